@@ -3,7 +3,12 @@
 // The only way the program reaches the project object model. The model lives in model/ and
 // implements these interfaces; shared/MODEL.md of the design gives each operation's meaning.
 // Collections are 1-based and give null outside 1..Count(). A failed call throws KTVError;
-// operations that report through LastError() say so in their comment.
+// operations that report through LastError() say so in their comment ("LE").
+//
+// The typed properties of the project, the main database, the objects and the fields are
+// listed once, in the X-macro lists below: every entry is a getter `Name()` and a setter
+// `SetName(value)`. The model builds its property tables (name, type, default) from the same
+// lists, so the project file, settings by name and copying of settings stay generic.
 
 #include "app/KTVError.h"
 
@@ -15,27 +20,598 @@
 
 class KTV;
 class KTVProject;
+class KTVDatabase;
+class KTVTables;
+class KTVTable;
+class KTVFields;
 class KTVField;
+class KTVHistoryEntry;
 
 using KTVPtr = std::shared_ptr<KTV>;
 using KTVProjectPtr = std::shared_ptr<KTVProject>;
+using KTVDatabasePtr = std::shared_ptr<KTVDatabase>;
+using KTVTablesPtr = std::shared_ptr<KTVTables>;
+using KTVTablePtr = std::shared_ptr<KTVTable>;
+using KTVFieldsPtr = std::shared_ptr<KTVFields>;
 using KTVFieldPtr = std::shared_ptr<KTVField>;
+using KTVHistoryEntryPtr = std::shared_ptr<KTVHistoryEntry>;
+
+// Setters take texts by reference and everything else by value.
+template <typename T>
+struct KTVInParam
+{
+    using type = T;
+};
+template <>
+struct KTVInParam<QString>
+{
+    using type = const QString &;
+};
+template <typename T>
+using KTVIn = typename KTVInParam<T>::type;
+
+#define KTV_DECLARE_PROPERTY(Type, Name) \
+    virtual Type Name() const = 0;       \
+    virtual void Set##Name(KTVIn<Type> value) = 0;
+
+// ---- Project properties (persisted unless the model marks them run-time)
+#define KTV_PROJECT_PROPERTIES(X)          \
+    X(bool, AutoSync)                      \
+    X(bool, DynamicLoad)                   \
+    X(QString, RelatedProject)             \
+    X(bool, ChartMenuItems)                \
+    X(QString, TemplateFile)               \
+    X(QString, ProjectFolder)              \
+    X(QString, DestinationFolder)          \
+    X(QString, OutputNameMode)             \
+    X(QString, OutputNameAffix)            \
+    X(bool, LowercaseOutputNames)          \
+    X(QString, StartPage)                  \
+    X(QString, TestingUrl)                 \
+    X(bool, BrowseAfterGeneration)         \
+    X(bool, UseComposer)                   \
+    X(bool, ComposerUpdate)                \
+    X(QString, ComposerPackages)           \
+    X(QString, GlobalScripts)              \
+    X(QString, GlobalStylesheets)          \
+    X(QString, OtherFilesSelection)        \
+    X(bool, UseCache)                      \
+    X(QString, UploadFolder)               \
+    X(QString, AllowedFileTypes)           \
+    X(bool, DeleteUploadedFile)            \
+    X(QString, AuditTrailFolder)           \
+    X(bool, AuditTrailLogInOut)            \
+    X(bool, AuditTrailToDb)                \
+    X(QString, AuditTrailTable)            \
+    X(bool, ClientSideValidation)          \
+    X(bool, ServerSideValidation)          \
+    X(int, RecordsPerPage)                 \
+    X(QString, PageSizes)                  \
+    X(QString, GroupPageSizes)             \
+    X(int, GroupsPerPage)                  \
+    X(int, PagerStyle)                     \
+    X(int, RecordsPerRow)                  \
+    X(int, SortType)                       \
+    X(bool, PagingAtTop)                   \
+    X(bool, PagingAtBottom)                \
+    X(bool, ViewPaging)                    \
+    X(bool, EditPaging)                    \
+    X(bool, MultipleDelete)                \
+    X(bool, LinksOnLeft)                   \
+    X(bool, ButtonsAsLinks)                \
+    X(bool, LinkButtonDropdown)            \
+    X(bool, PagerButtonDropdown)           \
+    X(QString, MultiPageType)              \
+    X(QString, ExportType)                 \
+    X(bool, ExportPrint)                   \
+    X(bool, ExportHtml)                    \
+    X(bool, ExportWord)                    \
+    X(bool, ExportExcel)                   \
+    X(bool, ExportXml)                     \
+    X(bool, ExportCsv)                     \
+    X(bool, ExportEmail)                   \
+    X(bool, ExportPdf)                     \
+    X(bool, ExportButtonDropdown)          \
+    X(bool, ListExport)                    \
+    X(bool, ViewExport)                    \
+    X(bool, InlineDelete)                  \
+    X(QString, SenderEmail)                \
+    X(QString, RecipientEmail)             \
+    X(QString, SmtpServer)                 \
+    X(QString, SmtpUserName)               \
+    X(QString, SmtpPassword)               \
+    X(qint64, SmtpPort)                    \
+    X(QString, SmtpSecure)                 \
+    X(QString, HtmlTitle)                  \
+    X(QString, FooterText)                 \
+    X(QString, Charset)                    \
+    X(int, CodePage)                       \
+    X(QString, FontName)                   \
+    X(QString, FontSize)                   \
+    X(QString, HeaderLogo)                 \
+    X(QString, BrandHref)                  \
+    X(QString, SiteIcon)                   \
+    X(QString, UserStyleSheetFile)         \
+    X(QString, UserStyles)                 \
+    X(QString, Theme)                      \
+    X(QString, SecurityMode)               \
+    X(QString, AdminLoginName)             \
+    X(QString, AdminPassword)              \
+    X(QString, SecurityTable)              \
+    X(QString, LoginNameField)             \
+    X(QString, PasswordField)              \
+    X(QString, LoginOptions)               \
+    X(bool, TrackLoginRetry)               \
+    X(bool, NoConcurrentLogin)             \
+    X(bool, LoginPageCaptcha)              \
+    X(bool, ModalLogin)                    \
+    X(bool, HashedPassword)                \
+    X(bool, CaseSensitivePassword)         \
+    X(bool, PasswordExpiry)                \
+    X(int, MaxLoginRetry)                  \
+    X(int, LoginRetryWindow)               \
+    X(int, ConcurrentSessionCount)         \
+    X(int, ConcurrentUserTimeout)          \
+    X(int, PasswordExpiryDays)             \
+    X(bool, RegPage)                       \
+    X(bool, RegPageConfirm)                \
+    X(bool, RegPageSendMail)               \
+    X(bool, RegPageActivation)             \
+    X(bool, LoginAfterRegister)            \
+    X(bool, RegPageCaptcha)                \
+    X(bool, ModalRegister)                 \
+    X(bool, ChgPwdPage)                    \
+    X(bool, ChgPwdPageSendMail)            \
+    X(bool, ChgPwdCaptcha)                 \
+    X(bool, ModalChangePassword)           \
+    X(bool, PwdRecoveryPage)               \
+    X(bool, PwdRecoveryCaptcha)            \
+    X(bool, ModalForgotPassword)           \
+    X(QString, UserEmailField)             \
+    X(QString, UserActivatedField)         \
+    X(bool, ResetConcurrentUser)           \
+    X(bool, ResetLoginRetry)               \
+    X(bool, SetPasswordExpired)            \
+    X(bool, ResendRegisterEmail)           \
+    X(bool, RegisterMultiPage)             \
+    X(QString, ReturnOnRegister)           \
+    X(bool, MultiLanguage)                 \
+    X(QString, Languages)                  \
+    X(QString, DefaultLanguage)
+
+// ---- Main database: connection settings, then security settings
+#define KTV_DATABASE_PROPERTIES(X) \
+    X(QString, DbName)             \
+    X(QString, DbType)             \
+    X(QString, DbUID)              \
+    X(QString, DbPWD)              \
+    X(QString, DbPath)             \
+    X(QString, DbPhyPath)          \
+    X(QString, DbSchema)           \
+    X(QString, PgSchema)           \
+    X(QString, DbConnStr)          \
+    X(QString, DbHost)             \
+    X(QString, DbPort)             \
+    X(QString, DbConnectMethod)    \
+    X(QString, URL)                \
+    X(QString, Encoding)           \
+    X(QString, DbSslCaCert)        \
+    X(QString, DbSslCert)          \
+    X(QString, DbSslCipherList)    \
+    X(QString, DbSslKey)           \
+    X(QString, DbSslMode)          \
+    X(int, MaxUploadSize)          \
+    X(QString, UserLevels)         \
+    X(QString, UserIdField)        \
+    X(QString, ParentUserIdField)  \
+    X(QString, UserLevelField)     \
+    X(bool, DynamicUserLevels)     \
+    X(QString, UserLevelTable)     \
+    X(QString, UserLevelIdField)   \
+    X(QString, UserLevelNameField) \
+    X(QString, PermissionTable)    \
+    X(QString, PermissionTableNameField) \
+    X(QString, PermissionUserLevelField) \
+    X(QString, PermissionField)    \
+    X(QString, UserProfileField)
+
+// ---- Objects: editable identity, table options, table-specific options, report settings,
+// security and generation
+#define KTV_TABLE_PROPERTIES(X)            \
+    X(QString, ReportKind)                 \
+    X(QString, SourceObject)               \
+    X(QString, CustomViewSQL)              \
+    X(QString, ViewDefinition)             \
+    X(int, TblOrder)                       \
+    X(QString, PrimaryKey)                 \
+    X(QString, MultiPageLabels)            \
+    X(bool, AddOptionTarget)               \
+    X(bool, TblGen)                        \
+    X(QString, TblCaption)                 \
+    X(QString, TblFilter)                  \
+    X(bool, TblDefault)                    \
+    X(bool, TblInlineAdd)                  \
+    X(bool, TblInlineCopy)                 \
+    X(bool, TblInlineEdit)                 \
+    X(bool, TblGridAdd)                    \
+    X(bool, TblGridEdit)                   \
+    X(bool, TblDetailAdd)                  \
+    X(bool, TblDetailEdit)                 \
+    X(bool, TblDetailView)                 \
+    X(bool, TblShowMultipleDetails)        \
+    X(bool, TblDetailShowCount)            \
+    X(bool, TblDisplayRowCount)            \
+    X(bool, TblShowBlankListPage)          \
+    X(bool, TblView)                       \
+    X(bool, TblModalView)                  \
+    X(bool, TblAdd)                        \
+    X(bool, TblCopy)                       \
+    X(bool, TblAddCaptcha)                 \
+    X(bool, TblAddConfirm)                 \
+    X(bool, TblModalAdd)                   \
+    X(bool, TblDelete)                     \
+    X(bool, TblInlineDelete)               \
+    X(bool, TblEdit)                       \
+    X(bool, TblEditCaptcha)                \
+    X(bool, TblEditConfirm)                \
+    X(bool, TblCheckConcurrentUpdate)      \
+    X(bool, TblModalEdit)                  \
+    X(bool, TblMultiUpdate)                \
+    X(bool, TblMultiUpdateConfirm)         \
+    X(bool, TblModalUpdate)                \
+    X(bool, TblBasicSearch)                \
+    X(bool, TblExtendedBasicSearch)        \
+    X(bool, TblSearch)                     \
+    X(bool, TblModalSearch)                \
+    X(bool, TblSearchHighlight)            \
+    X(QString, TblBasicSearchDefault)      \
+    X(QString, TblSearchType)              \
+    X(int, TblExtSearchFldPerRow)          \
+    X(bool, TblAuditTrail)                 \
+    X(bool, TblSendMailOnAdd)              \
+    X(bool, TblSendMailOnEdit)             \
+    X(bool, TblSendMailOnDelete)           \
+    X(QString, OutputFolder)               \
+    X(bool, IncludeFiles)                  \
+    X(QString, ReturnOnAdd)                \
+    X(QString, ReturnOnEdit)               \
+    X(QString, ReturnOnGridAdd)            \
+    X(QString, ReturnOnGridEdit)           \
+    X(bool, ShowCompactSummaryFooter)      \
+    X(bool, ShowGroupHeaderAsRow)          \
+    X(bool, TableOptionsUseGlobal)         \
+    X(int, PagerStyle)                     \
+    X(bool, TopPager)                      \
+    X(bool, BottomPager)                   \
+    X(bool, ExportPrint)                   \
+    X(bool, ExportCSV)                     \
+    X(bool, ExportHTML)                    \
+    X(bool, ExportExcel)                   \
+    X(bool, ExportWord)                    \
+    X(bool, ExportXML)                     \
+    X(bool, ExportPDF)                     \
+    X(bool, ExportEmail)                   \
+    X(bool, ExportOptionBtnDropdown)       \
+    X(int, RecPerPage)                     \
+    X(int, GroupPerPage)                   \
+    X(QString, PageSizes)                  \
+    X(QString, GroupPageSizes)             \
+    X(bool, LinksOnLeft)                   \
+    X(bool, LinkButton)                    \
+    X(bool, ListOptionBtnDropdown)         \
+    X(bool, PagerBtnDropdown)              \
+    X(bool, MultiDelete)                   \
+    X(int, SortType)                       \
+    X(int, MultiColumn)                    \
+    X(bool, ListPageExport)                \
+    X(bool, ViewPagePager)                 \
+    X(bool, ViewPageExport)                \
+    X(bool, EditPagePager)                 \
+    X(QString, ExportType)                 \
+    X(bool, ShowReport)                    \
+    X(bool, ShowDetailSummary)             \
+    X(bool, ShowSummaryView)               \
+    X(bool, ShowGrandSummary)              \
+    X(bool, ShowPageSummary)               \
+    X(bool, IncludeRowSums)                \
+    X(bool, ShowEmptyRows)                 \
+    X(QString, CrosstabValueFields)        \
+    X(QString, CrosstabSummaryTypes)       \
+    X(QString, DashboardType)              \
+    X(QString, Permissions)                \
+    X(int, AnonymousPermission)            \
+    X(QString, UserIdField)                \
+    X(int, AllowViewAll)                   \
+    X(bool, OnPermissionPage)              \
+    X(QString, GenerateAlso)               \
+    X(QString, OutputSelection)
+
+// Object options reached by name only (KTVTable::Property / SetProperty), no typed accessor.
+#define KTV_TABLE_NAMED_OPTIONS(X)     \
+    X(bool, TblImport)                 \
+    X(QString, TblMultiPageType)       \
+    X(bool, TblMultiPageAdd)           \
+    X(bool, TblMultiPageEdit)          \
+    X(bool, TblMultiPageView)          \
+    X(bool, TblMultiPageSearch)        \
+    X(int, TblExportPageBreakCount)    \
+    X(bool, TblGenReport)
+
+// ---- Fields: the editable properties
+#define KTV_FIELD_PROPERTIES(X)            \
+    X(QString, Caption)                    \
+    X(QString, Title)                      \
+    X(bool, IsPrimaryKey)                  \
+    X(int, PageNo)                         \
+    X(int, Position)                       \
+    X(QString, DefaultValue)               \
+    X(QString, AutoUpdateValue)            \
+    X(bool, ShowOnList)                    \
+    X(bool, ShowOnView)                    \
+    X(bool, ShowOnEdit)                    \
+    X(bool, ShowOnAdd)                     \
+    X(bool, Export)                        \
+    X(bool, Sortable)                      \
+    X(bool, WrapText)                      \
+    X(bool, ReadOnly)                      \
+    X(bool, MultiUpdate)                   \
+    X(bool, QuickSearch)                   \
+    X(bool, ExtendedSearch)                \
+    X(bool, AdvancedSearch)                \
+    X(QString, SearchOperator)             \
+    X(QString, SearchOperator2)            \
+    X(QString, SearchDefault)              \
+    X(QString, SearchDefault2)             \
+    X(QString, Aggregate)                  \
+    X(QString, ColumnWidth)                \
+    X(QString, EditTag)                    \
+    X(QString, ViewTag)                    \
+    X(QString, DetailReport)               \
+    X(QString, DrilldownSourceFields)      \
+    X(QString, DrilldownTargetFields)      \
+    X(bool, DrilldownParameter)            \
+    X(int, InputSize)                      \
+    X(qint64, InputMaxLength)              \
+    X(QString, EditCustomAttributes)       \
+    X(QString, OptionTemplate)             \
+    X(QString, CustomMessage)              \
+    X(QString, EditTemplate)               \
+    X(QString, ViewTemplate)               \
+    X(bool, CheckPasswordStrength)         \
+    X(bool, GeneratePassword)              \
+    X(bool, UseDropdown)                   \
+    X(int, RepeatColumns)                  \
+    X(bool, MultipleSelection)             \
+    X(bool, RequiresSearch)                \
+    X(int, TextAreaCols)                   \
+    X(int, TextAreaRows)                   \
+    X(bool, UseHtmlEditor)                 \
+    X(int, DropdownMinWidth)               \
+    X(int, DropdownMaxHeight)              \
+    X(bool, ForceSelection)                \
+    X(QString, HiddenCustomValue)          \
+    X(bool, MultipleUpload)                \
+    X(bool, ResizeImage)                   \
+    X(QString, UploadAccept)               \
+    X(QString, UploadCapture)              \
+    X(QString, UploadFolder)               \
+    X(QString, AllowedFileTypes)           \
+    X(QString, FileNameField)              \
+    X(QString, FileTypeField)              \
+    X(QString, FileSizeField)              \
+    X(QString, ImageWidthField)            \
+    X(QString, ImageHeightField)           \
+    X(int, ResizeWidth)                    \
+    X(int, ResizeHeight)                   \
+    X(int, MaxFileSize)                    \
+    X(int, MaxFileCount)                   \
+    X(bool, ModalLookup)                   \
+    X(int, ModalLookupPageSize)            \
+    X(QString, ViewFormat)                 \
+    X(QString, StringFunction)             \
+    X(int, DateFormatId)                   \
+    X(int, DecimalDigits)                  \
+    X(int, IncludeLeadingDigit)            \
+    X(int, NegativeInParentheses)          \
+    X(int, GroupDigits)                    \
+    X(bool, ReplaceCrLf)                   \
+    X(bool, ViewBold)                      \
+    X(bool, ViewItalic)                    \
+    X(bool, ViewResizeImage)               \
+    X(bool, HrefOriginalValue)             \
+    X(int, MemoMaxLength)                  \
+    X(int, ImageWidth)                     \
+    X(int, ImageHeight)                    \
+    X(QString, ViewAlign)                  \
+    X(QString, ImageAlt)                   \
+    X(QString, ViewCustomAttributes)       \
+    X(QString, HrefField)                  \
+    X(QString, LinkTarget)                 \
+    X(QString, LinkPrefix)                 \
+    X(QString, LinkSuffix)                 \
+    X(QString, LinkCustomAttributes)       \
+    X(QString, TooltipField)               \
+    X(qint64, TooltipWidth)                \
+    X(QString, ValidationType)             \
+    X(bool, Required)                      \
+    X(bool, UseDatePicker)                 \
+    X(bool, CheckDuplicate)                \
+    X(QString, ServerValidationArgs)       \
+    X(QString, ClientValidationArgs)       \
+    X(QString, ValidationMessage)          \
+    X(QString, ValidationMin)              \
+    X(QString, ValidationMax)              \
+    X(QString, LookupKind)                 \
+    X(QString, LinkTable)                  \
+    X(QString, LinkField)                  \
+    X(QString, DisplayField1)              \
+    X(QString, DisplayField2)              \
+    X(QString, DisplayField3)              \
+    X(QString, DisplayField4)              \
+    X(QString, FilterField1)               \
+    X(QString, FilterField2)               \
+    X(QString, FilterField3)               \
+    X(QString, FilterField4)               \
+    X(QString, ParentTable1)               \
+    X(QString, ParentTable2)               \
+    X(QString, ParentTable3)               \
+    X(QString, ParentTable4)               \
+    X(QString, ParentField1)               \
+    X(QString, ParentField2)               \
+    X(QString, ParentField3)               \
+    X(QString, ParentField4)               \
+    X(QString, LookupOrderBy)              \
+    X(QString, LookupOrderType)            \
+    X(QString, LookupFilter)               \
+    X(bool, LookupDistinct)                \
+    X(bool, AutoFill)                      \
+    X(bool, AllowAdd)                      \
+    X(bool, LookupAllowSortSearch)         \
+    X(bool, LookupTextSearch)              \
+    X(bool, InAddOptionDialog)             \
+    X(bool, ChildLookup)                   \
+    X(QString, AutoFillSourceFields)       \
+    X(QString, AutoFillTargetFields)       \
+    X(QString, UserValues)                 \
+    X(bool, OnRegisterPage)                \
+    X(int, GroupLevel)                     \
+    X(bool, ShowGroupSummary)              \
+    X(int, SortPosition)                   \
+    X(QString, SortOrder)                  \
+    X(bool, SummarySum)                    \
+    X(bool, SummaryAvg)                    \
+    X(bool, SummaryMin)                    \
+    X(bool, SummaryMax)                    \
+    X(bool, SummaryCount)                  \
+    X(bool, SummarySkipNull)               \
+    X(QString, GroupByInterval)            \
+    X(int, GroupByIntervalValue)           \
+    X(int, CrosstabRowPosition)            \
+    X(int, CrosstabColumn)                 \
+    X(int, CrosstabValueLines)             \
+    X(QString, CrosstabInterval)           \
+    X(QString, CrosstabSummaryType)        \
+    X(bool, CrosstabYearFilter)            \
+    X(bool, DelimiterSeparatedValues)      \
+    X(QString, RelativePeriods)            \
+    X(QString, DateInterval)               \
+    X(QString, DefaultYear)                \
+    X(QString, DefaultQuarter)             \
+    X(QString, DefaultMonth)               \
+    X(QString, DefaultDay)
 
 class KTVField
 {
 public:
     virtual ~KTVField() = default;
 
+    // Read-only facts, set by the model from the database or the source object.
     virtual QString Name() const = 0;
     virtual int AdoType() const = 0;
     virtual int Attributes() const = 0;
     virtual int Size() const = 0;
-    virtual bool IsPrimaryKey() const = 0;
-    virtual bool OnRegisterPage() const = 0;
-    virtual QString LookupKind() const = 0;
-    virtual QString LinkTable() const = 0;
-    virtual QString EditTag() const = 0;
-    virtual bool ForceSelection() const = 0;
+    virtual QString NativeType() const = 0;
+    virtual int NativeTypeCode() const = 0;
+    virtual QString FldTypeName() const = 0;
+    virtual bool Supported() const = 0;
+    virtual bool NotNull() const = 0;
+    virtual bool NotUpdatable() const = 0;
+    virtual QString Expression() const = 0;
+    virtual QString CustomFieldSql() const = 0;
+    virtual QString FldVar() const = 0;
+
+    // By name: canonical names and their aliases ("FldCaption" ...), ignoring letter case.
+    // An unknown key gives a null variant; SetProperty with an unknown key throws.
+    virtual QVariant Property(const QString &key) const = 0;
+    virtual bool SetProperty(const QString &key, const QVariant &value) = 0;
+
+    KTV_FIELD_PROPERTIES(KTV_DECLARE_PROPERTY)
+};
+
+class KTVFields
+{
+public:
+    virtual ~KTVFields() = default;
+
+    virtual int Count() const = 0;
+    virtual KTVFieldPtr Item(int i) const = 0;
+    virtual KTVFieldPtr ItemByName(const QString &name) const = 0;
+    virtual bool Contains(const QString &name) const = 0;
+    virtual QString CurrentName() const = 0;
+    virtual void SetCurrent(const QString &name) = 0;
+};
+
+class KTVTable
+{
+public:
+    virtual ~KTVTable() = default;
+
+    virtual QString TblName() const = 0;
+    // "TABLE", "VIEW", "CUSTOMVIEW", "REPORT", "LINKTABLE".
+    virtual QString TblType() const = 0;
+    virtual QString ErrorText() const = 0;
+    virtual bool Loaded() const = 0;
+    virtual KTVFieldsPtr Fields() const = 0;
+    virtual QString LinkDbID() const = 0;
+    virtual QString TblSchema() const = 0;
+    virtual QString TblVar() const = 0;
+    // Generate dialog state; run-time, never saved.
+    virtual bool GenerateExpanded() const = 0;
+    virtual void SetGenerateExpanded(bool expanded) = 0;
+
+    // By name: every option name, the by-name-only options, the report keys ("TblShowReport" ...)
+    // and "TblPageCaption" + n. An unknown key gives a null variant; SetProperty throws for it.
+    virtual QVariant Property(const QString &key) const = 0;
+    virtual void SetProperty(const QString &key, const QVariant &value) = 0;
+
+    KTV_TABLE_PROPERTIES(KTV_DECLARE_PROPERTY)
+};
+
+class KTVTables
+{
+public:
+    virtual ~KTVTables() = default;
+
+    // Objects in TblOrder (ties in database order).
+    virtual int Count() const = 0;
+    virtual KTVTablePtr Item(int i) const = 0;
+    virtual KTVTablePtr ItemByName(const QString &name) const = 0;
+    virtual QString CurrentName() const = 0;
+    virtual void SetCurrent(const QString &name) = 0;
+    virtual bool Delete(const QString &name) = 0;
+    // False (nothing changed) when another object already has the new name.
+    virtual bool Rename(const QString &oldName, const QString &newName) = 0;
+};
+
+class KTVDatabase
+{
+public:
+    virtual ~KTVDatabase() = default;
+
+    virtual KTVTablesPtr Tables() const = 0;
+    virtual int ObjectCount() const = 0;
+    virtual KTVTablePtr ObjectByIndex(int i) const = 0;
+    virtual KTVTablePtr TableByName(const QString &name) const = 0;
+    virtual bool IsTableLoaded(const QString &name) const = 0;
+    virtual QString SyncCheckText() const = 0;
+    virtual QString DbProvider() const = 0;
+    virtual QString ServerVersion() const = 0;
+    virtual QString QuoteStart() const = 0;
+    virtual QString QuoteEnd() const = 0;
+
+    KTV_DATABASE_PROPERTIES(KTV_DECLARE_PROPERTY)
+};
+
+// One saved version of a project file.
+class KTVHistoryEntry
+{
+public:
+    virtual ~KTVHistoryEntry() = default;
+
+    virtual QString Message() const = 0;
+    virtual QString DateTime() const = 0;
+    virtual QString Version() const = 0;
+    virtual QString VersionId() const = 0;
 };
 
 class KTVProject
@@ -48,8 +624,19 @@ public:
     virtual QString OpenWarning() const = 0;
     virtual QString ProjectName() const = 0;
     virtual void SetProjectName(const QString &name) = 0;
+    // A GUID in braces, upper-case, 38 characters.
     virtual QString ProjectID() const = 0;
     virtual void SetProjectID(const QString &id) = 0;
+    // The main database; null exactly when KTV::DatabaseCount() is 0.
+    virtual KTVDatabasePtr Database() const = 0;
+    // Entry i of the last KTV::GetHistory; null outside 1..n.
+    virtual KTVHistoryEntryPtr HistoryEntry(int i) const = 0;
+    virtual QString SyncReportFile() const = 0;
+    // Generate dialog state; run-time, never saved.
+    virtual bool OtherFilesExpanded() const = 0;
+    virtual void SetOtherFilesExpanded(bool expanded) = 0;
+
+    KTV_PROJECT_PROPERTIES(KTV_DECLARE_PROPERTY)
 };
 
 class KTV
@@ -64,6 +651,7 @@ public:
     virtual bool Modified() const = 0;
     virtual int DatabaseCount() const = 0;
     virtual void SetAppHandle(quintptr handle) = 0;
+    // The root's LE text: RevertProject.
     virtual QString LastError() const = 0;
 
     // A project setting by name: a null variant for a name never stored, else its text.
@@ -72,7 +660,24 @@ public:
     virtual void SetSetting(const QString &name, const QVariant &value) = 0;
 
     virtual void NewProject(const QString &name) = 0;
+    // LE (project). True when the file was read; a failure leaves an empty project.
+    virtual bool OpenProject(const QString &path, bool sync) = 0;
+    // LE (project). True when the file was written; a failure leaves the old file as it was.
+    virtual bool SaveProject(const QString &path) = 0;
     virtual void ClearProject() = 0;
+    virtual void SaveDefault() = 0;
+    // LE (project): imports the reports of a report-project file into the open project.
+    virtual bool ImportProject(const QString &path) = 0;
+    // Saved versions of that file, newest first, at most maxCount; fills
+    // KTVProject::HistoryEntry(1..n).
+    virtual int GetHistory(const QString &projectFile, int maxCount) = 0;
+    // LE (root): puts that version in place of the file after saving the file as a version.
+    virtual bool RevertProject(const QString &projectFile, const QString &versionId) = 0;
+    // Empty when the file's folder is no Git work tree.
+    virtual QString GitBranch(const QString &projectFile) = 0;
+    virtual void NotifyActivated() = 0;
+    // Removes the main database and its object settings; DatabaseCount becomes 0.
+    virtual void CloseDatabase() = 0;
 };
 
 namespace CoKTV {

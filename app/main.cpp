@@ -1,11 +1,27 @@
+#include "app/Icons.h"
+#include "app/LongLivedForms.h"
 #include "app/MainForm.h"
+#include "database/dmUniDac.h"
+#include "platform/SettingsStore.h"
+#include "platform/Taskbar.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
-    TMainForm window;
-    window.show();
+    TSettingsStore &store = TSettingsStore::program();
+    Taskbar::setMainFormOnTaskbar(
+        store.readBool(QStringLiteral("Settings\\General"), QStringLiteral("MainFormOnTaskbar"),
+                       false));
+    QApplication::setApplicationName(QStringLiteral("Varnisto"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Varnisto 2021"));
+    QApplication::setWindowIcon(Icons::programIcon());
+
+    TMainForm mainForm;
+    TdmUniDac dmUniDac;
+    TfrmUserLevel frmUserLevel(&mainForm);
+    TfrmQueryBuilder frmQueryBuilder(&mainForm);
+    mainForm.show();
     return application.exec();
 }

@@ -1,18 +1,135 @@
 #include "model/Project.h"
 
+#include <QUuid>
+
 namespace Model {
+
+namespace {
+
+bool isName(const QString &name, const char *expected)
+{
+    return name.compare(QLatin1String(expected), Qt::CaseInsensitive) == 0;
+}
+
+// A run-time switch: writing it does not make the project modified.
+bool isRunTimeSetting(const QString &name)
+{
+    return isName(name, "GenAll");
+}
+
+} // namespace
+
+Project::Project()
+    : m_tracker(std::make_shared<ChangeTracker>())
+    , m_id(newProjectId())
+    , m_values(Schemas::project())
+{
+}
+
+QString Project::newProjectId()
+{
+    return QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+void Project::SetProjectName(const QString &name)
+{
+    if (m_name == name)
+        return;
+    m_name = name;
+    m_tracker->modified = true;
+}
+
+void Project::SetProjectID(const QString &id)
+{
+    if (m_id == id)
+        return;
+    m_id = id;
+    m_tracker->modified = true;
+}
+
+KTVHistoryEntryPtr Project::HistoryEntry(int i) const
+{
+    if (i < 1 || i > int(m_history.size()))
+        return {};
+    return m_history[size_t(i - 1)];
+}
 
 QVariant Project::setting(const QString &name) const
 {
+    if (isName(name, "ProjName"))
+        return m_name;
+    const int index = m_values.table().indexOf(name);
+    if (index >= 0)
+        return Properties::toText(m_values.value(index));
     const auto it = m_settings.constFind(name.toLower());
     if (it == m_settings.constEnd())
         return {};
-    return *it;
+    return it->second;
 }
 
-void Project::setSetting(const QString &name, const QString &value)
+void Project::setSetting(const QString &name, const QVariant &value)
 {
-    m_settings.insert(name.toLower(), value);
+    if (isName(name, "ProjName")) {
+        SetProjectName(value.toString());
+        return;
+    }
+    const int index = m_values.table().indexOf(name);
+    if (index >= 0) {
+        setValue(index, value);
+        return;
+    }
+    const QString text = value.typeId() == QMetaType::Bool ? Properties::toText(value) : value.toString();
+    const QString key = name.toLower();
+    const auto it = m_settings.find(key);
+    if (it != m_settings.end() && it->second == text)
+        return;
+    if (it != m_settings.end())
+        it->second = text;
+    else
+        m_settings.insert(key, {name, text});
+    if (!isRunTimeSetting(name))
+        m_tracker->modified = true;
+}
+
+void Project::setValue(int index, const QVariant &value)
+{
+    if (m_values.setConverted(index, value))
+        m_tracker->modified = true;
+}
+
+std::shared_ptr<Model::Database> Project::createDatabase()
+{
+    m_database = std::make_shared<Model::Database>(m_tracker);
+    // A weak reference: a caller may keep the database after the project is gone.
+    m_database->tables()->setRenameHook(
+        [weak = weak_from_this()](const QString &oldName, const QString &newName) {
+            if (const auto project = weak.lock())
+                project->followRename(oldName, newName);
+        });
+    m_tracker->modified = true;
+    return m_database;
+}
+
+void Project::removeDatabase()
+{
+    if (!m_database)
+        return;
+    m_database.reset();
+    m_tracker->modified = true;
+}
+
+void Project::followRename(const QString &oldName, const QString &newName)
+{
+    if (SecurityTable() == oldName)
+        SetSecurityTable(newName);
+    if (AuditTrailTable() == oldName)
+        SetAuditTrailTable(newName);
+    if (!m_database)
+        return;
+    if (m_database->UserLevelTable() == oldName)
+        m_database->SetUserLevelTable(newName);
+    if (m_database->PermissionTable() == oldName)
+        m_database->SetPermissionTable(newName);
 }
 
 } // namespace Model

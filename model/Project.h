@@ -1,31 +1,82 @@
 #pragma once
 
 #include "app/KTV.h"
+#include "model/Database.h"
+#include "model/PropertySchemas.h"
+#include "model/PropertyValues.h"
 
 #include <QMap>
 
+#include <vector>
+
 namespace Model {
 
-class Project : public KTVProject
+// The open project: its frame (name, identifier), its property table, the settings by name and
+// the main database.
+class Project : public KTVProject, public std::enable_shared_from_this<Project>
 {
 public:
+    Project();
+
     QString LastError() const override { return m_lastError; }
     QString OpenWarning() const override { return m_openWarning; }
     QString ProjectName() const override { return m_name; }
-    void SetProjectName(const QString &name) override { m_name = name; }
+    void SetProjectName(const QString &name) override;
     QString ProjectID() const override { return m_id; }
-    void SetProjectID(const QString &id) override { m_id = id; }
+    void SetProjectID(const QString &id) override;
+    KTVDatabasePtr Database() const override { return m_database; }
+    KTVHistoryEntryPtr HistoryEntry(int i) const override;
+    QString SyncReportFile() const override { return m_syncReportFile; }
+    bool OtherFilesExpanded() const override { return m_otherFilesExpanded; }
+    void SetOtherFilesExpanded(bool expanded) override { m_otherFilesExpanded = expanded; }
 
-    // Settings by name, compared ignoring letter case.
+#define MODEL_PROJECT_PROPERTY(Type, Name)                                                     \
+    Type Name() const override { return m_values.get<Type>(ProjectProperty::Name); }           \
+    void Set##Name(KTVIn<Type> value) override                                                 \
+    {                                                                                          \
+        setValue(ProjectProperty::Name, QVariant::fromValue<Type>(value));                     \
+    }
+    KTV_PROJECT_PROPERTIES(MODEL_PROJECT_PROPERTY)
+#undef MODEL_PROJECT_PROPERTY
+
+    // Settings by name: typed properties under their names, the rest free texts.
     QVariant setting(const QString &name) const;
-    void setSetting(const QString &name, const QString &value);
+    void setSetting(const QString &name, const QVariant &value);
+    // The free settings, keyed by lower-case name: (name as first written, text).
+    const QMap<QString, std::pair<QString, QString>> &freeSettings() const { return m_settings; }
+
+    const PropertyValues &values() const { return m_values; }
+    void setValue(int index, const QVariant &value);
+
+    std::shared_ptr<Model::Database> database() const { return m_database; }
+    // Creates an empty main database in place of the current one.
+    std::shared_ptr<Model::Database> createDatabase();
+    void removeDatabase();
+
+    void setLastError(const QString &text) { m_lastError = text; }
+    void setOpenWarning(const QString &text) { m_openWarning = text; }
+    void setHistory(std::vector<KTVHistoryEntryPtr> entries) { m_history = std::move(entries); }
+
+    bool modified() const { return m_tracker->modified; }
+    void setModified(bool modified) { m_tracker->modified = modified; }
+    std::shared_ptr<ChangeTracker> tracker() const { return m_tracker; }
+
+    static QString newProjectId();
 
 private:
+    void followRename(const QString &oldName, const QString &newName);
+
+    std::shared_ptr<ChangeTracker> m_tracker;
     QString m_lastError;
     QString m_openWarning;
     QString m_name;
     QString m_id;
-    QMap<QString, QString> m_settings; // key: lower-case name
+    QString m_syncReportFile;
+    bool m_otherFilesExpanded = false;
+    PropertyValues m_values;
+    QMap<QString, std::pair<QString, QString>> m_settings;
+    std::shared_ptr<Model::Database> m_database;
+    std::vector<KTVHistoryEntryPtr> m_history;
 };
 
 } // namespace Model

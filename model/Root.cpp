@@ -1,6 +1,14 @@
 #include "model/Root.h"
 
 #include "model/Project.h"
+#include "model/ProjectDefaults.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectHistory.h"
+#include "model/ReportImport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace Model {
 
@@ -14,29 +22,20 @@ KTVProjectPtr Root::Project() const
     return m_project;
 }
 
-bool Root::ProjectOpen() const
-{
-    return m_projectOpen;
-}
-
 bool Root::Modified() const
 {
-    return m_modified;
+    return m_project->modified();
 }
 
 int Root::DatabaseCount() const
 {
-    return 0;
+    return m_project->database() ? 1 : 0;
 }
 
-void Root::SetAppHandle(quintptr handle)
+void Root::requireOpenProject() const
 {
-    m_appHandle = handle;
-}
-
-QString Root::LastError() const
-{
-    return m_lastError;
+    if (!m_projectOpen)
+        throw KTVError(QStringLiteral("No project is open."));
 }
 
 QVariant Root::Setting(const QString &name) const
@@ -46,31 +45,138 @@ QVariant Root::Setting(const QString &name) const
 
 void Root::SetSetting(const QString &name, const QVariant &value)
 {
-    if (!m_projectOpen)
-        throw KTVError(QStringLiteral("No project is open."));
-    const QString text = value.typeId() == QMetaType::Bool
-                             ? (value.toBool() ? QStringLiteral("True") : QStringLiteral("False"))
-                             : value.toString();
-    if (m_project->setting(name).toString() == text && m_project->setting(name).isValid())
-        return;
-    m_project->setSetting(name, text);
-    if (name.compare(QLatin1String("GenAll"), Qt::CaseInsensitive) != 0)
-        m_modified = true;
+    requireOpenProject();
+    m_project->setSetting(name, value);
 }
 
 void Root::NewProject(const QString &name)
 {
-    m_project = std::make_shared<Model::Project>();
-    m_project->SetProjectName(name);
+    auto project = std::make_shared<Model::Project>();
+    Defaults::apply(*project);
+    project->SetProjectName(name);
+    project->setModified(false);
+    m_project = std::move(project);
     m_projectOpen = true;
-    m_modified = false;
+}
+
+bool Root::OpenProject(const QString &path, bool sync)
+{
+    Q_UNUSED(sync) // synchronising needs the connection; a project opened from its file is complete
+    m_project->setLastError({});
+    m_project->setOpenWarning({});
+    ProjectFile::ReadResult result = ProjectFile::read(path);
+    if (!result.error.isEmpty()) {
+        m_project->setLastError(result.error);
+        return false;
+    }
+    if (result.kind == ProjectFile::Kind::ReportProject) {
+        if (QVariant(m_project->setting(QStringLiteral("ImportReportProject"))).toString().compare(
+                QLatin1String("True"), Qt::CaseInsensitive) == 0)
+            return ImportProject(path);
+        m_project->setLastError(QStringLiteral("The file \"%1\" is a report project. Import it into a project "
+                                               "(Import Report Project) instead of opening it.")
+                                    .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    if (result.kind != ProjectFile::Kind::Project) {
+        m_project->setLastError(
+            QStringLiteral("The file \"%1\" holds project defaults, not a project.").arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    result.project->setModified(false);
+    m_project = std::move(result.project);
+    m_projectOpen = true;
+    return true;
+}
+
+bool Root::SaveProject(const QString &path)
+{
+    requireOpenProject();
+    m_project->setLastError({});
+    const QByteArray content = ProjectFile::write(*m_project, ProjectFile::Kind::Project);
+    const QString error = ProjectFile::saveBytes(content, path);
+    if (!error.isEmpty()) {
+        m_project->setLastError(error);
+        return false;
+    }
+    m_project->setModified(false);
+    // The file is written; a version that cannot be recorded does not undo the save.
+    History::recordContent(path, content, QStringLiteral("Saved"));
+    return true;
 }
 
 void Root::ClearProject()
 {
     m_project = std::make_shared<Model::Project>();
     m_projectOpen = false;
-    m_modified = false;
+}
+
+void Root::SaveDefault()
+{
+    requireOpenProject();
+    const QString error = Defaults::save(*m_project);
+    if (!error.isEmpty())
+        throw KTVError(error);
+}
+
+bool Root::ImportProject(const QString &path)
+{
+    requireOpenProject();
+    m_project->setLastError({});
+    const QString error = ReportImport::importReports(*m_project, path);
+    m_project->setLastError(error);
+    return error.isEmpty();
+}
+
+int Root::GetHistory(const QString &projectFile, int maxCount)
+{
+    auto entries = History::list(projectFile, std::max(0, maxCount));
+    const int count = int(entries.size());
+    m_project->setHistory(std::move(entries));
+    return count;
+}
+
+bool Root::RevertProject(const QString &projectFile, const QString &versionId)
+{
+    m_lastError.clear();
+    if (versionId == QLatin1String("HEAD") && GitBranch(projectFile).isEmpty()) {
+        m_lastError = QStringLiteral("The folder of \"%1\" is no Git work tree.").arg(projectFile);
+        return false;
+    }
+    if (versionId == QLatin1String("HEAD")) {
+        m_lastError = QStringLiteral("Reverting to the committed file is not available yet.");
+        return false;
+    }
+    m_lastError = History::restore(projectFile, versionId);
+    return m_lastError.isEmpty();
+}
+
+QString Root::GitBranch(const QString &projectFile)
+{
+    // The branch that HEAD names, found from the file's folder upwards. Whether the branch is
+    // ahead of or behind its remote needs Git itself and is not shown yet.
+    QDir folder = QFileInfo(projectFile).absoluteDir();
+    do {
+        QFile head(folder.filePath(QStringLiteral(".git/HEAD")));
+        if (head.open(QIODevice::ReadOnly)) {
+            const QString text = QString::fromUtf8(head.readAll()).trimmed();
+            const QLatin1String prefix("ref: refs/heads/");
+            return text.startsWith(prefix) ? text.mid(prefix.size()) : text.left(7);
+        }
+    } while (folder.cdUp());
+    return {};
+}
+
+void Root::CloseDatabase()
+{
+    m_project->removeDatabase();
+}
+
+void Root::adoptProject(std::shared_ptr<Model::Project> project)
+{
+    project->setModified(false);
+    m_project = std::move(project);
+    m_projectOpen = true;
 }
 
 } // namespace Model

@@ -2,35 +2,48 @@
 
 #include "app/KTV.h"
 
-#include <QMap>
-
 namespace Model {
 
 class Project;
 
-// The root of the project object model: it owns the open project and the settings by name.
+// The root of the project object model: it owns the open project and its lifecycle (new, open,
+// save, clear, defaults, history).
 class Root : public KTV
 {
 public:
     Root();
 
     KTVProjectPtr Project() const override;
-    bool ProjectOpen() const override;
+    bool ProjectOpen() const override { return m_projectOpen; }
     bool Modified() const override;
     int DatabaseCount() const override;
-    void SetAppHandle(quintptr handle) override;
-    QString LastError() const override;
+    void SetAppHandle(quintptr handle) override { m_appHandle = handle; }
+    QString LastError() const override { return m_lastError; }
 
     QVariant Setting(const QString &name) const override;
     void SetSetting(const QString &name, const QVariant &value) override;
 
     void NewProject(const QString &name) override;
+    bool OpenProject(const QString &path, bool sync) override;
+    bool SaveProject(const QString &path) override;
     void ClearProject() override;
+    void SaveDefault() override;
+    bool ImportProject(const QString &path) override;
+    int GetHistory(const QString &projectFile, int maxCount) override;
+    bool RevertProject(const QString &projectFile, const QString &versionId) override;
+    QString GitBranch(const QString &projectFile) override;
+    void NotifyActivated() override {}
+    void CloseDatabase() override;
+
+    // Puts a project made elsewhere (the builder) in place, open and unmodified.
+    void adoptProject(std::shared_ptr<Model::Project> project);
+    std::shared_ptr<Model::Project> project() const { return m_project; }
 
 private:
+    void requireOpenProject() const;
+
     std::shared_ptr<Model::Project> m_project;
     bool m_projectOpen = false;
-    bool m_modified = false;
     quintptr m_appHandle = 0;
     QString m_lastError;
 };

@@ -1,0 +1,13 @@
+#include "app/LongLivedForms.h"
+
+TfrmUserLevel::TfrmUserLevel(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmUserLevel"));
+}
+
+TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent)
+    : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmQueryBuilder"));
+}

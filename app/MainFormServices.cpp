@@ -1,0 +1,226 @@
+// The services of later subsystems that start-up calls, with their final names and the least
+// behaviour start-up relies on; each subsystem completes its own in place.
+#include "app/MainForm.h"
+
+#include "app/Conversions.h"
+#include "app/ShowAgainMessages.h"
+#include "platform/SettingsStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <stdexcept>
+
+namespace {
+
+// Loads an XML data file of the base folder and checks its root element; the error names
+// the file, so that the user knows which one to restore.
+QDomDocument loadDataFile(const QString &fileName, const QString &rootName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot open the file \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(fileName), file.errorString())
+                                     .toStdString());
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    if (!document.setContent(&file, &message, &line))
+        throw std::runtime_error(QStringLiteral("The file \"%1\" is not valid XML (line %2: %3).")
+                                     .arg(QDir::toNativeSeparators(fileName))
+                                     .arg(line)
+                                     .arg(message)
+                                     .toStdString());
+    if (document.documentElement().tagName() != rootName)
+        throw std::runtime_error(QStringLiteral("The file \"%1\" is not a \"%2\" file.")
+                                     .arg(QDir::toNativeSeparators(fileName), rootName)
+                                     .toStdString());
+    return document;
+}
+
+} // namespace
+
+void TMainForm::LoadEventsTree()
+{
+    m_eventsCatalogueFile = m_baseFolder + QStringLiteral("src/phpcodebase.xml");
+    loadDataFile(m_eventsCatalogueFile, QStringLiteral("varnisto.codebase"));
+}
+
+void TMainForm::BuildThemeGrid()
+{
+    loadDataFile(m_baseFolder + QStringLiteral("themes/theme.xml"), QStringLiteral("qv-theme"));
+}
+
+void TMainForm::LoadThemeList()
+{
+    m_themeList.clear();
+    const QDir themes(m_baseFolder + QStringLiteral("themes"));
+    for (const QFileInfo &file : themes.entryInfoList({QStringLiteral("*.xml")}, QDir::Files,
+                                                      QDir::Name)) {
+        try {
+            loadDataFile(file.filePath(), QStringLiteral("theme"));
+        } catch (const std::exception &) {
+            continue; // not a theme, or broken: skipped silently
+        }
+        const QString name = file.completeBaseName();
+        if (name.compare(QLatin1String("Bootstrap"), Qt::CaseInsensitive) != 0
+            && name.compare(QLatin1String("AdminLTE"), Qt::CaseInsensitive) != 0)
+            m_themeList << name;
+    }
+}
+
+void TMainForm::RegisterChartType(int code, const QString &name)
+{
+    m_chartTypes << code;
+    m_chartTypeNames.insert(code, name);
+    if (name.contains(QLatin1String("Multi-series"), Qt::CaseInsensitive)
+        || name.contains(QLatin1String("Stacked"), Qt::CaseInsensitive))
+        m_multiSeriesChartTypes << code;
+    if (QString::number(code).startsWith(QLatin1Char('4')))
+        m_combinationChartTypes << code;
+    if (name.contains(QLatin1String("Dual Y"), Qt::CaseInsensitive))
+        m_dualAxisChartTypes << code;
+}
+
+void TMainForm::FillValidationTypes()
+{
+    m_validationTypes = QStringList(30, QString());
+    const std::pair<int, const char *> keywords[] = {
+        {1, "INTEGER"}, {2, "FLOAT"}, {3, "RANGE"},   {4, "DATE"},   {7, "TIME"},
+        {8, "CREDITCARD"}, {9, "GUID"}, {10, "USPHONE"}, {11, "USZIP"}, {12, "EMAIL"},
+        {13, "USSSN"}, {14, "REGEX"}};
+    const std::pair<int, const char *> names[] = {
+        {15, "(None)"},           {16, "Integer"},         {17, "Float"},
+        {18, "Range"},            {19, "Date"},            {22, "Time"},
+        {23, "Credit Card"},      {24, "GUID"},            {25, "US Phone Number"},
+        {26, "US Zip Code"},      {27, "Email"},           {28, "US SSN"},
+        {29, "Regular Expression"}};
+    for (const auto &[index, text] : keywords)
+        m_validationTypes[index] = QString::fromLatin1(text);
+    for (const auto &[index, text] : names)
+        m_validationTypes[index] = QString::fromLatin1(text);
+}
+
+void TMainForm::LoadAutoUpdateValueList()
+{
+    // The fields grid builds its Auto-Update Value list from "AutoUpdateValues" when it exists.
+}
+
+void TMainForm::UpdateTableGridIndexes()
+{
+}
+
+void TMainForm::UpdateFieldGridIndexes()
+{
+}
+
+void TMainForm::OpenProjFile(const QString &, bool)
+{
+}
+
+bool TMainForm::CloseProj(bool)
+{
+    return true;
+}
+
+void TMainForm::BtnGenerateClick(bool)
+{
+}
+
+void TMainForm::TabDatabaseShow()
+{
+}
+
+void TMainForm::PageControl1Change()
+{
+}
+
+bool TMainForm::DetectSqlServerProvider()
+{
+    // SQL Server is reached through an ODBC driver (FreeTDS) registered with unixODBC.
+    QFile drivers(QStringLiteral("/etc/odbcinst.ini"));
+    if (!drivers.open(QIODevice::ReadOnly))
+        return false;
+    const QString text = QString::fromUtf8(drivers.readAll());
+    return text.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive)
+           || text.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
+}
+
+void TMainForm::dxBarBtnPropertiesClick()
+{
+}
+
+void TMainForm::TemplateCheckThreadExecute()
+{
+}
+
+void TMainForm::RenderThemePreview()
+{
+}
+
+QString TMainForm::GetTemplateCacheFolder() const
+{
+    const QString templateFile = m_project ? m_project->TemplateFile() : QString();
+    const QString appData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return appData + QStringLiteral("/Varnisto/") + QFileInfo(templateFile).completeBaseName();
+}
+
+void TMainForm::FetchTimerTimer()
+{
+    QTimer *fetch = timer(QStringLiteral("FetchTimer"));
+    if (!StatusPanelVisible(0) || m_projectFile.isEmpty())
+        return;
+    const bool autoFetch = m_root
+                           && TSettingsStore::parseBool(
+                                  m_root->Setting(QStringLiteral("GitAutoFetch")).toString())
+                                  .value_or(false);
+    if (!autoFetch) {
+        fetch->stop();
+        return;
+    }
+    try {
+        ShowGitBranch();
+    } catch (const std::exception &) {
+        // An auto-fetch that fails is retried at the next tick.
+    }
+}
+
+void TMainForm::Timer1Timer()
+{
+    SetStatusPanel(4, QString());
+    timer(QStringLiteral("Timer1"))->setProperty("tag", 0);
+}
+
+void TMainForm::Timer2Timer()
+{
+    timer(QStringLiteral("Timer2"))->stop();
+}
+
+void TMainForm::Timer3Timer()
+{
+    timer(QStringLiteral("Timer3"))->stop();
+}
+
+void TMainForm::Timer4Timer()
+{
+    timer(QStringLiteral("Timer4"))->stop();
+    if (m_root)
+        m_root->NotifyActivated();
+}
+
+void TMainForm::Timer5Timer()
+{
+    timer(QStringLiteral("Timer5"))->stop();
+    QCoreApplication::processEvents();
+    startWorker(m_previewThread, [this] { PreviewThreadExecute(); }, 0);
+}
+
+void TMainForm::ShowAgainMessage(int id, TMsgDlgType type, const QString &message)
+{
+    ShowAgain::showAgainMessage(id, type, message);
+}

@@ -1,0 +1,36 @@
+#include "app/NetworkChecks.h"
+
+#include "app/KTV.h"
+#include "platform/SettingsStore.h"
+
+#include <QHostAddress>
+#include <QNetworkInformation>
+#include <QTcpSocket>
+
+bool IsPortFree(quint32 address, quint16 port)
+{
+    // Keep-alive, linger and no-delay only matter once a socket connects, which this one never
+    // does; what decides the answer is that the address is bound without sharing.
+    QTcpSocket socket;
+    const bool bound = socket.bind(QHostAddress(address), port, QAbstractSocket::DontShareAddress);
+    socket.close();
+    return bound;
+}
+
+bool IsInternetAvailable(bool checkConnection)
+{
+    if (!checkConnection)
+        return true;
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        return true;
+    const auto reachability = QNetworkInformation::instance()->reachability();
+    return reachability == QNetworkInformation::Reachability::Online ||
+           reachability == QNetworkInformation::Reachability::Unknown;
+}
+
+bool IsInternetAvailable(const KTV &root)
+{
+    const QVariant setting = root.Setting(QStringLiteral("CheckInternetConnection"));
+    const bool checkConnection = TSettingsStore::parseBool(setting.toString()).value_or(true);
+    return IsInternetAvailable(checkConnection);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// A size in pixels, designed for 96 pixels per inch, scaled to the primary screen and
+// rounded. Font sizes in points are not passed through it: Qt already scales those.
+int ScaleToDpi(int pixels);

@@ -1,0 +1,190 @@
+// Connecting to and reading a schema of 1,000 tables with 20 columns each, on SQLite and (when
+// the test servers' variables are set) PostgreSQL. Prints the time of the read and the time
+// the database itself takes for the same catalogue queries; the goal is at most twice that.
+#include "database/QtConnection.h"
+#include "database/SchemaQueries.h"
+#include "database/SchemaReader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace Database;
+
+namespace {
+
+constexpr int kTables = 1000;
+constexpr int kColumns = 20;
+constexpr int kRuns = 3;
+
+QStringList fixtureStatements(bool postgres)
+{
+    static const char *const types[] = {"integer", "varchar(40)", "numeric(10,2)", "text",
+                                        "date", "boolean", "bigint", "real"};
+    QStringList statements;
+    for (int t = 0; t < kTables; ++t) {
+        QString sql = QStringLiteral("CREATE TABLE \"table %1\" (id integer PRIMARY KEY").arg(t);
+        for (int c = 1; c < kColumns; ++c) {
+            sql += QStringLiteral(", \"col %1\" %2").arg(c).arg(QLatin1String(types[c % 8]));
+            if (c == 1 && t > 0)
+                sql = sql.replace(QStringLiteral("\"col 1\" varchar(40)"),
+                                  QStringLiteral("\"col 1\" integer REFERENCES \"table %1\"(id)")
+                                      .arg(t - 1));
+        }
+        statements.append(sql + QLatin1Char(')'));
+    }
+    if (postgres) {
+        statements.prepend(QStringLiteral("SET search_path TO bench"));
+        statements.prepend(QStringLiteral("CREATE SCHEMA bench"));
+        statements.prepend(QStringLiteral("DROP SCHEMA IF EXISTS bench CASCADE"));
+    }
+    return statements;
+}
+
+void runAll(const QSqlDatabase &db, const QStringList &statements)
+{
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("BEGIN"));
+    for (const QString &statement : statements) {
+        if (!q.exec(statement)) {
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+            std::exit(1);
+        }
+    }
+    q.exec(QStringLiteral("COMMIT"));
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timeRead(const TOpenArgs &args, int &objects)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        objects = int(readSchema(args).objects.size());
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+// SQLite has no server side: its own time is running the same queries and stepping through
+// their rows without turning them into a snapshot.
+double sqliteOwnTime(const QSqlDatabase &db)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString &sql : SchemaQueries::sqliteCatalogueQueries()) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.exec(sql);
+            while (q.next()) {
+            }
+        }
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+// PostgreSQL's own planning and execution time of the same queries (EXPLAIN ANALYZE).
+double postgresOwnTime(const QSqlDatabase &db)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        double total = 0;
+        for (const QString &sql : SchemaQueries::postgresCatalogueQueries()) {
+            QSqlQuery q(db);
+            // EXPLAIN cannot be prepared: the schema goes in as a fixed literal of this bench.
+            QString text = sql;
+            text.replace(QLatin1Char('?'), QStringLiteral("'bench'"));
+            if (!q.exec(QStringLiteral("EXPLAIN (ANALYZE, FORMAT JSON) ") + text) || !q.next()) {
+                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+                return -1;
+            }
+            const QJsonObject plan =
+                QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array().at(0).toObject();
+            total += plan.value(QStringLiteral("Planning Time")).toDouble()
+                     + plan.value(QStringLiteral("Execution Time")).toDouble();
+        }
+        times.push_back(total);
+    }
+    return median(times);
+}
+
+void report(const char *database, double read, double own, int objects)
+{
+    std::printf("%-10s %d objects: read %.1f ms, database's own time %.1f ms, ratio %.2f "
+                "(goal <= 2)\n",
+                database, objects, read, own, own > 0 ? read / own : 0.0);
+}
+
+void benchSqlite()
+{
+    QTemporaryDir dir;
+    TOpenArgs args;
+    args.ProviderName = QStringLiteral("SQLite");
+    args.Database = dir.filePath(QStringLiteral("bench.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(args.Database);
+        db.open();
+        runAll(db, fixtureStatements(false));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    int objects = 0;
+    const double read = timeRead(args, objects);
+    TQtConnection connection;
+    connection.open(qtConnectionSettings(providerSettings(args, {}), {true}), true);
+    report("SQLite", read, sqliteOwnTime(connection.database()), objects);
+}
+
+void benchPostgres()
+{
+    if (qEnvironmentVariableIsEmpty("VARNISTO_PG_HOST")) {
+        std::printf("PostgreSQL skipped: VARNISTO_PG_HOST and the others are not set\n");
+        return;
+    }
+    TOpenArgs args;
+    args.ProviderName = QStringLiteral("PostgreSQL");
+    args.Server = qEnvironmentVariable("VARNISTO_PG_HOST");
+    args.Port = qEnvironmentVariable("VARNISTO_PG_PORT");
+    args.Username = qEnvironmentVariable("VARNISTO_PG_USER");
+    args.Password = qEnvironmentVariable("VARNISTO_PG_PASSWORD");
+    args.Database = qEnvironmentVariable("VARNISTO_PG_DATABASE");
+    args.Schema = QStringLiteral("bench");
+    TQtConnection admin;
+    TOpenArgs adminArgs = args;
+    adminArgs.Schema.clear();
+    admin.open(qtConnectionSettings(providerSettings(adminArgs, {})), false);
+    runAll(admin.database(), fixtureStatements(true));
+    int objects = 0;
+    const double read = timeRead(args, objects);
+    report("PostgreSQL", read, postgresOwnTime(admin.database()), objects);
+    QSqlQuery(admin.database()).exec(QStringLiteral("DROP SCHEMA bench CASCADE"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    benchSqlite();
+    benchPostgres();
+    return 0;
+}

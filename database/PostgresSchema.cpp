@@ -1,0 +1,187 @@
+// Schema reading for PostgreSQL from pg_catalog, for one schema given as a bound value.
+#include "database/SchemaQueries.h"
+
+#include "database/TypeMapping.h"
+
+namespace Database::SchemaQueries {
+
+namespace {
+
+const QString kObjects = QStringLiteral(
+    "SELECT c.relname, c.relkind::text, CASE WHEN c.relkind IN ('v', 'm') THEN pg_get_viewdef(c.oid) "
+    "END FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'f', 'v', 'm') ORDER BY c.relname");
+
+const QString kColumns = QStringLiteral(
+    "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
+    "COALESCE(bt.typname, t.typname), COALESCE(bt.typtype, t.typtype)::text, "
+    "COALESCE(bt.oid, t.oid)::int8, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
+    "a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity::text "
+    "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+    "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid "
+    "LEFT JOIN pg_type bt ON t.typtype = 'd' AND bt.oid = t.typbasetype "
+    "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
+    "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'f', 'v', 'm') AND a.attnum > 0 "
+    "AND NOT a.attisdropped ORDER BY c.relname, a.attnum");
+
+// One row per key column, in key order, with the referenced column for foreign keys.
+const QString kConstraints = QStringLiteral(
+    "SELECT c.relname, con.contype::text, con.conname, a.attname, fn.nspname, fc.relname, "
+    "fa.attname FROM pg_constraint con JOIN pg_class c ON c.oid = con.conrelid "
+    "JOIN pg_namespace n ON n.oid = c.relnamespace "
+    "CROSS JOIN LATERAL unnest(con.conkey) WITH ORDINALITY AS k(attnum, ord) "
+    "JOIN pg_attribute a ON a.attrelid = con.conrelid AND a.attnum = k.attnum "
+    "LEFT JOIN pg_class fc ON fc.oid = con.confrelid "
+    "LEFT JOIN pg_namespace fn ON fn.oid = fc.relnamespace "
+    "LEFT JOIN pg_attribute fa ON fa.attrelid = con.confrelid AND fa.attnum = con.confkey[k.ord] "
+    "WHERE n.nspname = ? AND con.contype IN ('p', 'u', 'f') ORDER BY c.relname, con.conname, k.ord");
+
+QString serverVersion(const QSqlDatabase &db)
+{
+    QSqlQuery q = run(db, QStringLiteral("SELECT current_setting('server_version_num')"));
+    if (!q.next())
+        return QStringLiteral("0");
+    const int number = q.value(0).toInt();
+    // From version 10 on the number is major*10000 + minor, without a middle part.
+    if (number >= 100000)
+        return QString::number(number / 10000 * 10000 + number % 10000 * 100);
+    return QString::number(number);
+}
+
+void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    QSqlQuery q = run(db, kColumns, {schema});
+    while (q.next()) {
+        TSchemaObject *object = index.find(q.value(0).toString());
+        if (!object)
+            continue;
+        TSchemaField field;
+        field.name = q.value(1).toString();
+        field.nativeType = q.value(2).toString();
+        const TMappedType type = postgresType(q.value(3).toString(), q.value(4).toString(),
+                                              q.value(5).toInt(), q.value(6).toInt());
+        field.adoType = type.adoType;
+        field.nativeTypeCode = type.nativeTypeCode;
+        field.size = type.size;
+        field.precision = type.precision;
+        field.scale = type.scale;
+        field.notNull = q.value(7).toBool();
+        field.hasDefault = !q.value(8).isNull();
+        field.defaultValue = q.value(8).toString();
+        field.autoIncrement = !q.value(9).toString().isEmpty()
+                              || field.defaultValue.startsWith(QLatin1String("nextval("));
+        field.position = int(object->fields.size()) + 1;
+        object->fields.append(field);
+    }
+}
+
+void readConstraints(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    QSqlQuery q = run(db, kConstraints, {schema});
+    QString lastKey;
+    QHash<QString, QStringList> uniqueKeys; // "object\nconstraint" -> columns
+    while (q.next()) {
+        TSchemaObject *object = index.find(q.value(0).toString());
+        if (!object)
+            continue;
+        const QString kind = q.value(1).toString();
+        const QString name = q.value(2).toString();
+        const QString column = q.value(3).toString();
+        if (kind == QLatin1String("p")) {
+            object->primaryKey.append(column);
+        } else if (kind == QLatin1String("u")) {
+            uniqueKeys[object->name + QLatin1Char('\n') + name].append(column);
+        } else {
+            const QString key = object->name + QLatin1Char('\n') + name;
+            if (key != lastKey) {
+                TSchemaForeignKey foreignKey;
+                foreignKey.name = name;
+                foreignKey.referencedSchema = q.value(4).toString();
+                foreignKey.referencedObject = q.value(5).toString();
+                object->foreignKeys.append(foreignKey);
+                lastKey = key;
+            }
+            object->foreignKeys.last().fields.append(column);
+            object->foreignKeys.last().referencedFields.append(q.value(6).toString());
+        }
+    }
+    for (auto it = uniqueKeys.cbegin(); it != uniqueKeys.cend(); ++it) {
+        if (it->size() != 1)
+            continue;
+        TSchemaObject *object = index.find(it.key().section(QLatin1Char('\n'), 0, 0));
+        for (TSchemaField &field : object->fields) {
+            if (field.name == it->first())
+                field.unique = true;
+        }
+    }
+}
+
+} // namespace
+
+QStringList postgresCatalogueQueries()
+{
+    return {kObjects, kColumns, kConstraints};
+}
+
+QList<TCatalogueObject> postgresObjects(const QSqlDatabase &db, const QString &schema,
+                                        bool withSystem)
+{
+    QList<TCatalogueObject> result;
+    QSqlQuery q = run(db, kObjects, {schema});
+    while (q.next()) {
+        TCatalogueObject object;
+        object.schema = schema;
+        object.name = q.value(0).toString();
+        const QString kind = q.value(1).toString();
+        object.kind = kind == QLatin1String("v") || kind == QLatin1String("m")
+                          ? TSchemaObjectKind::View
+                          : TSchemaObjectKind::Table;
+        result.append(object);
+    }
+    if (withSystem) {
+        QSqlQuery system = run(db, QStringLiteral(
+            "SELECT n.nspname, c.relname, c.relkind::text FROM pg_class c JOIN pg_namespace n "
+            "ON n.oid = c.relnamespace WHERE n.nspname IN ('pg_catalog', 'information_schema') "
+            "AND c.relkind IN ('r', 'v') ORDER BY n.nspname, c.relname"));
+        while (system.next()) {
+            TCatalogueObject object;
+            object.schema = system.value(0).toString();
+            object.name = system.value(1).toString();
+            object.kind = system.value(2).toString() == QLatin1String("v")
+                              ? TSchemaObjectKind::View
+                              : TSchemaObjectKind::Table;
+            object.system = true;
+            result.append(object);
+        }
+    }
+    return result;
+}
+
+TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,
+                             const TSchemaReadOptions &options)
+{
+    TSchemaSnapshot snapshot;
+    snapshot.provider = QStringLiteral("PostgreSQL");
+    snapshot.serverVersion = serverVersion(db);
+    snapshot.schema = schema;
+    QSqlQuery q = run(db, kObjects, {schema});
+    while (q.next()) {
+        TSchemaObject object;
+        object.name = q.value(0).toString();
+        const QString kind = q.value(1).toString();
+        if (kind == QLatin1String("v") || kind == QLatin1String("m")) {
+            object.kind = TSchemaObjectKind::View;
+            object.viewDefinition = q.value(2).toString().trimmed();
+        }
+        snapshot.objects.append(object);
+    }
+    if (options.namesOnly)
+        return snapshot;
+    readColumns(db, schema, snapshot.objects);
+    readConstraints(db, schema, snapshot.objects);
+    return snapshot;
+}
+
+} // namespace Database::SchemaQueries

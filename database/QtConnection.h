@@ -1,0 +1,32 @@
+#pragma once
+
+#include "database/ProviderOptions.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+// One Qt SQL connection with a name of its own, closed and removed with the object. Opening
+// checks what Qt would otherwise turn into a confusing failure (a missing driver, a missing
+// SQLite file) and never lets the password into an error text.
+class TQtConnection
+{
+public:
+    TQtConnection() = default;
+    ~TQtConnection();
+    TQtConnection(const TQtConnection &) = delete;
+    TQtConnection &operator=(const TQtConnection &) = delete;
+
+    // Throws TDatabaseError. `readOnlySession` makes a server session refuse writes.
+    void open(const Database::TQtConnectionSettings &settings, bool readOnlySession);
+    void close();
+    bool isOpen() const;
+    QSqlDatabase database() const;
+
+    // `text` with every occurrence of `secret` masked.
+    static QString withoutSecret(QString text, const QString &secret);
+
+private:
+    void runSessionStatement(const QString &statement, const QString &password);
+
+    QString m_name;
+};

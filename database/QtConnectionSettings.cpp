@@ -1,0 +1,208 @@
+// Translation of the provider options to the Qt SQL drivers. Every option either reaches the
+// driver, is already what the driver does, or fails Open with a message that names it: none
+// is dropped silently.
+#include "database/ProviderOptions.h"
+
+#include "database/DatabaseError.h"
+
+#include <QStringList>
+#include <QUrl>
+
+namespace Database {
+
+namespace {
+
+// The value is left out of the message: it may be a key.
+[[noreturn]] void cannotTake(const QString &driver, const QString &option, const QString &)
+{
+    throw TDatabaseError(QStringLiteral("The %1 driver cannot take the connection option \"%2\".")
+                             .arg(driver, option));
+}
+
+void checkValue(const QString &option, const QString &value)
+{
+    if (value.contains(QLatin1Char(';')))
+        throw TDatabaseError(
+            QStringLiteral("The value of the connection option \"%1\" holds a \";\", which the "
+                           "driver cannot take.")
+                .arg(option));
+}
+
+[[noreturn]] void tunnelNotAvailable()
+{
+    throw TDatabaseError(QStringLiteral("connecting through an HTTP tunnel is not available yet"));
+}
+
+// libpq's conninfo quoting: single quotes, with quote and backslash escaped.
+QString libpqValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('\''), QStringLiteral("\\'"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// ODBC connection-string quoting: braces, with a closing brace doubled.
+QString odbcValue(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+QString postgresSslMode(const QString &value)
+{
+    static const std::pair<const char *, const char *> modes[] = {
+        {"smDisable", "disable"}, {"smAllow", "allow"},        {"smPrefer", "prefer"},
+        {"smRequire", "require"}, {"smVerifyCA", "verify-ca"}, {"smVerifyFull", "verify-full"}};
+    for (const auto &[ours, libpq] : modes) {
+        if (value.compare(QLatin1String(ours), Qt::CaseInsensitive) == 0)
+            return QLatin1String(libpq);
+    }
+    return {};
+}
+
+void checkPort(const TProviderSettings &s)
+{
+    if (s.port && *s.port < 0)
+        throw TDatabaseError(QStringLiteral("Invalid port"));
+}
+
+TQtConnectionSettings commonSettings(const TProviderSettings &s, const char *driver)
+{
+    checkPort(s);
+    TQtConnectionSettings q;
+    q.driver = QLatin1String(driver);
+    q.hostName = s.server;
+    q.port = s.port.value_or(-1);
+    q.databaseName = s.database.value_or(QString());
+    q.userName = s.username;
+    q.password = s.password;
+    return q;
+}
+
+TQtConnectionSettings mySql(const TProviderSettings &s)
+{
+    TQtConnectionSettings q = commonSettings(s, "QMYSQL");
+    QStringList qtOptions;
+    for (const auto &[name, value] : s.options()) {
+        if (name == QLatin1String("UseUnicode") && value == QLatin1String("True"))
+            continue; // the Qt driver always talks utf8mb4
+        if (name == QLatin1String("Protocol") && value == QLatin1String("mpSSL"))
+            continue; // given with the certificate and key, which make the client use TLS
+        if (name == QLatin1String("Protocol") || name == QLatin1String("HttpUrl"))
+            tunnelNotAvailable();
+        static const std::pair<const char *, const char *> files[] = {
+            {"SSLCACert", "SSL_CA"}, {"SSLCert", "SSL_CERT"},
+            {"SSLChipherList", "SSL_CIPHER"}, {"SSLKey", "SSL_KEY"}};
+        bool known = false;
+        for (const auto &[ours, qt] : files) {
+            if (name == QLatin1String(ours)) {
+                checkValue(name, value);
+                qtOptions.append(QLatin1String(qt) + QLatin1Char('=') + value);
+                known = true;
+            }
+        }
+        if (!known)
+            cannotTake(QStringLiteral("MySQL"), name, value);
+    }
+    q.connectOptions = qtOptions.join(QLatin1Char(';'));
+    return q;
+}
+
+TQtConnectionSettings postgreSql(const TProviderSettings &s)
+{
+    TQtConnectionSettings q = commonSettings(s, "QPSQL");
+    QStringList qtOptions;
+    for (const auto &[name, value] : s.options()) {
+        if (name == QLatin1String("UseUnicode") && value == QLatin1String("True"))
+            continue; // the Qt driver sets the client encoding to UTF-8
+        if (name == QLatin1String("UseHttp") || name == QLatin1String("HttpUrl"))
+            tunnelNotAvailable();
+        if (name == QLatin1String("Schema")) {
+            q.searchPath = value;
+            continue;
+        }
+        checkValue(name, value);
+        if (name == QLatin1String("SSLCACert"))
+            qtOptions.append(QStringLiteral("sslrootcert=") + libpqValue(value));
+        else if (name == QLatin1String("SSLCert"))
+            qtOptions.append(QStringLiteral("sslcert=") + libpqValue(value));
+        else if (name == QLatin1String("SSLKey"))
+            qtOptions.append(QStringLiteral("sslkey=") + libpqValue(value));
+        else if (name == QLatin1String("SSLMode") && !postgresSslMode(value).isEmpty())
+            qtOptions.append(QStringLiteral("sslmode=") + postgresSslMode(value));
+        else
+            cannotTake(QStringLiteral("PostgreSQL"), name, value);
+    }
+    q.connectOptions = qtOptions.join(QLatin1Char(';'));
+    return q;
+}
+
+TQtConnectionSettings sqlServer(const TProviderSettings &s, const TQtTranslation &t)
+{
+    TQtConnectionSettings q = commonSettings(s, "QODBC");
+    for (const auto &[name, value] : s.options()) {
+        if (name == QLatin1String("Authentication"))
+            throw TDatabaseError(QStringLiteral("Windows authentication is not available here"));
+        if (name == QLatin1String("Provider") && value == QLatin1String("prNativeClient"))
+            continue; // the ODBC driver (FreeTDS) takes the native client's place
+        cannotTake(QStringLiteral("SQL Server"), name, value);
+    }
+    // The whole ODBC connection string goes in as the database name; user and password are
+    // part of it, quoted, so that a ";" in them cannot add items.
+    q.databaseName = QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6")
+                         .arg(odbcValue(t.sqlServerOdbcDriver), odbcValue(s.server))
+                         .arg(s.port.value_or(1433))
+                         .arg(odbcValue(s.database.value_or(QString())), odbcValue(s.username),
+                              odbcValue(s.password));
+    q.userName.clear();
+    q.password.clear();
+    q.hostName.clear();
+    q.port = -1;
+    return q;
+}
+
+TQtConnectionSettings sqlite(const TProviderSettings &s, const TQtTranslation &t)
+{
+    TQtConnectionSettings q;
+    q.driver = QStringLiteral("QSQLITE");
+    q.sqliteFile = s.database.value_or(QString());
+    for (const auto &[name, value] : s.options()) {
+        if (name == QLatin1String("UseUnicode") && value == QLatin1String("True"))
+            continue;
+        if (name == QLatin1String("Direct") && value == QLatin1String("True"))
+            continue; // the built-in engine is the only one
+        if (name == QLatin1String("ForceCreateDatabase") && value == QLatin1String("False"))
+            continue; // honoured below: the URI's mode never creates a file
+        cannotTake(QStringLiteral("SQLite"), name, value);
+    }
+    // Through a file URI with mode=rw (or ro) SQLite refuses to create a missing file.
+    QUrl uri = QUrl::fromLocalFile(q.sqliteFile);
+    uri.setQuery(t.readOnly ? QStringLiteral("mode=ro") : QStringLiteral("mode=rw"));
+    q.databaseName = uri.toString(QUrl::FullyEncoded);
+    q.connectOptions = QStringLiteral("QSQLITE_OPEN_URI");
+    if (t.readOnly)
+        q.connectOptions += QStringLiteral(";QSQLITE_OPEN_READONLY");
+    return q;
+}
+
+} // namespace
+
+TQtConnectionSettings qtConnectionSettings(const TProviderSettings &s, const TQtTranslation &t)
+{
+    if (s.providerName == QLatin1String("MySQL"))
+        return mySql(s);
+    if (s.providerName == QLatin1String("PostgreSQL"))
+        return postgreSql(s);
+    if (s.providerName == QLatin1String("SQL Server"))
+        return sqlServer(s, t);
+    if (s.providerName == QLatin1String("SQLite"))
+        return sqlite(s, t);
+    if (s.providerName == QLatin1String("Oracle"))
+        throw TDatabaseError(QStringLiteral(
+            "Oracle databases cannot be opened here: this system has no Oracle database driver."));
+    throw TDatabaseError(QStringLiteral("Unknown provider name \"%1\".").arg(s.providerName));
+}
+
+} // namespace Database

@@ -1,0 +1,137 @@
+#include "database/SchemaReader.h"
+
+#include "database/DatabaseError.h"
+#include "database/OdbcDrivers.h"
+#include "database/QtConnection.h"
+#include "database/SchemaQueries.h"
+#include "database/TypeMapping.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace Database {
+
+namespace SchemaQueries {
+
+QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw TDatabaseError(query.lastError().text());
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw TDatabaseError(query.lastError().text());
+    return query;
+}
+
+QString versionNumber(const QString &versionText)
+{
+    static const QRegularExpression numbers(QStringLiteral(R"(^\D*(\d+)(?:\.(\d+))?(?:\.(\d+))?)"));
+    const auto match = numbers.match(versionText);
+    if (!match.hasMatch())
+        return QStringLiteral("0");
+    const int value = match.captured(1).toInt() * 10000 + match.captured(2).toInt() * 100
+                      + match.captured(3).toInt();
+    return QString::number(value);
+}
+
+void completeObject(TSchemaObject &object)
+{
+    for (TSchemaField &field : object.fields) {
+        field.supported = Ado::isSupported(field.adoType);
+        field.attributes = object.kind == TSchemaObjectKind::View ? fieldUnknownUpdatable
+                                                                  : fieldUpdatable;
+        field.isPrimaryKey = object.primaryKey.contains(field.name);
+        if (field.isPrimaryKey && object.primaryKey.size() == 1)
+            field.unique = true;
+    }
+}
+
+TObjectIndex::TObjectIndex(QList<TSchemaObject> &objects) : m_objects(objects)
+{
+    for (qsizetype i = 0; i < objects.size(); ++i)
+        m_at.insert(objects[i].name, i);
+}
+
+TSchemaObject *TObjectIndex::find(const QString &name) const
+{
+    const auto it = m_at.constFind(name);
+    return it == m_at.constEnd() ? nullptr : &m_objects[*it];
+}
+
+} // namespace SchemaQueries
+
+TdbType dbTypeOfProvider(const QString &providerName)
+{
+    if (providerName == QLatin1String("MySQL"))
+        return dbMySQL;
+    if (providerName == QLatin1String("PostgreSQL"))
+        return dbPostgreSQL;
+    if (providerName == QLatin1String("SQL Server"))
+        return dbMSSQL;
+    if (providerName == QLatin1String("SQLite"))
+        return dbSQLite;
+    if (providerName == QLatin1String("Oracle"))
+        return dbOracle;
+    return dbOther;
+}
+
+TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &options)
+{
+    TQtTranslation translation;
+    translation.readOnly = true;
+    const QString odbc = detectSqlServerProvider(TOdbcDriverList::system()).odbcDriver;
+    if (!odbc.isEmpty())
+        translation.sqlServerOdbcDriver = odbc;
+    const TProviderSettings settings = providerSettings(args, QString());
+    TQtConnection connection;
+    connection.open(qtConnectionSettings(settings, translation), true);
+    return readSchema(connection.database(), dbTypeOfProvider(args.ProviderName),
+                      settings.option(QStringLiteral("Schema")).value_or(QString()), options);
+}
+
+TSchemaSnapshot readSchema(const QSqlDatabase &db, TdbType type, const QString &schema,
+                           const TSchemaReadOptions &options)
+{
+    TSchemaSnapshot snapshot;
+    switch (type) {
+    case dbSQLite: snapshot = SchemaQueries::readSqlite(db, options); break;
+    case dbPostgreSQL:
+        snapshot = SchemaQueries::readPostgres(
+            db, schema.isEmpty() ? QStringLiteral("public") : schema, options);
+        break;
+    case dbMySQL: snapshot = SchemaQueries::readMySql(db, options); break;
+    case dbMSSQL: snapshot = SchemaQueries::readSqlServer(db, options); break;
+    default:
+        throw TDatabaseError(QStringLiteral("Reading the schema of this kind of database is not "
+                                            "available."));
+    }
+    snapshot.dbType = type;
+    snapshot.namesOnly = options.namesOnly;
+    const auto quotes = sqlQuote(type);
+    snapshot.quoteStart = quotes.first;
+    snapshot.quoteEnd = quotes.second;
+    for (TSchemaObject &object : snapshot.objects)
+        SchemaQueries::completeObject(object);
+    return snapshot;
+}
+
+QList<TCatalogueObject> catalogueObjects(const QSqlDatabase &db, TdbType type,
+                                         const QString &schema, bool withSystem)
+{
+    switch (type) {
+    case dbSQLite: return SchemaQueries::sqliteObjects(db, withSystem);
+    case dbPostgreSQL:
+        return SchemaQueries::postgresObjects(
+            db, schema.isEmpty() ? QStringLiteral("public") : schema, withSystem);
+    case dbMySQL: return SchemaQueries::mySqlObjects(db, withSystem);
+    case dbMSSQL: return SchemaQueries::sqlServerObjects(db, withSystem);
+    default:
+        throw TDatabaseError(QStringLiteral("Listing the tables of this kind of database is not "
+                                            "available."));
+    }
+}
+
+} // namespace Database

@@ -1,0 +1,145 @@
+// Schema reading for SQL Server from INFORMATION_SCHEMA, for the user's default schema.
+#include "database/SchemaQueries.h"
+
+#include "database/TypeMapping.h"
+
+namespace Database::SchemaQueries {
+
+namespace {
+
+const QString kObjects = QStringLiteral(
+    "SELECT t.TABLE_NAME, t.TABLE_TYPE, v.VIEW_DEFINITION FROM INFORMATION_SCHEMA.TABLES t "
+    "LEFT JOIN INFORMATION_SCHEMA.VIEWS v ON v.TABLE_SCHEMA = t.TABLE_SCHEMA "
+    "AND v.TABLE_NAME = t.TABLE_NAME WHERE t.TABLE_SCHEMA = SCHEMA_NAME() ORDER BY t.TABLE_NAME");
+
+const QString kColumns = QStringLiteral(
+    "SELECT c.TABLE_NAME, c.COLUMN_NAME, c.DATA_TYPE, c.CHARACTER_MAXIMUM_LENGTH, "
+    "c.NUMERIC_PRECISION, c.NUMERIC_SCALE, c.IS_NULLABLE, c.COLUMN_DEFAULT, "
+    "COLUMNPROPERTY(OBJECT_ID(QUOTENAME(c.TABLE_SCHEMA) + '.' + QUOTENAME(c.TABLE_NAME)), "
+    "c.COLUMN_NAME, 'IsIdentity') FROM INFORMATION_SCHEMA.COLUMNS c "
+    "WHERE c.TABLE_SCHEMA = SCHEMA_NAME() ORDER BY c.TABLE_NAME, c.ORDINAL_POSITION");
+
+const QString kConstraints = QStringLiteral(
+    "SELECT k.TABLE_NAME, c.CONSTRAINT_TYPE, k.CONSTRAINT_NAME, k.COLUMN_NAME, "
+    "rk.TABLE_SCHEMA, rk.TABLE_NAME, rk.COLUMN_NAME "
+    "FROM INFORMATION_SCHEMA.KEY_COLUMN_USAGE k JOIN INFORMATION_SCHEMA.TABLE_CONSTRAINTS c "
+    "ON c.CONSTRAINT_SCHEMA = k.CONSTRAINT_SCHEMA AND c.CONSTRAINT_NAME = k.CONSTRAINT_NAME "
+    "LEFT JOIN INFORMATION_SCHEMA.REFERENTIAL_CONSTRAINTS r "
+    "ON r.CONSTRAINT_SCHEMA = k.CONSTRAINT_SCHEMA AND r.CONSTRAINT_NAME = k.CONSTRAINT_NAME "
+    "LEFT JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE rk "
+    "ON rk.CONSTRAINT_SCHEMA = r.UNIQUE_CONSTRAINT_SCHEMA "
+    "AND rk.CONSTRAINT_NAME = r.UNIQUE_CONSTRAINT_NAME AND rk.ORDINAL_POSITION = k.ORDINAL_POSITION "
+    "WHERE k.TABLE_SCHEMA = SCHEMA_NAME() ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, "
+    "k.ORDINAL_POSITION");
+
+bool isView(const QString &tableType)
+{
+    return tableType.contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
+}
+
+void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    QSqlQuery q = run(db, kColumns);
+    while (q.next()) {
+        TSchemaObject *object = index.find(q.value(0).toString());
+        if (!object)
+            continue;
+        TSchemaField field;
+        field.name = q.value(1).toString();
+        field.nativeType = q.value(2).toString();
+        const TMappedType type = sqlServerType(field.nativeType, q.value(3).toLongLong(),
+                                               q.value(4).toInt(), q.value(5).toInt());
+        field.adoType = type.adoType;
+        field.size = type.size;
+        field.precision = type.precision;
+        field.scale = type.scale;
+        field.notNull = q.value(6).toString() == QLatin1String("NO");
+        field.hasDefault = !q.value(7).isNull();
+        field.defaultValue = q.value(7).toString();
+        field.autoIncrement = q.value(8).toInt() == 1;
+        field.position = int(object->fields.size()) + 1;
+        object->fields.append(field);
+    }
+}
+
+void readConstraints(const QSqlDatabase &db, QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    QSqlQuery q = run(db, kConstraints);
+    QString lastKey;
+    QHash<QString, QStringList> uniqueKeys;
+    while (q.next()) {
+        TSchemaObject *object = index.find(q.value(0).toString());
+        if (!object)
+            continue;
+        const QString kind = q.value(1).toString();
+        const QString key = object->name + QLatin1Char('\n') + q.value(2).toString();
+        if (kind == QLatin1String("PRIMARY KEY")) {
+            object->primaryKey.append(q.value(3).toString());
+        } else if (kind == QLatin1String("UNIQUE")) {
+            uniqueKeys[key].append(q.value(3).toString());
+        } else if (kind == QLatin1String("FOREIGN KEY")) {
+            if (key != lastKey) {
+                TSchemaForeignKey foreignKey;
+                foreignKey.name = q.value(2).toString();
+                foreignKey.referencedSchema = q.value(4).toString();
+                foreignKey.referencedObject = q.value(5).toString();
+                object->foreignKeys.append(foreignKey);
+                lastKey = key;
+            }
+            object->foreignKeys.last().fields.append(q.value(3).toString());
+            object->foreignKeys.last().referencedFields.append(q.value(6).toString());
+        }
+    }
+    for (auto it = uniqueKeys.cbegin(); it != uniqueKeys.cend(); ++it) {
+        TSchemaObject *object = index.find(it.key().section(QLatin1Char('\n'), 0, 0));
+        for (TSchemaField &field : object->fields) {
+            if (it->size() == 1 && field.name == it->first())
+                field.unique = true;
+        }
+    }
+}
+
+} // namespace
+
+QList<TCatalogueObject> sqlServerObjects(const QSqlDatabase &db, bool)
+{
+    QList<TCatalogueObject> result;
+    QSqlQuery q = run(db, kObjects);
+    while (q.next()) {
+        TCatalogueObject object;
+        object.name = q.value(0).toString();
+        object.kind = isView(q.value(1).toString()) ? TSchemaObjectKind::View
+                                                    : TSchemaObjectKind::Table;
+        result.append(object);
+    }
+    return result;
+}
+
+TSchemaSnapshot readSqlServer(const QSqlDatabase &db, const TSchemaReadOptions &options)
+{
+    TSchemaSnapshot snapshot;
+    snapshot.provider = QStringLiteral("Microsoft SQL Server");
+    QSqlQuery version = run(db, QStringLiteral("SELECT CAST(SERVERPROPERTY('ProductVersion') "
+                                               "AS nvarchar(128))"));
+    snapshot.serverVersion = version.next() ? versionNumber(version.value(0).toString())
+                                            : QStringLiteral("0");
+    QSqlQuery q = run(db, kObjects);
+    while (q.next()) {
+        TSchemaObject object;
+        object.name = q.value(0).toString();
+        if (isView(q.value(1).toString())) {
+            object.kind = TSchemaObjectKind::View;
+            object.viewDefinition = q.value(2).toString();
+        }
+        snapshot.objects.append(object);
+    }
+    if (options.namesOnly)
+        return snapshot;
+    readColumns(db, snapshot.objects);
+    readConstraints(db, snapshot.objects);
+    return snapshot;
+}
+
+} // namespace Database::SchemaQueries

@@ -1,0 +1,233 @@
+// Schema reading for SQLite: the catalogue table and the table-valued pragmas, each joined to
+// the catalogue so that one statement reads the columns of every object.
+#include "database/SchemaQueries.h"
+
+#include "database/TypeMapping.h"
+
+#include <QHash>
+#include <QSqlRecord>
+
+namespace Database::SchemaQueries {
+
+namespace {
+
+const QString kObjects = QStringLiteral(
+    "SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'view') ORDER BY name");
+
+const QString kColumns = QStringLiteral(
+    "SELECT m.name, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
+    "FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+    "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+    "ORDER BY m.name, p.cid");
+
+const QString kForeignKeys = QStringLiteral(
+    "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\" FROM sqlite_master m "
+    "JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
+    "ORDER BY m.name, f.id, f.seq");
+
+const QString kUniqueIndexes = QStringLiteral(
+    "SELECT m.name, il.name, COUNT(*), MIN(ii.name) FROM sqlite_master m "
+    "JOIN pragma_index_list(m.name) il JOIN pragma_index_info(il.name) ii "
+    "WHERE m.type = 'table' AND il.\"unique\" = 1 GROUP BY m.name, il.name");
+
+bool isSystemName(const QString &name)
+{
+    return name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+// Skips one SQL token of a CREATE VIEW statement: a quoted name, a parenthesised list or a
+// word. Returns the position after it.
+qsizetype skipToken(const QString &sql, qsizetype at)
+{
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    if (at >= sql.size())
+        return at;
+    const QChar c = sql.at(at);
+    const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')
+        || c == QLatin1Char('\'')) {
+        for (qsizetype i = at + 1; i < sql.size(); ++i) {
+            if (sql.at(i) == close) {
+                if (close != QLatin1Char(']') && i + 1 < sql.size() && sql.at(i + 1) == close) {
+                    ++i;
+                    continue;
+                }
+                return i + 1;
+            }
+        }
+        return sql.size();
+    }
+    if (c == QLatin1Char('(')) {
+        int depth = 0;
+        for (qsizetype i = at; i < sql.size(); ++i) {
+            if (sql.at(i) == QLatin1Char('(')) ++depth;
+            if (sql.at(i) == QLatin1Char(')') && --depth == 0) return i + 1;
+        }
+        return sql.size();
+    }
+    if (c == QLatin1Char('.'))
+        return at + 1;
+    qsizetype end = at;
+    while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')
+                                || sql.at(end) == QLatin1Char('$')))
+        ++end;
+    return end == at ? at + 1 : end;
+}
+
+// The SELECT of "CREATE [TEMP] VIEW [IF NOT EXISTS] name [(columns)] AS select".
+QString viewSelect(const QString &sql)
+{
+    qsizetype at = 0;
+    while (at < sql.size()) {
+        const qsizetype start = at;
+        at = skipToken(sql, at);
+        const QString token = sql.mid(start, at - start).trimmed();
+        if (token.compare(QLatin1String("AS"), Qt::CaseInsensitive) == 0)
+            return sql.mid(at).trimmed();
+    }
+    return sql;
+}
+
+void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    QSqlQuery q = run(db, kColumns);
+    QHash<QString, QList<std::pair<int, QString>>> keys;
+    while (q.next()) {
+        TSchemaObject *object = index.find(q.value(0).toString());
+        if (!object)
+            continue;
+        TSchemaField field;
+        field.name = q.value(2).toString();
+        field.nativeType = q.value(3).toString();
+        const TMappedType type = sqliteType(field.nativeType);
+        field.adoType = type.adoType;
+        field.nativeTypeCode = type.nativeTypeCode;
+        field.size = type.size;
+        field.precision = type.precision;
+        field.scale = type.scale;
+        field.notNull = q.value(4).toInt() != 0;
+        field.hasDefault = !q.value(5).isNull();
+        field.defaultValue = q.value(5).toString();
+        field.position = int(object->fields.size()) + 1;
+        if (q.value(6).toInt() > 0)
+            keys[object->name].append({q.value(6).toInt(), field.name});
+        object->fields.append(field);
+    }
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        std::sort(it->begin(), it->end());
+        TSchemaObject *object = index.find(it.key());
+        for (const auto &key : *it)
+            object->primaryKey.append(key.second);
+        // A sole INTEGER PRIMARY KEY is the row id, which SQLite numbers itself.
+        if (object->primaryKey.size() == 1) {
+            for (TSchemaField &field : object->fields) {
+                if (field.name == object->primaryKey.first()
+                    && field.nativeType.trimmed().compare(QLatin1String("INTEGER"),
+                                                          Qt::CaseInsensitive) == 0)
+                    field.autoIncrement = true;
+            }
+        }
+    }
+}
+
+void readForeignKeys(const QSqlDatabase &db, QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    QSqlQuery q = run(db, kForeignKeys);
+    QString lastObject;
+    int lastId = -1;
+    while (q.next()) {
+        TSchemaObject *object = index.find(q.value(0).toString());
+        if (!object)
+            continue;
+        if (object->name != lastObject || q.value(1).toInt() != lastId) {
+            TSchemaForeignKey key;
+            key.referencedObject = q.value(2).toString();
+            object->foreignKeys.append(key);
+            lastObject = object->name;
+            lastId = q.value(1).toInt();
+        }
+        TSchemaForeignKey &key = object->foreignKeys.last();
+        key.fields.append(q.value(3).toString());
+        key.referencedFields.append(q.value(4).toString()); // empty: the referenced key
+    }
+    // An omitted column list refers to the referenced table's primary key.
+    for (TSchemaObject &object : objects) {
+        for (TSchemaForeignKey &key : object.foreignKeys) {
+            const TSchemaObject *target = index.find(key.referencedObject);
+            for (qsizetype i = 0; i < key.referencedFields.size(); ++i) {
+                if (key.referencedFields[i].isEmpty() && target && i < target->primaryKey.size())
+                    key.referencedFields[i] = target->primaryKey[i];
+            }
+        }
+    }
+}
+
+void readUniqueFields(const QSqlDatabase &db, QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    QSqlQuery q = run(db, kUniqueIndexes);
+    while (q.next()) {
+        TSchemaObject *object = index.find(q.value(0).toString());
+        if (!object || q.value(2).toInt() != 1)
+            continue;
+        for (TSchemaField &field : object->fields) {
+            if (field.name == q.value(3).toString())
+                field.unique = true;
+        }
+    }
+}
+
+} // namespace
+
+QStringList sqliteCatalogueQueries()
+{
+    return {kObjects, kColumns, kForeignKeys, kUniqueIndexes};
+}
+
+QList<TCatalogueObject> sqliteObjects(const QSqlDatabase &db, bool withSystem)
+{
+    QList<TCatalogueObject> result;
+    QSqlQuery q = run(db, kObjects);
+    while (q.next()) {
+        TCatalogueObject object;
+        object.name = q.value(1).toString();
+        object.kind = q.value(0).toString() == QLatin1String("view") ? TSchemaObjectKind::View
+                                                                     : TSchemaObjectKind::Table;
+        object.system = isSystemName(object.name);
+        if (withSystem || !object.system)
+            result.append(object);
+    }
+    return result;
+}
+
+TSchemaSnapshot readSqlite(const QSqlDatabase &db, const TSchemaReadOptions &options)
+{
+    TSchemaSnapshot snapshot;
+    snapshot.provider = QStringLiteral("SQLite");
+    QSqlQuery version = run(db, QStringLiteral("SELECT sqlite_version()"));
+    snapshot.serverVersion = version.next() ? versionNumber(version.value(0).toString())
+                                            : QStringLiteral("0");
+    QSqlQuery q = run(db, kObjects);
+    while (q.next()) {
+        if (isSystemName(q.value(1).toString()))
+            continue;
+        TSchemaObject object;
+        object.name = q.value(1).toString();
+        if (q.value(0).toString() == QLatin1String("view")) {
+            object.kind = TSchemaObjectKind::View;
+            object.viewDefinition = viewSelect(q.value(2).toString());
+        }
+        snapshot.objects.append(object);
+    }
+    if (options.namesOnly)
+        return snapshot;
+    readColumns(db, snapshot.objects);
+    readForeignKeys(db, snapshot.objects);
+    readUniqueFields(db, snapshot.objects);
+    return snapshot;
+}
+
+} // namespace Database::SchemaQueries

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class TSettingsStore;
+
+namespace Fields {
+
+// Comma text: entries separated by commas or blanks; an entry in double quotes keeps its
+// commas and blanks, and a doubled double quote inside stands for one.
+QStringList splitCommaText(const QString &text);
+
+// The items of the Auto-Update Value column: an empty item, then the entries of the comma
+// text in order.
+QStringList autoUpdateValueList(const QString &commaText);
+
+// The same from "AutoUpdateValues" of "Settings\General" (absent: only the empty item).
+QStringList LoadAutoUpdateValueList(const TSettingsStore &store);
+
+} // namespace Fields

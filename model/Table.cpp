@@ -1,0 +1,116 @@
+#include "model/Table.h"
+
+namespace Model {
+
+namespace {
+
+const QLatin1String pageCaptionKey("TblPageCaption");
+
+// Splits the "|" list of the multi-page labels; a quoted label may hold "|" and doubled quotes.
+QStringList splitLabels(const QString &text)
+{
+    QStringList labels;
+    QString current;
+    bool quoted = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+                current += c;
+                ++i;
+            } else if (c == QLatin1Char('"')) {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == QLatin1Char('"') && current.isEmpty()) {
+            quoted = true;
+        } else if (c == QLatin1Char('|')) {
+            labels << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!text.isEmpty())
+        labels << current;
+    return labels;
+}
+
+} // namespace
+
+Table::Table(const QString &name, const QString &type, std::shared_ptr<ChangeTracker> tracker)
+    : m_tracker(std::move(tracker))
+    , m_name(name)
+    , m_type(type.toUpper())
+    , m_fields(std::make_shared<Model::Fields>(m_tracker))
+    , m_values(Schemas::table())
+{
+}
+
+QString Table::pageCaption(int page) const
+{
+    const QStringList labels = splitLabels(MultiPageLabels());
+    return page >= 1 && page <= labels.size() ? labels.at(page - 1) : QString();
+}
+
+QVariant Table::Property(const QString &key) const
+{
+    const int index = m_values.table().indexOf(key);
+    if (index >= 0)
+        return m_values.value(index);
+    if (key.startsWith(pageCaptionKey, Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int page = key.mid(pageCaptionKey.size()).toInt(&ok);
+        if (ok)
+            return pageCaption(page);
+    }
+    if (key.compare(QLatin1String("TblName"), Qt::CaseInsensitive) == 0)
+        return m_name;
+    if (key.compare(QLatin1String("TblType"), Qt::CaseInsensitive) == 0)
+        return m_type;
+    return {};
+}
+
+void Table::SetProperty(const QString &key, const QVariant &value)
+{
+    const int index = m_values.table().indexOf(key);
+    if (index < 0)
+        throw KTVError(QStringLiteral("The object has no option named %1.").arg(key));
+    setValue(index, value);
+}
+
+void Table::setValue(int index, const QVariant &value)
+{
+    if (!m_values.setConverted(index, value))
+        return;
+    m_tracker->modified = true;
+    if (index == TableProperty::TblOrder)
+        ++m_tracker->orderGeneration;
+}
+
+void Table::copySettingsFrom(const Table &other)
+{
+    for (int i = 0; i < m_values.table().count(); ++i) {
+        if (i != TableProperty::TblOrder)
+            setValue(i, other.m_values.value(i));
+    }
+}
+
+template <typename T>
+static void setMember(T &member, const T &value, ChangeTracker &tracker)
+{
+    if (member == value)
+        return;
+    member = value;
+    tracker.modified = true;
+}
+
+void Table::setName(const QString &name) { setMember(m_name, name, *m_tracker); }
+void Table::setType(const QString &type) { setMember(m_type, type.toUpper(), *m_tracker); }
+void Table::setLoaded(bool loaded) { m_loaded = loaded; }
+void Table::setLinkDbId(const QString &id) { setMember(m_linkDbId, id, *m_tracker); }
+void Table::setSchema(const QString &schema) { setMember(m_schema, schema, *m_tracker); }
+void Table::setVar(const QString &var) { setMember(m_var, var, *m_tracker); }
+
+} // namespace Model

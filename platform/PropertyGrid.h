@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QHash>
+#include <QStringList>
+#include <QTreeWidget>
+
+#include <limits>
+
+class QTreeWidgetItem;
+
+enum class TPropertyRowKind { Text, Memo, Check, Combo, Spin, DoubleSpin, Colour, Font, Button };
+
+// One editor row of a property grid. Values are texts throughout: a check row holds "True" or
+// "False", a spin row an integer, a double spin row a number with a full stop, a colour row
+// "#RRGGBB" (or empty), a font row a font family list.
+struct TPropertyRow
+{
+    QString name;
+    QString caption;
+    TPropertyRowKind kind = TPropertyRowKind::Text;
+    QString value;
+    QStringList items;          // combo rows
+    bool editableCombo = false; // a combo row that also takes typed text
+    double minimum = std::numeric_limits<double>::lowest(); // spin rows: full range by default
+    double maximum = std::numeric_limits<double>::max();
+    int decimals = 2;           // double spin rows
+    bool readOnly = false;      // text of a button row can only be set by its owner then
+    QString hint;               // tool tip of the caption
+};
+
+// A vertical property grid: collapsible category rows, and editor rows whose editor is always
+// shown in the value cell. Rows are found by their name. A row posts its value at once
+// (rowValueChanged): a check or a list choice on the click, a typed value on every key; values
+// set by the owner (setValue) are not posted. Colour and button rows have a "..." button whose
+// click is handed to the owner (rowButtonClicked), who opens its own picker or dialog.
+class TPropertyGrid : public QTreeWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TPropertyGrid(QWidget *parent = nullptr);
+
+    void addCategory(const QString &name, const QString &caption);
+    // Adds the row under the named category, or at the top level when category is empty.
+    // A name that exists already replaces nothing and returns false.
+    bool addRow(const TPropertyRow &row, const QString &category = {});
+    void clearRows();
+
+    bool hasRow(const QString &name) const;
+    bool isCategory(const QString &name) const;
+    QStringList rowNames() const; // in the grid's order, categories included
+    TPropertyRowKind kind(const QString &name) const;
+    QString caption(const QString &name) const;
+
+    QString value(const QString &name) const;
+    void setValue(const QString &name, const QString &value);
+    void setItems(const QString &name, const QStringList &items); // combo rows
+
+    void setRowVisible(const QString &name, bool visible);
+    bool isRowVisible(const QString &name) const; // by the owner, whatever the search shows
+    void setRowEnabled(const QString &name, bool enabled);
+    bool isRowEnabled(const QString &name) const;
+    void setCategoryExpanded(const QString &name, bool expanded);
+
+    // Shows only rows whose caption contains text (ignoring letter case) and the categories
+    // that hold one; the empty text shows every row again. Returns the matching rows' names.
+    QStringList search(const QString &text);
+    QString searchText() const { return m_searchText; }
+
+    // The editor widget of a row, for the owner's focus handling and for tests.
+    QWidget *editor(const QString &name) const;
+
+signals:
+    void rowValueChanged(const QString &name, const QString &value);
+    void rowButtonClicked(const QString &name);
+
+private:
+    struct TRowState
+    {
+        QTreeWidgetItem *item = nullptr;
+        bool category = false;
+        TPropertyRow row;
+        QWidget *editor = nullptr;
+        bool hiddenByOwner = false;
+        QString postedValue;
+    };
+
+    QWidget *createEditor(const TRowState &state);
+    QWidget *createTextEditor(const TPropertyRow &row);
+    QWidget *createMemoEditor(const TPropertyRow &row);
+    QWidget *createCheckEditor(const TPropertyRow &row);
+    QWidget *createComboEditor(const TPropertyRow &row);
+    QWidget *createSpinEditor(const TPropertyRow &row);
+    QWidget *createDoubleSpinEditor(const TPropertyRow &row);
+    QWidget *createColourEditor(const TPropertyRow &row);
+    QWidget *createFontEditor(const TPropertyRow &row);
+    QWidget *createButtonEditor(const TPropertyRow &row);
+    QWidget *withButton(const QString &name, QWidget *field, QWidget *swatch = nullptr);
+
+    void post(const QString &name, const QString &value);
+    void showValue(TRowState &state, const QString &value);
+    void applyVisibility();
+    bool matchesSearch(const TRowState &state) const;
+    TRowState *state(const QString &name);
+    const TRowState *state(const QString &name) const;
+
+    QHash<QString, TRowState> m_rows;
+    QString m_searchText;
+    bool m_settingValue = false;
+};

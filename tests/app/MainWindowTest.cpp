@@ -1,0 +1,309 @@
+#include "app/MainForm.h"
+
+#include "app/DLLForm.h"
+#include "app/MainFormCharsets.h"
+#include "app/MessageService.h"
+#include "platform/SettingsStore.h"
+#include "tests/main/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QMenu>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("Settings\\General");
+
+// A main window whose project commands record their calls instead of opening anything.
+class TRecordingMainForm : public TMainForm
+{
+public:
+    QList<std::pair<QString, bool>> opened;
+    int generations = 0;
+    QString genAllDuringGeneration;
+    bool generationThrows = false;
+
+    void OpenProjFile(const QString &fileName, bool sync) override
+    {
+        opened.append({fileName, sync});
+    }
+    void BtnGenerateClick(bool) override
+    {
+        ++generations;
+        genAllDuringGeneration = ROOT()->Setting(QStringLiteral("GenAll")).toString();
+        if (generationThrows)
+            throw std::runtime_error("generation failed");
+    }
+};
+
+class MainWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageService::clearTest();
+        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
+        useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
+    }
+    void TearDown() override { MessageService::clearTest(); }
+
+    static void useBaseFolder(const QString &folder)
+    {
+        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"), folder);
+    }
+    static QStringList shownTexts()
+    {
+        QStringList texts;
+        for (const TMessageShown &shown : MessageService::shown())
+            texts << shown.text;
+        return texts;
+    }
+
+    QTemporaryDir settings;
+};
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Catches a start-up that stops at the first missing data file and leaves no model behind.
+TEST_F(MainWindowTest, MissingThemeFileIsNamedAndTheModelStillExists)
+{
+    QTemporaryDir base;
+    QFile::copy(QStringLiteral(VARNISTO_BASE_FOLDER "/src/phpcodebase.xml"),
+                base.filePath(QStringLiteral("phpcodebase.xml")));
+    QDir(base.path()).mkpath(QStringLiteral("src"));
+    QFile::rename(base.filePath(QStringLiteral("phpcodebase.xml")),
+                  base.filePath(QStringLiteral("src/phpcodebase.xml")));
+    useBaseFolder(base.path());
+
+    TMainForm form;
+    const QStringList texts = shownTexts();
+    EXPECT_EQ(texts.filter(QStringLiteral("themes/theme.xml")).size(), 1) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts.filter(QStringLiteral("phpcodebase.xml")).isEmpty());
+    ASSERT_NE(form.ROOT(), nullptr);
+    EXPECT_NE(form.PROJECT(), nullptr);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Varnisto 2021"));
+}
+
+// Catches a staged base folder that start-up cannot read without errors.
+TEST_F(MainWindowTest, ShippedBaseFolderStartsWithoutErrors)
+{
+    TMainForm form;
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(form.BaseFolder(), QStringLiteral(VARNISTO_BASE_FOLDER "/"));
+    EXPECT_EQ(form.ChartTypes().size(), 16);
+    EXPECT_EQ(form.ValidationTypes().value(29), QStringLiteral("Regular Expression"));
+    EXPECT_EQ(form.DateFormats().value(117), QStringLiteral("dmyHi"));
+    EXPECT_FALSE(form.PreviewStyles().value(0).isEmpty());
+}
+
+// Catches a project path split by a blank not being joined again, or another file opened.
+TEST_F(MainWindowTest, CommandLineProjectIsOpenedWithSync)
+{
+    QTemporaryDir folder;
+    writeFile(folder.filePath(QStringLiteral("dir/my proj.QRX")), "<project/>");
+    writeFile(folder.filePath(QStringLiteral("dir/readme.txt")), "text");
+
+    TRecordingMainForm form;
+    form.setCommandLine({folder.filePath(QStringLiteral("dir/my")), QStringLiteral("proj.QRX")});
+    form.show();
+    ASSERT_EQ(form.opened.size(), 1);
+    EXPECT_EQ(form.opened.at(0).first, folder.filePath(QStringLiteral("dir/my proj.QRX")));
+    EXPECT_TRUE(form.opened.at(0).second);
+
+    TRecordingMainForm other;
+    other.setCommandLine({folder.filePath(QStringLiteral("dir/readme.txt"))});
+    other.show();
+    EXPECT_TRUE(other.opened.isEmpty());
+}
+
+// Catches F9 being taken from the menus while no project is open.
+TEST_F(MainWindowTest, F9WithoutProjectIsNotHandled)
+{
+    TRecordingMainForm form;
+    EXPECT_FALSE(form.FormShortCut(Qt::Key_F9, Qt::NoModifier));
+    EXPECT_FALSE(form.FormShortCut(Qt::Key_F9, Qt::ControlModifier));
+    EXPECT_FALSE(form.FormShortCut(Qt::Key_F5, Qt::NoModifier));
+    EXPECT_EQ(form.generations, 0);
+}
+
+// Catches "GenAll" left on after a generation that failed.
+TEST_F(MainWindowTest, GenAllIsResetAfterAFailedGeneration)
+{
+    TRecordingMainForm form;
+    form.ROOT()->NewProject(QStringLiteral("demo"));
+    form.generationThrows = true;
+    EXPECT_TRUE(form.FormShortCut(Qt::Key_F9, Qt::ShiftModifier));
+    EXPECT_EQ(form.generations, 1);
+    EXPECT_EQ(form.genAllDuringGeneration, QStringLiteral("True"));
+    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("GenAll")).toString(), QStringLiteral("False"));
+    EXPECT_EQ(form.PageControl2->currentWidget(), form.TabGenerate);
+
+    form.genAllDuringGeneration.clear();
+    EXPECT_TRUE(form.FormShortCut(Qt::Key_F9, Qt::ControlModifier));
+    EXPECT_EQ(form.generations, 2);
+    EXPECT_EQ(form.genAllDuringGeneration, QStringLiteral("False"));
+}
+
+// Catches a help page whose anchor is lost or escaped into the file name.
+TEST_F(MainWindowTest, HelpPageOpensAtItsAnchor)
+{
+    TMainForm form;
+    TestEnvironment::urls().opened.clear();
+    form.OpenHelpFile(QStringLiteral("tools.htm#package"));
+    form.OpenHelpFile(QString());
+    ASSERT_EQ(TestEnvironment::urls().opened.size(), 2);
+    const QUrl page = TestEnvironment::urls().opened.at(0);
+    EXPECT_TRUE(page.isLocalFile());
+    EXPECT_EQ(page.toLocalFile(), QStringLiteral(VARNISTO_BASE_FOLDER "/help/tools.htm"));
+    EXPECT_EQ(page.fragment(), QStringLiteral("package"));
+    EXPECT_TRUE(QFileInfo::exists(page.toLocalFile()));
+    EXPECT_EQ(TestEnvironment::urls().opened.at(1).toLocalFile(),
+              QStringLiteral(VARNISTO_BASE_FOLDER "/help/index.htm"));
+}
+
+// Catches a two-button box that still answers Cancel, and a three-button box losing one.
+TEST_F(MainWindowTest, TimedMessageBoxAnswersWithItsButtons)
+{
+    MessageService::testQueue().push({mrYes});
+    EXPECT_EQ(ShowTimedMessageBox(QStringLiteral("Title"), QStringLiteral("Go on?"),
+                                  QStringLiteral("Yes,No")),
+              mrYes);
+    MessageService::testQueue().push({mrNo});
+    EXPECT_EQ(ShowTimedMessageBox(QStringLiteral("Title"), QStringLiteral("Go on?"),
+                                  QStringLiteral("Yes,No")),
+              mrNo);
+    ASSERT_EQ(MessageService::shown().size(), 2);
+    EXPECT_EQ(MessageService::shown().at(0).buttonCaptions(),
+              (QStringList{QStringLiteral("Yes"), QStringLiteral("No")}));
+
+    // Esc and the window manager's close are refused while there is no Cancel button.
+    TDLLForm form;
+    form.removeCancel();
+    form.reject();
+    EXPECT_EQ(form.result(), 0);
+
+    MessageService::testQueue().push({mrCancel});
+    EXPECT_EQ(ShowTimedMessageBox(QStringLiteral("Title"), QStringLiteral("Which?"),
+                                  QStringLiteral("Replace,Keep,Stop")),
+              mrCancel);
+    EXPECT_EQ(MessageService::shown().last().buttonCaptions(),
+              (QStringList{QStringLiteral("Replace"), QStringLiteral("Keep"),
+                           QStringLiteral("Stop")}));
+}
+
+// Catches a search timer that keeps firing when the tree has nothing to search.
+TEST_F(MainWindowTest, SearchTimerStopsWithAnEmptyTree)
+{
+    TMainForm form;
+    QTimer *search = form.timer(QStringLiteral("SearchTreeViewTimer"));
+    search->start();
+    form.SearchTreeViewTimerTimer();
+    EXPECT_FALSE(search->isActive());
+}
+
+// Catches a main window whose commands lack the names other code finds them by.
+TEST_F(MainWindowTest, CommandsCarryTheirNamesAndShortcuts)
+{
+    TMainForm form;
+    for (const char *name : {"FileNew", "FileOpen", "dxBarBtnSaveCopy", "Close1", "SaveDefault1",
+                             "dxBarBtnGenerateAll", "dxBarBtnGenerateLast", "dxBarBtnComposer",
+                             "dxBarBtnGitSync", "HelpContentsItem", "dxBarBtnHPage", "HelpAbout",
+                             "dxBarBtnDbs", "dxBarBtnWordWrap", "dxBarBtnCodeRepository"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(form.findChild<QAction *>(QString::fromLatin1(name)), nullptr);
+    }
+    EXPECT_EQ(form.action(QStringLiteral("dxBarBtnGenerateAll"))->shortcut(),
+              QKeySequence(Qt::Key_F9));
+    EXPECT_EQ(form.action(QStringLiteral("FileSaveAs"))->shortcut(),
+              QKeySequence(QStringLiteral("Shift+Ctrl+S")));
+    EXPECT_FALSE(form.GitMenu->isEnabled());
+    EXPECT_FALSE(form.StatusPanelVisible(0));
+}
+
+// Catches a second start that forgets the first one's placement, or a window below 800 x 600.
+TEST_F(MainWindowTest, SecondStartRestoresPlacementAndLayout)
+{
+    {
+        TMainForm first;
+        first.show();
+        first.resize(1010, 707);
+        first.findChild<QDockWidget *>(QStringLiteral("dpDatabase"))->hide();
+        first.close();
+    }
+    EXPECT_TRUE(TSettingsStore::program().sectionExists(QStringLiteral("Menu")));
+    TMainForm second;
+    second.show();
+    EXPECT_EQ(second.size(), QSize(1010, 707));
+    EXPECT_TRUE(second.findChild<QDockWidget *>(QStringLiteral("dpDatabase"))->isHidden());
+    {
+        TMainForm small;
+        small.show();
+        small.resize(300, 200);
+        small.close();
+    }
+    TMainForm third;
+    EXPECT_GE(third.width(), 800);
+    EXPECT_GE(third.height(), 600);
+}
+
+} // namespace
+
+namespace {
+
+// Catches a charset list out of step with the HTML settings, or Esc still taking a row.
+TEST_F(MainWindowTest, CharsetListTakesTheRowUnlessEscWasPressed)
+{
+    EXPECT_EQ(App::charsetRows().size(), 50);
+    EXPECT_EQ(App::codePageOfCharset(QStringLiteral("utf-8")), 65001);
+    EXPECT_EQ(App::codePageOfCharset(QStringLiteral("no-such")), 0);
+
+    TMainForm form;
+    TCharsetDropDown *list = form.LMDListBox1();
+    form.dropDownCharsets();
+    list->setCurrentItem(list->topLevelItem(44));
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(form.cbCharSet->text(), QStringLiteral("utf-8"));
+
+    form.dropDownCharsets();
+    list->setCurrentItem(list->topLevelItem(47));
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(form.cbCharSet->text(), QStringLiteral("iso-8859-1"));
+}
+
+} // namespace
+
+namespace {
+
+// Catches F9 run twice, once by the window's shortcut hook and once more by the menu's action.
+TEST_F(MainWindowTest, F9KeyRunsTheGenerationOnce)
+{
+    TRecordingMainForm form;
+    form.show();
+    QApplication::setActiveWindow(&form);
+    form.tvTables->setFocus();
+    form.ROOT()->NewProject(QStringLiteral("demo"));
+    QTest::keyClick(form.tvTables, Qt::Key_F9);
+    EXPECT_EQ(form.generations, 1);
+    EXPECT_EQ(form.genAllDuringGeneration, QStringLiteral("True"));
+}
+
+} // namespace

@@ -1,0 +1,247 @@
+#include "database/DatabaseError.h"
+#include "database/QtConnection.h"
+#include "database/SchemaReader.h"
+#include "database/TypeMapping.h"
+#include "database/dmUniDac.h"
+#include "tests/database/ServerEnvironment.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+using namespace Database;
+using ServerEnvironment::TServer;
+
+namespace {
+
+const char *const kPostgresFixture[] = {
+    "DROP VIEW IF EXISTS \"big orders\"",
+    "DROP TABLE IF EXISTS \"order line\", \"order\", \"Orders\", \"orders\" CASCADE",
+    "CREATE TABLE \"order\" (id serial PRIMARY KEY, \"a \"\"b\"\"\" varchar(40) NOT NULL "
+    "DEFAULT 'x', \"the total\" numeric(10,2), \"Äpfel\" varchar(20) UNIQUE, picture bytea, "
+    "notes text, created timestamp)",
+    "CREATE TABLE \"order line\" (order_id int NOT NULL REFERENCES \"order\"(id), "
+    "line int NOT NULL, PRIMARY KEY (order_id, line))",
+    "CREATE TABLE \"Orders\" (x int)",
+    "CREATE TABLE \"orders\" (y bigint)",
+    "CREATE VIEW \"big orders\" AS SELECT id FROM \"order\" WHERE \"the total\" > 100",
+    "INSERT INTO \"order\" (\"a \"\"b\"\"\", \"the total\") VALUES ('first', 150)",
+};
+
+const char *const kMariaDbFixture[] = {
+    "DROP VIEW IF EXISTS `big orders`",
+    "DROP TABLE IF EXISTS `order line`, `order`",
+    "CREATE TABLE `order` (id int AUTO_INCREMENT PRIMARY KEY, `a \"b\"` varchar(40) NOT NULL "
+    "DEFAULT 'x', `the total` decimal(10,2), `Äpfel` varchar(20) UNIQUE, picture longblob, "
+    "notes mediumtext, created datetime, n int unsigned) ENGINE=InnoDB",
+    "CREATE TABLE `order line` (order_id int NOT NULL, line int NOT NULL, "
+    "PRIMARY KEY (order_id, line), CONSTRAINT fk_order FOREIGN KEY (order_id) "
+    "REFERENCES `order`(id)) ENGINE=InnoDB",
+    "CREATE VIEW `big orders` AS SELECT id FROM `order` WHERE `the total` > 100",
+    "INSERT INTO `order` (`a \"b\"`, `the total`) VALUES ('first', 150)",
+};
+
+class ServerSchema : public ::testing::TestWithParam<TServer>
+{
+protected:
+    void SetUp() override
+    {
+        const auto found = ServerEnvironment::openArgs(GetParam());
+        if (!found) {
+            if (ServerEnvironment::serversRequired())
+                FAIL() << GetParam().name << " is required but its variables are not set";
+            GTEST_SKIP() << GetParam().name << " is not running";
+        }
+        m_args = *found;
+        // CTest runs the tests in parallel and all share one fixture: a session lock held by
+        // this connection until the test ends keeps them apart.
+        m_admin.open(qtConnectionSettings(providerSettings(m_args, {})), false);
+        QSqlQuery q(m_admin.database());
+        const bool pg = isPostgres();
+        ASSERT_TRUE(q.exec(pg ? QStringLiteral("SELECT pg_advisory_lock(4711)")
+                              : QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")));
+        const auto &fixture = pg ? kPostgresFixture : kMariaDbFixture;
+        const size_t count = pg ? std::size(kPostgresFixture) : std::size(kMariaDbFixture);
+        for (size_t i = 0; i < count; ++i)
+            ASSERT_TRUE(q.exec(QString::fromUtf8(fixture[i]))) << q.lastError().text().toStdString();
+    }
+
+    bool isPostgres() const { return QLatin1String(GetParam().provider) == "PostgreSQL"; }
+
+    static const TSchemaObject *object(const TSchemaSnapshot &s, const char *name)
+    {
+        for (const TSchemaObject &o : s.objects) {
+            if (o.name == QString::fromUtf8(name))
+                return &o;
+        }
+        return nullptr;
+    }
+
+    static const TSchemaField *field(const TSchemaObject *o, const char *name)
+    {
+        if (!o)
+            return nullptr;
+        for (const TSchemaField &f : o->fields) {
+            if (f.name == QString::fromUtf8(name))
+                return &f;
+        }
+        return nullptr;
+    }
+
+    QString openError(const TOpenArgs &args)
+    {
+        TdmUniDac module;
+        try {
+            module.Open(args);
+        } catch (const TDatabaseError &error) {
+            EXPECT_FALSE(module.Connected());
+            return error.message();
+        }
+        return {};
+    }
+
+    TOpenArgs m_args;
+    TQtConnection m_admin;
+};
+
+} // namespace
+
+// Catches awkward names breaking the read, names differing only in case merged, or wrong
+// type codes, sizes, keys, defaults and foreign keys for the server's catalogue.
+TEST_P(ServerSchema, ReadsTheFixtureSchema)
+{
+    const TSchemaSnapshot s = readSchema(m_args);
+    EXPECT_NE(s.serverVersion, QStringLiteral("0"));
+    EXPECT_EQ(s.dbType, isPostgres() ? dbPostgreSQL : dbMySQL);
+    EXPECT_EQ(dbTypeOf({true, QString(), s.provider}), s.dbType);
+    const TSchemaObject *order = object(s, "order");
+    ASSERT_TRUE(order);
+    EXPECT_EQ(order->primaryKey, QStringList{"id"});
+    const TSchemaField *id = field(order, "id");
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(id->autoIncrement);
+    EXPECT_TRUE(id->isPrimaryKey);
+    EXPECT_EQ(id->adoType, Ado::adInteger);
+    const TSchemaField *quoted = field(order, "a \"b\"");
+    ASSERT_TRUE(quoted);
+    EXPECT_EQ(quoted->adoType, Ado::adVarWChar);
+    EXPECT_EQ(quoted->size, 40);
+    EXPECT_TRUE(quoted->notNull);
+    EXPECT_TRUE(quoted->defaultValue.contains(QLatin1Char('x')));
+    const TSchemaField *total = field(order, "the total");
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->adoType, Ado::adNumeric);
+    EXPECT_EQ(total->precision, 10);
+    EXPECT_EQ(total->scale, 2);
+    EXPECT_FALSE(total->notNull);
+    EXPECT_FALSE(total->hasDefault);
+    const TSchemaField *apples = field(order, "Äpfel");
+    ASSERT_TRUE(apples);
+    EXPECT_TRUE(apples->unique);
+    EXPECT_EQ(field(order, "picture")->adoType, Ado::adLongVarBinary);
+    EXPECT_EQ(field(order, "notes")->adoType, Ado::adLongVarWChar);
+    EXPECT_EQ(field(order, "created")->adoType, Ado::adDBTimeStamp);
+    EXPECT_EQ(field(order, "created")->position, 7);
+    if (isPostgres()) {
+        EXPECT_EQ(quoted->nativeTypeCode, 1043); // varchar's OID
+        EXPECT_EQ(quoted->nativeType, QStringLiteral("character varying(40)"));
+        ASSERT_TRUE(object(s, "Orders") && object(s, "orders"));
+        EXPECT_EQ(field(object(s, "orders"), "y")->adoType, Ado::adBigInt);
+        EXPECT_EQ(s.schema, QStringLiteral("public"));
+    } else {
+        EXPECT_EQ(quoted->nativeTypeCode, 253);
+        EXPECT_EQ(field(order, "notes")->nativeTypeCode, 250);
+        EXPECT_EQ(field(order, "picture")->nativeTypeCode, 251);
+        EXPECT_EQ(field(order, "n")->adoType, Ado::adUnsignedInt);
+    }
+    const TSchemaObject *line = object(s, "order line");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->primaryKey, (QStringList{"order_id", "line"}));
+    ASSERT_EQ(line->foreignKeys.size(), 1);
+    EXPECT_EQ(line->foreignKeys[0].referencedObject, QStringLiteral("order"));
+    EXPECT_EQ(line->foreignKeys[0].fields, QStringList{"order_id"});
+    EXPECT_EQ(line->foreignKeys[0].referencedFields, QStringList{"id"});
+    const TSchemaObject *view = object(s, "big orders");
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->kind, TSchemaObjectKind::View);
+    EXPECT_TRUE(view->viewDefinition.contains(QLatin1String("100")));
+    EXPECT_EQ(field(view, "id")->attributes, fieldUnknownUpdatable);
+}
+
+// Catches a wrong password accepted, or the password shown in the error text.
+TEST_P(ServerSchema, WrongPasswordFailsWithoutShowingIt)
+{
+    TOpenArgs wrong = m_args;
+    wrong.Password = QStringLiteral("wrong-secret-4711");
+    const QString error = openError(wrong);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(error.contains(wrong.Password)) << error.toStdString();
+    EXPECT_THROW(readSchema(wrong), TDatabaseError);
+}
+
+// Catches an unreachable port reported as success, and a malformed port reaching a default.
+TEST_P(ServerSchema, UnreachableAndMalformedPorts)
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 freePort = probe.serverPort();
+    probe.close();
+    TOpenArgs unreachable = m_args;
+    unreachable.Port = QString::number(freePort);
+    EXPECT_FALSE(openError(unreachable).isEmpty());
+    TOpenArgs malformed = m_args;
+    malformed.Port = QStringLiteral("5433x");
+    EXPECT_EQ(openError(malformed), QStringLiteral("Invalid port"));
+}
+
+// Catches the connection module's caller surface failing on a server: bound values, rows,
+// table names with both switches, the "Tables" metadata with its restrictions.
+TEST_P(ServerSchema, ConnectionModuleSurface)
+{
+    TdmUniDac module;
+    module.Open(m_args);
+    const auto quotes = sqlQuote(isPostgres() ? dbPostgreSQL : dbMySQL);
+    module.UniQuery1.SQL = QStringList{
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(quoteIdentifier(QStringLiteral("the total"), quotes),
+                 quoteIdentifier(QStringLiteral("order"), quotes),
+                 quoteIdentifier(QStringLiteral("a \"b\""), quotes))};
+    module.UniQuery1.addBindValue(QStringLiteral("first"));
+    module.UniQuery1.Open();
+    ASSERT_FALSE(module.UniQuery1.Eof());
+    EXPECT_EQ(module.UniQuery1.Field(0).toDouble(), 150.0);
+    module.UniQuery1.Next();
+    EXPECT_TRUE(module.UniQuery1.Eof());
+    const QStringList all = module.GetTableNames();
+    EXPECT_TRUE(all.contains(QStringLiteral("big orders")));
+    EXPECT_FALSE(module.GetTableNames(false, true).contains(QStringLiteral("big orders")));
+    EXPECT_GT(module.GetTableNames(true, false).size(), all.size() - (isPostgres() ? 0 : 1));
+    module.MetaData.Restrictions = QStringList{QStringLiteral("TABLE_TYPE=TABLE")};
+    module.MetaData.Open();
+    QStringList tables;
+    for (; !module.MetaData.Eof(); module.MetaData.Next())
+        tables.append(module.MetaData.FieldByName(QStringLiteral("TABLE_NAME")));
+    EXPECT_TRUE(tables.contains(QStringLiteral("order line")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("big orders")));
+    module.Close();
+    EXPECT_FALSE(module.Connected());
+}
+
+// Catches the schema connection able to write: its session refuses changes.
+TEST_P(ServerSchema, SchemaSessionIsReadOnly)
+{
+    TQtTranslation translation;
+    translation.readOnly = true;
+    TQtConnection connection;
+    connection.open(qtConnectionSettings(providerSettings(m_args, {}), translation), true);
+    QSqlQuery q(connection.database());
+    EXPECT_FALSE(q.exec(isPostgres() ? QStringLiteral("CREATE TABLE \"written\" (x int)")
+                                     : QStringLiteral("INSERT INTO `order` (n) VALUES (1)")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerSchema,
+                         ::testing::Values(TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                                           TServer{"MariaDB", "MARIADB", "MySQL"}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -1,0 +1,144 @@
+#include "ModelTestSupport.h"
+
+#include "model/ProjectBuilder.h"
+#include "model/ProjectDefaults.h"
+#include "model/ProjectFile.h"
+#include "model/ProjectHistory.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+using namespace Model;
+
+namespace {
+
+class HistoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_root = ModelTest::newRoot();
+        ProjectBuilder builder(QStringLiteral("demo"));
+        builder.addTables(1, 2);
+        m_root->adoptProject(builder.build());
+        m_file = m_folder.filePath(QStringLiteral("demo.qrx"));
+    }
+    void saveWithCaption(const QString &caption)
+    {
+        m_root->Project()->SetHtmlTitle(caption);
+        ASSERT_TRUE(m_root->SaveProject(m_file));
+    }
+
+    QTemporaryDir m_folder;
+    QString m_file;
+    std::shared_ptr<Root> m_root;
+};
+
+} // namespace
+
+// Catches versions listed oldest first, unbounded, or without their message and time.
+TEST_F(HistoryTest, SavesAreListedNewestFirst)
+{
+    saveWithCaption(QStringLiteral("one"));
+    saveWithCaption(QStringLiteral("two"));
+    saveWithCaption(QStringLiteral("two")); // unchanged content: no new version
+    saveWithCaption(QStringLiteral("three"));
+    ASSERT_EQ(m_root->GetHistory(m_file, 50), 3);
+    const auto newest = m_root->Project()->HistoryEntry(1);
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->Version(), QStringLiteral("3"));
+    EXPECT_TRUE(newest->Message().endsWith(QStringLiteral(" (") + newest->DateTime() + QLatin1Char(')')));
+    EXPECT_EQ(m_root->Project()->HistoryEntry(4), nullptr);
+    EXPECT_EQ(m_root->GetHistory(m_file, 2), 2);
+    EXPECT_EQ(m_root->GetHistory(m_folder.filePath(QStringLiteral("none.qrx")), 50), 0);
+}
+
+// Catches a history that grows without bound.
+TEST_F(HistoryTest, HistoryKeepsABoundedNumberOfVersions)
+{
+    for (int i = 0; i < History::maxVersions + 5; ++i)
+        saveWithCaption(QString::number(i));
+    EXPECT_EQ(m_root->GetHistory(m_file, 1000), History::maxVersions);
+    EXPECT_EQ(m_root->Project()->HistoryEntry(1)->Version(), QString::number(History::maxVersions + 5));
+}
+
+// Catches a revert that cannot itself be undone, or that takes a version id as a path.
+TEST_F(HistoryTest, RevertRestoresAVersionAndCanBeUndone)
+{
+    saveWithCaption(QStringLiteral("first"));
+    ASSERT_EQ(m_root->GetHistory(m_file, 50), 1);
+    const QString firstId = m_root->Project()->HistoryEntry(1)->VersionId();
+    saveWithCaption(QStringLiteral("second"));
+    const QByteArray second = ModelTest::fileBytes(m_file);
+
+    ASSERT_TRUE(m_root->RevertProject(m_file, firstId)) << m_root->LastError().toStdString();
+    m_root->NewProject(QString());
+    ASSERT_TRUE(m_root->OpenProject(m_file, false));
+    EXPECT_EQ(m_root->Project()->HtmlTitle(), QStringLiteral("first"));
+
+    ASSERT_EQ(m_root->GetHistory(m_file, 50), 2); // "second" was already the newest version
+    const QString secondId = m_root->Project()->HistoryEntry(1)->VersionId();
+    ASSERT_TRUE(m_root->RevertProject(m_file, secondId));
+    EXPECT_EQ(ModelTest::fileBytes(m_file), second);
+
+    for (const char *bad : {"../../etc/passwd", "999999", "", "HEAD"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(m_root->RevertProject(m_file, QLatin1String(bad)));
+        EXPECT_FALSE(m_root->LastError().isEmpty());
+        EXPECT_EQ(ModelTest::fileBytes(m_file), second);
+    }
+}
+
+// Catches Save Default storing the database or not reaching the next New.
+TEST(DefaultsTest, SaveDefaultThenNewStartsFromThoseSettings)
+{
+    auto root = ModelTest::newRoot();
+    ProjectBuilder builder(QStringLiteral("demo"));
+    builder.addTables(1, 1);
+    root->adoptProject(builder.build());
+    root->Project()->SetRecordsPerPage(40);
+    root->Project()->SetTheme(QStringLiteral("Dark"));
+    root->SetSetting(QStringLiteral("ThemePrimary"), QStringLiteral("#123456"));
+    root->SaveDefault();
+    EXPECT_TRUE(QFile::exists(Defaults::path()));
+
+    root->NewProject(QStringLiteral("fresh"));
+    EXPECT_EQ(root->Project()->RecordsPerPage(), 40);
+    EXPECT_EQ(root->Project()->Theme(), QStringLiteral("Dark"));
+    EXPECT_EQ(root->Setting(QStringLiteral("ThemePrimary")).toString(), QStringLiteral("#123456"));
+    EXPECT_EQ(root->Project()->ProjectName(), QStringLiteral("fresh"));
+    EXPECT_EQ(root->DatabaseCount(), 0);
+    EXPECT_FALSE(root->Modified());
+    QFile::remove(Defaults::path());
+}
+
+// Catches report import that takes other kinds of objects, or accepts a foreign file.
+TEST(ReportImportTest, ImportTakesTheReportsOfAReportProject)
+{
+    QTemporaryDir folder;
+    ProjectBuilder source(QStringLiteral("reports"));
+    source.addTables(1, 2);
+    auto report = source.addTable(QStringLiteral("Sales by month"), QStringLiteral("REPORT"));
+    report->SetReportKind(QStringLiteral("summary"));
+    source.addField(*report, QStringLiteral("month"), 7)->SetGroupLevel(1);
+    const QString vrp = folder.filePath(QStringLiteral("reports.vrp"));
+    ASSERT_TRUE(ProjectFile::save(*source.build(), ProjectFile::Kind::ReportProject, vrp).isEmpty());
+
+    auto root = ModelTest::newRoot();
+    ProjectBuilder target(QStringLiteral("demo"));
+    target.addTables(2, 2, QStringLiteral("own"));
+    root->adoptProject(target.build());
+    ASSERT_TRUE(root->ImportProject(vrp)) << root->Project()->LastError().toStdString();
+    const auto database = root->Project()->Database();
+    EXPECT_EQ(database->ObjectCount(), 3);
+    const auto imported = database->TableByName(QStringLiteral("sales by month"));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->ReportKind(), QStringLiteral("summary"));
+    EXPECT_EQ(imported->Fields()->ItemByName(QStringLiteral("month"))->GroupLevel(), 1);
+    EXPECT_TRUE(root->Modified());
+
+    ASSERT_TRUE(root->SaveProject(folder.filePath(QStringLiteral("demo.qrx"))));
+    EXPECT_FALSE(root->ImportProject(folder.filePath(QStringLiteral("demo.qrx"))));
+    EXPECT_TRUE(root->Project()->LastError().contains(QLatin1String("not a report project")));
+}

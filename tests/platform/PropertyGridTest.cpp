@@ -1,0 +1,198 @@
+#include "platform/PropertyGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+TPropertyRow row(const QString &name, TPropertyRowKind kind, const QString &value = {})
+{
+    TPropertyRow result;
+    result.name = name;
+    result.caption = name;
+    result.kind = kind;
+    result.value = value;
+    return result;
+}
+
+class PropertyGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.addCategory(QStringLiteral("General"), QStringLiteral("General"));
+        grid.addCategory(QStringLiteral("Fonts"), QStringLiteral("Fonts"));
+        grid.resize(500, 600);
+        grid.show();
+    }
+
+    TPropertyGrid grid;
+};
+
+// Catches rows that cannot be found by their name, or a second row of one name slipping in.
+TEST_F(PropertyGridTest, FindsRowsByName)
+{
+    ASSERT_TRUE(grid.addRow(row("ProjectName", TPropertyRowKind::Text, "demo"), "General"));
+    ASSERT_TRUE(grid.addRow(row("UseCssFlip", TPropertyRowKind::Check, "true"), "General"));
+    EXPECT_FALSE(grid.addRow(row("ProjectName", TPropertyRowKind::Memo), "General"));
+    EXPECT_EQ(grid.value("ProjectName"), "demo");
+    EXPECT_EQ(grid.value("UseCssFlip"), "True");
+    EXPECT_EQ(grid.kind("ProjectName"), TPropertyRowKind::Text);
+    EXPECT_TRUE(grid.isCategory("General"));
+    EXPECT_EQ(grid.editor("ProjectName")->objectName(), "ProjectName");
+    EXPECT_EQ(grid.rowNames(), QStringList({"General", "ProjectName", "UseCssFlip", "Fonts"}));
+    EXPECT_FALSE(grid.hasRow("projectname"));
+    EXPECT_TRUE(grid.value("Missing").isEmpty());
+}
+
+// Catches a check box that posts late (on leaving the row) or not at all.
+TEST_F(PropertyGridTest, CheckPostsAtOnce)
+{
+    grid.addRow(row("CompressCss", TPropertyRowKind::Check, "False"), "General");
+    QSignalSpy posted(&grid, &TPropertyGrid::rowValueChanged);
+    auto *check = qobject_cast<QCheckBox *>(grid.editor("CompressCss"));
+    ASSERT_TRUE(check);
+    QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
+    ASSERT_EQ(posted.count(), 1);
+    EXPECT_EQ(posted.at(0).at(0).toString(), "CompressCss");
+    EXPECT_EQ(posted.at(0).at(1).toString(), "True");
+    EXPECT_EQ(grid.value("CompressCss"), "True");
+}
+
+// Catches a text row that posts only when editing ends, and owner writes echoed as edits.
+TEST_F(PropertyGridTest, TextPostsOnEveryKey)
+{
+    grid.addRow(row("Caption", TPropertyRowKind::Text), "General");
+    QSignalSpy posted(&grid, &TPropertyGrid::rowValueChanged);
+    grid.setValue("Caption", "x");
+    EXPECT_EQ(posted.count(), 0);
+    auto *edit = qobject_cast<QLineEdit *>(grid.editor("Caption"));
+    ASSERT_TRUE(edit);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A);
+    ASSERT_EQ(posted.count(), 1);
+    EXPECT_EQ(posted.last().at(1).toString(), "xa");
+    QTest::keyClick(edit, Qt::Key_B);
+    EXPECT_EQ(posted.last().at(1).toString(), "xab");
+    EXPECT_EQ(grid.value("Caption"), "xab");
+}
+
+// Catches a search that matches names instead of captions, hides the category of a match,
+// or shows a row the owner hid once the search is cleared.
+TEST_F(PropertyGridTest, SearchShowsMatchingCaptions)
+{
+    TPropertyRow size = row("vgrFontSize", TPropertyRowKind::DoubleSpin);
+    size.caption = "Font size";
+    TPropertyRow family = row("vgrFontFamily", TPropertyRowKind::Font);
+    family.caption = "Font family";
+    TPropertyRow colour = row("vgrPrimary", TPropertyRowKind::Colour);
+    colour.caption = "Primary";
+    TPropertyRow hidden = row("vgrFontWeight", TPropertyRowKind::Text);
+    hidden.caption = "Font weight";
+    grid.addRow(size, "Fonts");
+    grid.addRow(family, "Fonts");
+    grid.addRow(colour, "General");
+    grid.addRow(hidden, "Fonts");
+    grid.setRowVisible("vgrFontWeight", false);
+
+    EXPECT_EQ(grid.search("FONT"), QStringList({"vgrFontSize", "vgrFontFamily"}));
+    EXPECT_TRUE(grid.isRowHidden(0, QModelIndex())); // "General" holds no match
+    EXPECT_FALSE(grid.isRowHidden(1, QModelIndex()));
+    EXPECT_FALSE(grid.isRowHidden(0, grid.model()->index(1, 0)));
+    EXPECT_TRUE(grid.search("vgr").isEmpty());
+    EXPECT_TRUE(grid.search("").isEmpty());
+    EXPECT_FALSE(grid.isRowHidden(0, QModelIndex()));
+    EXPECT_TRUE(grid.isRowHidden(2, grid.model()->index(1, 0))); // the owner's hidden row
+}
+
+// Catches editors of the richer row kinds that give the wrong text for what the user chose.
+TEST_F(PropertyGridTest, EditorKindsGiveTextValues)
+{
+    QLocale::setDefault(QLocale(QLocale::German));
+    TPropertyRow combo = row("Style", TPropertyRowKind::Combo, "b");
+    combo.items = {"a", "b", "c"};
+    TPropertyRow spin = row("Width", TPropertyRowKind::Spin, "7");
+    TPropertyRow number = row("Size", TPropertyRowKind::DoubleSpin, "1");
+    number.decimals = 3;
+    grid.addRow(combo, "General");
+    grid.addRow(spin, "General");
+    grid.addRow(number, "General");
+    grid.addRow(row("Navbar", TPropertyRowKind::Colour, "#FF8800"), "General");
+    grid.addRow(row("Family", TPropertyRowKind::Font), "Fonts");
+    grid.addRow(row("Notes", TPropertyRowKind::Memo), "General");
+    QLocale::setDefault(QLocale::c());
+
+    struct Case
+    {
+        const char *name;
+        const char *row;
+        std::function<void()> act;
+        const char *expected;
+    } cases[] = {
+        {"combo choice", "Style",
+         [&] { qobject_cast<QComboBox *>(grid.editor("Style"))->setCurrentIndex(2); }, "c"},
+        {"spin full int range", "Width",
+         [&] { qobject_cast<QSpinBox *>(grid.editor("Width"))->setValue(-2000000000); },
+         "-2000000000"},
+        {"double with a full stop", "Size",
+         [&] { qobject_cast<QDoubleSpinBox *>(grid.editor("Size"))->setValue(0.875); }, "0.875"},
+        {"colour typed", "Navbar",
+         [&] { QTest::keyClicks(grid.editor("Navbar")->findChild<QLineEdit *>(), "A"); },
+         "#FF8800A"},
+        {"font family list", "Family",
+         [&] { qobject_cast<QComboBox *>(grid.editor("Family"))->setEditText("Arial,Tahoma"); },
+         "Arial,Tahoma"},
+        {"memo lines", "Notes",
+         [&] { qobject_cast<QPlainTextEdit *>(grid.editor("Notes"))->setPlainText("a\nb"); },
+         "a\nb"},
+    };
+    EXPECT_EQ(grid.value("Style"), "b");
+    TPropertyRow precise = row("Precise", TPropertyRowKind::DoubleSpin, "0.875");
+    grid.addRow(precise, "General"); // two decimals by default
+    EXPECT_EQ(grid.value("Precise"), "0.875");
+    TPropertyRow unlisted = row("Unlisted", TPropertyRowKind::Combo, "OTHER");
+    unlisted.items = {"NONE", "BASIC"};
+    grid.addRow(unlisted, "General"); // a stored value the fixed list lacks is not blanked
+    EXPECT_EQ(grid.value("Unlisted"), "OTHER");
+    EXPECT_EQ(grid.value("Navbar"), "#FF8800");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy posted(&grid, &TPropertyGrid::rowValueChanged);
+        c.act();
+        ASSERT_EQ(posted.count(), 1);
+        EXPECT_EQ(posted.last().at(0).toString(), QString::fromLatin1(c.row));
+        EXPECT_EQ(posted.last().at(1).toString(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(grid.value(c.row), QString::fromLatin1(c.expected));
+    }
+}
+
+// Catches a colour or button row whose "..." does not reach the owner, or a disabled row
+// whose editor still takes input.
+TEST_F(PropertyGridTest, ButtonsReachTheOwnerAndRowsDisable)
+{
+    grid.addRow(row("Navbar", TPropertyRowKind::Colour), "General");
+    grid.addRow(row("Template", TPropertyRowKind::Button), "General");
+    QSignalSpy clicked(&grid, &TPropertyGrid::rowButtonClicked);
+    for (const char *name : {"Navbar", "Template"}) {
+        auto *button = grid.editor(name)->findChild<QToolButton *>();
+        ASSERT_TRUE(button);
+        button->click();
+        EXPECT_EQ(clicked.last().at(0).toString(), QString::fromLatin1(name));
+    }
+    grid.setRowEnabled("Template", false);
+    EXPECT_FALSE(grid.editor("Template")->isEnabled());
+    EXPECT_FALSE(grid.isRowEnabled("Template"));
+}
+
+} // namespace
