@@ -168,6 +168,27 @@ public:
     void dxBarBtnGenerateAllClick();
     void dxBarBtnGenerateLastClick();
 
+    // ---- project lifecycle: new, open, save, close, recent projects, history, import
+    // ---- (app/MainFormLifecycle.cpp)
+public:
+
+    // ---- database connection: the Database tab, connect and remove
+    // ---- (database/MainFormDatabase.cpp)
+public:
+
+    // ---- generation: the Generate command and the Generate tab
+    // ---- (generation/MainFormGenerate.cpp)
+public:
+
+    // ---- object tree, current object and bookmarks (objects/MainFormObjects.cpp)
+public:
+
+    // ---- template packages (generation/MainFormTemplates.cpp)
+public:
+
+    // ---- themes and the style build (settings/MainFormThemes.cpp)
+public:
+
     // ---- controls of the frame (objectNames are the designed names)
 public:
     QTabWidget *pcMain = nullptr;
