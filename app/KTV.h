@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class KTV;
@@ -26,6 +27,8 @@ class KTVTable;
 class KTVFields;
 class KTVField;
 class KTVHistoryEntry;
+class KTVOtherFile;
+class KTVOtherFiles;
 
 using KTVPtr = std::shared_ptr<KTV>;
 using KTVProjectPtr = std::shared_ptr<KTVProject>;
@@ -35,6 +38,11 @@ using KTVTablePtr = std::shared_ptr<KTVTable>;
 using KTVFieldsPtr = std::shared_ptr<KTVFields>;
 using KTVFieldPtr = std::shared_ptr<KTVField>;
 using KTVHistoryEntryPtr = std::shared_ptr<KTVHistoryEntry>;
+using KTVOtherFilePtr = std::shared_ptr<KTVOtherFile>;
+using KTVOtherFilesPtr = std::shared_ptr<KTVOtherFiles>;
+
+// The console's line channel: one text line at a time, on the main thread.
+using KTVLineSink = std::function<void(const QString &)>;
 
 // Setters take texts by reference and everything else by value.
 template <typename T>
@@ -541,6 +549,33 @@ public:
     virtual void SetCurrent(const QString &name) = 0;
 };
 
+// One output page of an object, or one of the project's other files.
+class KTVOtherFile
+{
+public:
+    virtual ~KTVOtherFile() = default;
+
+    virtual QString Id() const = 0;
+    virtual QString FileName() const = 0;
+    virtual QString FullPath() const = 0;
+    virtual QString Remark() const = 0;
+    virtual bool Output() const = 0;
+    virtual void SetOutput(bool output) = 0;
+    virtual bool HasNoHeaderFooter() const = 0;
+    virtual bool NoHeaderFooter() const = 0;
+    virtual void SetNoHeaderFooter(bool noHeaderFooter) = 0;
+};
+
+class KTVOtherFiles
+{
+public:
+    virtual ~KTVOtherFiles() = default;
+
+    virtual int Count() const = 0;
+    virtual KTVOtherFilePtr Item(int i) const = 0;
+    virtual KTVOtherFilePtr ItemById(const QString &id) const = 0;
+};
+
 class KTVTable
 {
 public:
@@ -558,6 +593,8 @@ public:
     // Generate dialog state; run-time, never saved.
     virtual bool GenerateExpanded() const = 0;
     virtual void SetGenerateExpanded(bool expanded) = 0;
+    // The pages the generator writes for the object, as the last UpdateOutputPages found them.
+    virtual KTVOtherFilesPtr OutputPages() const = 0;
 
     // By name: every option name, the by-name-only options, the report keys ("TblShowReport" ...)
     // and "TblPageCaption" + n. An unknown key gives a null variant; SetProperty throws for it.
@@ -635,8 +672,37 @@ public:
     // Generate dialog state; run-time, never saved.
     virtual bool OtherFilesExpanded() const = 0;
     virtual void SetOtherFilesExpanded(bool expanded) = 0;
+    // The files other than object pages ("@css", "@bootstrapcss", "@adminltecss", ...).
+    virtual KTVOtherFilesPtr OtherFiles() const = 0;
+    // Where CreateGenerationScript sends its lines; an empty sink means none. Run-time.
+    virtual void SetConsoleWindow(KTVLineSink sink) = 0;
 
     KTV_PROJECT_PROPERTIES(KTV_DECLARE_PROPERTY)
+};
+
+// The values of a connection, in their designed order: KTV::Connect and the linked databases.
+struct KTVConnectValues
+{
+    QString dbName;
+    QString dbType;
+    QString dbPath;
+    QString dbPhyPath;
+    bool dbUseServerMappath = false;
+    QString dbConnStr;
+    QString dbSchema;
+    QString dbHost;
+    QString dbPort;
+    QString dbUID;
+    QString dbPWD;
+    QString dbSID;
+    QString dbConnectMethod;
+    QString URL;
+    QString Encoding;
+    QString dbSslCaCert;
+    QString dbSslCert;
+    QString dbSslCipherList;
+    QString dbSslKey;
+    QString dbSslMode;
 };
 
 class KTV
@@ -678,6 +744,24 @@ public:
     virtual void NotifyActivated() = 0;
     // Removes the main database and its object settings; DatabaseCount becomes 0.
     virtual void CloseDatabase() = 0;
+    // LE (project): reads the database into a new main database that replaces the old one
+    // only on success; a failure leaves the old one and all its settings as they were.
+    virtual void Connect(const KTVConnectValues &values) = 0;
+    // LE (project): under dynamic loading, reads an object's fields, or releases them (their
+    // settings stay).
+    virtual void LoadTable(const QString &name) = 0;
+    virtual void UnloadTable(const QString &name) = 0;
+
+    // LE (project): rebuilds every object's output pages and the project's other files from
+    // the template package's page manifest and the selections. Returns the number of pages and
+    // files (not read).
+    virtual int UpdateOutputPages() = 0;
+    // LE (project): writes the generation script into a private folder and gives its path;
+    // empty on failure, and also (with LastError empty) when an abort was requested while it
+    // wrote. Clears AbortRequested first. Model::removeGenerationScript removes the script.
+    virtual QString CreateGenerationScript() = 0;
+    virtual bool AbortRequested() const = 0;
+    virtual void SetAbortRequested(bool requested) = 0;
 };
 
 namespace CoKTV {

@@ -45,6 +45,7 @@ void TMainForm::buildFrame()
     buildMenus();
     buildToolbars();
     connectOwnCommands();
+    connectLifecycleCommands();
     buildCharsetDropDown();
 }
 

@@ -2,6 +2,9 @@
 
 #include "app/KTV.h"
 #include "app/MessageService.h"
+#include "database/ConnectionInfo.h"
+#include "database/ConnectionStrings.h"
+#include "database/DbTypes.h"
 
 #include <QHash>
 #include <QIcon>
@@ -13,7 +16,12 @@
 #include <functional>
 
 class QAction;
+class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
+class QPushButton;
+class QToolButton;
 class QDockWidget;
 class QLabel;
 class QLineEdit;
@@ -26,6 +34,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class TMainFormWorker;
+class TfrmCheckList;
 class TZkCustomAboutDialog;
 class TCharsetDropDown;
 class TqvMessageBoxDlg;
@@ -171,19 +180,307 @@ public:
     // ---- project lifecycle: new, open, save, close, recent projects, history, import
     // ---- (app/MainFormLifecycle.cpp)
 public:
+    void FileNew();
+    // Open (sync true) and Open without Auto Sync (sync false).
+    void FileOpen(bool sync);
+    // True when the project file was written.
+    bool FileSave();
+    void FileSaveAs();
+    void dxBarBtnSaveCopyClick();
+    void SaveDefault1Click();
+    void Close1Click();
+    void FileExit();
+    void MRUListClick(const QString &fileName);
+    void NewProj();
+    bool SaveProject(const QString &fileName);
+    bool SaveProjectAs();
+    void RenameProject(const QString &oldName, const QString &newName);
+    void ClearProj(bool closeApp);
+    void AddToMRU(const QString &fileName);
+    QStringList RecentProjects() const;
+    void UpdateCaption();
+    QString GetDocumentsFolder() const;
+    QString GetProjectsFolder() const;
+    void dxBarBtnHistoryClick();
+    static QString HistoryEntryText(const KTVHistoryEntryPtr &entry);
+    bool ImportReportProject(const QString &verb, const QString &fileName);
+    void dxBarBtnImportClick();
+    // The check-list dialog that miSelectAllClick and miUnselectAllClick act on (none: null).
+    void SetCurrentCheckList(TfrmCheckList *checkList);
+    void miSelectAllClick();
+    void miUnselectAllClick();
+
+private:
+    void connectLifecycleCommands();
+    void rebuildRecentMenu();
+    void clearProjectState();
+    bool confirmOverwrite(const QString &path);
+    QString relatedReportProject(const QString &fileName) const;
+    void askRelatedReportImport(const QString &fileName);
+    bool openFailed();
+    void showOpenedProject(const QString &fileName);
+    void offerSyncReport();
+    void revertToVersion(const QString &fileName, const KTVHistoryEntryPtr &entry);
+    QPointer<TfrmCheckList> m_currentCheckList;
+    QList<QAction *> m_recentActions;
+
+public:
 
     // ---- database connection: the Database tab, connect and remove
     // ---- (database/MainFormDatabase.cpp)
+public:
+    // The tab's settings and the project's main database.
+    TConnectionInfo GetConnectionInfo();
+    void StoreConnectionInfo(const TConnectionInfo &info);
+    void cbDbTypeChange();
+    void chkURLConnectChange();
+    void btnConnectOptionsClick();
+    void FileOpenEditButtonClick();
+    void FileOpenEditDropDown();
+    void edSslCaCertPropertiesButtonClick();
+    void edSslCertPropertiesButtonClick();
+    void edSslKeyPropertiesButtonClick();
+    void edMappathChange();
+    void edConnectURLChange();
+    void edConnectURLDropDown();
+    void cbDbServerDropDown();
+    void edDbPortChange();
+    void btnTestURLClick();
+
+    // Which database is meant: the type list's label, else the connected main database.
+    bool IsMySQL();
+    bool IsPostgreSQL();
+    bool IsOracle();
+    bool IsMSSQL();
+    bool IsSQLite();
+    bool IsPHPMySQL() { return IsMySQL(); }
+    bool IsPHPPostgreSQL() { return IsPostgreSQL(); }
+    bool IsPHPMySQLSelected();
+    bool IsPHPPostgreSQLSelected();
+    TdbType GetDbType();
+    void GetSQLQuote(QString &sDlmtS, QString &sDlmtE);
+    // The connection module's provider name for the project's database; `fallback` otherwise.
+    QString GetProviderName(const QString &fallback);
+    QString GetConnStr(bool dbName);
+    QString GetConnStrValue(const QString &key);
+    bool HasExtraConnStrOptions();
+    QString GetCurrentDbName();
+    QString SqlServerProvider() const { return m_sqlServerProvider; }
+    QString MySqlOdbcDriver() const { return m_mySqlOdbcDriver; }
+    QString PgOdbcDriver() const { return m_pgOdbcDriver; }
+
+    // Connecting and removing.
+    bool CheckConnectionInfo(bool checkDb);
+    bool CheckConnection(bool closeFirst);
+    void RemoveDB(bool closeApp);
+    void BtnConnectClick();
+    void btnConnectSqlClick();
+
+    QLabel *lciDbFile = nullptr;
+    QComboBox *FileOpenEdit = nullptr;
+    QWidget *lcgDbPath = nullptr;
+    QLineEdit *edMappath = nullptr;
+    QLabel *lciConnectMethod = nullptr;
+    QCheckBox *chkURLConnect = nullptr;
+    QLabel *lciPHPDbURL = nullptr;
+    QWidget *lcgPHPURLConnect = nullptr;
+    QComboBox *edConnectUrl = nullptr;
+    QPushButton *btnTestURL = nullptr;
+    QLabel *lciServer = nullptr;
+    QComboBox *cbDbServer = nullptr;
+    QLabel *lciPort = nullptr;
+    QLineEdit *edDbPort = nullptr;
+    QLabel *lciOracleServiceName = nullptr;
+    QLineEdit *edOracleServiceName = nullptr;
+    QLabel *lciUserId = nullptr;
+    QLineEdit *edUID = nullptr;
+    QLabel *lciPassword = nullptr;
+    QLineEdit *edPWD = nullptr;
+    QLabel *lciDbName = nullptr;
+    QComboBox *cbDbName = nullptr;
+    QLabel *lciSchema = nullptr;
+    QComboBox *cbSchema = nullptr;
+    QLabel *lciConnectOptions = nullptr;
+    QToolButton *btnConnectOptions = nullptr;
+    QGroupBox *lcgConnectOptions = nullptr;
+    QLineEdit *edSslCaCert = nullptr;
+    QLineEdit *edSslCert = nullptr;
+    QLineEdit *edSslCipherList = nullptr;
+    QLineEdit *edSslKey = nullptr;
+    QComboBox *cbSslMode = nullptr;
+    QCheckBox *chkDynamicLoad = nullptr;
+    QPushButton *BtnConnect = nullptr;
+
+private:
+    void buildDatabaseTab();
+    void buildSslOptions();
+    QWidget *fileBox(QWidget *box, void (TMainForm::*onBrowse)());
+    void setDbRowVisible(QWidget *field, bool visible);
+    Database::TConnectedDatabase connectedDatabase();
+    Database::TConnectionBoxes connectionBoxes();
+    QString selectedLabel() const;
+    void selectLabel(const QString &label);
+    void showSqlServerFields(const QString &connStr);
+    void showStoredConnection(const KTVDatabasePtr &database);
+    void focusMissingPassword(const KTVDatabasePtr &database);
+    bool confirmReplacingDatabase(const QString &newName);
+    bool connectAndBrowse(bool sqlPath);
+    void browseFile(QLineEdit *box, const QString &filter);
+    void addRecentEntry(const QString &section, int maxCount, const QString &entry);
+    QStringList recentEntries(const QString &section, int maxCount) const;
+    void connectDatabaseTabHandlers();
+
+    QFormLayout *m_dbForm = nullptr;
+    QFormLayout *m_sslForm = nullptr;
+    QString m_sqlServerProvider;
+    QString m_mySqlOdbcDriver;
+    QString m_pgOdbcDriver;
+    bool m_fillingDatabaseTab = false;
+
 public:
 
     // ---- generation: the Generate command and the Generate tab
     // ---- (generation/MainFormGenerate.cpp)
 public:
+    // Builds the Generate tab's controls once; every entry point of the tab calls it too.
+    void buildGenerateTab();
+    void TabGenerateShow();
+    void TemplateFileOpenEditChange();
+    void BrowEditDestFolderChange();
+    void EditOutFileExtChange();
+    void cbOutputFileNameChange();
+    void chkbxLowercaseClick();
+    void ExeBrowDestFolderDlg(QObject *sender);
+    void TemplateFileOpenEditButtonClick();
+    // True from the start of a Generate command to its end: no second run starts meanwhile.
+    bool GenerationRunning() const { return m_generationRunning; }
+    // Compiles the project's style sheets after the generator ran.
+    void BuildProjectStyles();
+
+    class TProgressForm *ProgressForm = nullptr;
+    QString ExecuteCommand;
+    QString ExecuteDirectory;
+    QLineEdit *TemplateFileOpenEdit = nullptr;
+    QLineEdit *BrowEditDestFolder = nullptr;
+    QComboBox *cbOutputFileName = nullptr;
+    QLineEdit *EditOutFileExt = nullptr;
+    class QCheckBox *chkbxLowercase = nullptr;
+    QLineEdit *edStartPage = nullptr;
+    class QCheckBox *chkRestore = nullptr;
+    class QCheckBox *chkbxBrowse = nullptr;
+    QLineEdit *edTestingURL = nullptr;
+    class QPushButton *BtnGenerate = nullptr;
+
+private:
+    struct TGenerationStopped {};
+    bool passGenerateChecks();
+    void showCheckFailure(const struct TCheckFailure &failure);
+    void focusCheckTarget(const struct TCheckFailure &failure);
+    void runGeneration();
+    void generateSteps(QString &generationScript);
+    void openConsole();
+    void saveWithoutGenAll();
+    void CheckGenerationAborted();
+    void runGenerator(const QString &generationScript);
+    void finishCleanRun();
+    void endFailedRun();
+    void browseAfterGeneration();
+    void connectGenerateTab();
+    void fillGenerateTabFolders();
+    void fillGenerateTabOptions();
+
+    bool m_generationRunning = false;
+    bool m_generateTabFilling = false;
+    // The tab is built on the first turn of the event loop after construction, so that the
+    // window's own construction needs no call for it.
+    bool m_generateTabQueued = queueGenerateTabBuild();
+    bool queueGenerateTabBuild();
+
+public:
 
     // ---- object tree, current object and bookmarks (objects/MainFormObjects.cpp)
 public:
+    QTreeWidget *TreeView1() const { return tvTables; }
+    KTVTablePtr GetCurrentTable() const;
+    KTVFieldPtr GetCurrentField() const;
+    void SetBookmark();
+    void GotoBookmark();
+    // Field pick lists: (name, ADO type) entries after one empty entry.
+    using FieldFilter = std::function<bool(const KTVFieldPtr &, const KTVFieldPtr &)>;
+    void GetFld(const QString &tableName, QList<std::pair<QString, QVariant>> &list,
+                const FieldFilter &filter);
+    void GetLnkFld(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld3(const QString &tableName, QList<std::pair<QString, QVariant>> &list,
+                 bool needUpdatable);
+    void GetFld4(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld6(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld7(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    class TObjectKindList &ObjectKindList() const;
+    bool IsShowLoadedTablesOnly() const;
+    bool IsLoaded(const QString &tableName) const;
+    QString LoadedTables(bool includeCustomFiles) const;
+    void LoadTable(const QString &name);
+    void BrowseData();
+    void ClearTree();
+    void AddObjectNode(const KTVTablePtr &table);
+    void RefreshObjectNode(const KTVTablePtr &table, QTreeWidgetItem *node);
+    QTreeWidgetItem *FindObjectNode(const KTVTablePtr &table, bool select);
+    void RefreshGenerateStateIcons(const QString &tableName);
+    bool IsRootOrObjectSelected() const;
+    void dxBarBtnShowLoadedTablesOnlyClick(bool checked);
+    bool TreeView1Changing(QTreeWidgetItem *node);
+    void TreeView1Change(QTreeWidgetItem *node);
+    void TreeView1Click();
+    void TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos);
+    // Where the state box of an object node is drawn; empty for other nodes.
+    QRect stateIconRect(QTreeWidgetItem *node) const;
+    void UpdateStatusBar(bool clear);
+    int StatusPanelImage(int index) const;
+    void WMRestorePage(int pageIndex);
+    bool GridsBusy() const;
+    void SetGridsBusy(bool busy);
+    // Later services, in their least form until their subsystems complete them.
+    void ShowTableGrid();
+    void LoadTableSettings();
+    void LoadFieldGrid(const QString &tableName, bool clear);
+    void FilterEventsTree();
+    void LoadCharts();
+    void UpdateReportSourceImages();
+    void dxBarBtnEditReportClick();
+
+private:
+    std::shared_ptr<class TObjectTreeState> objectTree() const;
+    QTreeWidgetItem *treeRoot() const;
+    void wireObjectTree() const;
+    mutable std::shared_ptr<class TObjectTreeState> m_objectTree;
+
+public:
 
     // ---- template packages (generation/MainFormTemplates.cpp)
+public:
+    void dxBarBtnUpdateTemplateClick();
+    void dxBarBtnDeleteTemplateCacheClick();
+    void CheckTemplateUpdate();
+    // The clients that report: 1 the check, 2 the download.
+    void HttpDoneStream(int senderTag, const QByteArray &body);
+    void HttpDoneFile(int senderTag, const QString &fileName);
+    void IdHTTP2Work(qint64 received, qint64 contentLength, bool chunked);
+    void ShowUpdateTemplateStatus(int senderTag, const QString &message, TMsgDlgType type);
+    // The folder that holds the template cache folders.
+    static QString ProgramDataFolder();
+    int TemplateCheckTag() const { return m_templateCheckTag; }
+    void SetTemplateCheckTag(int tag) { m_templateCheckTag = tag; }
+    bool TemplateCheckRunning() const { return !m_templateCheckThread.isNull(); }
+    void connectTemplateCommands();
+
+private:
+    void downloadTemplateUpdate();
+    void installFromUnpackedPackage(int senderTag, const QString &unzipFolder);
+    void installGeneratorScript(const QString &unzipFolder);
+    class QNetworkAccessManager *templateNetwork();
+    class QNetworkAccessManager *m_templateNetwork = nullptr;
+    QString m_templateSha256;
+
 public:
 
     // ---- themes and the style build (settings/MainFormThemes.cpp)

@@ -241,6 +241,7 @@ void TMainForm::connectOwnCommands()
     bind("HelpContentsItem", &TMainForm::HelpContentsItemClick);
     bind("dxBarBtnHPage", &TMainForm::dxBarBtnHPageClick);
     bind("HelpAbout", &TMainForm::HelpAbout);
+    connectTemplateCommands();
     // Exit closes the window, which asks to save through CloseProj.
     connect(m_actions.value(QStringLiteral("FileExit")), &QAction::triggered, this,
             &QWidget::close);
@@ -380,37 +381,4 @@ bool TMainForm::FormShortCut(int key, Qt::KeyboardModifiers modifiers)
         return false;
     generateFromShortcut(!(modifiers & Qt::ControlModifier));
     return true;
-}
-
-void TMainForm::generateFromShortcut(bool all)
-{
-    pcMain->setCurrentWidget(tsSettings);
-    PageControl2->setCurrentWidget(TabGenerate);
-    if (!all) {
-        try {
-            BtnGenerateClick(false);
-        } catch (...) {
-            // The generation shows its own errors; the shortcut only starts it.
-        }
-        return;
-    }
-    m_root->SetSetting(QStringLiteral("GenAll"), QStringLiteral("True"));
-    try {
-        BtnGenerateClick(false);
-    } catch (...) {
-        // As above; "GenAll" is restored whatever happened.
-    }
-    m_root->SetSetting(QStringLiteral("GenAll"), QStringLiteral("False"));
-}
-
-void TMainForm::dxBarBtnGenerateAllClick()
-{
-    if (m_root && m_root->ProjectOpen())
-        generateFromShortcut(true);
-}
-
-void TMainForm::dxBarBtnGenerateLastClick()
-{
-    if (m_root && m_root->ProjectOpen())
-        generateFromShortcut(false);
 }

@@ -119,55 +119,12 @@ void TMainForm::UpdateFieldGridIndexes()
 {
 }
 
-void TMainForm::OpenProjFile(const QString &, bool)
-{
-}
-
-bool TMainForm::CloseProj(bool)
-{
-    return true;
-}
-
-void TMainForm::BtnGenerateClick(bool)
-{
-}
-
-void TMainForm::TabDatabaseShow()
-{
-}
-
-void TMainForm::PageControl1Change()
-{
-}
-
-bool TMainForm::DetectSqlServerProvider()
-{
-    // SQL Server is reached through an ODBC driver (FreeTDS) registered with unixODBC.
-    QFile drivers(QStringLiteral("/etc/odbcinst.ini"));
-    if (!drivers.open(QIODevice::ReadOnly))
-        return false;
-    const QString text = QString::fromUtf8(drivers.readAll());
-    return text.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive)
-           || text.contains(QLatin1String("SQL Server"), Qt::CaseInsensitive);
-}
-
 void TMainForm::dxBarBtnPropertiesClick()
-{
-}
-
-void TMainForm::TemplateCheckThreadExecute()
 {
 }
 
 void TMainForm::RenderThemePreview()
 {
-}
-
-QString TMainForm::GetTemplateCacheFolder() const
-{
-    const QString templateFile = m_project ? m_project->TemplateFile() : QString();
-    const QString appData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return appData + QStringLiteral("/Varnisto/") + QFileInfo(templateFile).completeBaseName();
 }
 
 void TMainForm::FetchTimerTimer()

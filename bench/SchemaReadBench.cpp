@@ -4,6 +4,7 @@
 #include "database/QtConnection.h"
 #include "database/SchemaQueries.h"
 #include "database/SchemaReader.h"
+#include "tests/database/ServerEnvironment.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -156,17 +157,13 @@ void benchSqlite()
 
 void benchPostgres()
 {
-    if (qEnvironmentVariableIsEmpty("VARNISTO_PG_HOST")) {
+    const std::optional<TOpenArgs> server =
+        ServerEnvironment::openArgs({"PostgreSQL", "PG", "PostgreSQL"});
+    if (!server) {
         std::printf("PostgreSQL skipped: VARNISTO_PG_HOST and the others are not set\n");
         return;
     }
-    TOpenArgs args;
-    args.ProviderName = QStringLiteral("PostgreSQL");
-    args.Server = qEnvironmentVariable("VARNISTO_PG_HOST");
-    args.Port = qEnvironmentVariable("VARNISTO_PG_PORT");
-    args.Username = qEnvironmentVariable("VARNISTO_PG_USER");
-    args.Password = qEnvironmentVariable("VARNISTO_PG_PASSWORD");
-    args.Database = qEnvironmentVariable("VARNISTO_PG_DATABASE");
+    TOpenArgs args = *server;
     args.Schema = QStringLiteral("bench");
     TQtConnection admin;
     TOpenArgs adminArgs = args;

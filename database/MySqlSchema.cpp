@@ -66,31 +66,11 @@ void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
 void readConstraints(const QSqlDatabase &db, QList<TSchemaObject> &objects)
 {
     const TObjectIndex index(objects);
+    TConstraintCollector constraints(index);
     QSqlQuery q = run(db, kConstraints);
-    QString lastKey;
-    while (q.next()) {
-        TSchemaObject *object = index.find(q.value(0).toString());
-        if (!object)
-            continue;
-        const QString kind = q.value(1).toString();
-        const QString name = q.value(2).toString();
-        const QString column = q.value(3).toString();
-        if (kind == QLatin1String("PRIMARY KEY")) {
-            object->primaryKey.append(column);
-        } else if (kind == QLatin1String("FOREIGN KEY")) {
-            const QString key = object->name + QLatin1Char('\n') + name;
-            if (key != lastKey) {
-                TSchemaForeignKey foreignKey;
-                foreignKey.name = name;
-                foreignKey.referencedSchema = q.value(4).toString();
-                foreignKey.referencedObject = q.value(5).toString();
-                object->foreignKeys.append(foreignKey);
-                lastKey = key;
-            }
-            object->foreignKeys.last().fields.append(column);
-            object->foreignKeys.last().referencedFields.append(q.value(6).toString());
-        }
-    }
+    while (q.next())
+        constraints.add(constraintKind(q.value(1).toString()), q);
+    constraints.finish();
 }
 
 } // namespace

@@ -79,43 +79,16 @@ void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObj
 void readConstraints(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects)
 {
     const TObjectIndex index(objects);
+    TConstraintCollector constraints(index);
     QSqlQuery q = run(db, kConstraints, {schema});
-    QString lastKey;
-    QHash<QString, QStringList> uniqueKeys; // "object\nconstraint" -> columns
     while (q.next()) {
-        TSchemaObject *object = index.find(q.value(0).toString());
-        if (!object)
-            continue;
         const QString kind = q.value(1).toString();
-        const QString name = q.value(2).toString();
-        const QString column = q.value(3).toString();
-        if (kind == QLatin1String("p")) {
-            object->primaryKey.append(column);
-        } else if (kind == QLatin1String("u")) {
-            uniqueKeys[object->name + QLatin1Char('\n') + name].append(column);
-        } else {
-            const QString key = object->name + QLatin1Char('\n') + name;
-            if (key != lastKey) {
-                TSchemaForeignKey foreignKey;
-                foreignKey.name = name;
-                foreignKey.referencedSchema = q.value(4).toString();
-                foreignKey.referencedObject = q.value(5).toString();
-                object->foreignKeys.append(foreignKey);
-                lastKey = key;
-            }
-            object->foreignKeys.last().fields.append(column);
-            object->foreignKeys.last().referencedFields.append(q.value(6).toString());
-        }
+        constraints.add(kind == QLatin1String("p")   ? TConstraintKind::PrimaryKey
+                        : kind == QLatin1String("u") ? TConstraintKind::Unique
+                                                     : TConstraintKind::ForeignKey,
+                        q);
     }
-    for (auto it = uniqueKeys.cbegin(); it != uniqueKeys.cend(); ++it) {
-        if (it->size() != 1)
-            continue;
-        TSchemaObject *object = index.find(it.key().section(QLatin1Char('\n'), 0, 0));
-        for (TSchemaField &field : object->fields) {
-            if (field.name == it->first())
-                field.unique = true;
-        }
-    }
+    constraints.finish();
 }
 
 } // namespace

@@ -30,6 +30,29 @@ private:
     QHash<QString, qsizetype> m_at;
 };
 
+// The kinds of key constraint the catalogue rows report.
+enum class TConstraintKind { PrimaryKey, Unique, ForeignKey, Other };
+
+// The kind of an INFORMATION_SCHEMA constraint type ("PRIMARY KEY", "UNIQUE", "FOREIGN KEY").
+TConstraintKind constraintKind(const QString &type);
+
+// Gathers key constraints read one column per row, in constraint and column order. Each row
+// holds: 0 object, 2 constraint name, 3 column, 4 referenced schema, 5 referenced object,
+// 6 referenced column (the last three only for foreign keys).
+class TConstraintCollector
+{
+public:
+    explicit TConstraintCollector(const TObjectIndex &index);
+    void add(TConstraintKind kind, const QSqlQuery &row);
+    // Marks the fields that a one-column unique constraint covers.
+    void finish();
+
+private:
+    const TObjectIndex &m_index;
+    QString m_lastForeignKey;
+    QHash<QString, QStringList> m_uniqueKeys; // "object\nconstraint" -> columns
+};
+
 TSchemaSnapshot readSqlite(const QSqlDatabase &db, const TSchemaReadOptions &options);
 TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,
                              const TSchemaReadOptions &options);

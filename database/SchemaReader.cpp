@@ -61,6 +61,64 @@ TSchemaObject *TObjectIndex::find(const QString &name) const
     return it == m_at.constEnd() ? nullptr : &m_objects[*it];
 }
 
+TConstraintKind constraintKind(const QString &type)
+{
+    if (type == QLatin1String("PRIMARY KEY"))
+        return TConstraintKind::PrimaryKey;
+    if (type == QLatin1String("UNIQUE"))
+        return TConstraintKind::Unique;
+    if (type == QLatin1String("FOREIGN KEY"))
+        return TConstraintKind::ForeignKey;
+    return TConstraintKind::Other;
+}
+
+TConstraintCollector::TConstraintCollector(const TObjectIndex &index) : m_index(index) {}
+
+void TConstraintCollector::add(TConstraintKind kind, const QSqlQuery &row)
+{
+    TSchemaObject *object = m_index.find(row.value(0).toString());
+    if (!object)
+        return;
+    const QString name = row.value(2).toString();
+    const QString column = row.value(3).toString();
+    const QString key = object->name + QLatin1Char('\n') + name;
+    switch (kind) {
+    case TConstraintKind::PrimaryKey:
+        object->primaryKey.append(column);
+        break;
+    case TConstraintKind::Unique:
+        m_uniqueKeys[key].append(column);
+        break;
+    case TConstraintKind::ForeignKey:
+        if (key != m_lastForeignKey) {
+            TSchemaForeignKey foreignKey;
+            foreignKey.name = name;
+            foreignKey.referencedSchema = row.value(4).toString();
+            foreignKey.referencedObject = row.value(5).toString();
+            object->foreignKeys.append(foreignKey);
+            m_lastForeignKey = key;
+        }
+        object->foreignKeys.last().fields.append(column);
+        object->foreignKeys.last().referencedFields.append(row.value(6).toString());
+        break;
+    case TConstraintKind::Other:
+        break;
+    }
+}
+
+void TConstraintCollector::finish()
+{
+    for (auto it = m_uniqueKeys.cbegin(); it != m_uniqueKeys.cend(); ++it) {
+        if (it->size() != 1)
+            continue;
+        TSchemaObject *object = m_index.find(it.key().section(QLatin1Char('\n'), 0, 0));
+        for (TSchemaField &field : object->fields) {
+            if (field.name == it->first())
+                field.unique = true;
+        }
+    }
+}
+
 } // namespace SchemaQueries
 
 TdbType dbTypeOfProvider(const QString &providerName)

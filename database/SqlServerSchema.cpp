@@ -66,39 +66,11 @@ void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
 void readConstraints(const QSqlDatabase &db, QList<TSchemaObject> &objects)
 {
     const TObjectIndex index(objects);
+    TConstraintCollector constraints(index);
     QSqlQuery q = run(db, kConstraints);
-    QString lastKey;
-    QHash<QString, QStringList> uniqueKeys;
-    while (q.next()) {
-        TSchemaObject *object = index.find(q.value(0).toString());
-        if (!object)
-            continue;
-        const QString kind = q.value(1).toString();
-        const QString key = object->name + QLatin1Char('\n') + q.value(2).toString();
-        if (kind == QLatin1String("PRIMARY KEY")) {
-            object->primaryKey.append(q.value(3).toString());
-        } else if (kind == QLatin1String("UNIQUE")) {
-            uniqueKeys[key].append(q.value(3).toString());
-        } else if (kind == QLatin1String("FOREIGN KEY")) {
-            if (key != lastKey) {
-                TSchemaForeignKey foreignKey;
-                foreignKey.name = q.value(2).toString();
-                foreignKey.referencedSchema = q.value(4).toString();
-                foreignKey.referencedObject = q.value(5).toString();
-                object->foreignKeys.append(foreignKey);
-                lastKey = key;
-            }
-            object->foreignKeys.last().fields.append(q.value(3).toString());
-            object->foreignKeys.last().referencedFields.append(q.value(6).toString());
-        }
-    }
-    for (auto it = uniqueKeys.cbegin(); it != uniqueKeys.cend(); ++it) {
-        TSchemaObject *object = index.find(it.key().section(QLatin1Char('\n'), 0, 0));
-        for (TSchemaField &field : object->fields) {
-            if (it->size() == 1 && field.name == it->first())
-                field.unique = true;
-        }
-    }
+    while (q.next())
+        constraints.add(constraintKind(q.value(1).toString()), q);
+    constraints.finish();
 }
 
 } // namespace

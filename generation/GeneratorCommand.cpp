@@ -1,29 +1,15 @@
 #include "generation/GeneratorCommand.h"
 
+#include "app/Conversions.h"
+
 #include "platform/SettingsStore.h"
 
-#include <limits>
 
 namespace Generation {
 
 namespace {
 
 const QString productFolderName = QStringLiteral("varnisto");
-
-// The value of the longest leading part of the text that reads as an integer; 0 when the
-// text does not begin with one.
-qint64 leadingInteger(const QString &text)
-{
-    qint64 value = 0;
-    for (const QChar character : text) {
-        if (character.unicode() < u'0' || character.unicode() > u'9')
-            break;
-        if (value > (std::numeric_limits<qint64>::max() - 9) / 10)
-            break;
-        value = value * 10 + (character.unicode() - u'0');
-    }
-    return value;
-}
 
 QString withSeparator(const QString &folder)
 {
@@ -44,7 +30,7 @@ QStringList nodeOptions(const TGeneratorCommandInputs &inputs)
     QStringList options;
     if (!inputs.maxOldSpaceSize.isNull()) {
         const QString size = inputs.maxOldSpaceSize.toString();
-        if (leadingInteger(size) > 0)
+        if (LeadingInteger(size) > 0)
             options << QStringLiteral("--max_old_space_size=") + size;
     }
     if (settingIsTrue(inputs.garbageCollection))

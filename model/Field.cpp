@@ -79,6 +79,7 @@ void Field::SetNotUpdatable(bool notUpdatable) { setFact(m_notUpdatable, notUpda
 void Field::SetExpression(const QString &expression) { setFact(m_expression, expression); }
 void Field::SetCustomFieldSql(const QString &sql) { setFact(m_customFieldSql, sql); }
 void Field::SetFldVar(const QString &name) { setFact(m_fldVar, name); }
+void Field::setSchemaFacts(const FieldSchemaFacts &facts) { setFact(m_schemaFacts, facts); }
 
 QVariant Field::Property(const QString &key) const
 {

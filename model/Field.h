@@ -3,6 +3,7 @@
 #include "app/KTV.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
+#include "model/SchemaFacts.h"
 
 namespace Model {
 
@@ -39,6 +40,8 @@ public:
     void SetExpression(const QString &expression);
     void SetCustomFieldSql(const QString &sql);
     void SetFldVar(const QString &name);
+    const FieldSchemaFacts &schemaFacts() const { return m_schemaFacts; }
+    void setSchemaFacts(const FieldSchemaFacts &facts);
 
     QVariant Property(const QString &key) const override;
     bool SetProperty(const QString &key, const QVariant &value) override;
@@ -78,6 +81,7 @@ private:
     QString m_expression;
     QString m_customFieldSql;
     QString m_fldVar;
+    FieldSchemaFacts m_schemaFacts;
     PropertyValues m_values;
 };
 

@@ -99,7 +99,13 @@ void Project::setValue(int index, const QVariant &value)
 
 std::shared_ptr<Model::Database> Project::createDatabase()
 {
-    m_database = std::make_shared<Model::Database>(m_tracker);
+    replaceDatabase(std::make_shared<Model::Database>(m_tracker));
+    return m_database;
+}
+
+void Project::replaceDatabase(std::shared_ptr<Model::Database> database)
+{
+    m_database = std::move(database);
     // A weak reference: a caller may keep the database after the project is gone.
     m_database->tables()->setRenameHook(
         [weak = weak_from_this()](const QString &oldName, const QString &newName) {
@@ -107,7 +113,6 @@ std::shared_ptr<Model::Database> Project::createDatabase()
                 project->followRename(oldName, newName);
         });
     m_tracker->modified = true;
-    return m_database;
 }
 
 void Project::removeDatabase()

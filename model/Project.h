@@ -2,6 +2,7 @@
 
 #include "app/KTV.h"
 #include "model/Database.h"
+#include "model/OtherFiles.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
 
@@ -29,6 +30,10 @@ public:
     QString SyncReportFile() const override { return m_syncReportFile; }
     bool OtherFilesExpanded() const override { return m_otherFilesExpanded; }
     void SetOtherFilesExpanded(bool expanded) override { m_otherFilesExpanded = expanded; }
+    KTVOtherFilesPtr OtherFiles() const override { return m_otherFiles; }
+    void SetConsoleWindow(KTVLineSink sink) override { m_consoleSink = std::move(sink); }
+    std::shared_ptr<Model::OtherFiles> otherFiles() const { return m_otherFiles; }
+    const KTVLineSink &consoleSink() const { return m_consoleSink; }
 
 #define MODEL_PROJECT_PROPERTY(Type, Name)                                                     \
     Type Name() const override { return m_values.get<Type>(ProjectProperty::Name); }           \
@@ -51,6 +56,8 @@ public:
     std::shared_ptr<Model::Database> database() const { return m_database; }
     // Creates an empty main database in place of the current one.
     std::shared_ptr<Model::Database> createDatabase();
+    // Puts a database made with this project's tracker in place of the current one.
+    void replaceDatabase(std::shared_ptr<Model::Database> database);
     void removeDatabase();
 
     void setLastError(const QString &text) { m_lastError = text; }
@@ -73,6 +80,8 @@ private:
     QString m_id;
     QString m_syncReportFile;
     bool m_otherFilesExpanded = false;
+    std::shared_ptr<Model::OtherFiles> m_otherFiles = std::make_shared<Model::OtherFiles>();
+    KTVLineSink m_consoleSink;
     PropertyValues m_values;
     QMap<QString, std::pair<QString, QString>> m_settings;
     std::shared_ptr<Model::Database> m_database;

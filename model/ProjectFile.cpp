@@ -65,6 +65,40 @@ void writeNumber(QXmlStreamWriter &xml, const QString &name, int value)
         xml.writeAttribute(name, QString::number(value));
 }
 
+void writeFlag(QXmlStreamWriter &xml, const QString &name, bool value)
+{
+    if (value)
+        xml.writeAttribute(name, QStringLiteral("True"));
+}
+
+// Facts of the database that only the generation script reads.
+void writeSchemaFacts(QXmlStreamWriter &xml, const FieldSchemaFacts &facts)
+{
+    writeNumber(xml, QStringLiteral("Precision"), facts.precision);
+    writeNumber(xml, QStringLiteral("Scale"), facts.scale);
+    writeFlag(xml, QStringLiteral("HasDbDefault"), facts.hasDefault);
+    writeText(xml, QStringLiteral("DbDefault"), facts.defaultValue);
+    writeFlag(xml, QStringLiteral("AutoIncrement"), facts.autoIncrement);
+    writeFlag(xml, QStringLiteral("Unique"), facts.unique);
+}
+
+// One element per key and one per column pair, so that no name needs escaping.
+void writeForeignKeys(QXmlStreamWriter &xml, const ForeignKeys &keys)
+{
+    for (const ForeignKey &key : keys) {
+        xml.writeStartElement(QStringLiteral("ForeignKey"));
+        writeText(xml, QStringLiteral("Name"), key.name);
+        writeText(xml, QStringLiteral("RefSchema"), key.referencedSchema);
+        xml.writeAttribute(QStringLiteral("RefObject"), key.referencedObject);
+        for (qsizetype i = 0; i < key.fields.size(); ++i) {
+            xml.writeEmptyElement(QStringLiteral("Column"));
+            xml.writeAttribute(QStringLiteral("Name"), key.fields[i]);
+            xml.writeAttribute(QStringLiteral("RefName"), key.referencedFields.value(i));
+        }
+        xml.writeEndElement();
+    }
+}
+
 // The order numbers are left out where reading gives the same number back: the next one in
 // file order (Tables::append and Fields::append number an item without one so).
 void writeField(QXmlStreamWriter &xml, const Field &field, int implicitPosition)
@@ -85,6 +119,7 @@ void writeField(QXmlStreamWriter &xml, const Field &field, int implicitPosition)
     writeText(xml, QStringLiteral("Expression"), field.Expression());
     writeText(xml, QStringLiteral("CustomFieldSql"), field.CustomFieldSql());
     writeText(xml, QStringLiteral("FldVar"), field.FldVar());
+    writeSchemaFacts(xml, field.schemaFacts());
     writeValues(xml, field.values(), field.Position() == implicitPosition ? int(FieldProperty::Position) : -1);
 }
 
@@ -103,6 +138,7 @@ void writeTable(QXmlStreamWriter &xml, const Table &table, int implicitOrder)
     int position = 0;
     for (const auto &field : table.fields()->items())
         writeField(xml, *field, ++position);
+    writeForeignKeys(xml, table.foreignKeys());
     xml.writeEndElement();
 }
 
@@ -110,6 +146,13 @@ void writeDatabase(QXmlStreamWriter &xml, const Database &database)
 {
     xml.writeStartElement(QStringLiteral("Database"));
     writeValues(xml, database.values());
+    // What the last connection learnt, so that a project opened without connecting knows its
+    // kind of database; the password only as the secret service hands it out (sealed or none).
+    writeText(xml, QStringLiteral("DbProvider"), database.DbProvider());
+    writeText(xml, QStringLiteral("ServerVersion"), database.ServerVersion());
+    writeText(xml, QStringLiteral("QuoteStart"), database.QuoteStart());
+    writeText(xml, QStringLiteral("QuoteEnd"), database.QuoteEnd());
+    writeText(xml, QStringLiteral("DbPWDSecret"), database.passwordFileText());
     int highestOrder = 0;
     for (const auto &table : database.tables()->items()) {
         writeTable(xml, *table, highestOrder + 1);
@@ -151,6 +194,7 @@ private:
                     const std::function<QString()> &owner, const std::function<void(int, const QVariant &)> &set);
     void readTable(Database &database);
     void readField(Table &table);
+    void readForeignKey(ForeignKeys &keys);
     QString failure();
     void fail(const QString &why);
     bool flagAttribute(const QXmlStreamAttributes &attributes, const QString &name, bool fallback);
@@ -275,8 +319,14 @@ void Reader::readBody(Project &project, bool withDatabase)
             m_xml.skipCurrentElement();
         } else if (element == QLatin1String("Database") && withDatabase) {
             auto database = project.createDatabase();
-            readValues(m_xml.attributes(), Schemas::database(), [] { return QStringLiteral("the database"); },
+            const QXmlStreamAttributes attributes = m_xml.attributes();
+            readValues(attributes, Schemas::database(), [] { return QStringLiteral("the database"); },
                        [&database](int index, const QVariant &value) { database->setValue(index, value); });
+            database->setServerFacts(attributes.value(QLatin1String("DbProvider")).toString(),
+                                     attributes.value(QLatin1String("ServerVersion")).toString(),
+                                     attributes.value(QLatin1String("QuoteStart")).toString(),
+                                     attributes.value(QLatin1String("QuoteEnd")).toString());
+            database->setPasswordFileText(attributes.value(QLatin1String("DbPWDSecret")).toString());
             while (m_xml.readNextStartElement()) {
                 if (m_xml.name() == QLatin1String("Table"))
                     readTable(*database);
@@ -347,11 +397,17 @@ void Reader::readTable(Database &database)
     table->setLoaded(flagAttribute(attributes, QStringLiteral("Loaded"), true));
     readValues(attributes, Schemas::table(), [&name] { return QStringLiteral("the object ") + name; },
                [&table](int index, const QVariant &value) { table->loadValue(index, value); });
+    ForeignKeys keys;
     while (m_xml.readNextStartElement()) {
+        if (m_xml.name() == QLatin1String("ForeignKey")) {
+            readForeignKey(keys);
+            continue;
+        }
         if (m_xml.name() == QLatin1String("Field"))
             readField(*table);
         m_xml.skipCurrentElement();
     }
+    table->setForeignKeys(std::move(keys));
     database.tables()->append(table);
 }
 
@@ -373,10 +429,39 @@ void Reader::readField(Table &table)
     field->SetExpression(attributes.value(QLatin1String("Expression")).toString());
     field->SetCustomFieldSql(attributes.value(QLatin1String("CustomFieldSql")).toString());
     field->SetFldVar(attributes.value(QLatin1String("FldVar")).toString());
+    FieldSchemaFacts facts;
+    facts.precision = numberAttribute(attributes, QStringLiteral("Precision"));
+    facts.scale = numberAttribute(attributes, QStringLiteral("Scale"));
+    facts.hasDefault = flagAttribute(attributes, QStringLiteral("HasDbDefault"), false);
+    facts.defaultValue = attributes.value(QLatin1String("DbDefault")).toString();
+    facts.autoIncrement = flagAttribute(attributes, QStringLiteral("AutoIncrement"), false);
+    facts.unique = flagAttribute(attributes, QStringLiteral("Unique"), false);
+    field->setSchemaFacts(facts);
     readValues(attributes, Schemas::field(),
                [&] { return QStringLiteral("the field %1.%2").arg(table.TblName(), name); },
                [&field](int index, const QVariant &value) { field->loadValue(index, value); });
     table.fields()->append(field);
+}
+
+// Reads the element to its end.
+void Reader::readForeignKey(ForeignKeys &keys)
+{
+    const QXmlStreamAttributes attributes = m_xml.attributes();
+    ForeignKey key;
+    key.name = attributes.value(QLatin1String("Name")).toString();
+    key.referencedSchema = attributes.value(QLatin1String("RefSchema")).toString();
+    key.referencedObject = attributes.value(QLatin1String("RefObject")).toString();
+    if (key.referencedObject.isEmpty())
+        return fail(QStringLiteral("a foreign key names no object"));
+    while (m_xml.readNextStartElement()) {
+        if (m_xml.name() == QLatin1String("Column")) {
+            const QXmlStreamAttributes column = m_xml.attributes();
+            key.fields.append(column.value(QLatin1String("Name")).toString());
+            key.referencedFields.append(column.value(QLatin1String("RefName")).toString());
+        }
+        m_xml.skipCurrentElement();
+    }
+    keys.push_back(std::move(key));
 }
 
 } // namespace

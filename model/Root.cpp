@@ -1,10 +1,17 @@
 #include "model/Root.h"
 
+#include "model/Connection.h"
 #include "model/Project.h"
 #include "model/ProjectDefaults.h"
 #include "model/ProjectFile.h"
 #include "model/ProjectHistory.h"
+#include "model/ProjectSecrets.h"
 #include "model/ReportImport.h"
+#include "model/SchemaImport.h"
+
+#include "database/DatabaseError.h"
+#include "database/QtConnection.h"
+#include "database/SchemaReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,6 +58,7 @@ void Root::SetSetting(const QString &name, const QVariant &value)
 
 void Root::NewProject(const QString &name)
 {
+    m_projectFile.clear();
     auto project = std::make_shared<Model::Project>();
     Defaults::apply(*project);
     project->SetProjectName(name);
@@ -83,9 +91,11 @@ bool Root::OpenProject(const QString &path, bool sync)
             QStringLiteral("The file \"%1\" holds project defaults, not a project.").arg(QFileInfo(path).fileName()));
         return false;
     }
+    ProjectSecrets::restoreAfterOpen(*result.project);
     result.project->setModified(false);
     m_project = std::move(result.project);
     m_projectOpen = true;
+    m_projectFile = QFileInfo(path).absoluteFilePath();
     return true;
 }
 
@@ -93,6 +103,12 @@ bool Root::SaveProject(const QString &path)
 {
     requireOpenProject();
     m_project->setLastError({});
+    try {
+        ProjectSecrets::prepareSave(*m_project);
+    } catch (const std::exception &failure) {
+        m_project->setLastError(QString::fromUtf8(failure.what()));
+        return false;
+    }
     const QByteArray content = ProjectFile::write(*m_project, ProjectFile::Kind::Project);
     const QString error = ProjectFile::saveBytes(content, path);
     if (!error.isEmpty()) {
@@ -100,6 +116,7 @@ bool Root::SaveProject(const QString &path)
         return false;
     }
     m_project->setModified(false);
+    m_projectFile = QFileInfo(path).absoluteFilePath();
     // The file is written; a version that cannot be recorded does not undo the save.
     History::recordContent(path, content, QStringLiteral("Saved"));
     return true;
@@ -109,6 +126,7 @@ void Root::ClearProject()
 {
     m_project = std::make_shared<Model::Project>();
     m_projectOpen = false;
+    m_projectFile.clear();
 }
 
 void Root::SaveDefault()
@@ -170,6 +188,84 @@ QString Root::GitBranch(const QString &projectFile)
 void Root::CloseDatabase()
 {
     m_project->removeDatabase();
+}
+
+namespace {
+
+// Reads the schema; the text of a failure never holds the password.
+::Database::TSchemaSnapshot readSchema(const KTVConnectValues &values, const QString &projectFile,
+                                       bool namesOnly, QString &error)
+{
+    try {
+        return ::Database::readSchema(Connection::openArgs(values, projectFile), {namesOnly});
+    } catch (const KTVError &failure) {
+        error = failure.message();
+    } catch (const TDatabaseError &failure) {
+        error = failure.message();
+    } catch (const std::exception &failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("The database could not be read.");
+    error = TQtConnection::withoutSecret(error, values.dbPWD);
+    return {};
+}
+
+} // namespace
+
+void Root::Connect(const KTVConnectValues &values)
+{
+    requireOpenProject();
+    m_project->setLastError({});
+    QString error;
+    const auto snapshot = readSchema(values, m_projectFile, m_project->DynamicLoad(), error);
+    if (!error.isEmpty()) {
+        m_project->setLastError(error);
+        return;
+    }
+    auto database = std::make_shared<Model::Database>(m_project->tracker());
+    Connection::storeValues(*database, values);
+    SchemaImport::fillDatabase(*database, snapshot);
+    m_project->replaceDatabase(std::move(database));
+}
+
+void Root::LoadTable(const QString &name)
+{
+    requireOpenProject();
+    m_project->setLastError({});
+    const auto database = m_project->database();
+    const auto table = database ? database->tables()->table(name) : nullptr;
+    if (!table) {
+        m_project->setLastError(QStringLiteral("There is no object \"%1\" in the database.").arg(name));
+        return;
+    }
+    QString error;
+    const auto snapshot = readSchema(Connection::storedValues(*database), m_projectFile, false, error);
+    if (!error.isEmpty()) {
+        m_project->setLastError(error);
+        return;
+    }
+    for (const auto &object : snapshot.objects) {
+        if (object.name == table->TblName()) {
+            SchemaImport::fillTable(*table, object);
+            return;
+        }
+    }
+    m_project->setLastError(QStringLiteral("The object \"%1\" is no longer in the database.").arg(table->TblName()));
+}
+
+void Root::UnloadTable(const QString &name)
+{
+    requireOpenProject();
+    m_project->setLastError({});
+    const auto database = m_project->database();
+    const auto table = database ? database->tables()->table(name) : nullptr;
+    if (!table) {
+        m_project->setLastError(QStringLiteral("There is no object \"%1\" in the database.").arg(name));
+        return;
+    }
+    // The fields stay with their settings; loading again reads their facts anew.
+    table->setLoaded(false);
 }
 
 void Root::adoptProject(std::shared_ptr<Model::Project> project)

@@ -34,6 +34,13 @@ public:
     QString GitBranch(const QString &projectFile) override;
     void NotifyActivated() override {}
     void CloseDatabase() override;
+    int UpdateOutputPages() override;
+    QString CreateGenerationScript() override;
+    bool AbortRequested() const override { return m_abortRequested; }
+    void SetAbortRequested(bool requested) override { m_abortRequested = requested; }
+    void Connect(const KTVConnectValues &values) override;
+    void LoadTable(const QString &name) override;
+    void UnloadTable(const QString &name) override;
 
     // Puts a project made elsewhere (the builder) in place, open and unmodified.
     void adoptProject(std::shared_ptr<Model::Project> project);
@@ -41,11 +48,16 @@ public:
 
 private:
     void requireOpenProject() const;
+    // The file the project was last opened from or saved to: relative database files are
+    // found from its folder.
+    QString projectFile() const { return m_projectFile; }
 
     std::shared_ptr<Model::Project> m_project;
     bool m_projectOpen = false;
     quintptr m_appHandle = 0;
+    bool m_abortRequested = false;
     QString m_lastError;
+    QString m_projectFile;
 };
 
 } // namespace Model

@@ -112,5 +112,6 @@ void Table::setLoaded(bool loaded) { m_loaded = loaded; }
 void Table::setLinkDbId(const QString &id) { setMember(m_linkDbId, id, *m_tracker); }
 void Table::setSchema(const QString &schema) { setMember(m_schema, schema, *m_tracker); }
 void Table::setVar(const QString &var) { setMember(m_var, var, *m_tracker); }
+void Table::setForeignKeys(ForeignKeys keys) { setMember(m_foreignKeys, keys, *m_tracker); }
 
 } // namespace Model

@@ -2,8 +2,10 @@
 
 #include "app/KTV.h"
 #include "model/Fields.h"
+#include "model/OtherFiles.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
+#include "model/SchemaFacts.h"
 
 namespace Model {
 
@@ -24,6 +26,8 @@ public:
     QString TblVar() const override { return m_var; }
     bool GenerateExpanded() const override { return m_generateExpanded; }
     void SetGenerateExpanded(bool expanded) override { m_generateExpanded = expanded; }
+    KTVOtherFilesPtr OutputPages() const override { return m_outputPages; }
+    std::shared_ptr<Model::OtherFiles> outputPages() const { return m_outputPages; }
 
     QVariant Property(const QString &key) const override;
     void SetProperty(const QString &key, const QVariant &value) override;
@@ -44,6 +48,8 @@ public:
     void setLinkDbId(const QString &id);
     void setSchema(const QString &schema);
     void setVar(const QString &var);
+    const ForeignKeys &foreignKeys() const { return m_foreignKeys; }
+    void setForeignKeys(ForeignKeys keys);
 
     std::shared_ptr<Model::Fields> fields() const { return m_fields; }
     const PropertyValues &values() const { return m_values; }
@@ -66,6 +72,8 @@ private:
     bool m_loaded = true;
     bool m_generateExpanded = false;
     std::shared_ptr<Model::Fields> m_fields;
+    std::shared_ptr<Model::OtherFiles> m_outputPages = std::make_shared<Model::OtherFiles>();
+    ForeignKeys m_foreignKeys;
     PropertyValues m_values;
 };
 

@@ -10,22 +10,14 @@
 #include <QTabBar>
 #include <QTest>
 
+#include "tests/main/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString screensFolder()
-{
-    return qEnvironmentVariable("VARNISTO_SCREENS_DIR");
-}
-
-void save(QWidget &widget, const QString &name)
-{
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    QTest::qWait(200);
-    ASSERT_TRUE(widget.grab().save(QDir(screensFolder()).filePath(name)));
-}
+using TestEnvironment::saveScreen;
+using TestEnvironment::screensFolder;
 
 } // namespace
 
@@ -42,7 +34,7 @@ TEST(DialogScreens, MessageBoxWithThreeButtonsAndShowAgainBox)
         QStringLiteral("No tables are selected to generate. The default page will have no table to "
                        "display.\r\nDo you want to continue?"),
         std::nullopt, mbYes | mbNo | mbCancel, mtWarning, 0);
-    save(*built.window, QStringLiteral("messagebox-three-buttons.png"));
+    saveScreen(*built.window, QStringLiteral("messagebox-three-buttons.png"));
 }
 
 // Not a check: the picker on each of its tabs.
@@ -56,7 +48,7 @@ TEST(DialogScreens, ColourPickerOnEachTab)
         form.Timer1.stop();
         form.show();
         form.cxTabControl1->setCurrentIndex(tab);
-        save(form, QString::fromLatin1(names[tab]));
+        saveScreen(form, QString::fromLatin1(names[tab]));
         form.reject();
     }
 }

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <ostream>
 
 // The database servers the test command starts (scripts/servers.sh), found through
 // VARNISTO_<PREFIX>_HOST/PORT/USER/PASSWORD/DATABASE.
@@ -16,6 +17,12 @@ struct TServer
     const char *prefix;   // "PG", "MARIADB"
     const char *provider; // provider name of Open
 };
+
+// How a test run names the server in its listing.
+inline void PrintTo(const TServer &server, std::ostream *out)
+{
+    *out << server.name;
+}
 
 // Open's arguments for the server; empty when its variables are not set.
 std::optional<Database::TOpenArgs> openArgs(const TServer &server);

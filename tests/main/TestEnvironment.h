@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QUrl>
 
+class QWidget;
+
 // What the shared test main sets up, for tests to read.
 namespace TestEnvironment {
 
@@ -21,5 +23,12 @@ public slots:
 };
 
 UrlRecorder &urls();
+
+// The folder for pictures a person looks at (VARNISTO_SCREENS_DIR); empty: take no pictures.
+QString screensFolder();
+
+// Shows the widget, waits until it is drawn, and saves it as NAME in screensFolder();
+// a failed step is a test failure.
+void saveScreen(QWidget &widget, const QString &name);
 
 } // namespace TestEnvironment

@@ -9,6 +9,8 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,19 @@ UrlRecorder &urls()
 void UrlRecorder::record(const QUrl &url)
 {
     opened.append(url);
+}
+
+QString screensFolder()
+{
+    return qEnvironmentVariable("VARNISTO_SCREENS_DIR");
+}
+
+void saveScreen(QWidget &widget, const QString &name)
+{
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    QTest::qWait(200);
+    ASSERT_TRUE(widget.grab().save(QDir(screensFolder()).filePath(name)));
 }
 
 } // namespace TestEnvironment

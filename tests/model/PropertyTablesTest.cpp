@@ -26,7 +26,9 @@ void expectEveryProperty(const Object &object, const PropertyTable &table, const
 {
     for (int i = 0; i < table.count(); ++i) {
         SCOPED_TRACE((owner + QLatin1Char('.') + table.at(i).name).toStdString());
-        QVariant expected = table.at(i).persisted ? nonDefaultValue(table.at(i), i) : table.at(i).defaultValue;
+        // The database password is not in the file's text but comes back through the secret service.
+        const bool returns = table.at(i).persisted || table.at(i).name == QLatin1String("DbPWD");
+        QVariant expected = returns ? nonDefaultValue(table.at(i), i) : table.at(i).defaultValue;
         if (table.at(i).name == QLatin1String("EditTag"))
             expected = expected.toString().toUpper(); // the model stores edit tags upper-case
         EXPECT_EQ(object.values().value(i), expected);

@@ -8,22 +8,14 @@
 #include <QStandardItemModel>
 #include <QTest>
 
+#include "tests/main/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-QString screensFolder()
-{
-    return qEnvironmentVariable("VARNISTO_SCREENS_DIR");
-}
-
-void save(QWidget &widget, const QString &name)
-{
-    widget.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
-    QTest::qWait(200);
-    ASSERT_TRUE(widget.grab().save(QDir(screensFolder()).filePath(name)));
-}
+using TestEnvironment::saveScreen;
+using TestEnvironment::screensFolder;
 
 TPropertyRow row(const char *name, const char *caption, TPropertyRowKind kind, const char *value)
 {
@@ -56,9 +48,9 @@ TEST(PlatformWidgetsScreens, PropertyGridWithEveryRowKind)
     grid.addRow(row("Family", "Font family", TPropertyRowKind::Font, "Arial,Tahoma"), "Style");
     grid.addRow(row("Template", "Template", TPropertyRowKind::Button, "default.zip"), "Style");
     grid.resize(460, 420);
-    save(grid, "property-grid.png");
+    saveScreen(grid, "property-grid.png");
     grid.search("font");
-    save(grid, "property-grid-search.png");
+    saveScreen(grid, "property-grid-search.png");
 }
 
 TEST(PlatformWidgetsScreens, BandedGridWithThreeBands)
@@ -91,7 +83,7 @@ TEST(PlatformWidgetsScreens, BandedGridWithThreeBands)
     grid.bestFitColumns();
     grid.resize(640, 220);
     grid.setCurrentIndex(model.index(0, 2, model.index(0, 0)));
-    save(grid, "banded-grid.png");
+    saveScreen(grid, "banded-grid.png");
 }
 
 } // namespace

@@ -1,0 +1,341 @@
+// The Generate command: the checks, the console, the generation script, the generator run,
+// the style build and the end of the run.
+#include "app/MainForm.h"
+
+#include "app/NetworkChecks.h"
+#include "app/ShowAgainMessages.h"
+#include "app/WaitCursor.h"
+#include "generation/GenerateChecks.h"
+#include "generation/GeneratorCommand.h"
+#include "generation/GeneratorRunner.h"
+#include "generation/ProgressForm.h"
+#include "model/GenerationScript.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace {
+
+const QString kGenAll = QStringLiteral("GenAll");
+
+// A project setting read as a Boolean; a text that is not one gives the default.
+bool settingBool(const KTV &root, const QString &name, bool defaultValue)
+{
+    const QVariant value = root.Setting(name);
+    if (value.isNull())
+        return defaultValue;
+    return TSettingsStore::parseBool(value.toString()).value_or(defaultValue);
+}
+
+// Shows every page on the way from the window down to the widget.
+void revealPagesOf(QWidget *widget)
+{
+    for (QWidget *child = widget; child && child->parentWidget(); child = child->parentWidget()) {
+        // A page's parent is the stack inside its tab widget.
+        if (auto *pages = qobject_cast<QTabWidget *>(child->parentWidget()->parentWidget())) {
+            const int index = pages->indexOf(child);
+            if (index >= 0)
+                pages->setCurrentIndex(index);
+        }
+    }
+}
+
+bool isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+} // namespace
+
+// ---- the command and its menu entries
+
+void TMainForm::BtnGenerateClick(bool fromButton)
+{
+    // One run at a time, whichever command asks: the button, F9, Ctrl+F9 or the menu.
+    if (m_generationRunning || !m_root)
+        return;
+    buildGenerateTab();
+    m_generationRunning = true;
+    const auto running = qScopeGuard([this] { m_generationRunning = false; });
+    if (!passGenerateChecks())
+        return;
+    // The page choice of the Generate dialog comes with that dialog; until then the button
+    // generates the pages last chosen, as the menu commands do.
+    Q_UNUSED(fromButton);
+    runGeneration();
+}
+
+void TMainForm::generateFromShortcut(bool all)
+{
+    if (m_generationRunning)
+        return;
+    pcMain->setCurrentWidget(tsSettings);
+    PageControl2->setCurrentWidget(TabGenerate);
+    TabGenerateShow();
+    if (!all) {
+        try {
+            BtnGenerateClick(false);
+        } catch (...) {
+            // The run reports on its console; the menu command only starts it.
+        }
+        return;
+    }
+    m_root->SetSetting(kGenAll, QStringLiteral("True"));
+    try {
+        BtnGenerateClick(false);
+    } catch (...) {
+        // As above; "GenAll" is restored whatever happened.
+    }
+    m_root->SetSetting(kGenAll, QStringLiteral("False"));
+}
+
+void TMainForm::dxBarBtnGenerateAllClick()
+{
+    if (m_root && m_root->ProjectOpen())
+        generateFromShortcut(true);
+}
+
+void TMainForm::dxBarBtnGenerateLastClick()
+{
+    if (m_root && m_root->ProjectOpen())
+        generateFromShortcut(false);
+}
+
+// ---- the checks before the console opens
+
+bool TMainForm::passGenerateChecks()
+{
+    TWaitCursor waitCursor;
+    const TGenerateInputs inputs{TemplateFileOpenEdit->text(), BrowEditDestFolder->text(),
+                                 ShowAgain::isOn(48), IsInternetAvailable(*m_root)};
+    if (const auto failure = Generation::firstFailedCheck(*m_root, inputs)) {
+        showCheckFailure(*failure);
+        return false;
+    }
+    const KTVProjectPtr project = m_root->Project();
+    project->SetTemplateFile(inputs.templateFile);
+    const QString projectFolder = Generation::projectFolderFrom(inputs.destinationFolder);
+    if (const auto failure = Generation::createProjectFolder(projectFolder)) {
+        showCheckFailure(*failure);
+        return false;
+    }
+    project->SetProjectFolder(projectFolder);
+    const QString mode = project->OutputNameMode();
+    if (mode == QLatin1String("Prefix") || mode == QLatin1String("Infix")
+        || mode == QLatin1String("Suffix"))
+        project->SetOutputNameAffix(EditOutFileExt->text());
+    m_root->UpdateOutputPages();
+    const QString lastError = project->LastError().trimmed();
+    if (!lastError.isEmpty()) {
+        showError(lastError);
+        return false;
+    }
+    if (const auto failure = Generation::composerCheck(*project, inputs.internetAvailable)) {
+        showCheckFailure(*failure);
+        return false;
+    }
+    return true;
+}
+
+void TMainForm::showCheckFailure(const TCheckFailure &failure)
+{
+    if (failure.kind == TCheckKind::ShowAgainMessage) {
+        focusCheckTarget(failure);
+        ShowAgainMessage(failure.showAgainId, mtInformation, failure.message);
+        return;
+    }
+    showError(failure.message);
+    focusCheckTarget(failure);
+}
+
+void TMainForm::focusCheckTarget(const TCheckFailure &failure)
+{
+    switch (failure.page) {
+    case TCheckPage::None:
+        return;
+    case TCheckPage::FileUpload:
+        PageControl2->setCurrentWidget(TabASP);
+        pcOptions->setCurrentWidget(TabASPGeneralOptions);
+        break;
+    case TCheckPage::Security:
+        if (pcMain->currentWidget() != tsSettings)
+            return;
+        PageControl2->setCurrentWidget(TabSecurity);
+        break;
+    }
+    auto *control = findChild<QWidget *>(failure.focusControl);
+    if (!control)
+        return;
+    revealPagesOf(control);
+    if (control->isEnabled() && control->isVisible())
+        control->setFocus();
+}
+
+// ---- the run, from the console to the completion line
+
+void TMainForm::runGeneration()
+{
+    QCoreApplication::processEvents();
+    TWaitCursor waitCursor;
+    BtnGenerate->setEnabled(false);
+    const auto enableButton = qScopeGuard([this] { BtnGenerate->setEnabled(true); });
+    openConsole();
+    QString generationScript;
+    // The script holds the database password: it lives no longer than the run.
+    const auto removeScript = qScopeGuard([this, &generationScript] {
+        m_root->Project()->SetConsoleWindow({});
+        if (!generationScript.isEmpty())
+            Model::removeGenerationScript(generationScript);
+    });
+    try {
+        generateSteps(generationScript);
+    } catch (const TGenerationStopped &) {
+        endFailedRun();
+    } catch (...) {
+        endFailedRun();
+        throw;
+    }
+}
+
+void TMainForm::openConsole()
+{
+    delete ProgressForm;
+    ProgressForm = new TProgressForm(this);
+    ProgressForm->setWindowTitle(QStringLiteral("Generating Scripts..."));
+    ProgressForm->setAbortHandler([root = m_root] { root->SetAbortRequested(true); });
+    ProgressForm->show();
+    m_root->Project()->SetConsoleWindow(ProgressForm->lineSink());
+}
+
+void TMainForm::generateSteps(QString &generationScript)
+{
+    generationScript = m_root->CreateGenerationScript();
+    saveWithoutGenAll();
+    const QString lastError = m_root->Project()->LastError().trimmed();
+    if (!lastError.isEmpty()) {
+        ProgressForm->AddMessageToConsole(lastError, ftError);
+        throw TGenerationStopped{};
+    }
+    CheckGenerationAborted();
+    if (generationScript.isEmpty()) {
+        ProgressForm->AddMessageToConsole(QStringLiteral("Failed to create generation script."),
+                                          ftError);
+        throw TGenerationStopped{};
+    }
+    if (!QFileInfo::exists(generationScript)) {
+        ProgressForm->AddMessageToConsole(generationScript + QStringLiteral(" not found."),
+                                          ftError);
+        throw TGenerationStopped{};
+    }
+    ProgressForm->AddMessageToConsole(QStringLiteral("Starting generation..."), ftNormal);
+    runGenerator(generationScript);
+    if (ProgressForm->Aborted()) {
+        SetNoProgress();
+        throw TGenerationStopped{};
+    }
+    BuildProjectStyles();
+    CheckGenerationAborted();
+    if (!ProgressForm->addCompletionLine()) {
+        SetNoProgress();
+        return;
+    }
+    finishCleanRun();
+}
+
+// A saved project version never records "GenAll" as on; the model gets its value back, also
+// when the save fails.
+void TMainForm::saveWithoutGenAll()
+{
+    if (!settingBool(*m_root, QStringLiteral("UseProjectVersioning"), false)
+        || ProjectFile().isEmpty())
+        return;
+    const bool genAll = settingBool(*m_root, kGenAll, false);
+    m_root->SetSetting(kGenAll, false);
+    const auto restore = qScopeGuard([this, genAll] { m_root->SetSetting(kGenAll, genAll); });
+    m_root->SaveProject(ProjectFile());
+}
+
+void TMainForm::CheckGenerationAborted()
+{
+    if (!m_root->AbortRequested())
+        return;
+    ProgressForm->reportAbortedByUser();
+    throw TGenerationStopped{};
+}
+
+void TMainForm::runGenerator(const QString &generationScript)
+{
+    const TGeneratorCommandInputs inputs{
+        NodeFolder(),
+        BaseFolder(),
+        m_root->Setting(QStringLiteral("NodeMaxOldSpaceSize")),
+        m_root->Setting(QStringLiteral("NodeGarbageCollection")),
+        TSettingsStore::program().readString(QStringLiteral("Settings\\General"),
+                                             QStringLiteral("GitPath"), QString()),
+        ExecuteDirectory,
+        generationScript};
+    const TGeneratorCommand command = Generation::buildGeneratorCommand(inputs);
+    ExecuteCommand = (QStringList{command.program} + command.arguments).join(QLatin1Char(' '));
+    ExecuteDirectory = command.executeDirectory;
+    QPointer<TProgressForm> console(ProgressForm);
+    console->beginGeneratorRun();
+    const auto endRun = qScopeGuard([console] {
+        if (console)
+            console->endGeneratorRun();
+    });
+    TGeneratorRunner runner;
+    runner.run(command, console->lineSink());
+}
+
+// Two seconds to read the completion line, then the console goes and the browser opens.
+void TMainForm::finishCleanRun()
+{
+    QPointer<TProgressForm> console(ProgressForm);
+    QEventLoop wait;
+    connect(console, &TProgressForm::closedAfterRun, &wait, &QEventLoop::quit);
+    connect(console, &QObject::destroyed, &wait, &QEventLoop::quit);
+    console->closeAfter(std::chrono::milliseconds(2000));
+    wait.exec();
+    delete console.data();
+    ProgressForm = nullptr;
+    QCoreApplication::processEvents();
+    browseAfterGeneration();
+}
+
+void TMainForm::endFailedRun()
+{
+    if (ProgressForm)
+        ProgressForm->showClose();
+    SetNoProgress();
+}
+
+// Only a web address is handed to the desktop: the project file decides the text, and another
+// scheme could start any program registered for it.
+void TMainForm::browseAfterGeneration()
+{
+    const QString address = edTestingURL->text().trimmed();
+    if (!chkbxBrowse->isChecked() || address.isEmpty())
+        return;
+    const QUrl url(address, QUrl::StrictMode);
+    if (isWebAddress(url))
+        QDesktopServices::openUrl(url);
+}
+
+void TMainForm::BuildProjectStyles()
+{
+    // The project's themes and style sheets are compiled here once the theme build exists;
+    // until then there is nothing to compile.
+}

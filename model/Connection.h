@@ -1,0 +1,27 @@
+#pragma once
+
+#include "app/KTV.h"
+#include "database/ProviderOptions.h"
+
+namespace Model {
+
+class Database;
+
+// How the model reaches a database for its connection values: the arguments of the schema
+// reader, and the values kept as the main database's connection properties.
+namespace Connection {
+
+// The provider name of Open for a DbType text ("MySQL", "PostgreSQL", "Microsoft SQL Server",
+// "Oracle", "SQLITE", compared ignoring case); empty for a type the model cannot connect to.
+QString providerName(const QString &dbType);
+
+// The reader's arguments; a relative SQLite file is taken from the project file's folder.
+// Throws KTVError for a type that cannot be connected to and for the HTTP tunnel.
+::Database::TOpenArgs openArgs(const KTVConnectValues &values, const QString &projectFile);
+
+// The connection properties of a main database, and back.
+void storeValues(Model::Database &database, const KTVConnectValues &values);
+KTVConnectValues storedValues(const Model::Database &database);
+
+} // namespace Connection
+} // namespace Model

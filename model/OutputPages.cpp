@@ -1,0 +1,252 @@
+#include "model/OutputPages.h"
+
+#include "model/Project.h"
+#include "model/TemplatePackage.h"
+
+#include <QDir>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSet>
+
+namespace Model {
+
+namespace OutputPages {
+
+namespace {
+
+const QString manifestName = QStringLiteral("pages.json");
+
+struct Choice
+{
+    bool output = true;
+    bool noHeaderFooter = false;
+};
+
+QStringList textList(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &item : value.toArray())
+        list << item.toString();
+    return list;
+}
+
+bool isIdentifier(const QString &name)
+{
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return identifier.match(name).hasMatch();
+}
+
+QString safeIdentifier(const QString &name)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9_]"));
+    QString safe = QString(name).replace(unsafe, QStringLiteral("_"));
+    if (safe.isEmpty() || safe.front().isDigit())
+        safe.prepend(QLatin1Char('_'));
+    return safe;
+}
+
+// The name the generator gives the object's files, taken in the generator's order.
+QString uniqueSafeName(const Table &table, QSet<QString> &used)
+{
+    const QString wanted = table.TblVar();
+    const QString base = isIdentifier(wanted) ? wanted : safeIdentifier(wanted.isEmpty() ? table.TblName() : wanted);
+    QString candidate = base;
+    for (int n = 2; used.contains(candidate.toLower()); ++n)
+        candidate = base + QString::number(n);
+    used.insert(candidate.toLower());
+    return candidate;
+}
+
+QString pageFileName(const Project &project, const QString &safeName, const QString &kind)
+{
+    const QString affix = project.OutputNameAffix();
+    const QString mode = project.OutputNameMode();
+    QString name = safeName + kind;
+    if (mode == QLatin1String("Prefix"))
+        name = affix + safeName + kind;
+    else if (mode == QLatin1String("Infix"))
+        name = safeName + affix + kind;
+    else if (mode == QLatin1String("Suffix"))
+        name = safeName + kind + affix;
+    name += QStringLiteral(".php");
+    return project.LowercaseOutputNames() ? name.toLower() : name;
+}
+
+QHash<QString, Choice> parseSelection(const QString &selection)
+{
+    QHash<QString, Choice> choices;
+    for (const QString &entry : selection.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const qsizetype equals = entry.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const int code = entry.mid(equals + 1).trimmed().toInt();
+        choices.insert(entry.left(equals).trimmed(), Choice{(code & 1) != 0, (code & 2) != 0});
+    }
+    return choices;
+}
+
+bool isBinary(int adoType)
+{
+    return adoType == 128 || adoType == 204 || adoType == 205;
+}
+
+bool fieldOnPage(const Field &field, const QString &flag)
+{
+    const bool editable = field.EditTag().compare(QLatin1String("NO"), Qt::CaseInsensitive) != 0;
+    if (flag == QLatin1String("onView"))
+        return field.ShowOnView();
+    if (flag == QLatin1String("onAdd"))
+        return field.ShowOnAdd() && editable;
+    if (flag == QLatin1String("onEdit"))
+        return field.ShowOnEdit() && editable;
+    return field.ShowOnList();
+}
+
+struct ObjectShape
+{
+    bool hasKey = false;
+    std::vector<const Field *> fields; // the fields the generator can show
+};
+
+ObjectShape shapeOf(const Table &table)
+{
+    ObjectShape shape;
+    QSet<QString> keyNames;
+    for (const QString &name : table.PrimaryKey().split(QLatin1Char(','), Qt::SkipEmptyParts))
+        keyNames.insert(name.trimmed().toLower());
+    for (const auto &field : table.fields()->items()) {
+        if (!field->Supported() || isBinary(field->AdoType()))
+            continue;
+        shape.fields.push_back(field.get());
+        if (field->IsPrimaryKey() || keyNames.contains(field->Name().toLower()))
+            shape.hasKey = true;
+    }
+    return shape;
+}
+
+bool pageExists(const Table &table, const ObjectShape &shape, const PageManifest::ObjectPage &page)
+{
+    if (!page.options.isEmpty()
+        && std::none_of(page.options.begin(), page.options.end(),
+                        [&table](const QString &option) { return table.Property(option).toBool(); }))
+        return false;
+    if (page.needsKey && !shape.hasKey)
+        return false;
+    return std::any_of(shape.fields.begin(), shape.fields.end(),
+                       [&page](const Field *field) { return fieldOnPage(*field, page.fieldFlag); });
+}
+
+QString fullPath(const Project &project, const QString &fileName)
+{
+    const QString folder = project.ProjectFolder();
+    return folder.isEmpty() ? fileName : QDir::cleanPath(folder + QLatin1Char('/') + fileName);
+}
+
+void updateTable(Project &project, Table &table, const QString &safeName, const PageManifest &manifest)
+{
+    const ObjectShape shape = shapeOf(table);
+    const QHash<QString, Choice> choices = parseSelection(table.OutputSelection());
+    std::vector<std::shared_ptr<OtherFile>> pages;
+    for (const auto &page : manifest.objectPages) {
+        if (!pageExists(table, shape, page))
+            continue;
+        const Choice choice = choices.value(page.id);
+        const QString fileName = pageFileName(project, safeName, page.kind);
+        pages.push_back(std::make_shared<OtherFile>(OtherFile::Values{
+            page.id, fileName, fullPath(project, fileName), page.remark, {}, choice.output,
+            page.hasNoHeaderFooter, choice.noHeaderFooter && page.hasNoHeaderFooter}));
+    }
+    table.outputPages()->setItems(std::move(pages));
+}
+
+} // namespace
+
+bool isGenerated(const Table &table)
+{
+    return table.TblGen()
+           && (table.TblType() == QLatin1String("TABLE") || table.TblType() == QLatin1String("VIEW"));
+}
+
+std::optional<PageManifest> parseManifest(const QByteArray &json, QString *error)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    const QJsonObject root = document.object();
+    if (parseError.error != QJsonParseError::NoError || !root.value(QLatin1String("ObjectPages")).isArray()
+        || !root.value(QLatin1String("OtherFiles")).isArray()) {
+        *error = QStringLiteral("The page manifest %1 of the template package is not valid.").arg(manifestName);
+        return std::nullopt;
+    }
+    PageManifest manifest;
+    for (const QJsonValue &value : root.value(QLatin1String("ObjectPages")).toArray()) {
+        const QJsonObject page = value.toObject();
+        manifest.objectPages.push_back({page.value(QLatin1String("Id")).toString(),
+                                        page.value(QLatin1String("Kind")).toString(),
+                                        page.value(QLatin1String("Fields")).toString(QStringLiteral("onList")),
+                                        textList(page.value(QLatin1String("Options"))),
+                                        page.value(QLatin1String("NeedsKey")).toBool(),
+                                        page.value(QLatin1String("HasNoHeaderFooter")).toBool(),
+                                        page.value(QLatin1String("Remark")).toString()});
+    }
+    for (const QJsonValue &value : root.value(QLatin1String("OtherFiles")).toArray()) {
+        const QJsonObject file = value.toObject();
+        manifest.otherFiles.push_back({file.value(QLatin1String("Id")).toString(),
+                                       file.value(QLatin1String("FileName")).toString(),
+                                       file.value(QLatin1String("Builder")).toString(),
+                                       file.value(QLatin1String("HasNoHeaderFooter")).toBool(),
+                                       file.value(QLatin1String("Remark")).toString()});
+    }
+    return manifest;
+}
+
+std::optional<PageManifest> readManifest(const QString &templateFile, QString *error)
+{
+    if (templateFile.isEmpty()) {
+        *error = QStringLiteral("Please specify template file.");
+        return std::nullopt;
+    }
+    TemplatePackage package(templateFile);
+    const std::optional<QByteArray> json = package.entry(manifestName);
+    if (!json) {
+        *error = package.error();
+        return std::nullopt;
+    }
+    return parseManifest(*json, error);
+}
+
+int update(Project &project, const PageManifest &manifest)
+{
+    int count = 0;
+    if (const auto database = project.database()) {
+        // Generated objects take their names first, in the order the generator sees them.
+        std::vector<std::shared_ptr<Table>> ordered;
+        const auto tables = database->tables();
+        for (int i = 1; i <= tables->Count(); ++i)
+            ordered.push_back(std::static_pointer_cast<Table>(tables->Item(i)));
+        std::stable_partition(ordered.begin(), ordered.end(),
+                              [](const std::shared_ptr<Table> &table) { return isGenerated(*table); });
+        QSet<QString> usedNames;
+        for (const auto &table : ordered) {
+            updateTable(project, *table, uniqueSafeName(*table, usedNames), manifest);
+            count += table->outputPages()->Count();
+        }
+    }
+    const QHash<QString, Choice> choices = parseSelection(project.OtherFilesSelection());
+    std::vector<std::shared_ptr<OtherFile>> files;
+    for (const auto &file : manifest.otherFiles) {
+        const Choice choice = choices.value(file.id);
+        files.push_back(std::make_shared<OtherFile>(OtherFile::Values{
+            file.id, file.fileName, fullPath(project, file.fileName), file.remark, file.builder, choice.output,
+            file.hasNoHeaderFooter, choice.noHeaderFooter && file.hasNoHeaderFooter}));
+    }
+    count += int(files.size());
+    project.otherFiles()->setItems(std::move(files));
+    return count;
+}
+
+} // namespace OutputPages
+
+} // namespace Model

@@ -1,0 +1,86 @@
+#include "model/SchemaImport.h"
+
+namespace Model::SchemaImport {
+
+namespace {
+
+FieldSchemaFacts factsOf(const ::Database::TSchemaField &source)
+{
+    FieldSchemaFacts facts;
+    facts.precision = source.precision;
+    facts.scale = source.scale;
+    facts.hasDefault = source.hasDefault;
+    facts.defaultValue = source.defaultValue;
+    facts.autoIncrement = source.autoIncrement;
+    facts.unique = source.unique;
+    return facts;
+}
+
+ForeignKeys foreignKeysOf(const ::Database::TSchemaObject &object)
+{
+    ForeignKeys keys;
+    for (const auto &key : object.foreignKeys)
+        keys.push_back({key.name, key.fields, key.referencedSchema, key.referencedObject, key.referencedFields});
+    return keys;
+}
+
+std::shared_ptr<Field> fieldOf(const ::Database::TSchemaField &source, const std::shared_ptr<ChangeTracker> &tracker)
+{
+    auto field = std::make_shared<Field>(source.name, tracker);
+    field->SetAdoType(source.adoType);
+    field->SetAttributes(source.attributes);
+    field->SetSize(source.size);
+    field->SetNativeType(source.nativeType);
+    field->SetNativeTypeCode(source.nativeTypeCode);
+    field->SetSupported(source.supported);
+    field->SetNotNull(source.notNull);
+    field->setSchemaFacts(factsOf(source));
+    field->SetIsPrimaryKey(source.isPrimaryKey);
+    field->SetPosition(source.position);
+    field->SetShowOnList(true);
+    field->SetShowOnView(true);
+    const bool editable = (source.attributes & ::Database::fieldUpdatable) != 0 && !source.autoIncrement;
+    field->SetShowOnAdd(editable);
+    field->SetShowOnEdit(editable);
+    return field;
+}
+
+} // namespace
+
+void fillTable(Table &table, const ::Database::TSchemaObject &object)
+{
+    const auto fields = table.fields();
+    std::vector<std::shared_ptr<Field>> previous = fields->items();
+    fields->clear();
+    for (const auto &source : object.fields) {
+        auto field = fieldOf(source, fields->tracker());
+        for (const auto &old : previous) {
+            if (old->Name() == source.name) {
+                field->copySettingsFrom(*old);
+                field->SetIsPrimaryKey(source.isPrimaryKey);
+                break;
+            }
+        }
+        fields->append(field);
+    }
+    table.SetPrimaryKey(object.primaryKey.join(QLatin1Char(',')));
+    table.SetViewDefinition(object.viewDefinition);
+    table.setForeignKeys(foreignKeysOf(object));
+    table.setLoaded(true);
+}
+
+void fillDatabase(Model::Database &database, const ::Database::TSchemaSnapshot &snapshot)
+{
+    database.setServerFacts(snapshot.provider, snapshot.serverVersion, snapshot.quoteStart, snapshot.quoteEnd);
+    int order = 0;
+    for (const auto &object : snapshot.objects) {
+        const auto table = database.tables()->add(object.name, object.kindText());
+        table->SetTblOrder(++order);
+        if (snapshot.namesOnly)
+            table->setLoaded(false);
+        else
+            fillTable(*table, object);
+    }
+}
+
+} // namespace Model::SchemaImport

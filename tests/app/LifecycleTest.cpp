@@ -1,0 +1,477 @@
+#include "app/MainForm.h"
+
+#include "app/DialogService.h"
+#include "app/MessageService.h"
+#include "app/frmCheckList.h"
+#include "platform/PropertyGrid.h"
+#include "platform/SettingsStore.h"
+#include "settings/frmSetting.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("Settings\\General");
+const QString kFixtures = QStringLiteral(VARNISTO_FIXTURES_FOLDER);
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// Acts on the next modal dialog of type Dialog once its event loop runs, so that Execute()
+// returns through the dialog's own accept or reject.
+template <typename Dialog>
+void whenShown(std::function<void(Dialog &)> act, int attempts = 50)
+{
+    QTimer::singleShot(10, [act, attempts] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<Dialog *>(widget); dialog && dialog->isVisible()) {
+                act(*dialog);
+                return;
+            }
+        if (attempts > 0)
+            whenShown<Dialog>(act, attempts - 1);
+        else
+            ADD_FAILURE() << "the dialog was not shown";
+    });
+}
+
+class TestHistoryEntry : public KTVHistoryEntry
+{
+public:
+    TestHistoryEntry(QString message, QString dateTime)
+        : m_message(std::move(message))
+        , m_dateTime(std::move(dateTime))
+    {
+    }
+    QString Message() const override { return m_message; }
+    QString DateTime() const override { return m_dateTime; }
+    QString Version() const override { return QStringLiteral("2021.0.3"); }
+    QString VersionId() const override { return QStringLiteral("000001"); }
+
+private:
+    QString m_message;
+    QString m_dateTime;
+};
+
+class LifecycleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageService::clearTest();
+        DialogService::clearQueue();
+        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
+        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"),
+                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        QDir(documents()).removeRecursively();
+        QFile::remove(defaultsFile());
+        form = std::make_unique<TMainForm>();
+        form->setCommandLine({});
+        MessageService::clearTest();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QFile::remove(defaultsFile());
+        MessageService::clearTest();
+        DialogService::clearQueue();
+    }
+
+    static QString documents()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
+               + QStringLiteral("/Varnisto");
+    }
+    static QString defaultsFile()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+               + QStringLiteral("/Varnisto/defaults.qrx");
+    }
+    static QStringList shownTexts()
+    {
+        QStringList texts;
+        for (const TMessageShown &shown : MessageService::shown())
+            texts << shown.text;
+        return texts;
+    }
+    static void answer(int button) { MessageService::testQueue().push(TQueuedAnswer(button)); }
+
+    // A new project saved as <folder>/<name>.qrx through Save As.
+    QString savedProject(const QString &name, int recordsPerPage = 10)
+    {
+        form->FileNew();
+        form->PROJECT()->SetRecordsPerPage(recordsPerPage);
+        const QString path = folder.filePath(name + QStringLiteral(".qrx"));
+        DialogService::queueAnswer(folder.filePath(name));
+        EXPECT_TRUE(form->FileSave());
+        return path;
+    }
+
+    QTemporaryDir settings;
+    QTemporaryDir folder;
+    std::unique_ptr<TMainForm> form;
+};
+
+// Catches New counting past a gap or overwriting an existing project's name.
+TEST_F(LifecycleTest, NewTakesTheFirstFreeProjectNumber)
+{
+    struct Case
+    {
+        const char *name;
+        QStringList existing;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"project1 and project2 exist", {"project1.qrx", "project2.qrx"}, "project3"},
+        {"a gap at project1", {"project2.qrx"}, "project1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(documents()).removeRecursively();
+        for (const QString &file : c.existing)
+            writeBytes(form->GetProjectsFolder() + file, "x");
+        form->Close1Click();
+        form->FileNew();
+        EXPECT_EQ(form->ProjectName(), c.expected);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021 - ") + c.expected);
+    }
+}
+
+// Catches settings lost between save and reopen, or a caption/state not following the file.
+TEST_F(LifecycleTest, SaveCloseAndReopenRoundTripsTheSettings)
+{
+    form->FileNew();
+    form->PROJECT()->SetRecordsPerPage(25);
+    form->PROJECT()->SetHtmlTitle(QStringLiteral("Sales & more"));
+    form->PROJECT()->SetRelatedProject(folder.filePath(QStringLiteral("gone.vrp")));
+    form->ROOT()->SetSetting(QStringLiteral("CustomNote"), QStringLiteral("kept"));
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("demo")));
+    ASSERT_TRUE(form->FileSave());
+    const QString path = folder.filePath(QStringLiteral("demo.qrx"));
+    EXPECT_EQ(form->ProjectFile(), path);
+    const QString id = form->PROJECT()->ProjectID();
+
+    form->Close1Click();
+    EXPECT_TRUE(form->ProjectName().isEmpty());
+    EXPECT_TRUE(form->ProjectFile().isEmpty());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021"));
+
+    form->OpenProjFile(path, true);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
+    EXPECT_EQ(form->ProjectFile(), path);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021 - demo [demo.qrx]"));
+    EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 25);
+    EXPECT_EQ(form->PROJECT()->HtmlTitle(), QStringLiteral("Sales & more"));
+    EXPECT_EQ(form->PROJECT()->ProjectID(), id);
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("CustomNote")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(form->RecentProjects().value(0), path);
+}
+
+// Catches a recent list that grows without bound or merges paths differing in letter case.
+TEST_F(LifecycleTest, RecentListKeepsTenExactPaths)
+{
+    for (int i = 1; i <= 12; ++i)
+        form->AddToMRU(folder.filePath(QStringLiteral("p%1.qrx").arg(i)));
+    form->AddToMRU(folder.filePath(QStringLiteral("P12.qrx")));
+    const QStringList recent = form->RecentProjects();
+    ASSERT_EQ(recent.size(), 10);
+    EXPECT_EQ(recent.at(0), folder.filePath(QStringLiteral("P12.qrx")));
+    EXPECT_EQ(recent.at(1), folder.filePath(QStringLiteral("p12.qrx")));
+    EXPECT_FALSE(recent.contains(folder.filePath(QStringLiteral("p3.qrx"))));
+    int menuEntries = 0;
+    for (QAction *entry : form->findChild<QMenu *>(QStringLiteral("FileMenu"))->actions())
+        menuEntries += entry->text().contains(QLatin1String(".qrx"), Qt::CaseInsensitive);
+    EXPECT_EQ(menuEntries, 10);
+}
+
+// Catches Save As keeping the identity of a project saved under a new name, or renewing it for
+// a change of letter case only.
+TEST_F(LifecycleTest, SaveAsRenewsTheIdentifierOnlyForANewName)
+{
+    struct Case
+    {
+        const char *name;
+        QString newName;
+        bool sameId;
+    };
+    const Case cases[] = {{"new name", "other", false}, {"letter case only", "DEMO", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(folder.filePath(QStringLiteral("demo.qrx")));
+        savedProject(QStringLiteral("demo"));
+        const QString id = form->PROJECT()->ProjectID();
+        DialogService::queueAnswer(folder.filePath(c.newName));
+        form->FileSaveAs();
+        EXPECT_EQ(form->PROJECT()->ProjectID() == id, c.sameId);
+        EXPECT_EQ(form->ProjectName(), c.sameId ? QStringLiteral("demo") : c.newName);
+        EXPECT_EQ(form->ProjectFile(), folder.filePath(c.newName + QStringLiteral(".qrx")));
+        EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+        form->Close1Click();
+    }
+}
+
+// Catches Save a Copy renaming the project, or a later Save going to the first file.
+TEST_F(LifecycleTest, SaveACopyKeepsTheIdentityAndLaterSavesGoToTheCopy)
+{
+    const QString original = savedProject(QStringLiteral("demo"));
+    const QString id = form->PROJECT()->ProjectID();
+    const QByteArray originalBytes = readBytes(original);
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("copy")));
+    form->dxBarBtnSaveCopyClick();
+    const QString copy = folder.filePath(QStringLiteral("copy.qrx"));
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
+    EXPECT_EQ(form->PROJECT()->ProjectID(), id);
+    EXPECT_EQ(form->ProjectFile(), copy);
+    EXPECT_EQ(form->RecentProjects().value(0), copy);
+
+    form->PROJECT()->SetRecordsPerPage(40);
+    ASSERT_TRUE(form->FileSave());
+    EXPECT_EQ(readBytes(original), originalBytes);
+    EXPECT_TRUE(readBytes(copy).contains("RecordsPerPage=\"40\""));
+}
+
+// Catches a failed save that damages the old file or moves the window to the new path.
+TEST_F(LifecycleTest, FailedSaveKeepsTheOldFileAndTheWindowState)
+{
+    const QString path = savedProject(QStringLiteral("demo"));
+    const QByteArray before = readBytes(path);
+    const QString caption = form->windowTitle();
+    const QStringList recent = form->RecentProjects();
+    form->PROJECT()->SetRecordsPerPage(99);
+    writeBytes(folder.filePath(QStringLiteral("blocker")), "a regular file");
+
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("blocker/demo")));
+    EXPECT_FALSE(form->SaveProjectAs());
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().at(0).contains(QLatin1String("could not be saved")));
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(form->ProjectFile(), path);
+    EXPECT_EQ(form->windowTitle(), caption);
+    EXPECT_EQ(form->RecentProjects(), recent);
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
+    EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 99);
+}
+
+// Catches a close that discards a never-saved project after its Save As was cancelled, also
+// when the program is closing.
+TEST_F(LifecycleTest, YesThenCancelledSaveAsKeepsTheProjectOpen)
+{
+    form->FileNew();
+    form->PROJECT()->SetRecordsPerPage(30);
+    answer(mrYes);
+    DialogService::queueCancel();
+    EXPECT_FALSE(form->CloseProj(false));
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("project1"));
+    EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 30);
+
+    form->show();
+    answer(mrYes);
+    DialogService::queueCancel();
+    EXPECT_FALSE(form->close());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("project1"));
+}
+
+// Catches a damaged or newer file being half opened, so that a later Save writes it over.
+TEST_F(LifecycleTest, TruncatedAndNewerFilesAreRefusedAndNothingIsLeftToSave)
+{
+    const QString good = savedProject(QStringLiteral("demo"));
+    const QByteArray text = readBytes(good);
+    struct Case
+    {
+        const char *name;
+        QByteArray content;
+        const char *message;
+    };
+    QByteArray newer = text;
+    newer.replace("FormatVersion=\"1\"", "FormatVersion=\"99\"");
+    const Case cases[] = {{"truncated", text.left(text.size() / 2), "truncated"},
+                          {"newer version", newer, "newer"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageService::clearTest();
+        const QString path = folder.filePath(QString::fromLatin1(c.name) + QStringLiteral(".qrx"));
+        writeBytes(path, c.content);
+        form->OpenProjFile(good, true);
+        ASSERT_EQ(form->ProjectFile(), good);
+        form->OpenProjFile(path, true);
+        ASSERT_EQ(shownTexts().size(), 1);
+        EXPECT_TRUE(shownTexts().at(0).contains(QLatin1String(c.message))) << shownTexts().at(0).toStdString();
+        EXPECT_TRUE(form->ProjectName().isEmpty());
+        EXPECT_TRUE(form->ProjectFile().isEmpty());
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021"));
+        EXPECT_FALSE(form->FileSave());
+        EXPECT_EQ(readBytes(path), c.content);
+        EXPECT_EQ(readBytes(good), text);
+    }
+}
+
+// Catches the history row keeping the date-time ending, or losing the blank in front of it.
+TEST_F(LifecycleTest, HistoryEntryTextCutsOnlyTheDateTimeEnding)
+{
+    const QString when = QStringLiteral("2026-12-15 05:00:00");
+    EXPECT_EQ(TMainForm::HistoryEntryText(
+                  std::make_shared<TestHistoryEntry>(QStringLiteral("Saved (") + when + ')', when)),
+              QStringLiteral("Saved \t") + when + QStringLiteral("\t2021.0.3"));
+    EXPECT_EQ(TMainForm::HistoryEntryText(std::make_shared<TestHistoryEntry>("Saved", when)),
+              QStringLiteral("Saved\t") + when + QStringLiteral("\t2021.0.3"));
+    EXPECT_TRUE(TMainForm::HistoryEntryText(nullptr).isEmpty());
+}
+
+// Catches a revert that the save question of the open project overwrites, or a history that
+// lists no versions.
+TEST_F(LifecycleTest, RevertSurvivesTheSaveQuestion)
+{
+    const QString path = savedProject(QStringLiteral("demo"), 10);
+    form->PROJECT()->SetRecordsPerPage(20);
+    ASSERT_TRUE(form->FileSave());
+    form->PROJECT()->SetRecordsPerPage(30);
+
+    int rows = 0;
+    whenShown<TfrmCheckList>([&rows](TfrmCheckList &dialog) {
+        rows = dialog.ItemList2->topLevelItemCount();
+        dialog.ItemList2->setCurrentItem(dialog.ItemList2->topLevelItem(rows - 1));
+        dialog.accept();
+    });
+    answer(mrOk);  // revert to the oldest version
+    answer(mrYes); // save the open project first
+    form->dxBarBtnHistoryClick();
+    EXPECT_EQ(rows, 2);
+    EXPECT_EQ(form->ProjectFile(), path);
+    EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 10);
+    EXPECT_FALSE(form->ROOT()->Modified());
+    const QStringList texts = shownTexts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts.at(0).startsWith(QLatin1String("Revert project to '")));
+    EXPECT_EQ(texts.at(1), QStringLiteral("Do you want to save the current project demo?"));
+}
+
+// Catches a release-specific setting offered or kept for a report project of another release.
+TEST_F(LifecycleTest, ImportSheetStripsReleaseSettingsForOtherReleases)
+{
+    struct Case
+    {
+        const char *file;
+        bool current;
+    };
+    const Case cases[] = {{"report-v12.vrp", true}, {"report-v13.vrp", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        form->Close1Click();
+        form->FileNew();
+        QStringList rows;
+        QString caption;
+        whenShown<TfrmSetting>([&](TfrmSetting &sheet) {
+            caption = sheet.windowTitle();
+            rows = sheet.editorRowNames();
+            sheet.vgSetting->setValue(QStringLiteral("ReportMenuGroup"), QStringLiteral("Sales"));
+            sheet.accept();
+        });
+        EXPECT_TRUE(form->ImportReportProject(QStringLiteral("Import"),
+                                              kFixtures + '/' + QString::fromLatin1(c.file)));
+        EXPECT_EQ(caption, QStringLiteral("Import Rubricand Project"));
+        EXPECT_EQ(rows.contains(QStringLiteral("UpdateReportProject")), c.current);
+        EXPECT_EQ(rows.contains(QStringLiteral("ReportProjectFolder")), c.current);
+        EXPECT_TRUE(rows.contains(QStringLiteral("ReportReplaceExisting")));
+        const auto setting = [this](const char *name) {
+            return form->ROOT()->Setting(QString::fromLatin1(name)).toString();
+        };
+        EXPECT_EQ(setting("ReportMenuGroup"), QStringLiteral("Sales"));
+        EXPECT_EQ(setting("ReportReplaceExisting"), QStringLiteral("True"));
+        EXPECT_EQ(setting("UpdateReportProject"),
+                  c.current ? QStringLiteral("True") : QStringLiteral("False"));
+        EXPECT_TRUE(setting("ReportProjectFolder").isEmpty());
+    }
+}
+
+// Catches an import that the model refused being passed over in silence.
+TEST_F(LifecycleTest, FailedImportSaysWhy)
+{
+    form->FileNew();
+    DialogService::queueAnswer(kFixtures + QStringLiteral("/report-v13.vrp"));
+    whenShown<TfrmSetting>([](TfrmSetting &sheet) { sheet.accept(); });
+    form->dxBarBtnImportClick();
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().at(0).startsWith(QLatin1String("Failed to import")));
+    EXPECT_TRUE(shownTexts().at(0).contains(QLatin1String("no database")));
+}
+
+// Catches the related report project named by a relative path being looked up in the working
+// folder, or asked about without its full path.
+TEST_F(LifecycleTest, RelatedReportProjectIsAskedWithItsFullPath)
+{
+    form->FileNew();
+    form->PROJECT()->SetRelatedProject(QStringLiteral("reports/sales.vrp"));
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("demo")));
+    ASSERT_TRUE(form->FileSave());
+    const QString related = folder.filePath(QStringLiteral("reports/sales.vrp"));
+    QDir(folder.path()).mkpath(QStringLiteral("reports"));
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("/report-v12.vrp"), related));
+    form->Close1Click();
+
+    answer(mrNo);
+    form->OpenProjFile(folder.filePath(QStringLiteral("demo.qrx")), true);
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(shownTexts().at(0), QStringLiteral("Do you want to import reports from ") + related
+                                      + QStringLiteral(" to this project?"));
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
+    EXPECT_TRUE(MessageService::testQueue().empty());
+}
+
+// Catches Save Default not reaching the next new project.
+TEST_F(LifecycleTest, SaveDefaultThenNewStartsFromThoseSettings)
+{
+    form->FileNew();
+    form->PROJECT()->SetRecordsPerPage(42);
+    form->SaveDefault1Click();
+    answer(mrNo);
+    form->FileNew();
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("project1"));
+    EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 42);
+}
+
+// Catches Select All / Unselect All acting on a dialog nobody registered.
+TEST_F(LifecycleTest, CheckListMenuActsOnTheRegisteredDialog)
+{
+    TfrmCheckList dialog;
+    for (const char *text : {"a", "b"})
+        dialog.ItemList->addItem(QString::fromLatin1(text));
+    for (int i = 0; i < dialog.ItemList->count(); ++i)
+        dialog.ItemList->item(i)->setCheckState(Qt::Unchecked);
+    form->miSelectAllClick();
+    EXPECT_EQ(dialog.ItemList->item(0)->checkState(), Qt::Unchecked);
+    form->SetCurrentCheckList(&dialog);
+    form->miSelectAllClick();
+    EXPECT_EQ(dialog.ItemList->item(1)->checkState(), Qt::Checked);
+    dialog.miUnselectAll->trigger();
+    EXPECT_EQ(dialog.ItemList->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_EQ(dialog.pcList->currentWidget(), dialog.tsCheckList);
+}
+
+} // namespace

@@ -1,0 +1,323 @@
+// The Generate command on a real main window and model: the checks, the menu commands, the run
+// guard, the end of a run and a run of the real generator.
+#include "app/MainForm.h"
+
+#include "app/MessageService.h"
+#include "app/ShowAgainMessages.h"
+#include "generation/GenerateChecks.h"
+#include "generation/ProgressForm.h"
+#include "platform/SettingsStore.h"
+#include "tests/main/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("Settings\\General");
+
+void writeFile(const QString &path, const QByteArray &content,
+               QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+    file.setPermissions(permissions);
+}
+
+class GenerateCommandTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageService::clearTest();
+        ShowAgain::resetFlags();
+        TestEnvironment::urls().opened.clear();
+        TSettingsStore::setProgramFile(m_settings.filePath(QStringLiteral("17.0.ini")));
+        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"),
+                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        QFile::copy(QStringLiteral(VARNISTO_DEMO_DB), demoCopy());
+        QFile(demoCopy()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        m_form = std::make_unique<TMainForm>();
+        MessageService::clearTest();
+        root().NewProject(QStringLiteral("demo"));
+        m_form->SetProjectName(QStringLiteral("demo"));
+        m_form->TabGenerateShow();
+    }
+    void TearDown() override { MessageService::clearTest(); }
+
+    KTV &root() { return *m_form->ROOT(); }
+    KTVProject &project() { return *root().Project(); }
+    QString demoCopy() const { return m_folder.filePath(QStringLiteral("demo.db")); }
+    QString outputFolder() const { return m_folder.filePath(QStringLiteral("site")); }
+
+    void connectDemo()
+    {
+        KTVConnectValues values;
+        values.dbType = QStringLiteral("SQLITE");
+        values.dbPhyPath = demoCopy();
+        values.dbConnectMethod = QStringLiteral("DIRECT");
+        root().Connect(values);
+        ASSERT_EQ(project().LastError(), QString());
+        ASSERT_EQ(root().DatabaseCount(), 1);
+    }
+    // A connected project whose boxes pass every check, generating into outputFolder().
+    void readyToGenerate()
+    {
+        connectDemo();
+        m_form->TabGenerateShow();
+        m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+        m_form->BrowEditDestFolder->setText(outputFolder());
+    }
+    // A node program that runs the given shell script instead of a generator.
+    void useStandInNode(const QByteArray &script)
+    {
+        writeFile(m_node.filePath(QStringLiteral("node")), "#!/bin/sh\n" + script,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_form->SetNodeFolder(m_node.path());
+    }
+    void useRealNode() { m_form->SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath()); }
+    QStringList shownTexts() const
+    {
+        QStringList texts;
+        for (const TMessageShown &shown : MessageService::shown())
+            texts << shown.text;
+        return texts;
+    }
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_folder;
+    QTemporaryDir m_node;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+struct TCheckCase
+{
+    const char *name;
+    std::function<void(KTV &, TGenerateInputs &)> arrange;
+    QString message;
+    TCheckPage page;
+    QString focus;
+};
+
+} // namespace
+
+// Catches a check missing, out of order, with another text or another focus target.
+TEST_F(GenerateCommandTest, EachCheckGivesItsMessageAndFocus)
+{
+    connectDemo();
+    const auto firstTable = [](KTV &ktv) { return ktv.Project()->Database()->ObjectByIndex(1); };
+    const TCheckCase cases[] = {
+        {"no database", [](KTV &ktv, TGenerateInputs &) { ktv.CloseDatabase(); },
+         QStringLiteral("Please select a database first."), TCheckPage::None, {}},
+        {"file field added without upload folder",
+         [&](KTV &ktv, TGenerateInputs &) {
+             auto field = firstTable(ktv)->Fields()->Item(2);
+             firstTable(ktv)->SetTblGen(true);
+             field->SetEditTag(QStringLiteral("FILE"));
+             field->SetShowOnAdd(true);
+         },
+         QStringLiteral("Upload folder is unspecified. If you use file upload, please specify an "
+                        "upload folder and setup write permission."),
+         TCheckPage::FileUpload, QStringLiteral("edUploadPath")},
+        {"hard-coded login without password",
+         [](KTV &ktv, TGenerateInputs &) {
+             ktv.Project()->SetSecurityMode(QStringLiteral("Hard Code"));
+             ktv.Project()->SetAdminLoginName(QStringLiteral("admin"));
+         },
+         QStringLiteral("Administrator login name and password cannot be blank."),
+         TCheckPage::Security, QStringLiteral("EditSecuPwd")},
+        {"both with an empty password field",
+         [](KTV &ktv, TGenerateInputs &) {
+             ktv.Project()->SetSecurityMode(QStringLiteral("Both"));
+             ktv.Project()->SetAdminLoginName(QStringLiteral("admin"));
+             ktv.Project()->SetAdminPassword(QStringLiteral("secret"));
+             ktv.Project()->SetSecurityTable(QStringLiteral("users"));
+             ktv.Project()->SetLoginNameField(QStringLiteral("name"));
+         },
+         QStringLiteral("To enable security, all of the following properties must be "
+                        "provided:\r\nUser Table, Login Name Field and Password Field."),
+         TCheckPage::Security, QStringLiteral("cbSecuPasswordField")},
+        {"user level field without levels",
+         [](KTV &ktv, TGenerateInputs &) {
+             ktv.Project()->Database()->SetUserLevelField(QStringLiteral("level"));
+         },
+         QStringLiteral("You have selected an User Level Field but no user levels have been "
+                        "defined."),
+         TCheckPage::Security, QStringLiteral("btnUserLevel")},
+        {"empty template file", [](KTV &, TGenerateInputs &in) { in.templateFile.clear(); },
+         QStringLiteral("Please specify template file."), TCheckPage::None, {}},
+        {"missing template file",
+         [](KTV &, TGenerateInputs &in) { in.templateFile = QStringLiteral("/nowhere/t.zip"); },
+         QStringLiteral("/nowhere/t.zip does not exist."), TCheckPage::None, {}},
+        {"blank project folder",
+         [](KTV &, TGenerateInputs &in) { in.destinationFolder = QStringLiteral("   "); },
+         QStringLiteral("Please specify project folder."), TCheckPage::None, {}},
+    };
+    for (const TCheckCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectDemo();
+        TGenerateInputs inputs{QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
+                               outputFolder(), true, true};
+        c.arrange(root(), inputs);
+        const auto failure = Generation::firstFailedCheck(root(), inputs);
+        ASSERT_TRUE(failure.has_value());
+        EXPECT_EQ(failure->message, c.message);
+        EXPECT_EQ(failure->page, c.page);
+        EXPECT_EQ(failure->focusControl, c.focus);
+        root().NewProject(QStringLiteral("demo"));
+    }
+}
+
+// Catches the upload message shown again after the user silenced it.
+TEST_F(GenerateCommandTest, SilencedUploadMessageLetsTheChecksPass)
+{
+    connectDemo();
+    auto table = project().Database()->ObjectByIndex(1);
+    table->SetTblGen(true);
+    table->Fields()->Item(2)->SetEditTag(QStringLiteral("FILE"));
+    table->Fields()->Item(2)->SetShowOnEdit(true);
+    const TGenerateInputs inputs{QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
+                                 outputFolder(), false, true};
+    EXPECT_FALSE(Generation::firstFailedCheck(root(), inputs).has_value());
+}
+
+// Catches a failed check that opens a console or shows its text in another box.
+TEST_F(GenerateCommandTest, FailedCheckShowsOneBoxAndNoConsole)
+{
+    m_form->BtnGenerateClick(true);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Please select a database first.")});
+    EXPECT_EQ(m_form->ProgressForm, nullptr);
+}
+
+// Catches a folder that cannot be created reported without its trailing separator.
+TEST_F(GenerateCommandTest, UncreatableFolderIsNamedWithItsSeparator)
+{
+    readyToGenerate();
+    writeFile(m_folder.filePath(QStringLiteral("file")), "x");
+    m_form->BrowEditDestFolder->setText(m_folder.filePath(QStringLiteral("file/site")));
+    m_form->BtnGenerateClick(true);
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Failed to create ")
+                                        + m_folder.filePath(QStringLiteral("file/site/"))});
+}
+
+// Catches "GenAll" left on after a Generate All Scripts run that failed.
+TEST_F(GenerateCommandTest, GenAllIsOffAgainAfterAFailingRun)
+{
+    readyToGenerate();
+    useStandInNode("exit 1\n");
+    m_form->dxBarBtnGenerateAllClick();
+    EXPECT_EQ(root().Setting(QStringLiteral("GenAll")).toString(), QStringLiteral("False"));
+}
+
+// Catches a generator exit code of 1 without an "Error: " line reported as a clean run.
+TEST_F(GenerateCommandTest, SilentFailingGeneratorEndsWithErrors)
+{
+    readyToGenerate();
+    useStandInNode("echo working >&2\nexit 1\n");
+    m_form->dxBarBtnGenerateLastClick();
+    ASSERT_NE(m_form->ProgressForm, nullptr);
+    EXPECT_TRUE(m_form->ProgressForm->HasError());
+    EXPECT_TRUE(m_form->ProgressForm->isVisible());
+    EXPECT_TRUE(m_form->BtnGenerate->isEnabled());
+    EXPECT_FALSE(m_form->GenerationRunning());
+}
+
+// Catches F9 starting a second run while the generator of the first still runs.
+TEST_F(GenerateCommandTest, F9DuringARunStartsNothing)
+{
+    readyToGenerate();
+    const QString marker = m_folder.filePath(QStringLiteral("runs"));
+    useStandInNode("echo run >> '" + marker.toUtf8() + "'\nsleep 1\nexit 1\n");
+    bool runningSeen = false;
+    QTimer::singleShot(300, m_form.get(), [&] {
+        runningSeen = m_form->GenerationRunning();
+        m_form->FormShortCut(Qt::Key_F9, Qt::NoModifier);
+        m_form->FormShortCut(Qt::Key_F9, Qt::ControlModifier);
+    });
+    m_form->dxBarBtnGenerateLastClick();
+    EXPECT_TRUE(runningSeen);
+    QFile runs(marker);
+    ASSERT_TRUE(runs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(runs.readAll(), QByteArray("run\n"));
+}
+
+// Catches a testing address of another scheme handed to the desktop.
+TEST_F(GenerateCommandTest, OnlyWebAddressesAreOpened)
+{
+    readyToGenerate();
+    useStandInNode("echo done\nexit 0\n");
+    m_form->chkbxBrowse->setChecked(true);
+    m_form->edTestingURL->setText(QStringLiteral("file:///etc/passwd"));
+    m_form->dxBarBtnGenerateLastClick();
+    EXPECT_EQ(m_form->ProgressForm, nullptr);
+    EXPECT_TRUE(TestEnvironment::urls().opened.isEmpty());
+
+    m_form->edTestingURL->setText(QStringLiteral("http://127.0.0.1:8080/demo/"));
+    m_form->dxBarBtnGenerateLastClick();
+    EXPECT_EQ(TestEnvironment::urls().opened,
+              QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:8080/demo/"))});
+}
+
+// Catches an abort while the script is written that still starts the generator.
+TEST_F(GenerateCommandTest, CancelWhileTheScriptIsWrittenStartsNoNode)
+{
+    readyToGenerate();
+    const QString marker = m_folder.filePath(QStringLiteral("started"));
+    useStandInNode("touch '" + marker.toUtf8() + "'\n");
+    // The console lets events run for each line the model sends: the click lands there.
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, [this] {
+        if (m_form->ProgressForm)
+            m_form->ProgressForm->btnCancelClick();
+    });
+    cancel.start(0);
+    m_form->dxBarBtnGenerateLastClick();
+    cancel.stop();
+    EXPECT_FALSE(QFileInfo::exists(marker));
+    ASSERT_NE(m_form->ProgressForm, nullptr);
+    EXPECT_TRUE(m_form->ProgressForm->HasError());
+}
+
+// Catches a real run of the generator on the demo database that writes no application.
+TEST_F(GenerateCommandTest, RealGeneratorWritesTheListPage)
+{
+    readyToGenerate();
+    const auto database = project().Database();
+    for (int i = 1; i <= database->ObjectCount(); ++i)
+        database->ObjectByIndex(i)->SetTblGen(true);
+    useRealNode();
+    // Under a real display, VARNISTO_SCREENS names the folder for a picture of the console.
+    const QString screens = qEnvironmentVariable("VARNISTO_SCREENS");
+    QTimer snapshot;
+    QObject::connect(&snapshot, &QTimer::timeout, [this, &snapshot, screens] {
+        auto *memo = m_form->ProgressForm
+                         ? m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
+                         : nullptr;
+        if (memo && memo->toPlainText().contains(QStringLiteral("completed successfully"))) {
+            m_form->ProgressForm->grab().save(screens + QStringLiteral("/console-clean-run.png"));
+            snapshot.stop();
+        }
+    });
+    if (!screens.isEmpty())
+        snapshot.start(50);
+    m_form->dxBarBtnGenerateAllClick();
+    EXPECT_EQ(m_form->ProgressForm, nullptr) << shownTexts().join('\n').toStdString();
+    const QStringList pages = QDir(outputFolder()).entryList({QStringLiteral("*list*.php")});
+    EXPECT_FALSE(pages.isEmpty()) << QDir(outputFolder()).entryList().join(' ').toStdString();
+}

@@ -1,0 +1,257 @@
+#include "app/MainForm.h"
+
+#include "app/MessageService.h"
+#include "objects/ObjectKindList.h"
+#include "objects/ObjectTreeRoles.h"
+#include "platform/SettingsStore.h"
+#include "tests/objects/ObjectsTestSupport.h"
+
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace ObjectTree;
+
+class ObjectTreeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageService::clearTest();
+        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
+        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
+                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        form = std::make_unique<TMainForm>();
+        MessageService::clearTest();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        MessageService::clearTest();
+    }
+
+    // Puts the builder's project into the window's model and builds the tree.
+    void open(Model::ProjectBuilder &builder)
+    {
+        builder.project()->database()->SetDbName(QStringLiteral("shop"));
+        auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
+        root->adoptProject(builder.build());
+        form->SetPROJECT(root->Project());
+        form->BrowseData();
+    }
+    QTreeWidget *tree() const { return form->TreeView1(); }
+    QTreeWidgetItem *rootNode() const { return tree()->topLevelItem(0); }
+    QTreeWidgetItem *category(int i) const { return rootNode()->child(i); }
+    static QTreeWidgetItem *child(QTreeWidgetItem *parent, const QString &name)
+    {
+        for (int i = 0; i < parent->childCount(); ++i) {
+            if (parent->child(i)->text(0) == name)
+                return parent->child(i);
+        }
+        return nullptr;
+    }
+    KTVTablesPtr tables() const { return form->PROJECT()->Database()->Tables(); }
+    void click(QTreeWidgetItem *node) const
+    {
+        tree()->setCurrentItem(node);
+        QCoreApplication::sendPostedEvents();
+    }
+
+    QTemporaryDir settings;
+    std::unique_ptr<TMainForm> form;
+};
+
+// Catches categories out of order, missing images, objects filed under the wrong category
+// (a table named "Views" taken for the category), or field nodes with the wrong key image.
+TEST_F(ObjectTreeTest, RootAndCategoriesInOrderWithImages)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(1, 3);
+    auto views = builder.addTable(QStringLiteral("Views"));
+    builder.addField(*views, QStringLiteral("id"), 3)->SetIsPrimaryKey(true);
+    builder.addTable(QStringLiteral("v1"), QStringLiteral("VIEW"));
+    builder.addTable(QStringLiteral("cv"), QStringLiteral("CUSTOMVIEW"));
+    builder.addTable(QStringLiteral("r1"), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("summary"));
+    builder.addTable(QStringLiteral("file1"), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("custom"));
+    builder.addTable(QStringLiteral("lt"), QStringLiteral("LINKTABLE"));
+    open(builder);
+
+    ASSERT_EQ(tree()->topLevelItemCount(), 1);
+    EXPECT_EQ(rootNode()->text(0), QStringLiteral("shop"));
+    EXPECT_EQ(rootNode()->data(0, RoleImage).toInt(), 4);
+    const struct
+    {
+        const char *text;
+        int image;
+        const char *object;
+        int objectImage;
+    } expected[] = {{"Tables", 34, "table1", 20},  {"Views", 35, "v1", 27},          {"Custom Views", 70, "cv", 71},
+                    {"Reports", 68, "r1", 69},      {"Custom Files", 119, "file1", 120}, {"Linked Tables", 121, "lt", 122}};
+    ASSERT_EQ(rootNode()->childCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(category(i)->text(0), QString::fromUtf8(expected[i].text));
+        EXPECT_EQ(category(i)->data(0, RoleNode).toInt(), int(nrCategory));
+        EXPECT_EQ(category(i)->data(0, RoleImage).toInt(), expected[i].image);
+        QTreeWidgetItem *node = child(category(i), QString::fromUtf8(expected[i].object));
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->data(0, RoleImage).toInt(), expected[i].objectImage);
+        EXPECT_EQ(node->data(0, RoleState).toInt(), 1);
+    }
+    QTreeWidgetItem *viewsTable = child(category(0), QStringLiteral("Views"));
+    ASSERT_NE(viewsTable, nullptr);
+    EXPECT_EQ(viewsTable->data(0, RoleNode).toInt(), int(nrObject));
+    ASSERT_EQ(viewsTable->childCount(), 1);
+    EXPECT_EQ(viewsTable->child(0)->data(0, RoleImage).toInt(), 38);
+    EXPECT_EQ(child(category(0), QStringLiteral("table1"))->child(1)->data(0, RoleImage).toInt(), 8);
+    EXPECT_EQ(form->ObjectKindList().count(), 7);
+}
+
+// Catches a custom view or linked table in error shown without its error image, hint or greyed
+// node, or a table given the error hint.
+TEST_F(ObjectTreeTest, ErrorsGiveImageHintAndGreyedLinkedTables)
+{
+    Model::ProjectBuilder builder;
+    builder.addTable(QStringLiteral("cv"), QStringLiteral("CUSTOMVIEW"))->setErrorText(QStringLiteral("bad SQL"));
+    builder.addTable(QStringLiteral("lt"), QStringLiteral("LINKTABLE"))->setErrorText(QStringLiteral("gone"));
+    builder.addTable(QStringLiteral("t"))->setErrorText(QStringLiteral("odd"));
+    open(builder);
+    QTreeWidgetItem *cv = child(category(2), QStringLiteral("cv"));
+    EXPECT_EQ(cv->data(0, RoleImage).toInt(), 79);
+    EXPECT_EQ(cv->toolTip(0), QStringLiteral("Error: bad SQL"));
+    QTreeWidgetItem *lt = child(category(5), QStringLiteral("lt"));
+    EXPECT_TRUE(lt->isDisabled());
+    EXPECT_EQ(lt->toolTip(0), QStringLiteral("Error: gone"));
+    EXPECT_TRUE(child(category(0), QStringLiteral("t"))->toolTip(0).isEmpty());
+
+    click(cv);
+    EXPECT_EQ(form->StatusPanelText(2), QStringLiteral("cv"));
+    EXPECT_EQ(form->StatusPanelImage(2), 71);
+}
+
+// Catches a click that does not make the object current, a field node that selects a field of
+// another object ("Äpfel" against "äpfel"), or a status bar that does not follow.
+TEST_F(ObjectTreeTest, ClickingObjectsAndFieldsMakesThemCurrent)
+{
+    Model::ProjectBuilder builder;
+    auto upper = builder.addTable(QStringLiteral("Äpfel"));
+    builder.addField(*upper, QStringLiteral("sorte"), 202, 20)->SetIsPrimaryKey(true);
+    builder.addField(*upper, QStringLiteral("preis"), 6);
+    auto lower = builder.addTable(QStringLiteral("äpfel"));
+    builder.addField(*lower, QStringLiteral("kiste"), 3);
+    open(builder);
+
+    QTreeWidgetItem *upperNode = child(category(0), QStringLiteral("Äpfel"));
+    QTreeWidgetItem *lowerNode = child(category(0), QStringLiteral("äpfel"));
+    ASSERT_NE(upperNode, nullptr);
+    ASSERT_NE(lowerNode, nullptr);
+
+    click(lowerNode);
+    EXPECT_EQ(tables()->CurrentName(), QStringLiteral("äpfel"));
+    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral("shop"));
+    EXPECT_EQ(form->StatusPanelText(2), QStringLiteral("äpfel"));
+    EXPECT_EQ(form->StatusPanelImage(2), 20);
+    EXPECT_EQ(lowerNode->child(0)->text(0), QStringLiteral("kiste"));
+
+    click(upperNode->child(1));
+    EXPECT_EQ(tables()->CurrentName(), QStringLiteral("Äpfel"));
+    ASSERT_NE(form->GetCurrentField(), nullptr);
+    EXPECT_EQ(form->GetCurrentField()->Name(), QStringLiteral("preis"));
+    EXPECT_EQ(form->StatusPanelText(3), QStringLiteral("preis"));
+    EXPECT_EQ(form->StatusPanelImage(3), 8);
+
+    click(upperNode->child(0));
+    EXPECT_EQ(form->StatusPanelText(3), QStringLiteral("sorte"));
+    EXPECT_EQ(form->StatusPanelImage(3), 38);
+    EXPECT_EQ(form->pcMain->currentWidget(), form->tsGrids);
+
+    click(rootNode());
+    EXPECT_EQ(form->pcMain->currentWidget(), form->tsSettings);
+}
+
+// Catches a move to another object that loses the Fields tab shown before.
+TEST_F(ObjectTreeTest, MovingToAnotherObjectKeepsTheTabShown)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(2, 2);
+    open(builder);
+    click(child(category(0), QStringLiteral("table1")));
+    form->PageControl1->setCurrentWidget(form->TabEvents);
+    click(child(category(0), QStringLiteral("table2")));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabEvents);
+    EXPECT_FALSE(form->PageControl1->isTabVisible(form->PageControl1->indexOf(form->TabTables)));
+    click(category(0));
+    EXPECT_EQ(form->PageControl1->currentWidget(), form->TabTables);
+}
+
+// Catches "Show Loaded Tables Only" ignored under dynamic loading, or applied without it.
+TEST_F(ObjectTreeTest, ShowLoadedTablesOnlyFiltersTheTree)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(3, 1);
+    builder.project()->database()->tables()->table(QStringLiteral("table2"))->setLoaded(false);
+    open(builder);
+    form->ROOT()->SetSetting(QStringLiteral("ShowLoadedTablesOnly"), QStringLiteral("True"));
+    form->BrowseData();
+    EXPECT_EQ(category(0)->childCount(), 3) << "dynamic loading is off";
+
+    form->PROJECT()->SetDynamicLoad(true);
+    form->BrowseData();
+    EXPECT_EQ(category(0)->childCount(), 2);
+    EXPECT_EQ(child(category(0), QStringLiteral("table2")), nullptr);
+    EXPECT_EQ(form->ObjectKindList().indexOf(QStringLiteral("table2")), -1);
+    EXPECT_EQ(form->LoadedTables(false), QStringLiteral("table1\ntable3\n"));
+
+    form->dxBarBtnShowLoadedTablesOnlyClick(false);
+    EXPECT_EQ(category(0)->childCount(), 3);
+}
+
+// Catches a right click that flips "generate" while it opens the popup, or a left click on
+// the state box that leaves the model or the icon unchanged.
+TEST_F(ObjectTreeTest, LeftClickOnTheStateBoxFlipsGenerate)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(1, 1);
+    open(builder);
+    form->show();
+    QTreeWidgetItem *node = child(category(0), QStringLiteral("table1"));
+    tree()->scrollToItem(node);
+    const QRect box = form->stateIconRect(node);
+    ASSERT_FALSE(box.isEmpty());
+    const KTVTablePtr table = tables()->ItemByName(QStringLiteral("table1"));
+
+    QTest::mouseClick(tree()->viewport(), Qt::RightButton, {}, box.center());
+    EXPECT_TRUE(table->TblGen());
+    EXPECT_EQ(node->data(0, RoleState).toInt(), 1);
+
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, box.center());
+    EXPECT_FALSE(table->TblGen());
+    EXPECT_EQ(node->data(0, RoleState).toInt(), 2);
+    EXPECT_EQ(node->checkState(0), Qt::Unchecked);
+
+    const QRect text = tree()->visualItemRect(node);
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, QPoint(text.right() - 2, text.center().y()));
+    EXPECT_FALSE(table->TblGen()) << "a click beside the box";
+}
+
+// Catches panels 2 and 3 showing something for a database without objects.
+TEST_F(ObjectTreeTest, NoObjectsGivesEmptyObjectPanels)
+{
+    Model::ProjectBuilder builder;
+    open(builder);
+    EXPECT_EQ(rootNode()->childCount(), 6);
+    click(category(0));
+    EXPECT_EQ(form->StatusPanelText(1), QStringLiteral("shop"));
+    EXPECT_TRUE(form->StatusPanelText(2).isEmpty());
+    EXPECT_EQ(form->StatusPanelImage(2), -1);
+    EXPECT_TRUE(form->StatusPanelText(3).isEmpty());
+    EXPECT_EQ(form->StatusPanelImage(3), -1);
+}
+
+} // namespace
