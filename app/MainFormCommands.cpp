@@ -43,7 +43,7 @@ void TMainForm::buildActions()
               QKeySequence(QStringLiteral("Shift+Ctrl+S")));
     addAction(QStringLiteral("dxBarBtnSaveCopy"), tr("Save a Cop&y..."),
               QKeySequence(QStringLiteral("Ctrl+Alt+S")));
-    addAction(QStringLiteral("SaveDefault1"), tr("Save as &Default"));
+    addAction(QStringLiteral("SaveDefault1"), tr("Save &Default"));
     addAction(QStringLiteral("Close1"), tr("&Close"), QKeySequence(QStringLiteral("Ctrl+W")));
     addAction(QStringLiteral("dxBarBtnHistory"), tr("&History"));
     addAction(QStringLiteral("FileExit"), tr("E&xit"), QKeySequence(QStringLiteral("Ctrl+Q")));

@@ -23,7 +23,7 @@ QTemporaryDir *g_home = nullptr;
 void pointUserFoldersAt(const QString &home)
 {
     const QByteArray root = home.toUtf8();
-    for (const char *sub : {"config", "data", "Documents", "cache", "runtime"})
+    for (const char *sub : {"config", "data", "Documents", "cache", "runtime", "tmp"})
         QDir(home).mkpath(QString::fromLatin1(sub));
     setenv("HOME", root.constData(), 1);
     setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
@@ -31,6 +31,9 @@ void pointUserFoldersAt(const QString &home)
     setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
     setenv("XDG_DOCUMENTS_DIR", (root + "/Documents").constData(), 1);
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
+    // Each test process gets a temporary folder of its own, so tests that run in parallel never
+    // see each other's temporary files.
+    setenv("TMPDIR", (root + "/tmp").constData(), 1);
     chmod((root + "/runtime").constData(), 0700);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
