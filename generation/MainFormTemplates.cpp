@@ -8,6 +8,7 @@
 #include "app/qvMessageBoxDlg.h"
 #include "generation/TemplatePackage.h"
 #include "generation/TemplateUpdateCheck.h"
+#include "model/TemplateCache.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>
@@ -113,7 +114,7 @@ QString TMainForm::ProgramDataFolder()
 QString TMainForm::GetTemplateCacheFolder() const
 {
     const QString templateFile = m_project ? m_project->TemplateFile() : QString();
-    return Generation::templateCacheFolder(ProgramDataFolder(), templateFile);
+    return Model::templateCacheFolder(templateFile);
 }
 
 void TMainForm::TemplateCheckThreadExecute()

@@ -108,6 +108,24 @@ QString zipComment(const QString &zipFile)
     return comment ? QString::fromUtf8(comment, length) : QString();
 }
 
+QByteArray readZipEntry(const QString &zipFile, const QString &entryName)
+{
+    const TZipPtr archive = openZip(zipFile);
+    TZipFilePtr entry(zip_fopen(archive.get(), entryName.toUtf8().constData(), 0));
+    if (!entry)
+        fail(QStringLiteral("The package \"%1\" has no readable \"%2\": %3")
+                 .arg(QDir::toNativeSeparators(zipFile), entryName,
+                      QString::fromUtf8(zip_strerror(archive.get()))));
+    QByteArray bytes;
+    char buffer[65536];
+    zip_int64_t read = 0;
+    while ((read = zip_fread(entry.get(), buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, qsizetype(read));
+    if (read < 0)
+        fail(QStringLiteral("The package entry \"%1\" is damaged.").arg(entryName));
+    return bytes;
+}
+
 bool isSafeEntryName(const QString &name)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
@@ -183,11 +201,6 @@ QString templateBackupName(const QString &templateFile, int oldVersion)
 } // namespace Generation
 
 namespace Generation {
-
-QString templateCacheFolder(const QString &dataFolder, const QString &templateFile)
-{
-    return QDir::cleanPath(dataFolder + QLatin1Char('/') + QFileInfo(templateFile).completeBaseName());
-}
 
 bool isDeletableTemplateCache(const QString &folder, const QString &dataFolder,
                               const QString &templateName)

@@ -12,6 +12,10 @@ namespace Generation {
 // readable zip.
 QString zipComment(const QString &zipFile);
 
+// The bytes of the entry with exactly that name, read without unpacking the rest. Throws when
+// the file is not a readable zip, the entry is missing or it cannot be read.
+QByteArray readZipEntry(const QString &zipFile, const QString &entryName);
+
 // Whether an entry name stays inside the folder it is unpacked into: not empty, relative
 // (no leading slash or backslash, no drive letter) and without a ".." part.
 bool isSafeEntryName(const QString &name);
@@ -41,10 +45,6 @@ QString templateBackupName(const QString &templateFile, int oldVersion);
 } // namespace Generation
 
 namespace Generation {
-
-// The folder of unzipped template files for a template file: dataFolder + "/" + the
-// template file's name without extension, no trailing separator.
-QString templateCacheFolder(const QString &dataFolder, const QString &templateFile);
 
 // Whether folder may be deleted as a template cache: a real folder (not a link) directly
 // inside dataFolder and named after the non-empty template name.

@@ -1,7 +1,7 @@
 #include "model/OutputPages.h"
 
+#include "generation/TemplatePackage.h"
 #include "model/Project.h"
-#include "model/TemplatePackage.h"
 
 #include <QDir>
 #include <QHash>
@@ -208,13 +208,12 @@ std::optional<PageManifest> readManifest(const QString &templateFile, QString *e
         *error = QStringLiteral("Please specify template file.");
         return std::nullopt;
     }
-    TemplatePackage package(templateFile);
-    const std::optional<QByteArray> json = package.entry(manifestName);
-    if (!json) {
-        *error = package.error();
+    try {
+        return parseManifest(Generation::readZipEntry(templateFile, manifestName), error);
+    } catch (const std::exception &failure) {
+        *error = QString::fromUtf8(failure.what());
         return std::nullopt;
     }
-    return parseManifest(*json, error);
 }
 
 int update(Project &project, const PageManifest &manifest)
