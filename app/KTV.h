@@ -576,6 +576,53 @@ public:
     virtual KTVOtherFilePtr ItemById(const QString &id) const = 0;
 };
 
+// One extension of the project, and the project's extensions by name.
+class KTVExtension
+{
+public:
+    virtual ~KTVExtension() = default;
+
+    virtual bool Enabled() const = 0;
+    virtual void SetEnabled(bool enabled) = 0;
+};
+using KTVExtensionPtr = std::shared_ptr<KTVExtension>;
+
+class KTVExtensions
+{
+public:
+    virtual ~KTVExtensions() = default;
+
+    virtual bool Contains(const QString &name) const = 0;
+    // By name ignoring letter case; null when the project holds no such extension.
+    virtual KTVExtensionPtr Item(const QString &name) const = 0;
+};
+using KTVExtensionsPtr = std::shared_ptr<KTVExtensions>;
+
+// One chart of an object, and the object's charts in chart order.
+class KTVChart
+{
+public:
+    virtual ~KTVChart() = default;
+
+    virtual QString Name() const = 0;
+};
+using KTVChartPtr = std::shared_ptr<KTVChart>;
+
+class KTVCharts
+{
+public:
+    virtual ~KTVCharts() = default;
+
+    virtual int Count() const = 0;
+    virtual KTVChartPtr Item(int i) const = 0;
+    // The chart (exact name first, then ignoring case), or null. A chart found becomes the
+    // current chart.
+    virtual KTVChartPtr ItemByName(const QString &name) = 0;
+    virtual QString CurrentName() const = 0;
+    virtual bool Contains(const QString &name) const = 0;
+};
+using KTVChartsPtr = std::shared_ptr<KTVCharts>;
+
 class KTVTable
 {
 public:
@@ -587,6 +634,8 @@ public:
     virtual QString ErrorText() const = 0;
     virtual bool Loaded() const = 0;
     virtual KTVFieldsPtr Fields() const = 0;
+    // Never null.
+    virtual KTVChartsPtr Charts() const = 0;
     virtual QString LinkDbID() const = 0;
     virtual QString TblSchema() const = 0;
     virtual QString TblVar() const = 0;
@@ -674,6 +723,8 @@ public:
     virtual void SetOtherFilesExpanded(bool expanded) = 0;
     // The files other than object pages ("@css", "@bootstrapcss", "@adminltecss", ...).
     virtual KTVOtherFilesPtr OtherFiles() const = 0;
+    // The project's extensions; "extension X is enabled" is Item(X) not null and Enabled().
+    virtual KTVExtensionsPtr Extensions() const = 0;
     // Where CreateGenerationScript sends its lines; an empty sink means none. Run-time.
     virtual void SetConsoleWindow(KTVLineSink sink) = 0;
 
@@ -739,8 +790,15 @@ public:
     virtual int GetHistory(const QString &projectFile, int maxCount) = 0;
     // LE (root): puts that version in place of the file after saving the file as a version.
     virtual bool RevertProject(const QString &projectFile, const QString &versionId) = 0;
-    // Empty when the file's folder is no Git work tree.
+    // Empty when the file's folder is no Git work tree; else the branch, followed by " ↓" when
+    // it is behind its remote and " ↑" when it is ahead. The remote is fetched first (time
+    // limit); a failed fetch gives the status of the last one.
     virtual QString GitBranch(const QString &projectFile) = 0;
+    // LE (project): pull, push, or pull then push the Git work tree of the file's folder with
+    // the settings "GitRemoteUrl", "GitUserName" and "GitPassword". True on success.
+    virtual bool GitPull(const QString &projectFile) = 0;
+    virtual bool GitPush(const QString &projectFile) = 0;
+    virtual bool GitSync(const QString &projectFile) = 0;
     virtual void NotifyActivated() = 0;
     // Removes the main database and its object settings; DatabaseCount becomes 0.
     virtual void CloseDatabase() = 0;
@@ -751,6 +809,9 @@ public:
     // settings stay).
     virtual void LoadTable(const QString &name) = 0;
     virtual void UnloadTable(const QString &name) = 0;
+    // Refreshes a report's fields from its source object; ErrorText is not empty afterwards
+    // when the source is missing or invalid.
+    virtual void SynchronizeReport(const QString &name) = 0;
 
     // LE (project): rebuilds every object's output pages and the project's other files from
     // the template package's page manifest and the selections. Returns the number of pages and

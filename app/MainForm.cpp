@@ -88,6 +88,7 @@ void TMainForm::buildPages()
     TabGenerate = addTab(PageControl2, QStringLiteral("TabGenerate"), tr("Generate"));
     tsInvisible = addTab(PageControl2, QStringLiteral("tsInvisible"), QString());
     (new QVBoxLayout(tsSettings))->addWidget(PageControl2);
+    buildGenerateTab();
 
     auto *databaseLayout = new QVBoxLayout(TabDatabase);
     cbDbType = new QComboBox(TabDatabase);

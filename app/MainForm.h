@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 
 #include <functional>
@@ -39,6 +40,9 @@ class TZkCustomAboutDialog;
 class TCharsetDropDown;
 class TqvMessageBoxDlg;
 class TWebColordlg;
+namespace theme {
+class TXMLThemeType;
+}
 
 // The main window. Its members are grouped by subsystem; each subsystem's folder defines its
 // share (fields/MainFormFields.cpp and so on). Every handler runs its body through guard(),
@@ -188,6 +192,10 @@ public:
     void FileSaveAs();
     void dxBarBtnSaveCopyClick();
     void SaveDefault1Click();
+    // The Project menu's browse commands for the Generate tab's template and destination boxes.
+    void TemplateSource1Click();
+    void DestinationFolder1Click();
+    void BrowEditDestFolderButtonClick();
     void Close1Click();
     void FileExit();
     void MRUListClick(const QString &fileName);
@@ -342,7 +350,7 @@ public:
     // ---- generation: the Generate command and the Generate tab
     // ---- (generation/MainFormGenerate.cpp)
 public:
-    // Builds the Generate tab's controls once; every entry point of the tab calls it too.
+    // Builds the Generate tab's controls; the frame calls it where it builds its pages.
     void buildGenerateTab();
     void TabGenerateShow();
     void TemplateFileOpenEditChange();
@@ -351,6 +359,7 @@ public:
     void cbOutputFileNameChange();
     void chkbxLowercaseClick();
     void ExeBrowDestFolderDlg(QObject *sender);
+    void ExeBrowDestFolderDlg(QLineEdit *box);
     void TemplateFileOpenEditButtonClick();
     // True from the start of a Generate command to its end: no second run starts meanwhile.
     bool GenerationRunning() const { return m_generationRunning; }
@@ -389,12 +398,24 @@ private:
     void fillGenerateTabFolders();
     void fillGenerateTabOptions();
 
+    void refreshViewDefinitions();
+    void goBackToBookmark() noexcept;
+
     bool m_generationRunning = false;
-    bool m_generateTabFilling = false;
-    // The tab is built on the first turn of the event loop after construction, so that the
-    // window's own construction needs no call for it.
-    bool m_generateTabQueued = queueGenerateTabBuild();
-    bool queueGenerateTabBuild();
+
+public:
+
+    // ---- database views: reading a view's definition (objects/MainFormViews.cpp)
+public:
+    // With "SHOW": the definition of view `name` read from the database into `sql` (kept as
+    // passed when the database has no such view); false after the error was shown.
+    bool DoView(const QString &action, QString &name, QString &sql);
+    QString QuotedName(const QString &name);
+    QString UnquotedName(const QString &name);
+
+private:
+    KTVDatabasePtr viewDatabase() const;
+    std::pair<QString, QString> viewQuotes();
 
 public:
 
@@ -403,6 +424,7 @@ public:
     QTreeWidget *TreeView1() const { return tvTables; }
     KTVTablePtr GetCurrentTable() const;
     KTVFieldPtr GetCurrentField() const;
+    KTVChartPtr GetCurrentChart() const;
     void SetBookmark();
     void GotoBookmark();
     // Field pick lists: (name, ADO type) entries after one empty entry.
@@ -432,8 +454,19 @@ public:
     void TreeView1Change(QTreeWidgetItem *node);
     void TreeView1Click();
     void TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos);
+    void TreeView1MouseMove(const QPoint &pos);
+    // The right click: selects the node and opens TreeViewPopupMenu 50 ms later (Timer2).
+    void TreeView1NodeContextMenu(QTreeWidgetItem *node);
+    void dxBarBtnUnloadTableClick();
+    void RefreshReportNode(const QString &name);
+    // A category text ("Tables" ...) or "FIELD": the nodes follow the model's order.
+    void UpdateTreeViewOrder(const QString &type);
     // Where the state box of an object node is drawn; empty for other nodes.
     QRect stateIconRect(QTreeWidgetItem *node) const;
+    QMenu *TreeViewPopupMenu = nullptr;
+    // Option controls that write straight into the project.
+    void CbBxFontSizePropertiesChange(const QString &text);
+    void cbMultiPageTypeChange(const QString &text);
     void UpdateStatusBar(bool clear);
     int StatusPanelImage(int index) const;
     void WMRestorePage(int pageIndex);
@@ -452,6 +485,7 @@ private:
     std::shared_ptr<class TObjectTreeState> objectTree() const;
     QTreeWidgetItem *treeRoot() const;
     void wireObjectTree() const;
+    void focusFieldRow(const KTVTablePtr &table, const QString &field);
     mutable std::shared_ptr<class TObjectTreeState> m_objectTree;
 
 public:
@@ -483,8 +517,195 @@ private:
 
 public:
 
+    // ---- tables grid: columns, loading, order and check-box rules (tables/MainFormTables.cpp)
+public:
+    class TBandedTreeGrid *tlTables = nullptr;
+    class TTableGridModel *TableGridModel() const { return m_tableGridModel; }
+    void UpdateCategoryColumn(int index);
+    void UpdateTableGridCategoryRows();
+    QString GetTableSortText(const KTVTablePtr &table);
+    void SaveTableGridOrder();
+    bool HasTableGen();
+    bool HasMultiUpdateField(const KTVTablePtr &table);
+    void dxBarBtnTablesClick();
+    void dxBarBtnSortTablesClick();
+    void tlTablesMouseUp(Qt::MouseButton button, const class QModelIndex &cell);
+    void tlTablesFocusedNodeChanged(const class QModelIndex &row);
+    void tlTablesFocusedColumnChanged(int column);
+    void tlTablesChangeCell();
+    bool tlTablesBeginDragNode();
+    // A drop asked the rows fromRows of a category to move before toRow.
+    void tlTablesDragDrop(const class QModelIndex &category, const QList<int> &fromRows, int toRow);
+    void tlTablesEndDrag();
+    // Rebuilds the grid's rows when they no longer mirror the tree's categories and objects.
+    void SyncTableGridWithTree();
+    // Rewrites the grid row of an object from the model, as the tree loader writes it.
+    void RefreshTableGridRow(const KTVTablePtr &table);
+
+private:
+    void buildTablesGrid();
+    void connectTablesGrid();
+    void refreshTableGridCells();
+    void focusCurrentObjectRow();
+    void selectTreeNodeOfRow(const class QModelIndex &row);
+    void runTableClick(const class QModelIndex &row, int column);
+    void runObjectRowClick(const class QModelIndex &row, int column);
+    void queueTableGridSync();
+    class TTableGridModel *m_tableGridModel = nullptr;
+    int m_tablesGridTag = 0;
+    bool m_tableGridFocusMuted = false;
+    bool m_tableGridSyncQueued = false;
+    bool m_tableGridRefreshing = false;
+
+public:
+
+    // ---- fields grid and the unsupported-fields grid (fields/MainFormFields.cpp)
+public:
+    class TBandedTreeGrid *tlFields = nullptr;
+    QTreeWidget *UnSupFieldGrid = nullptr;
+    QMenu *FieldGridPopupMenu = nullptr;
+    class QStandardItemModel *FieldGridModel() const { return m_fieldGridModel; }
+    // The column-index registry: a column's position by its designed name; -1 when unknown.
+    int FieldGridIndex(const QString &columnName) const;
+    bool FieldGridReportMode() const { return m_fieldGridReportMode; }
+    const QStringList &AutoUpdateValueItems() const { return m_autoUpdateValueItems; }
+    const QStringList &SearchOperatorItems() const { return m_searchOperatorItems; }
+    const QStringList &SearchOperator2Items() const { return m_searchOperator2Items; }
+    void tlFieldsEditValueChanged(const QModelIndex &index, const QString &text);
+    void tlFieldsEdited(const QModelIndex &index, const QString &text);
+    void tlFieldsFocusedNodeChanged(const QModelIndex &current);
+    void tlFieldsFocusedColumnChanged(int column);
+    void colAggregatePropertiesCloseUp(const QString &value);
+    void colAutoUpdateValuePropertiesCloseUp(const QString &value);
+    void colEditTagPropertiesCloseUp(const QString &value);
+    void colViewTagPropertiesCloseUp(const QString &value);
+    void colCaptionPropertiesButtonClick();
+    void colTitlePropertiesButtonClick();
+    void colDetailReportPropertiesButtonClick();
+    void tlFieldsMouseUp(const QModelIndex &index, const QString &columnName);
+    void AddToKeyList(const KTVTablePtr &table, const QString &fieldName);
+    void RemoveFromKeyList(const KTVTablePtr &table, const QString &fieldName);
+    void FieldGridSetAll(bool value);
+    void FieldGridPopupMenuPopup(int column);
+    void Bestfit1Click();
+    void Bestfit2Click();
+    void dxBarBtnAutoWidthClick();
+    void SetWidthCommandTag(int tag) { m_widthCommandTag = tag; }
+    void LoadSearchOperators(const KTVFieldPtr &field);
+    void ShowExpressionHint(const QString &value, int id);
+    void SyncTagToolbar(const QString &tag, bool reshow);
+    void SyncTagToolbars();
+    void ReShowTab();
+    void ShowFieldProperties();
+    void ShowPropertyEditor(int kind);
+    void cbPagerStyleChange(int itemIndex);
+
+private:
+    void ensureFieldGrid();
+    void buildFieldGridMenu();
+    void connectFieldGrid();
+    void applyFieldGridLayout(bool reportMode);
+    void fillFieldRow(int row, const KTVTablePtr &table, const KTVFieldPtr &field);
+    void fillUnsupportedRow(QTreeWidgetItem *item, const KTVFieldPtr &field);
+    int fieldRowByName(const QString &name) const;
+    QString fieldRowName(int row) const;
+    KTVFieldPtr fieldOfRow(int row) const;
+    QString fieldCell(int row, int column) const;
+    void setFieldCell(int row, int column, const QString &text);
+    void setFieldRowImage(int row, int image);
+    void setFieldNodeImage(const KTVTablePtr &table, const QString &fieldName, int image);
+    void primaryKeyClick(int row, const KTVTablePtr &table, const KTVFieldPtr &field);
+    void selectFieldNode(const QString &fieldName);
+    QStringList fieldGridEditorItems(const QModelIndex &index) const;
+    class QStandardItemModel *m_fieldGridModel = nullptr;
+    QList<int> m_fieldGridIndexes;
+    QStringList m_autoUpdateValueItems;
+    QStringList m_searchOperatorItems;
+    QStringList m_searchOperator2Items;
+    bool m_fieldGridReportMode = false;
+    int m_fieldGridColumn = 0;
+    int m_widthCommandTag = 0;
+public:
+
+    // ---- Generate dialog and Git commands (generation/MainFormGit.cpp)
+public:
+    // The Generate dialog of a run started from the Generate button; false: the run stops.
+    bool runGenerateDialog();
+    void dxBarBtnGitFetchClick();
+    void dxBarBtnGitPullClick();
+    void dxBarBtnGitPushClick();
+    void dxBarBtnGitSyncClick();
+    void GitMenuPopup();
+    // Puts the project file as committed in place of the open one and reopens it.
+    void RevertToHead();
+    void connectGitCommands();
+
+private:
+    bool gitConfigured() const;
+    void showGitLastError();
+
+public:
+
     // ---- themes and the style build (settings/MainFormThemes.cpp)
 public:
+    // The Theme tab of the HTML page; made once, by the first of its users.
+    void buildThemeTab();
+    void cbThemeChange();
+    void ApplyThemeValues(const theme::TXMLThemeType &document);
+    void SetThemeRowValue(const QString &row, const QString &text);
+    void SetThemeRowEditor(const QString &row, bool colour, const QString &value);
+    // The row's value as the style sheets and the theme files take it.
+    QString ThemeRowText(const QString &row) const;
+    bool IsThemeColorRow(const QString &row) const;
+    const QStringList &ThemeRowNames() const { return m_themeRowNames; }
+    void btnExportThemeClick();
+    void btnImportThemeClick();
+    void edSearchThemePropertiesChange();
+    void vgThemeEditValueChanged(const QString &row);
+    void vgThemeEditorRowEditPropertiesSelectCustomColor(const QString &row);
+    void TabThemeShow();
+    // Selects the project's theme, or shows the project's own theme values.
+    void LoadProjectTheme();
+    // A new project with a theme name gets that theme.
+    void ApplyNewProjectTheme();
+    void RestartPreviewTimer();
+    bool CompileScss(const QStringList &sourceLines, bool compress, const QString &outputPath,
+                     const QString &includeFolder);
+    QString BuildThemeCss(bool compress, bool returnText);
+    QString ReplaceThemePlaceholders(const QString &templateText);
+    bool LoadDefaultThemeColors();
+    bool HasBootstrapColors() const;
+    bool HasAdminLteColors() const;
+    QString ExtractSystemStyles(const QString &css) const;
+    QString ExtractUserStyles(const QString &css) const;
+    void WriteScssVariables();
+    void ConfirmMissingThemeSettings();
+
+    QWidget *TabTheme = nullptr;
+    class TPropertyGrid *vgTheme = nullptr;
+    QComboBox *cbTheme = nullptr;
+    QLineEdit *edSearchThemeProperties = nullptr;
+    QToolButton *btnExportTheme = nullptr;
+    QToolButton *btnImportTheme = nullptr;
+
+private:
+    QString themeSetting(const QString &name) const;
+    QString themeFile(const QString &fileName) const;
+    void writeScssVariablesFile();
+    void storeThemeGrid();
+    bool needsColorSets();
+    void compileStyleStep(const QString &consoleName, const std::function<QStringList()> &sourceLines,
+                          const QString &outputPath, const QString &includeFolder, bool compress);
+    void compileProjectScssFiles(bool compress);
+    void addStyleConsoleLine(const QString &text, bool error);
+    void selectThemeItem(int index);
+    QStringList m_themeRowNames;
+    QSet<QString> m_themeColourRows;
+    QString m_themeCssFile;
+    bool m_scssVariablesWritten = false;
+    int m_missingThemeAnswer = 0;
+    bool m_themeTabBuilt = false;
+    std::weak_ptr<KTVProject> m_themeGridProject;
 
     // ---- controls of the frame (objectNames are the designed names)
 public:

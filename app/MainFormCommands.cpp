@@ -44,6 +44,8 @@ void TMainForm::buildActions()
     addAction(QStringLiteral("dxBarBtnSaveCopy"), tr("Save a Cop&y..."),
               QKeySequence(QStringLiteral("Ctrl+Alt+S")));
     addAction(QStringLiteral("SaveDefault1"), tr("Save &Default"));
+    addAction(QStringLiteral("TemplateSource1"), tr("&Template Source"));
+    addAction(QStringLiteral("DestinationFolder1"), tr("&Destination Folder"));
     addAction(QStringLiteral("Close1"), tr("&Close"), QKeySequence(QStringLiteral("Ctrl+W")));
     addAction(QStringLiteral("dxBarBtnHistory"), tr("&History"));
     addAction(QStringLiteral("FileExit"), tr("E&xit"), QKeySequence(QStringLiteral("Ctrl+Q")));
@@ -164,7 +166,8 @@ void TMainForm::buildMenus()
     };
     QMenu *file = menu("FileMenu", tr("&Project"),
                        {"FileNew", "FileOpen", "OpenwithoutAutoSync1", "dxBarBtnImport", "-",
-                        "FileSave", "FileSaveAs", "dxBarBtnSaveCopy", "SaveDefault1", "Close1",
+                        "FileSave", "FileSaveAs", "dxBarBtnSaveCopy", "SaveDefault1", "TemplateSource1",
+                        "DestinationFolder1", "Close1",
                         "-", "dxBarBtnHistory", "-"});
     QAction *recent = file->addSeparator();
     recent->setObjectName(QStringLiteral("MRUList"));
@@ -242,6 +245,7 @@ void TMainForm::connectOwnCommands()
     bind("dxBarBtnHPage", &TMainForm::dxBarBtnHPageClick);
     bind("HelpAbout", &TMainForm::HelpAbout);
     connectTemplateCommands();
+    connectGitCommands();
     // Exit closes the window, which asks to save through CloseProj.
     connect(m_actions.value(QStringLiteral("FileExit")), &QAction::triggered, this,
             &QWidget::close);
@@ -360,7 +364,7 @@ void TMainForm::ViewMenuPopup()
 void TMainForm::ToolsMenuPopup()
 {
     App::TMenuState state = menuState(*this, m_templateCheckThread);
-    state.templateCacheExists = false;
+    state.templateCacheExists = QFileInfo(GetTemplateCacheFolder()).isDir();
     apply(*this, App::toolsMenuRules(state));
 }
 

@@ -18,6 +18,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -105,6 +106,8 @@ void TMainForm::connectLifecycleCommands()
     bind("FileSaveAs", [this] { FileSaveAs(); });
     bind("dxBarBtnSaveCopy", [this] { dxBarBtnSaveCopyClick(); });
     bind("SaveDefault1", [this] { SaveDefault1Click(); });
+    bind("TemplateSource1", [this] { TemplateSource1Click(); });
+    bind("DestinationFolder1", [this] { DestinationFolder1Click(); });
     bind("Close1", [this] { Close1Click(); });
     bind("dxBarBtnHistory", [this] { dxBarBtnHistoryClick(); });
     // Exit is already bound to close(), whose close event runs CloseProj(true).
@@ -210,6 +213,7 @@ void TMainForm::NewProj()
     UpdateStatusBar(true);
     m_loadedObjects.clear();
     action(QStringLiteral("FileSave"))->setEnabled(true);
+    ApplyNewProjectTheme();
 }
 
 // ---- open
@@ -439,6 +443,27 @@ void TMainForm::SaveDefault1Click()
 {
     if (!m_projectName.isEmpty() && m_root->ProjectOpen())
         m_root->SaveDefault();
+}
+
+// ---- template source and destination folder
+
+void TMainForm::TemplateSource1Click()
+{
+    buildGenerateTab();
+    if (TemplateFileOpenEdit)
+        TemplateFileOpenEditButtonClick();
+}
+
+void TMainForm::DestinationFolder1Click()
+{
+    BrowEditDestFolderButtonClick();
+}
+
+void TMainForm::BrowEditDestFolderButtonClick()
+{
+    buildGenerateTab();
+    if (BrowEditDestFolder)
+        ExeBrowDestFolderDlg(BrowEditDestFolder);
 }
 
 // ---- close

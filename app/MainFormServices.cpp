@@ -51,29 +51,6 @@ void TMainForm::LoadEventsTree()
     loadDataFile(m_eventsCatalogueFile, QStringLiteral("varnisto.codebase"));
 }
 
-void TMainForm::BuildThemeGrid()
-{
-    loadDataFile(m_baseFolder + QStringLiteral("themes/theme.xml"), QStringLiteral("qv-theme"));
-}
-
-void TMainForm::LoadThemeList()
-{
-    m_themeList.clear();
-    const QDir themes(m_baseFolder + QStringLiteral("themes"));
-    for (const QFileInfo &file : themes.entryInfoList({QStringLiteral("*.xml")}, QDir::Files,
-                                                      QDir::Name)) {
-        try {
-            loadDataFile(file.filePath(), QStringLiteral("theme"));
-        } catch (const std::exception &) {
-            continue; // not a theme, or broken: skipped silently
-        }
-        const QString name = file.completeBaseName();
-        if (name.compare(QLatin1String("Bootstrap"), Qt::CaseInsensitive) != 0
-            && name.compare(QLatin1String("AdminLTE"), Qt::CaseInsensitive) != 0)
-            m_themeList << name;
-    }
-}
-
 void TMainForm::RegisterChartType(int code, const QString &name)
 {
     m_chartTypes << code;
@@ -106,19 +83,6 @@ void TMainForm::FillValidationTypes()
         m_validationTypes[index] = QString::fromLatin1(text);
 }
 
-void TMainForm::LoadAutoUpdateValueList()
-{
-    // The fields grid builds its Auto-Update Value list from "AutoUpdateValues" when it exists.
-}
-
-void TMainForm::UpdateTableGridIndexes()
-{
-}
-
-void TMainForm::UpdateFieldGridIndexes()
-{
-}
-
 void TMainForm::dxBarBtnPropertiesClick()
 {
 }
@@ -127,35 +91,10 @@ void TMainForm::RenderThemePreview()
 {
 }
 
-void TMainForm::FetchTimerTimer()
-{
-    QTimer *fetch = timer(QStringLiteral("FetchTimer"));
-    if (!StatusPanelVisible(0) || m_projectFile.isEmpty())
-        return;
-    const bool autoFetch = m_root
-                           && TSettingsStore::parseBool(
-                                  m_root->Setting(QStringLiteral("GitAutoFetch")).toString())
-                                  .value_or(false);
-    if (!autoFetch) {
-        fetch->stop();
-        return;
-    }
-    try {
-        ShowGitBranch();
-    } catch (const std::exception &) {
-        // An auto-fetch that fails is retried at the next tick.
-    }
-}
-
 void TMainForm::Timer1Timer()
 {
     SetStatusPanel(4, QString());
     timer(QStringLiteral("Timer1"))->setProperty("tag", 0);
-}
-
-void TMainForm::Timer2Timer()
-{
-    timer(QStringLiteral("Timer2"))->stop();
 }
 
 void TMainForm::Timer3Timer()

@@ -175,11 +175,11 @@ void TMainForm::setVersionTexts()
 {
     m_appVersion = QStringLiteral("2021.0.3");
     m_templatePackageName = QStringLiteral("tpl20210.zip");
-    // The host is a setting; only the path is fixed.
-    m_templateBaseUrl = TSettingsStore::program().readString(
-                            kGeneral, QStringLiteral("TemplateServer"),
-                            QStringLiteral("https://templates.varnisto.invalid"))
-                        + QStringLiteral("/template/");
+    // The template server's base address is a setting, empty until one is set up.
+    m_templateBaseUrl
+        = TSettingsStore::program().readString(kGeneral, QStringLiteral("TemplateBaseUrl"), QString()).trimmed();
+    if (!m_templateBaseUrl.isEmpty() && !m_templateBaseUrl.endsWith(QLatin1Char('/')))
+        m_templateBaseUrl += QLatin1Char('/');
     m_aboutBox = new TZkCustomAboutDialog(this);
     m_aboutBox->AppName = QStringLiteral("Varnisto v") + m_appVersion;
     m_aboutBox->Caption = QStringLiteral("About Varnisto");

@@ -19,9 +19,12 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(Icons::programIcon());
 
     TMainForm mainForm;
-    TdmUniDac dmUniDac;
+    TdmUniDac connectionModule;
+    dmUniDac = &connectionModule;
     TfrmUserLevel frmUserLevel(&mainForm);
     TfrmQueryBuilder frmQueryBuilder(&mainForm);
     mainForm.show();
-    return application.exec();
+    const int exitCode = application.exec();
+    dmUniDac = nullptr; // the module goes before the main window
+    return exitCode;
 }

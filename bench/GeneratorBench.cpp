@@ -1,13 +1,18 @@
-// Timed driver: the staged generator writes a project of 100 tables with 20 fields each.
-// Goal: the generator run under 10 s on this machine. Prints the time of the run.
+// Timed driver: a project of 100 tables with 20 fields each generates the way the Generate
+// command does it: the model writes the generation script, then the staged generator runs on it.
+// Prints the time of the whole run and the generator's share. Goal: the whole run under 10 s on
+// this machine.
+#include "generation/GeneratorCommand.h"
+#include "generation/GeneratorRunner.h"
+#include "model/GenerationScript.h"
+#include "model/Project.h"
+#include "model/ProjectBuilder.h"
+#include "model/Root.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
+
 #include <cstdio>
 
 namespace {
@@ -15,36 +20,28 @@ namespace {
 constexpr int TableCount = 100;
 constexpr int FieldCount = 20;
 
-QJsonObject benchField(int index)
+std::shared_ptr<Model::Project> benchProject(const QString &folder)
 {
-    return QJsonObject{{"Name", QString("field%1").arg(index)}, {"AdoType", index % 3 == 0 ? 3 : 202},
-        {"IsPrimaryKey", index == 0}, {"NotNull", index == 0}, {"Supported", true}, {"ShowOnList", true},
-        {"ShowOnView", true}, {"ShowOnAdd", index != 0}, {"ShowOnEdit", index != 0}, {"Sortable", true},
-        {"SortPosition", index == 1 ? 1 : 0}, {"SortOrder", "ASC"}, {"QuickSearch", index < 3}, {"EditTag", "TEXT"}};
-}
-
-QJsonObject benchTable(int index)
-{
-    QJsonArray fields;
-    for (int f = 0; f < FieldCount; ++f)
-        fields.append(benchField(f));
-    return QJsonObject{{"TblName", QString("table%1").arg(index)}, {"TblType", "TABLE"}, {"TblGen", true},
-        {"TblView", true}, {"TblAdd", true}, {"TblCopy", true}, {"TblEdit", true}, {"TblDelete", true},
-        {"TblBasicSearch", true}, {"PrimaryKey", "field0"}, {"Fields", fields}};
-}
-
-QByteArray benchScript(const QString &folder)
-{
-    QJsonArray objects;
-    for (int t = 0; t < TableCount; ++t)
-        objects.append(benchTable(t));
-    const QString base = QStringLiteral(VARNISTO_BASE_FOLDER);
-    const QJsonObject script{{"FormatVersion", 1}, {"GenAll", true}, {"TemplateFile", base + "/tpl20210.zip"},
-        {"TemplateCacheFolder", folder + "/cache"}, {"ProjectFolder", folder + "/app/"},
-        {"Project", QJsonObject{{"ProjectName", "bench"}, {"SecurityMode", "None"}}},
-        {"Database", QJsonObject{{"DbType", "SQLITE"}, {"DbPhyPath", folder + "/bench.db"}}},
-        {"Objects", objects}};
-    return QJsonDocument(script).toJson(QJsonDocument::Compact);
+    Model::ProjectBuilder builder(QStringLiteral("bench"));
+    builder.addTables(TableCount, FieldCount);
+    const auto project = builder.build();
+    const auto tables = project->database()->tables();
+    for (int i = 1; i <= tables->Count(); ++i) {
+        for (const char *option : {"TblView", "TblAdd", "TblCopy", "TblEdit", "TblDelete",
+                                   "TblBasicSearch"})
+            tables->Item(i)->SetProperty(QLatin1String(option), true);
+        const auto fields = tables->Item(i)->Fields();
+        for (int f = 1; f <= fields->Count(); ++f) {
+            fields->Item(f)->SetShowOnAdd(f != 1);
+            fields->Item(f)->SetShowOnEdit(f != 1);
+            fields->Item(f)->SetQuickSearch(f <= 3);
+            fields->Item(f)->SetSortable(true);
+        }
+    }
+    project->database()->SetDbPhyPath(folder + QStringLiteral("/bench.db"));
+    project->SetTemplateFile(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+    project->SetProjectFolder(folder + QStringLiteral("/app/"));
+    return project;
 }
 
 } // namespace
@@ -53,20 +50,40 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     QTemporaryDir folder;
-    QFile script(folder.filePath("script.json"));
-    if (!folder.isValid() || !script.open(QIODevice::WriteOnly) || script.write(benchScript(folder.path())) < 0)
+    if (!folder.isValid())
         return 1;
-    script.close();
+    const auto root = std::static_pointer_cast<Model::Root>(CoKTV::Create());
+    root->adoptProject(benchProject(folder.path()));
+    root->SetSetting(QStringLiteral("GenAll"), true);
 
-    QElapsedTimer timer;
-    timer.start();
-    QProcess node;
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start("node", {QStringLiteral(VARNISTO_BASE_FOLDER) + "/node/node_modules/varnisto/varnisto.js",
-        script.fileName()});
-    node.waitForFinished(-1);
-    const qint64 elapsed = timer.elapsed();
-    std::printf("generator: %d tables x %d fields, exit %d, %lld ms (goal < 10000 ms)\n", TableCount, FieldCount,
-        node.exitCode(), static_cast<long long>(elapsed));
-    return node.exitStatus() == QProcess::NormalExit && node.exitCode() == 0 ? 0 : 1;
+    QElapsedTimer whole;
+    whole.start();
+    const QString script = root->CreateGenerationScript();
+    const qint64 scriptMs = whole.elapsed();
+    if (script.isEmpty()) {
+        std::fprintf(stderr, "no generation script: %s\n", qPrintable(root->Project()->LastError()));
+        return 1;
+    }
+    TGeneratorCommandInputs inputs;
+    inputs.baseFolder = QStringLiteral(VARNISTO_BASE_FOLDER);
+    inputs.generationScript = script;
+    int errorLines = 0;
+    QElapsedTimer generator;
+    generator.start();
+    const TGeneratorOutcome outcome =
+        TGeneratorRunner().run(Generation::buildGeneratorCommand(inputs), [&](const QString &line) {
+            if (line.startsWith(QLatin1String("Error: ")))
+                ++errorLines;
+        });
+    const qint64 generatorMs = generator.elapsed();
+    const qint64 wholeMs = whole.elapsed();
+    Model::removeGenerationScript(script);
+
+    std::printf("whole run: %d tables x %d fields, %lld ms (goal < 10000 ms); generation script "
+                "%lld ms, generator %lld ms (%lld%%)%s\n",
+                TableCount, FieldCount, static_cast<long long>(wholeMs),
+                static_cast<long long>(scriptMs), static_cast<long long>(generatorMs),
+                static_cast<long long>(wholeMs > 0 ? generatorMs * 100 / wholeMs : 0),
+                outcome == TGeneratorOutcome::Succeeded && errorLines == 0 ? "" : ", FAILED");
+    return outcome == TGeneratorOutcome::Succeeded && errorLines == 0 ? 0 : 1;
 }

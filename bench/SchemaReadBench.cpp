@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Database;
@@ -70,13 +71,55 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double timeRead(const TOpenArgs &args, int &objects)
+// Processor time of this process in milliseconds: what the read itself costs here, apart
+// from waiting for the server and for a busy machine's processors.
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+double timeRead(const TOpenArgs &args, int &objects, double &cpuMs)
+{
+    std::vector<double> times;
+    std::vector<double> cpuTimes;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        const double cpu = processCpuMs();
+        objects = int(readSchema(args).objects.size());
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        cpuTimes.push_back(processCpuMs() - cpu);
+    }
+    cpuMs = median(cpuTimes);
+    return median(times);
+}
+
+// Opening the schema reader's connection alone, as readSchema opens it.
+double timeConnect(const TOpenArgs &args)
 {
     std::vector<double> times;
     for (int i = 0; i < kRuns; ++i) {
         QElapsedTimer timer;
         timer.start();
-        objects = int(readSchema(args).objects.size());
+        TQtConnection connection;
+        TQtTranslation translation;
+        translation.readOnly = true;
+        connection.open(qtConnectionSettings(providerSettings(args, QString()), translation), true);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    return median(times);
+}
+
+// The read on a connection whose server process has its catalogue caches filled already.
+double timeWarmRead(const QSqlDatabase &db)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        readSchema(db, dbPostgreSQL, QStringLiteral("bench"));
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     return median(times);
@@ -127,11 +170,11 @@ double postgresOwnTime(const QSqlDatabase &db)
     return median(times);
 }
 
-void report(const char *database, double read, double own, int objects)
+void report(const char *database, double read, double readCpu, double own, int objects)
 {
-    std::printf("%-10s %d objects: read %.1f ms, database's own time %.1f ms, ratio %.2f "
-                "(goal <= 2)\n",
-                database, objects, read, own, own > 0 ? read / own : 0.0);
+    std::printf("%-10s %d objects: read %.1f ms (processor here %.1f ms), database's own time "
+                "%.1f ms, ratio %.2f (goal <= 2)\n",
+                database, objects, read, readCpu, own, own > 0 ? read / own : 0.0);
 }
 
 void benchSqlite()
@@ -149,10 +192,11 @@ void benchSqlite()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("fill"));
     int objects = 0;
-    const double read = timeRead(args, objects);
+    double cpu = 0;
+    const double read = timeRead(args, objects, cpu);
     TQtConnection connection;
     connection.open(qtConnectionSettings(providerSettings(args, {}), {true}), true);
-    report("SQLite", read, sqliteOwnTime(connection.database()), objects);
+    report("SQLite", read, cpu, sqliteOwnTime(connection.database()), objects);
 }
 
 void benchPostgres()
@@ -171,8 +215,12 @@ void benchPostgres()
     admin.open(qtConnectionSettings(providerSettings(adminArgs, {})), false);
     runAll(admin.database(), fixtureStatements(true));
     int objects = 0;
-    const double read = timeRead(args, objects);
-    report("PostgreSQL", read, postgresOwnTime(admin.database()), objects);
+    double cpu = 0;
+    const double read = timeRead(args, objects, cpu);
+    report("PostgreSQL", read, cpu, postgresOwnTime(admin.database()), objects);
+    std::printf("           of which connecting (a new server process, log-in, session settings) "
+                "%.1f ms; the same read on a connection already in use %.1f ms\n",
+                timeConnect(args), timeWarmRead(admin.database()));
     QSqlQuery(admin.database()).exec(QStringLiteral("DROP SCHEMA bench CASCADE"));
 }
 

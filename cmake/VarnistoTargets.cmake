@@ -27,9 +27,17 @@ function(varnisto_add_test name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE varnisto_test_main ${ARG_DEPENDS})
+    # Tests on the shared PostgreSQL and MariaDB servers (those built with the server
+    # environment) create and drop objects that the others' catalogue reads would trip over,
+    # so they never run at the same time.
+    set(lock "")
+    list(FILTER ARG_SOURCES INCLUDE REGEX "ServerEnvironment\\.cpp$")
+    if(ARG_SOURCES)
+        set(lock RESOURCE_LOCK database-servers)
+    endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
         DISCOVERY_TIMEOUT 60)
 endfunction()
 

@@ -3,6 +3,8 @@
 
 #include "database/TypeMapping.h"
 
+#include <QHash>
+
 namespace Database::SchemaQueries {
 
 namespace {
@@ -48,31 +50,44 @@ QString serverVersion(const QSqlDatabase &db)
     return QString::number(number);
 }
 
+// The rows come object by object, so the object of the previous row is tried before the
+// index, and a type (with its modifier) is mapped once per read.
 void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects)
 {
     const TObjectIndex index(objects);
     QSqlQuery q = run(db, kColumns, {schema});
+    QHash<quint64, TMappedType> mappedTypes;
+    TSchemaObject *object = nullptr;
     while (q.next()) {
-        TSchemaObject *object = index.find(q.value(0).toString());
+        const QString objectName = q.value(0).toString();
+        if (!object || object->name != objectName)
+            object = index.find(objectName);
         if (!object)
             continue;
         TSchemaField field;
         field.name = q.value(1).toString();
         field.nativeType = q.value(2).toString();
-        const TMappedType type = postgresType(q.value(3).toString(), q.value(4).toString(),
-                                              q.value(5).toInt(), q.value(6).toInt());
+        const int oid = q.value(5).toInt();
+        const int typmod = q.value(6).toInt();
+        const quint64 typeKey = quint64(quint32(oid)) << 32 | quint32(typmod);
+        auto mapped = mappedTypes.constFind(typeKey);
+        if (mapped == mappedTypes.constEnd())
+            mapped = mappedTypes.insert(typeKey, postgresType(q.value(3).toString(), q.value(4).toString(),
+                                                              oid, typmod));
+        const TMappedType &type = *mapped;
         field.adoType = type.adoType;
         field.nativeTypeCode = type.nativeTypeCode;
         field.size = type.size;
         field.precision = type.precision;
         field.scale = type.scale;
         field.notNull = q.value(7).toBool();
-        field.hasDefault = !q.value(8).isNull();
-        field.defaultValue = q.value(8).toString();
+        const QVariant defaultValue = q.value(8);
+        field.hasDefault = !defaultValue.isNull();
+        field.defaultValue = defaultValue.toString();
         field.autoIncrement = !q.value(9).toString().isEmpty()
                               || field.defaultValue.startsWith(QLatin1String("nextval("));
         field.position = int(object->fields.size()) + 1;
-        object->fields.append(field);
+        object->fields.append(std::move(field));
     }
 }
 

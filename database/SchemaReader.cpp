@@ -140,9 +140,12 @@ TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &opti
 {
     TQtTranslation translation;
     translation.readOnly = true;
-    const QString odbc = detectSqlServerProvider(TOdbcDriverList::system()).odbcDriver;
-    if (!odbc.isEmpty())
-        translation.sqlServerOdbcDriver = odbc;
+    // Only SQL Server is reached through an ODBC driver: no other read needs the driver list.
+    if (dbTypeOfProvider(args.ProviderName) == dbMSSQL) {
+        const QString odbc = detectSqlServerProvider(TOdbcDriverList::system()).odbcDriver;
+        if (!odbc.isEmpty())
+            translation.sqlServerOdbcDriver = odbc;
+    }
     const TProviderSettings settings = providerSettings(args, QString());
     TQtConnection connection;
     connection.open(qtConnectionSettings(settings, translation), true);

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace Database::SchemaQueries {
 
 namespace {
@@ -89,47 +91,64 @@ QString viewSelect(const QString &sql)
     return sql;
 }
 
+// A sole INTEGER PRIMARY KEY is the row id, which SQLite numbers itself.
+void finishKey(TSchemaObject &object, QList<std::pair<int, QString>> &keys)
+{
+    std::sort(keys.begin(), keys.end());
+    for (const auto &key : keys)
+        object.primaryKey.append(key.second);
+    keys.clear();
+    if (object.primaryKey.size() != 1)
+        return;
+    for (TSchemaField &field : object.fields) {
+        if (field.name == object.primaryKey.first()
+            && field.nativeType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+            field.autoIncrement = true;
+    }
+}
+
+// The rows come object by object (ordered by name), so the object of the previous row is
+// tried before the index, and a declared type is mapped once per read: a schema repeats a
+// handful of types over thousands of columns.
 void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
 {
     const TObjectIndex index(objects);
     QSqlQuery q = run(db, kColumns);
-    QHash<QString, QList<std::pair<int, QString>>> keys;
+    QHash<QString, TMappedType> mappedTypes;
+    TSchemaObject *object = nullptr;
+    QList<std::pair<int, QString>> keys;
     while (q.next()) {
-        TSchemaObject *object = index.find(q.value(0).toString());
+        const QString objectName = q.value(0).toString();
+        if (!object || object->name != objectName) {
+            if (object)
+                finishKey(*object, keys);
+            object = index.find(objectName);
+        }
         if (!object)
             continue;
         TSchemaField field;
         field.name = q.value(2).toString();
         field.nativeType = q.value(3).toString();
-        const TMappedType type = sqliteType(field.nativeType);
+        auto mapped = mappedTypes.constFind(field.nativeType);
+        if (mapped == mappedTypes.constEnd())
+            mapped = mappedTypes.insert(field.nativeType, sqliteType(field.nativeType));
+        const TMappedType &type = *mapped;
         field.adoType = type.adoType;
         field.nativeTypeCode = type.nativeTypeCode;
         field.size = type.size;
         field.precision = type.precision;
         field.scale = type.scale;
         field.notNull = q.value(4).toInt() != 0;
-        field.hasDefault = !q.value(5).isNull();
-        field.defaultValue = q.value(5).toString();
+        const QVariant defaultValue = q.value(5);
+        field.hasDefault = !defaultValue.isNull();
+        field.defaultValue = defaultValue.toString();
         field.position = int(object->fields.size()) + 1;
-        if (q.value(6).toInt() > 0)
-            keys[object->name].append({q.value(6).toInt(), field.name});
-        object->fields.append(field);
+        if (const int keyOrder = q.value(6).toInt(); keyOrder > 0)
+            keys.append({keyOrder, field.name});
+        object->fields.append(std::move(field));
     }
-    for (auto it = keys.begin(); it != keys.end(); ++it) {
-        std::sort(it->begin(), it->end());
-        TSchemaObject *object = index.find(it.key());
-        for (const auto &key : *it)
-            object->primaryKey.append(key.second);
-        // A sole INTEGER PRIMARY KEY is the row id, which SQLite numbers itself.
-        if (object->primaryKey.size() == 1) {
-            for (TSchemaField &field : object->fields) {
-                if (field.name == object->primaryKey.first()
-                    && field.nativeType.trimmed().compare(QLatin1String("INTEGER"),
-                                                          Qt::CaseInsensitive) == 0)
-                    field.autoIncrement = true;
-            }
-        }
-    }
+    if (object)
+        finishKey(*object, keys);
 }
 
 void readForeignKeys(const QSqlDatabase &db, QList<TSchemaObject> &objects)

@@ -67,14 +67,12 @@ void TMainForm::BtnGenerateClick(bool fromButton)
     // One run at a time, whichever command asks: the button, F9, Ctrl+F9 or the menu.
     if (m_generationRunning || !m_root)
         return;
-    buildGenerateTab();
     m_generationRunning = true;
     const auto running = qScopeGuard([this] { m_generationRunning = false; });
     if (!passGenerateChecks())
         return;
-    // The page choice of the Generate dialog comes with that dialog; until then the button
-    // generates the pages last chosen, as the menu commands do.
-    Q_UNUSED(fromButton);
+    if (fromButton && !runGenerateDialog())
+        return;
     runGeneration();
 }
 
@@ -137,6 +135,7 @@ bool TMainForm::passGenerateChecks()
     if (mode == QLatin1String("Prefix") || mode == QLatin1String("Infix")
         || mode == QLatin1String("Suffix"))
         project->SetOutputNameAffix(EditOutFileExt->text());
+    refreshViewDefinitions();
     m_root->UpdateOutputPages();
     const QString lastError = project->LastError().trimmed();
     if (!lastError.isEmpty()) {
@@ -148,6 +147,43 @@ bool TMainForm::passGenerateChecks()
         return false;
     }
     return true;
+}
+
+// A project that follows its database generates every view as the database defines it now. A
+// database error has been shown by DoView and keeps the stored definition; any other failure of
+// one view leaves that view alone.
+void TMainForm::refreshViewDefinitions()
+{
+    const KTVProjectPtr project = m_root->Project();
+    const KTVDatabasePtr database = project->Database();
+    if (!project->AutoSync() || !database)
+        return;
+    SetBookmark();
+    const auto back = qScopeGuard([this] { goBackToBookmark(); });
+    for (int i = 1; i <= database->ObjectCount(); ++i) {
+        try {
+            const KTVTablePtr object = database->ObjectByIndex(i);
+            if (!object || object->TblType() != QLatin1String("VIEW") || !object->TblGen()
+                || object->ViewDefinition().isEmpty())
+                continue;
+            QString name = object->TblName();
+            QString definition;
+            if (DoView(QStringLiteral("SHOW"), name, definition))
+                object->SetViewDefinition(definition);
+        } catch (const std::exception &) {
+            // The next view is read all the same.
+        }
+    }
+}
+
+// Runs while a run unwinds: the object the user was on may be gone by then, which is no
+// reason to give up the clean-up.
+void TMainForm::goBackToBookmark() noexcept
+{
+    try {
+        GotoBookmark();
+    } catch (...) {
+    }
 }
 
 void TMainForm::showCheckFailure(const TCheckFailure &failure)
@@ -190,8 +226,12 @@ void TMainForm::runGeneration()
 {
     QCoreApplication::processEvents();
     TWaitCursor waitCursor;
+    SetBookmark();
     BtnGenerate->setEnabled(false);
-    const auto enableButton = qScopeGuard([this] { BtnGenerate->setEnabled(true); });
+    const auto restore = qScopeGuard([this] {
+        BtnGenerate->setEnabled(true);
+        goBackToBookmark();
+    });
     openConsole();
     QString generationScript;
     // The script holds the database password: it lives no longer than the run.
@@ -332,10 +372,4 @@ void TMainForm::browseAfterGeneration()
     const QUrl url(address, QUrl::StrictMode);
     if (isWebAddress(url))
         QDesktopServices::openUrl(url);
-}
-
-void TMainForm::BuildProjectStyles()
-{
-    // The project's themes and style sheets are compiled here once the theme build exists;
-    // until then there is nothing to compile.
 }

@@ -71,13 +71,6 @@ QToolButton *addBoxRow(QGridLayout *grid, int row, const QString &caption, QLine
 
 } // namespace
 
-bool TMainForm::queueGenerateTabBuild()
-{
-    QMetaObject::invokeMethod(
-        this, [this] { guard([this] { buildGenerateTab(); }); }, Qt::QueuedConnection);
-    return true;
-}
-
 void TMainForm::buildGenerateTab()
 {
     if (TemplateFileOpenEdit || !TabGenerate)
@@ -171,7 +164,6 @@ void TMainForm::connectGenerateTab()
 
 void TMainForm::TabGenerateShow()
 {
-    buildGenerateTab();
     if (!m_root)
         return;
     fillGenerateTabFolders();
@@ -287,4 +279,9 @@ void TMainForm::ExeBrowDestFolderDlg(QObject *sender)
     const QString folder = DialogService::existingFolder(this, title, QString());
     if (auto *box = qobject_cast<QLineEdit *>(sender); box && !folder.isEmpty())
         box->setText(folder);
+}
+
+void TMainForm::ExeBrowDestFolderDlg(QLineEdit *box)
+{
+    ExeBrowDestFolderDlg(static_cast<QObject *>(box));
 }

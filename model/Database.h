@@ -36,12 +36,6 @@ public:
     // What the connection learnt about the server; run-time, refreshed by each connect.
     void setServerFacts(const QString &provider, const QString &serverVersion, const QString &quoteStart,
                         const QString &quoteEnd);
-    // The project file's text for DbPWD as the secret service gave it (sealed, or empty when
-    // the desktop's keychain keeps it), and the password it stands for.
-    QString passwordFileText() const { return m_passwordFileText; }
-    void setPasswordFileText(const QString &text) { m_passwordFileText = text; }
-    QString passwordSealedFrom() const { return m_passwordSealedFrom; }
-    void setPasswordSealedFrom(const QString &password) { m_passwordSealedFrom = password; }
     std::shared_ptr<Model::Tables> tables() const { return m_tables; }
     const PropertyValues &values() const { return m_values; }
     void setValue(int index, const QVariant &value);
@@ -54,8 +48,6 @@ private:
     QString m_serverVersion = QStringLiteral("0");
     QString m_quoteStart;
     QString m_quoteEnd;
-    QString m_passwordFileText;
-    QString m_passwordSealedFrom;
 };
 
 } // namespace Model

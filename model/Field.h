@@ -60,6 +60,7 @@ public:
     void setValue(int index, const QVariant &value);
     // Stores a value of the property's type as read from a file; records no change.
     void loadValue(int index, const QVariant &value) { m_values.load(index, value); }
+    void reserveValues(size_t count) { m_values.reserve(count); }
     // Takes every editable property of another field (copying settings, synchronisation).
     void copySettingsFrom(const Field &other);
     void setTracker(std::shared_ptr<ChangeTracker> tracker) { m_tracker = std::move(tracker); }

@@ -2,7 +2,9 @@
 
 #include "app/KTV.h"
 #include "model/Database.h"
+#include "model/Extensions.h"
 #include "model/OtherFiles.h"
+#include "model/ProjectSecretsState.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
 
@@ -31,6 +33,8 @@ public:
     bool OtherFilesExpanded() const override { return m_otherFilesExpanded; }
     void SetOtherFilesExpanded(bool expanded) override { m_otherFilesExpanded = expanded; }
     KTVOtherFilesPtr OtherFiles() const override { return m_otherFiles; }
+    KTVExtensionsPtr Extensions() const override { return m_extensions; }
+    std::shared_ptr<Model::Extensions> extensions() const { return m_extensions; }
     void SetConsoleWindow(KTVLineSink sink) override { m_consoleSink = std::move(sink); }
     std::shared_ptr<Model::OtherFiles> otherFiles() const { return m_otherFiles; }
     const KTVLineSink &consoleSink() const { return m_consoleSink; }
@@ -63,6 +67,9 @@ public:
     void setLastError(const QString &text) { m_lastError = text; }
     void setOpenWarning(const QString &text) { m_openWarning = text; }
     void setHistory(std::vector<KTVHistoryEntryPtr> entries) { m_history = std::move(entries); }
+    // The secret service's record of the project's secrets (model/ProjectSecrets.h).
+    ProjectSecrets::State &secrets() { return m_secrets; }
+    const ProjectSecrets::State &secrets() const { return m_secrets; }
 
     bool modified() const { return m_tracker->modified; }
     void setModified(bool modified) { m_tracker->modified = modified; }
@@ -81,11 +88,13 @@ private:
     QString m_syncReportFile;
     bool m_otherFilesExpanded = false;
     std::shared_ptr<Model::OtherFiles> m_otherFiles = std::make_shared<Model::OtherFiles>();
+    std::shared_ptr<Model::Extensions> m_extensions = std::make_shared<Model::Extensions>();
     KTVLineSink m_consoleSink;
     PropertyValues m_values;
     QMap<QString, std::pair<QString, QString>> m_settings;
     std::shared_ptr<Model::Database> m_database;
     std::vector<KTVHistoryEntryPtr> m_history;
+    ProjectSecrets::State m_secrets;
 };
 
 } // namespace Model

@@ -19,6 +19,8 @@ const QString projectRoot = QStringLiteral("VarnistoProject");
 const QString reportRoot = QStringLiteral("VarnistoReportProject");
 const QString defaultsRoot = QStringLiteral("VarnistoDefaults");
 
+const QString databasePasswordName = QStringLiteral("DbPWD");
+
 // Settings never written into the file: secrets, and run-time switches.
 bool isUnsavedSetting(const QString &lowerName)
 {
@@ -142,7 +144,7 @@ void writeTable(QXmlStreamWriter &xml, const Table &table, int implicitOrder)
     xml.writeEndElement();
 }
 
-void writeDatabase(QXmlStreamWriter &xml, const Database &database)
+void writeDatabase(QXmlStreamWriter &xml, const Database &database, const QString &secretText)
 {
     xml.writeStartElement(QStringLiteral("Database"));
     writeValues(xml, database.values());
@@ -152,7 +154,7 @@ void writeDatabase(QXmlStreamWriter &xml, const Database &database)
     writeText(xml, QStringLiteral("ServerVersion"), database.ServerVersion());
     writeText(xml, QStringLiteral("QuoteStart"), database.QuoteStart());
     writeText(xml, QStringLiteral("QuoteEnd"), database.QuoteEnd());
-    writeText(xml, QStringLiteral("DbPWDSecret"), database.passwordFileText());
+    writeText(xml, QStringLiteral("DbPWDSecret"), secretText);
     int highestOrder = 0;
     for (const auto &table : database.tables()->items()) {
         writeTable(xml, *table, highestOrder + 1);
@@ -173,6 +175,20 @@ void writeSettings(QXmlStreamWriter &xml, const Project &project)
     }
 }
 
+// The secrets only as the secret service hands them out: sealed, or nothing when the
+// desktop's keychain keeps them. The database password goes with the database.
+void writeSecrets(QXmlStreamWriter &xml, const Project &project)
+{
+    const auto &records = project.secrets().records;
+    for (auto it = records.cbegin(); it != records.cend(); ++it) {
+        if (it.key() == databasePasswordName || it->fileText.isEmpty())
+            continue;
+        xml.writeEmptyElement(QStringLiteral("Secret"));
+        xml.writeAttribute(QStringLiteral("Name"), it.key());
+        xml.writeAttribute(QStringLiteral("Value"), it->fileText);
+    }
+}
+
 // ---- reading
 
 class Reader
@@ -180,6 +196,13 @@ class Reader
 public:
     Reader(const QByteArray &bytes, const QString &path)
         : m_xml(bytes)
+        , m_path(path)
+    {
+    }
+    // Reads from the device block by block: a large file is never held whole, once as bytes
+    // and once more decoded.
+    Reader(QIODevice *device, const QString &path)
+        : m_xml(device)
         , m_path(path)
     {
     }
@@ -317,6 +340,12 @@ void Reader::readBody(Project &project, bool withDatabase)
                 return fail(QStringLiteral("a setting has no name"));
             project.setSetting(name, attributes.value(QLatin1String("Value")).toString());
             m_xml.skipCurrentElement();
+        } else if (element == QLatin1String("Secret") && withDatabase) {
+            const QXmlStreamAttributes attributes = m_xml.attributes();
+            const QString name = attributes.value(QLatin1String("Name")).toString();
+            if (!name.isEmpty())
+                project.secrets().records[name].fileText = attributes.value(QLatin1String("Value")).toString();
+            m_xml.skipCurrentElement();
         } else if (element == QLatin1String("Database") && withDatabase) {
             auto database = project.createDatabase();
             const QXmlStreamAttributes attributes = m_xml.attributes();
@@ -326,7 +355,8 @@ void Reader::readBody(Project &project, bool withDatabase)
                                      attributes.value(QLatin1String("ServerVersion")).toString(),
                                      attributes.value(QLatin1String("QuoteStart")).toString(),
                                      attributes.value(QLatin1String("QuoteEnd")).toString());
-            database->setPasswordFileText(attributes.value(QLatin1String("DbPWDSecret")).toString());
+            project.secrets().records[databasePasswordName].fileText =
+                attributes.value(QLatin1String("DbPWDSecret")).toString();
             while (m_xml.readNextStartElement()) {
                 if (m_xml.name() == QLatin1String("Table"))
                     readTable(*database);
@@ -346,7 +376,7 @@ void Reader::readValues(const QXmlStreamAttributes &attributes, const PropertyTa
                         const std::function<QString()> &owner, const std::function<void(int, const QVariant &)> &set)
 {
     for (const QXmlStreamAttribute &attribute : attributes) {
-        const int index = properties.indexOf(attribute.name());
+        const int index = properties.indexOfExact(attribute.name());
         if (index < 0)
             continue; // a fact, or a property this version does not know: left out
         bool ok = true;
@@ -390,6 +420,7 @@ void Reader::readTable(Database &database)
     if (name.isEmpty() || type.isEmpty())
         return fail(QStringLiteral("an object has no name or kind"));
     auto table = std::make_shared<Table>(name, type, database.tables()->tracker());
+    table->reserveValues(size_t(attributes.size()) + 1);
     table->setLinkDbId(attributes.value(QLatin1String("LinkDbID")).toString());
     table->setSchema(attributes.value(QLatin1String("TblSchema")).toString());
     table->setVar(attributes.value(QLatin1String("TblVar")).toString());
@@ -418,6 +449,8 @@ void Reader::readField(Table &table)
     if (name.isEmpty())
         return fail(QStringLiteral("a field of the object %1 has no name").arg(table.TblName()));
     auto field = std::make_shared<Field>(name, table.fields()->tracker());
+    // Every attribute may be a value, and appending gives the field its order number after them.
+    field->reserveValues(size_t(attributes.size()) + 1);
     field->SetAdoType(numberAttribute(attributes, QStringLiteral("AdoType")));
     field->SetAttributes(numberAttribute(attributes, QStringLiteral("Attributes")));
     field->SetSize(numberAttribute(attributes, QStringLiteral("Size")));
@@ -486,8 +519,10 @@ QByteArray write(const Project &project, Kind kind)
     xml.writeEmptyElement(QStringLiteral("Properties"));
     writeValues(xml, project.values(), ProjectProperty::RelatedProject);
     writeSettings(xml, project);
+    if (kind != Kind::Defaults)
+        writeSecrets(xml, project);
     if (kind != Kind::Defaults && project.database())
-        writeDatabase(xml, *project.database());
+        writeDatabase(xml, *project.database(), project.secrets().records.value(databasePasswordName).fileText);
     xml.writeEndElement();
     xml.writeEndDocument();
     return bytes;
@@ -527,7 +562,8 @@ ReadResult read(const QString &path)
         result.error = QStringLiteral("The project file \"%1\" cannot be read: %2.").arg(path, file.errorString());
         return result;
     }
-    return readBytes(file.readAll(), path);
+    Reader reader(&file, path);
+    return reader.readDocument();
 }
 
 QString readInto(Project &project, const QByteArray &bytes, const QString &pathForMessages)

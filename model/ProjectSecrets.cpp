@@ -8,7 +8,10 @@ namespace Model::ProjectSecrets {
 
 namespace {
 
-const QString passwordName = QStringLiteral("DbPWD");
+const QString dbPassword = QStringLiteral("DbPWD");
+const QString smtpPassword = QStringLiteral("SmtpPassword");
+const QString adminPassword = QStringLiteral("AdminPassword");
+const QString gitPassword = QStringLiteral("GitPassword");
 
 TSecretStore secretStore()
 {
@@ -17,41 +20,111 @@ TSecretStore secretStore()
     return TSecretStore(TSettingsStore::program(), kind);
 }
 
-// What a stored text was made for: the same password of the same project needs no new one
-// (a new seal would change the file at every save).
-QString storedFor(const Project &project, const QString &password)
+QString valueOf(const Project &project, const QString &name)
 {
-    return project.ProjectID() + QChar(0) + password;
+    if (name == dbPassword)
+        return project.database() ? project.database()->DbPWD() : QString();
+    if (name == smtpPassword)
+        return project.SmtpPassword();
+    if (name == adminPassword)
+        return project.AdminPassword();
+    return project.setting(name).toString();
+}
+
+void setValue(Project &project, const QString &name, const QString &value)
+{
+    if (name == dbPassword) {
+        if (project.database())
+            project.database()->SetDbPWD(value);
+    } else if (name == smtpPassword) {
+        project.SetSmtpPassword(value);
+    } else if (name == adminPassword) {
+        project.SetAdminPassword(value);
+    } else {
+        project.setSetting(name, value);
+    }
 }
 
 } // namespace
 
-void prepareSave(Project &project)
+const QStringList &names()
 {
-    const auto database = project.database();
-    if (!database)
-        return;
-    const QString password = database->DbPWD();
-    const QString key = storedFor(project, password);
-    if (database->passwordSealedFrom() == key || (password.isEmpty() && database->passwordFileText().isEmpty()
-                                                  && database->passwordSealedFrom().isEmpty()))
-        return;
+    static const QStringList all{dbPassword, smtpPassword, adminPassword, gitPassword};
+    return all;
+}
+
+SaveTicket prepareSave(Project &project)
+{
+    State &state = project.secrets();
+    SaveTicket ticket{state, {}, {}};
+    const QString id = project.ProjectID();
     TSecretStore store = secretStore();
-    database->setPasswordFileText(store.store(project.ProjectID(), passwordName, password));
-    database->setPasswordSealedFrom(key);
+    const bool keychain = store.kind() == TSecretStore::TKind::Keychain;
+    const bool idChanged = keychain && !state.keychainProjectId.isEmpty() && state.keychainProjectId != id;
+    for (const QString &name : names()) {
+        const QString value = valueOf(project, name);
+        Record &record = state.records[name];
+        if (record.storedValue == value) {
+            // A sealed text does not depend on the identifier; a keychain entry follows it.
+            if (idChanged && !value.isEmpty())
+                ticket.toMove << name;
+            continue;
+        }
+        record.fileText = store.store(id, name, value);
+        record.storedValue = value;
+        ticket.storedNow << name;
+    }
+    return ticket;
+}
+
+void finishSave(Project &project, const SaveTicket &ticket, bool written)
+{
+    State &state = project.secrets();
+    const QString id = project.ProjectID();
+    TSecretStore store = secretStore();
+    if (store.kind() != TSecretStore::TKind::Keychain) {
+        if (!written)
+            state = ticket.before;
+        return;
+    }
+    const QString oldId = ticket.before.keychainProjectId;
+    const bool idChanged = !oldId.isEmpty() && oldId != id;
+    if (written) {
+        if (idChanged) {
+            store.move(oldId, id, ticket.toMove);
+            for (const QString &name : ticket.storedNow)
+                store.remove(oldId, name);
+        }
+        state.keychainProjectId = id;
+        return;
+    }
+    // The old file is as it was: under a new identifier the new entries go, under the same one
+    // the old values come back.
+    for (const QString &name : ticket.storedNow) {
+        if (idChanged || oldId.isEmpty())
+            store.remove(id, name);
+        else
+            store.store(id, name, ticket.before.records.value(name).storedValue);
+    }
+    state = ticket.before;
 }
 
 void restoreAfterOpen(Project &project)
 {
-    const auto database = project.database();
-    if (!database)
-        return;
+    State &state = project.secrets();
     TSecretStore store = secretStore();
-    const QString password = store.retrieve(project.ProjectID(), passwordName, database->passwordFileText());
-    if (password.isEmpty())
-        return;
-    database->SetDbPWD(password);
-    database->setPasswordSealedFrom(storedFor(project, password));
+    const QString id = project.ProjectID();
+    for (const QString &name : names()) {
+        Record &record = state.records[name];
+        if (name == dbPassword && !project.database())
+            continue;
+        const QString value = store.retrieve(id, name, record.fileText);
+        record.storedValue = value;
+        if (!value.isEmpty())
+            setValue(project, name, value);
+    }
+    if (store.kind() == TSecretStore::TKind::Keychain)
+        state.keychainProjectId = id;
 }
 
 } // namespace Model::ProjectSecrets

@@ -79,13 +79,17 @@ void PropertyTable::addExactName(const QString &name, int index)
     m_byExactName.insert(at, {name, index});
 }
 
-int PropertyTable::indexOf(QStringView name) const
+int PropertyTable::indexOfExact(QStringView name) const
 {
     const auto at = std::lower_bound(m_byExactName.begin(), m_byExactName.end(), name,
                                      [](const auto &entry, QStringView key) { return QStringView(entry.first) < key; });
-    if (at != m_byExactName.end() && QStringView(at->first) == name)
-        return at->second;
-    return m_byLowerName.value(name.toString().toLower(), -1);
+    return at != m_byExactName.end() && QStringView(at->first) == name ? at->second : -1;
+}
+
+int PropertyTable::indexOf(QStringView name) const
+{
+    const int exact = indexOfExact(name);
+    return exact >= 0 ? exact : m_byLowerName.value(name.toString().toLower(), -1);
 }
 
 namespace Properties {

@@ -35,6 +35,9 @@ public:
     // The property's index, or -1. Exact names are found without allocating (the reader's
     // hot path); other letter cases through a lower-case table.
     int indexOf(QStringView name) const;
+    // The property of exactly that name (or alias), or -1: the project file writes the names
+    // as they are, and its reader meets many attributes that are no property at all.
+    int indexOfExact(QStringView name) const;
 
 private:
     void addExactName(const QString &name, int index);

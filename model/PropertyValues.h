@@ -33,6 +33,9 @@ public:
     // Stores a value read from a file, which comes in property order: appended without
     // comparing when it follows the last entry.
     void load(int index, const QVariant &value);
+    // Room for that many entries, so that a reader that knows how many values follow (and the
+    // order number added after them) grows the entries once.
+    void reserve(size_t count) { m_entries.reserve(count); }
 
     // The stored (non-default) entries in property order.
     const std::vector<std::pair<int, QVariant>> &entries() const { return m_entries; }

@@ -1,6 +1,7 @@
 #include "model/ReportImport.h"
 
 #include "model/ProjectFile.h"
+#include "model/ProjectSecrets.h"
 
 #include <QFileInfo>
 
@@ -10,28 +11,65 @@ namespace {
 
 const QLatin1String reportKind("REPORT");
 
-std::shared_ptr<Table> copyReport(const Table &source, const std::shared_ptr<ChangeTracker> &tracker)
+std::shared_ptr<Field> copyField(const Field &field, const std::shared_ptr<ChangeTracker> &tracker)
+{
+    auto target = std::make_shared<Field>(field.Name(), tracker);
+    target->SetAdoType(field.AdoType());
+    target->SetAttributes(field.Attributes());
+    target->SetSize(field.Size());
+    target->SetNativeType(field.NativeType());
+    target->SetNativeTypeCode(field.NativeTypeCode());
+    target->SetSupported(field.Supported());
+    target->SetNotNull(field.NotNull());
+    target->SetNotUpdatable(field.NotUpdatable());
+    target->SetExpression(field.Expression());
+    target->SetCustomFieldSql(field.CustomFieldSql());
+    target->SetFldVar(field.FldVar());
+    target->setSchemaFacts(field.schemaFacts());
+    target->copySettingsFrom(field);
+    target->SetPosition(field.Position());
+    return target;
+}
+
+std::shared_ptr<Table> copyObject(const Table &source, const std::shared_ptr<ChangeTracker> &tracker)
 {
     auto copy = std::make_shared<Table>(source.TblName(), source.TblType(), tracker);
+    copy->setLinkDbId(source.LinkDbID());
+    copy->setSchema(source.TblSchema());
+    copy->setVar(source.TblVar());
+    copy->setErrorText(source.ErrorText());
+    copy->setLoaded(source.Loaded());
+    copy->setForeignKeys(source.foreignKeys());
     copy->copySettingsFrom(source);
-    for (const auto &field : source.fields()->items()) {
-        auto target = std::make_shared<Field>(field->Name(), tracker);
-        target->SetAdoType(field->AdoType());
-        target->SetAttributes(field->Attributes());
-        target->SetSize(field->Size());
-        target->SetNativeType(field->NativeType());
-        target->SetNativeTypeCode(field->NativeTypeCode());
-        target->SetSupported(field->Supported());
-        target->SetNotNull(field->NotNull());
-        target->SetNotUpdatable(field->NotUpdatable());
-        target->SetExpression(field->Expression());
-        target->SetCustomFieldSql(field->CustomFieldSql());
-        target->SetFldVar(field->FldVar());
-        target->copySettingsFrom(*field);
-        target->SetPosition(field->Position());
-        copy->fields()->append(target);
-    }
+    for (const auto &field : source.fields()->items())
+        copy->fields()->append(copyField(*field, tracker));
     return copy;
+}
+
+// A project without a main database takes the report project's one whole: its connection,
+// what the connection learnt and every object, so that the reports find their sources.
+void adoptDatabase(Project &project, const Database &source)
+{
+    const auto database = project.createDatabase();
+    for (const auto &[index, value] : source.values().entries())
+        database->setValue(index, value);
+    database->setServerFacts(source.DbProvider(), source.ServerVersion(), source.QuoteStart(), source.QuoteEnd());
+    for (const auto &object : source.tables()->items())
+        database->tables()->append(copyObject(*object, database->tables()->tracker()));
+}
+
+void importReportObjects(Database &database, const Database &source)
+{
+    for (const auto &report : source.tables()->items()) {
+        if (report->TblType() != reportKind)
+            continue;
+        const auto existing = database.tables()->table(report->TblName());
+        if (existing && existing->TblType() != reportKind)
+            continue;
+        if (existing)
+            database.tables()->Delete(existing->TblName());
+        database.tables()->append(copyObject(*report, database.tables()->tracker()));
+    }
 }
 
 } // namespace
@@ -39,9 +77,6 @@ std::shared_ptr<Table> copyReport(const Table &source, const std::shared_ptr<Cha
 QString importReports(Project &project, const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    const auto database = project.database();
-    if (!database)
-        return QStringLiteral("The project has no database to import the reports of \"%1\" into.").arg(name);
     const ProjectFile::ReadResult result = ProjectFile::read(path);
     if (!result.error.isEmpty())
         return result.error;
@@ -51,16 +86,14 @@ QString importReports(Project &project, const QString &path)
     const auto source = result.project->database();
     if (!source)
         return {};
-    for (const auto &report : source->tables()->items()) {
-        if (report->TblType() != reportKind)
-            continue;
-        const auto existing = database->tables()->table(report->TblName());
-        if (existing && existing->TblType() != reportKind)
-            continue;
-        if (existing)
-            database->tables()->Delete(existing->TblName());
-        database->tables()->append(copyReport(*report, database->tables()->tracker()));
+    if (!project.database()) {
+        ProjectSecrets::restoreAfterOpen(*result.project);
+        adoptDatabase(project, *source);
+        if (project.ProjectName().isEmpty())
+            project.SetProjectName(result.project->ProjectName());
+        return {};
     }
+    importReportObjects(*project.database(), *source);
     return {};
 }
 

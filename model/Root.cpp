@@ -17,7 +17,20 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace Model {
+
+namespace {
+
+const QString importSetting = QStringLiteral("ImportReportProject");
+
+bool isTrue(const QVariant &value)
+{
+    return value.toString().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
 
 Root::Root()
     : m_project(std::make_shared<Model::Project>())
@@ -54,6 +67,8 @@ void Root::SetSetting(const QString &name, const QVariant &value)
 {
     requireOpenProject();
     m_project->setSetting(name, value);
+    if (m_awaitingOpen)
+        m_settingsForOpen.emplace_back(name, value);
 }
 
 void Root::NewProject(const QString &name)
@@ -65,6 +80,9 @@ void Root::NewProject(const QString &name)
     project->setModified(false);
     m_project = std::move(project);
     m_projectOpen = true;
+    // Settings written to the new project before an open are meant for the opened one.
+    m_awaitingOpen = true;
+    m_settingsForOpen.clear();
 }
 
 bool Root::OpenProject(const QString &path, bool sync)
@@ -72,45 +90,93 @@ bool Root::OpenProject(const QString &path, bool sync)
     Q_UNUSED(sync) // synchronising needs the connection; a project opened from its file is complete
     m_project->setLastError({});
     m_project->setOpenWarning({});
+    const auto settingsForOpen = std::exchange(m_settingsForOpen, {});
+    m_awaitingOpen = false;
     ProjectFile::ReadResult result = ProjectFile::read(path);
     if (!result.error.isEmpty()) {
         m_project->setLastError(result.error);
         return false;
     }
-    if (result.kind == ProjectFile::Kind::ReportProject) {
-        if (QVariant(m_project->setting(QStringLiteral("ImportReportProject"))).toString().compare(
-                QLatin1String("True"), Qt::CaseInsensitive) == 0)
-            return ImportProject(path);
-        m_project->setLastError(QStringLiteral("The file \"%1\" is a report project. Import it into a project "
-                                               "(Import Report Project) instead of opening it.")
-                                    .arg(QFileInfo(path).fileName()));
-        return false;
-    }
+    if (result.kind == ProjectFile::Kind::ReportProject)
+        return openReportProject(path);
     if (result.kind != ProjectFile::Kind::Project) {
         m_project->setLastError(
             QStringLiteral("The file \"%1\" holds project defaults, not a project.").arg(QFileInfo(path).fileName()));
         return false;
     }
     ProjectSecrets::restoreAfterOpen(*result.project);
+    // Only an answer given for this open imports: a value kept in the file asks nothing.
+    bool importConfirmed = false;
+    for (const auto &[name, value] : settingsForOpen) {
+        result.project->setSetting(name, value);
+        if (name.compare(importSetting, Qt::CaseInsensitive) == 0)
+            importConfirmed = isTrue(value);
+    }
     result.project->setModified(false);
+    if (!importRelatedReports(*result.project, path, importConfirmed))
+        return false;
     m_project = std::move(result.project);
     m_projectOpen = true;
     m_projectFile = QFileInfo(path).absoluteFilePath();
     return true;
 }
 
+// A report project opened directly becomes the open project's content when the import was
+// confirmed; it stays a project never saved as a project file.
+bool Root::openReportProject(const QString &path)
+{
+    if (!isTrue(m_project->setting(importSetting))) {
+        m_project->setLastError(QStringLiteral("The file \"%1\" is a report project. Import it into a project "
+                                               "(Import Report Project) instead of opening it.")
+                                    .arg(QFileInfo(path).fileName()));
+        return false;
+    }
+    if (!ImportProject(path))
+        return false;
+    if (m_project->ProjectName().isEmpty())
+        m_project->SetProjectName(QFileInfo(path).completeBaseName());
+    m_projectOpen = true;
+    m_projectFile = QFileInfo(path).absoluteFilePath();
+    return true;
+}
+
+// The related report project that the opened file names, when the caller confirmed its
+// import for this open; a relative path is taken from the project file's folder.
+bool Root::importRelatedReports(Model::Project &project, const QString &path, bool confirmed)
+{
+    if (!confirmed || project.RelatedProject().isEmpty())
+        return true;
+    const QString related = QFileInfo(path).absoluteDir().absoluteFilePath(project.RelatedProject());
+    const QString error = ReportImport::importReports(project, related);
+    if (error.isEmpty()) {
+        project.setModified(true);
+        return true;
+    }
+    m_project->setLastError(QStringLiteral("The reports of \"%1\" could not be imported: %2")
+                                .arg(QDir::toNativeSeparators(related), error));
+    return false;
+}
+
 bool Root::SaveProject(const QString &path)
 {
     requireOpenProject();
+    m_awaitingOpen = false;
     m_project->setLastError({});
+    ProjectSecrets::SaveTicket secrets;
     try {
-        ProjectSecrets::prepareSave(*m_project);
+        secrets = ProjectSecrets::prepareSave(*m_project);
     } catch (const std::exception &failure) {
         m_project->setLastError(QString::fromUtf8(failure.what()));
         return false;
     }
     const QByteArray content = ProjectFile::write(*m_project, ProjectFile::Kind::Project);
     const QString error = ProjectFile::saveBytes(content, path);
+    try {
+        ProjectSecrets::finishSave(*m_project, secrets, error.isEmpty());
+    } catch (const std::exception &) {
+        // The keychain refused to move an entry: it stays under the old identifier, where the
+        // old file finds it, and the next save stores it again. Nothing is lost.
+    }
     if (!error.isEmpty()) {
         m_project->setLastError(error);
         return false;
@@ -127,6 +193,8 @@ void Root::ClearProject()
     m_project = std::make_shared<Model::Project>();
     m_projectOpen = false;
     m_projectFile.clear();
+    m_awaitingOpen = false;
+    m_settingsForOpen.clear();
 }
 
 void Root::SaveDefault()
@@ -157,32 +225,12 @@ int Root::GetHistory(const QString &projectFile, int maxCount)
 bool Root::RevertProject(const QString &projectFile, const QString &versionId)
 {
     m_lastError.clear();
-    if (versionId == QLatin1String("HEAD") && GitBranch(projectFile).isEmpty()) {
-        m_lastError = QStringLiteral("The folder of \"%1\" is no Git work tree.").arg(projectFile);
-        return false;
-    }
     if (versionId == QLatin1String("HEAD")) {
-        m_lastError = QStringLiteral("Reverting to the committed file is not available yet.");
-        return false;
+        m_lastError = gitRevertToHead(projectFile);
+        return m_lastError.isEmpty();
     }
     m_lastError = History::restore(projectFile, versionId);
     return m_lastError.isEmpty();
-}
-
-QString Root::GitBranch(const QString &projectFile)
-{
-    // The branch that HEAD names, found from the file's folder upwards. Whether the branch is
-    // ahead of or behind its remote needs Git itself and is not shown yet.
-    QDir folder = QFileInfo(projectFile).absoluteDir();
-    do {
-        QFile head(folder.filePath(QStringLiteral(".git/HEAD")));
-        if (head.open(QIODevice::ReadOnly)) {
-            const QString text = QString::fromUtf8(head.readAll()).trimmed();
-            const QLatin1String prefix("ref: refs/heads/");
-            return text.startsWith(prefix) ? text.mid(prefix.size()) : text.left(7);
-        }
-    } while (folder.cdUp());
-    return {};
 }
 
 void Root::CloseDatabase()
@@ -240,8 +288,14 @@ void Root::LoadTable(const QString &name)
         return;
     }
     QString error;
-    const auto snapshot = readSchema(Connection::storedValues(*database), m_projectFile, false, error);
+    const KTVConnectValues stored = Connection::storedValues(*database);
+    const auto snapshot = readSchema(stored, m_projectFile, false, error);
     if (!error.isEmpty()) {
+        // A project opened by another user, or where the keychain is out of reach, has no
+        // password: say so rather than leave only the server's refusal.
+        if (stored.dbPWD.isEmpty() && Connection::providerName(stored.dbType) != QLatin1String("SQLite"))
+            error = QStringLiteral("No password is stored for the database \"%1\": connect on the "
+                                   "Database tab again. (%2)").arg(database->DbName(), error);
         m_project->setLastError(error);
         return;
     }

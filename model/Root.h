@@ -2,6 +2,9 @@
 
 #include "app/KTV.h"
 
+#include <utility>
+#include <vector>
+
 namespace Model {
 
 class Project;
@@ -32,6 +35,9 @@ public:
     int GetHistory(const QString &projectFile, int maxCount) override;
     bool RevertProject(const QString &projectFile, const QString &versionId) override;
     QString GitBranch(const QString &projectFile) override;
+    bool GitPull(const QString &projectFile) override;
+    bool GitPush(const QString &projectFile) override;
+    bool GitSync(const QString &projectFile) override;
     void NotifyActivated() override {}
     void CloseDatabase() override;
     int UpdateOutputPages() override;
@@ -41,6 +47,7 @@ public:
     void Connect(const KTVConnectValues &values) override;
     void LoadTable(const QString &name) override;
     void UnloadTable(const QString &name) override;
+    void SynchronizeReport(const QString &name) override;
 
     // Puts a project made elsewhere (the builder) in place, open and unmodified.
     void adoptProject(std::shared_ptr<Model::Project> project);
@@ -48,6 +55,10 @@ public:
 
 private:
     void requireOpenProject() const;
+    // The file as committed in HEAD in place of the file (model/ProjectGit.cpp).
+    QString gitRevertToHead(const QString &projectFile);
+    bool openReportProject(const QString &path);
+    bool importRelatedReports(Model::Project &project, const QString &path, bool confirmed);
     // The file the project was last opened from or saved to: relative database files are
     // found from its folder.
     QString projectFile() const { return m_projectFile; }
@@ -58,6 +69,10 @@ private:
     bool m_abortRequested = false;
     QString m_lastError;
     QString m_projectFile;
+    // Between NewProject and the OpenProject that follows it: the settings written meanwhile
+    // (the import settings) go to the opened project.
+    bool m_awaitingOpen = false;
+    std::vector<std::pair<QString, QVariant>> m_settingsForOpen;
 };
 
 } // namespace Model

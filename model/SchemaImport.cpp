@@ -27,6 +27,8 @@ ForeignKeys foreignKeysOf(const ::Database::TSchemaObject &object)
 std::shared_ptr<Field> fieldOf(const ::Database::TSchemaField &source, const std::shared_ptr<ChangeTracker> &tracker)
 {
     auto field = std::make_shared<Field>(source.name, tracker);
+    // Room for the values set below and a few of the user's, so that they are stored at once.
+    field->reserveValues(8);
     field->SetAdoType(source.adoType);
     field->SetAttributes(source.attributes);
     field->SetSize(source.size);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KTV.h"
+#include "model/Charts.h"
 #include "model/Fields.h"
 #include "model/OtherFiles.h"
 #include "model/PropertySchemas.h"
@@ -21,6 +22,8 @@ public:
     QString ErrorText() const override { return m_errorText; }
     bool Loaded() const override { return m_loaded; }
     KTVFieldsPtr Fields() const override { return m_fields; }
+    KTVChartsPtr Charts() const override { return m_charts; }
+    std::shared_ptr<Model::Charts> charts() const { return m_charts; }
     QString LinkDbID() const override { return m_linkDbId; }
     QString TblSchema() const override { return m_schema; }
     QString TblVar() const override { return m_var; }
@@ -56,6 +59,7 @@ public:
     void setValue(int index, const QVariant &value);
     // Stores a value of the property's type as read from a file; records no change.
     void loadValue(int index, const QVariant &value) { m_values.load(index, value); }
+    void reserveValues(size_t count) { m_values.reserve(count); }
     // Takes every option of another object (not its name, kind or order).
     void copySettingsFrom(const Table &other);
 
@@ -72,6 +76,7 @@ private:
     bool m_loaded = true;
     bool m_generateExpanded = false;
     std::shared_ptr<Model::Fields> m_fields;
+    std::shared_ptr<Model::Charts> m_charts = std::make_shared<Model::Charts>();
     std::shared_ptr<Model::OtherFiles> m_outputPages = std::make_shared<Model::OtherFiles>();
     ForeignKeys m_foreignKeys;
     PropertyValues m_values;

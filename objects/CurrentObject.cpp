@@ -31,6 +31,14 @@ KTVFieldPtr TCurrentObject::GetCurrentField() const
     return name.isEmpty() ? nullptr : fields->ItemByName(name);
 }
 
+KTVChartPtr TCurrentObject::GetCurrentChart() const
+{
+    const KTVTablePtr table = GetCurrentTable();
+    const KTVChartsPtr charts = table ? table->Charts() : nullptr;
+    // The current name goes to the model as it is; the model answers null for an empty one.
+    return charts ? charts->ItemByName(charts->CurrentName()) : nullptr;
+}
+
 void TCurrentObject::SetBookmark()
 {
     Frame frame;

@@ -20,6 +20,7 @@ public:
     KTVDatabasePtr database() const;
     KTVTablePtr GetCurrentTable() const;
     KTVFieldPtr GetCurrentField() const;
+    KTVChartPtr GetCurrentChart() const;
 
     // Pairs nest: each GotoBookmark restores the frame of the latest SetBookmark not yet undone.
     void SetBookmark();

@@ -3,8 +3,10 @@
 #include "app/FieldFilters.h"
 #include "app/Icons.h"
 #include "app/WaitCursor.h"
+#include "platform/BandedTreeGrid.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeRoles.h"
+#include "objects/ObjectTreeNodes.h"
 #include "objects/ObjectTreeState.h"
 #include "reports/ReportKinds.h"
 
@@ -12,7 +14,9 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QMenu>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -22,100 +26,6 @@ using namespace ObjectTree;
 namespace {
 
 const QString kShowLoadedTablesOnly = QStringLiteral("ShowLoadedTablesOnly");
-
-void processPendingEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
-int nodeRole(const QTreeWidgetItem *node)
-{
-    return node ? node->data(0, RoleNode).toInt() : -1;
-}
-
-QString objectNameOf(const QTreeWidgetItem *node)
-{
-    return node ? node->data(0, RoleObject).toString() : QString();
-}
-
-// Icons are shared by the thousands of nodes of a large database.
-QIcon imageIcon(int index)
-{
-    static QHash<int, QIcon> cache;
-    auto found = cache.find(index);
-    if (found == cache.end())
-        found = cache.insert(index, Icons::image(index));
-    return found.value();
-}
-
-QTreeWidgetItem *makeNode(int role, const QString &text, int image, const QString &objectName = {})
-{
-    auto *node = new QTreeWidgetItem(QStringList(text));
-    node->setData(0, RoleNode, role);
-    node->setData(0, RoleObject, objectName);
-    node->setData(0, RoleImage, image);
-    node->setData(0, RoleState, -1);
-    node->setIcon(0, imageIcon(image));
-    // The state box is drawn by the view but flipped only by TreeView1MouseUp.
-    node->setFlags(node->flags() & ~Qt::ItemIsUserCheckable);
-    return node;
-}
-
-void setStateIcon(QTreeWidgetItem *node, int state)
-{
-    node->setData(0, RoleState, state);
-    if (state < 0)
-        node->setData(0, Qt::CheckStateRole, QVariant());
-    else
-        node->setCheckState(0, state == Objects::stateGenerated || state == Objects::stateGeneratedHot
-                                   ? Qt::Checked
-                                   : Qt::Unchecked);
-}
-
-int stateOf(const KTVTable &table)
-{
-    return table.TblGen() ? Objects::stateGenerated : Objects::stateNotGenerated;
-}
-
-// The category node among the root's children: by its exact category text.
-QTreeWidgetItem *categoryNode(QTreeWidgetItem *root, const QString &category)
-{
-    if (!root || category.isEmpty())
-        return nullptr;
-    for (int i = 0; i < root->childCount(); ++i) {
-        QTreeWidgetItem *child = root->child(i);
-        if (nodeRole(child) == nrCategory && objectNameOf(child) == category)
-            return child;
-    }
-    return nullptr;
-}
-
-// A child by the name it keeps: exactly first, then ignoring case.
-QTreeWidgetItem *childByName(QTreeWidgetItem *parent, int nameRole, const QString &name)
-{
-    if (!parent)
-        return nullptr;
-    QTreeWidgetItem *caseless = nullptr;
-    for (int i = 0; i < parent->childCount(); ++i) {
-        QTreeWidgetItem *child = parent->child(i);
-        const QString childName = child->data(0, nameRole).toString();
-        if (childName == name)
-            return child;
-        if (!caseless && childName.compare(name, Qt::CaseInsensitive) == 0)
-            caseless = child;
-    }
-    return caseless;
-}
-
-QModelIndex indexOfNode(QTreeWidget *tree, QTreeWidgetItem *node)
-{
-    if (!node)
-        return {};
-    QTreeWidgetItem *parent = node->parent();
-    if (!parent)
-        return tree->model()->index(tree->indexOfTopLevelItem(node), 0);
-    return tree->model()->index(parent->indexOfChild(node), 0, indexOfNode(tree, parent));
-}
 
 class TOptionDelegate : public QStyledItemDelegate
 {
@@ -149,11 +59,23 @@ void TMainForm::wireObjectTree() const
     events->mouseUp = [self](Qt::MouseButton button, const QPoint &pos) {
         self->guard([=] { self->TreeView1MouseUp(button, pos); });
     };
+    events->mouseMove = [self](const QPoint &pos) { self->guard([=] { self->TreeView1MouseMove(pos); }); };
     m_objectTree->events = events;
     QTreeWidget *tree = TreeView1();
     if (!tree)
         return;
     tree->viewport()->installEventFilter(events);
+    tree->setMouseTracking(true);
+    tree->setItemDelegate(new TObjectTreeDelegate(tree));
+    tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(tree, &QWidget::customContextMenuRequested, self, [self, tree](const QPoint &pos) {
+        self->guard([=] { self->TreeView1NodeContextMenu(tree->itemAt(pos)); });
+    });
+    self->TreeViewPopupMenu = new QMenu(self);
+    self->TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
+    QAction *unload = self->addAction(QStringLiteral("dxBarBtnUnloadTable"), tr("&Unload Table"));
+    self->TreeViewPopupMenu->addAction(unload);
+    connect(unload, &QAction::triggered, self, [self] { self->guard([=] { self->dxBarBtnUnloadTableClick(); }); });
     connect(tree, &QTreeWidget::currentItemChanged, self,
             [self](QTreeWidgetItem *current, QTreeWidgetItem *) {
                 self->guard([=] {
@@ -195,6 +117,7 @@ QTreeWidgetItem *TMainForm::treeRoot() const
 
 KTVTablePtr TMainForm::GetCurrentTable() const { return objectTree()->current.GetCurrentTable(); }
 KTVFieldPtr TMainForm::GetCurrentField() const { return objectTree()->current.GetCurrentField(); }
+KTVChartPtr TMainForm::GetCurrentChart() const { return objectTree()->current.GetCurrentChart(); }
 void TMainForm::SetBookmark() { objectTree()->current.SetBookmark(); }
 void TMainForm::GotoBookmark() { objectTree()->current.GotoBookmark(); }
 TObjectKindList &TMainForm::ObjectKindList() const { return objectTree()->kinds; }
@@ -256,14 +179,6 @@ QString TMainForm::LoadedTables(bool includeCustomFiles) const
     return lines;
 }
 
-void TMainForm::LoadTable(const QString &name)
-{
-    // The model reads an object's fields when it connects; loading one object on demand
-    // arrives with the model's LoadTable, and failures come back through LastError.
-    TWaitCursor wait;
-    Q_UNUSED(name);
-}
-
 void TMainForm::dxBarBtnShowLoadedTablesOnlyClick(bool checked)
 {
     if (!ROOT() || !ROOT()->ProjectOpen())
@@ -279,6 +194,7 @@ void TMainForm::ClearTree()
     const auto state = objectTree();
     state->selected = nullptr;
     state->previous = nullptr;
+    state->hot = QPersistentModelIndex();
     state->restoringSelection = true;
     TreeView1()->clear();
     state->restoringSelection = false;
@@ -406,7 +322,9 @@ QTreeWidgetItem *TMainForm::FindObjectNode(const KTVTablePtr &table, bool select
 {
     if (!table)
         return nullptr;
-    QTreeWidgetItem *category = categoryNode(treeRoot(), Objects::categoryOfKindText(table->TblType()));
+    // Custom files are found under their own category like every other kind.
+    const QString categoryText = Objects::categoryOfKind(Objects::objectKindCode(*table), table->TblType());
+    QTreeWidgetItem *category = categoryNode(treeRoot(), categoryText);
     QTreeWidgetItem *node = childByName(category, RoleObject, table->TblName());
     if (node && select)
         TreeView1()->setCurrentItem(node);
@@ -484,6 +402,38 @@ void TMainForm::TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos)
 bool TMainForm::GridsBusy() const { return objectTree()->gridsBusy; }
 void TMainForm::SetGridsBusy(bool busy) { objectTree()->gridsBusy = busy; }
 
+// The field becomes current, and the fields grid focuses its row (the exact name first, then
+// ignoring case) so that the grid's own focus handling agrees with the tree.
+void TMainForm::focusFieldRow(const KTVTablePtr &table, const QString &field)
+{
+    const KTVFieldPtr currentField = GetCurrentField();
+    if (currentField && currentField->Name() == field)
+        return;
+    table->Fields()->SetCurrent(field);
+    QStandardItemModel *rows = FieldGridModel();
+    const int nameColumn = FieldGridIndex(QStringLiteral("colFieldName"));
+    if (!tlFields || !rows || nameColumn < 0)
+        return;
+    int found = -1;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        const QStandardItem *cell = rows->item(row, nameColumn);
+        const QString name = cell ? cell->text() : QString();
+        if (name == field) {
+            found = row;
+            break;
+        }
+        if (found < 0 && name.compare(field, Qt::CaseInsensitive) == 0)
+            found = row;
+    }
+    tlFields->clearSelection();
+    if (found < 0)
+        return;
+    processPendingEvents();
+    const QModelIndex index = rows->index(found, 0);
+    tlFields->setCurrentIndex(index);
+    tlFieldsFocusedNodeChanged(index);
+}
+
 bool TMainForm::TreeView1Changing(QTreeWidgetItem *node)
 {
     const auto state = objectTree();
@@ -554,6 +504,7 @@ void TMainForm::TreeView1Change(QTreeWidgetItem *node)
                 }
             }
             RefreshObjectNode(table, node);
+            RefreshTableGridRow(table);
         }
         LoadTableSettings();
     } else {
@@ -562,14 +513,14 @@ void TMainForm::TreeView1Change(QTreeWidgetItem *node)
     }
     if (reloadFields)
         LoadFieldGrid(table->TblName(), true);
-    if (role == nrField) {
-        const QString field = node->data(0, RoleField).toString();
-        const KTVFieldPtr currentField = GetCurrentField();
-        if (!currentField || currentField->Name() != field)
-            table->Fields()->SetCurrent(field);
-    }
+    if (role == nrField)
+        focusFieldRow(table, node->data(0, RoleField).toString());
     showTab(PageControl1, TabTables, false);
-    showTab(PageControl1, TabUnsupFields, false);
+    const bool unsupportedFields = UnSupFieldGrid && UnSupFieldGrid->topLevelItemCount() > 0;
+    if (unsupportedFields)
+        for (int column = 0; column < UnSupFieldGrid->columnCount(); ++column)
+            UnSupFieldGrid->resizeColumnToContents(column);
+    showTab(PageControl1, TabUnsupFields, unsupportedFields);
     showTab(PageControl1, TabFields, !Reports::IsCustomReport(*table) && !Reports::IsDashboardReport(*table));
     showTab(PageControl1, TabEvents, true);
     showTab(PageControl1, TabCharts, Reports::IsSummaryReport(*table) || Reports::IsCrosstabReport(*table));
@@ -672,22 +623,7 @@ void TMainForm::PageControl1Change()
 
 // ---- least forms of later services
 
-void TMainForm::ShowTableGrid()
-{
-    pcMain->setCurrentWidget(tsGrids);
-    showTab(PageControl1, TabTables, true);
-    if (PageControl1 && TabTables)
-        PageControl1->setCurrentWidget(TabTables);
-}
-
 void TMainForm::LoadTableSettings() {}
-
-void TMainForm::LoadFieldGrid(const QString &tableName, bool)
-{
-    const KTVDatabasePtr db = objectTree()->current.database();
-    if (db && db->Tables())
-        db->Tables()->SetCurrent(tableName);
-}
 
 void TMainForm::FilterEventsTree() {}
 void TMainForm::LoadCharts() {}

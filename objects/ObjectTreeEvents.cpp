@@ -18,5 +18,7 @@ bool TObjectTreeEvents::eventFilter(QObject *watched, QEvent *event)
         const auto *mouse = static_cast<QMouseEvent *>(event);
         mouseUp(mouse->button(), mouse->position().toPoint());
     }
+    if (event->type() == QEvent::MouseMove && mouseMove)
+        mouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
     return QObject::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QPersistentModelIndex>
 
 #include <array>
 #include <functional>
@@ -27,6 +28,7 @@ class TObjectTreeEvents : public QObject
 public:
     std::function<void(int)> restorePage;
     std::function<void(Qt::MouseButton, const QPoint &)> mouseUp;
+    std::function<void(const QPoint &)> mouseMove;
 
 protected:
     bool event(QEvent *event) override;
@@ -48,6 +50,9 @@ public:
     bool restoringSelection = false;
     QTreeWidgetItem *selected = nullptr;
     QTreeWidgetItem *previous = nullptr;
+    // The node whose state box is drawn hot, while the pointer is over it; kept as an index
+    // so that a node deleted meanwhile is not touched.
+    QPersistentModelIndex hot;
     // The root while BrowseData builds it, before it is put into the view.
     QTreeWidgetItem *building = nullptr;
     std::array<int, 5> statusImages{{-1, -1, -1, -1, -1}};

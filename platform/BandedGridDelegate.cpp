@@ -68,7 +68,16 @@ void TBandedGridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewIt
     box.rect = QRect(QPoint(), indicator.size());
     box.rect.moveCenter(option.rect.center());
     box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
-    switch (checkStateOf(index.data().toString())) {
+    const QString text = index.data().toString();
+    const int column = index.column();
+    if (text.isEmpty() && column >= 0 && column < m_grid->columns().size()
+        && m_grid->columns().at(column).emptyInactive) {
+        box.state &= ~QStyle::State_Enabled;
+        box.state |= QStyle::State_Off;
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+        return;
+    }
+    switch (checkStateOf(text)) {
     case Qt::Checked:
         box.state |= QStyle::State_On;
         break;

@@ -218,8 +218,10 @@ void TBandedTreeGrid::mouseReleaseEvent(QMouseEvent *event)
     QTreeView::mouseReleaseEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid())
+    const QPoint position = event->position().toPoint();
+    const QModelIndex index = indexAt(position);
+    // The indent and the expand button of the first column are no part of its cell.
+    if (index.isValid() && visualRect(index).contains(position))
         emit cellMouseUp(index, columnName(index.column()));
 }
 

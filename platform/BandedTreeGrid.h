@@ -35,6 +35,7 @@ struct TBandedColumn
     QStringList items;   // Combo: the fixed list
     int minimum = 0;     // Spin
     int maximum = 100;
+    bool emptyInactive = false; // Check: the empty text shows an inactive box, not the grey state
 };
 
 // A move of sibling rows asked for by a drop: the rows fromRows of parent go before toRow

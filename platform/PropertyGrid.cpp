@@ -7,11 +7,13 @@
 #include <QFontComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QPixmap>
 #include <QToolButton>
 
 #include <algorithm>
@@ -20,7 +22,6 @@
 namespace {
 
 const QString trueText = QStringLiteral("True");
-const QString falseText = QStringLiteral("False");
 const char *swatchName = "colourSwatch";
 
 int toInteger(double value)
@@ -28,6 +29,26 @@ int toInteger(double value)
     constexpr double low = std::numeric_limits<int>::min();
     constexpr double high = std::numeric_limits<int>::max();
     return static_cast<int>(std::clamp(value, low, high));
+}
+
+const char *rowNameProperty = "propertyRowName";
+
+bool isOn(const TPropertyRow &row, const QString &value)
+{
+    const QString text = value.trimmed();
+    if (text.compare(row.checkedText, Qt::CaseInsensitive) == 0
+        || text.compare(trueText, Qt::CaseInsensitive) == 0)
+        return true;
+    bool isNumber = false;
+    const qlonglong number = text.toLongLong(&isNumber);
+    return isNumber && number != 0;
+}
+
+QIcon swatchIcon(const QColor &colour)
+{
+    QPixmap pixmap(16, 12);
+    pixmap.fill(colour);
+    return QIcon(pixmap);
 }
 
 void paintSwatch(QLabel *swatch, const QString &value)
@@ -100,10 +121,8 @@ bool TPropertyGrid::addRow(const TPropertyRow &row, const QString &category)
     rowState.item = item;
     rowState.row = row;
     rowState.postedValue = row.value;
-    rowState.editor = createEditor(rowState);
-    rowState.editor->setObjectName(row.name);
-    setItemWidget(item, 1, rowState.editor);
     m_rows.insert(row.name, rowState);
+    installEditor(m_rows[row.name]);
     m_settingValue = true;
     showValue(m_rows[row.name], row.value);
     m_settingValue = false;
@@ -182,6 +201,55 @@ void TPropertyGrid::setItems(const QString &name, const QStringList &items)
     m_settingValue = false;
 }
 
+void TPropertyGrid::setKind(const QString &name, TPropertyRowKind kind, const QString &value)
+{
+    TRowState *found = state(name);
+    if (!found || found->category)
+        return;
+    if (found->row.kind != kind) {
+        found->row.kind = kind;
+        removeItemWidget(found->item, 1);
+        installEditor(*found);
+    }
+    setValue(name, value);
+}
+
+void TPropertyGrid::installEditor(TRowState &rowState)
+{
+    rowState.editor = createEditor(rowState);
+    rowState.editor->setObjectName(rowState.row.name);
+    rowState.editor->setEnabled(!rowState.item->isDisabled());
+    const TPropertyRowKind kind = rowState.row.kind;
+    const bool clears = kind == TPropertyRowKind::Combo || kind == TPropertyRowKind::Font
+                        || kind == TPropertyRowKind::Colour;
+    if (rowState.row.clearKey && clears) {
+        rowState.editor->setProperty(rowNameProperty, rowState.row.name);
+        rowState.editor->installEventFilter(this);
+        for (QWidget *child : rowState.editor->findChildren<QWidget *>()) {
+            child->setProperty(rowNameProperty, rowState.row.name);
+            child->installEventFilter(this);
+        }
+    }
+    setItemWidget(rowState.item, 1, rowState.editor);
+}
+
+bool TPropertyGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString name = watched->property(rowNameProperty).toString();
+        TRowState *found = name.isEmpty() ? nullptr : state(name);
+        if (found && key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            m_settingValue = true;
+            showValue(*found, QString());
+            m_settingValue = false;
+            post(name, QString());
+            return true;
+        }
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}
+
 void TPropertyGrid::setRowVisible(const QString &name, bool visible)
 {
     if (TRowState *found = state(name)) {
@@ -233,6 +301,12 @@ QStringList TPropertyGrid::search(const QString &text)
     return matches;
 }
 
+void TPropertyGrid::setKeepCategoriesVisible(bool keep)
+{
+    m_keepCategoriesVisible = keep;
+    applyVisibility();
+}
+
 QWidget *TPropertyGrid::editor(const QString &name) const
 {
     const TRowState *found = state(name);
@@ -258,7 +332,8 @@ void TPropertyGrid::applyVisibility()
         for (int child = 0; child < rowState.item->childCount(); ++child)
             anyShown = anyShown || !rowState.item->child(child)->isHidden();
         const bool emptyShown = rowState.item->childCount() == 0 && m_searchText.isEmpty();
-        rowState.item->setHidden(rowState.hiddenByOwner || !(anyShown || emptyShown));
+        rowState.item->setHidden(rowState.hiddenByOwner
+                                 || !(anyShown || emptyShown || m_keepCategoriesVisible));
         if (anyShown && !m_searchText.isEmpty())
             rowState.item->setExpanded(true);
     }
@@ -319,6 +394,7 @@ QWidget *TPropertyGrid::createTextEditor(const TPropertyRow &row)
     auto *edit = new QLineEdit;
     edit->setReadOnly(row.readOnly);
     edit->setFrame(false);
+    edit->setPlaceholderText(row.emptyText);
     connect(edit, &QLineEdit::textEdited, this,
             [this, name = row.name](const QString &text) { post(name, text); });
     return edit;
@@ -339,7 +415,9 @@ QWidget *TPropertyGrid::createCheckEditor(const TPropertyRow &row)
 {
     auto *check = new QCheckBox;
     connect(check, &QCheckBox::toggled, this,
-            [this, name = row.name](bool on) { post(name, on ? trueText : falseText); });
+            [this, name = row.name, checked = row.checkedText, unchecked = row.uncheckedText](bool on) {
+                post(name, on ? checked : unchecked);
+            });
     return check;
 }
 
@@ -402,17 +480,33 @@ QWidget *TPropertyGrid::withButton(const QString &name, QWidget *field, QWidget 
 
 QWidget *TPropertyGrid::createColourEditor(const TPropertyRow &row)
 {
-    auto *edit = new QLineEdit;
-    edit->setFrame(false);
-    edit->setReadOnly(row.readOnly);
     auto *swatch = new QLabel;
     swatch->setObjectName(QString::fromLatin1(swatchName));
     swatch->setFixedSize(18, 14);
-    connect(edit, &QLineEdit::textEdited, this, [this, swatch, name = row.name](const QString &text) {
+    const auto typed = [this, swatch, name = row.name](const QString &text) {
         paintSwatch(swatch, text);
         post(name, text);
-    });
-    return withButton(row.name, edit, swatch);
+    };
+    if (row.items.isEmpty()) {
+        auto *edit = new QLineEdit;
+        edit->setFrame(false);
+        edit->setReadOnly(row.readOnly);
+        edit->setPlaceholderText(row.emptyText);
+        connect(edit, &QLineEdit::textEdited, this, typed);
+        return withButton(row.name, edit, swatch);
+    }
+    auto *combo = new QComboBox;
+    combo->setEditable(true);
+    combo->setFrame(false);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    for (const QString &item : row.items)
+        combo->addItem(swatchIcon(QColor(item)), item);
+    combo->setCurrentIndex(-1);
+    combo->lineEdit()->setPlaceholderText(row.emptyText);
+    combo->lineEdit()->setReadOnly(row.readOnly);
+    connect(combo->lineEdit(), &QLineEdit::textEdited, this, typed);
+    connect(combo, &QComboBox::activated, this, [combo, typed](int index) { typed(combo->itemText(index)); });
+    return withButton(row.name, combo, swatch);
 }
 
 QWidget *TPropertyGrid::createFontEditor(const TPropertyRow &row)
@@ -448,9 +542,11 @@ void TPropertyGrid::showValue(TRowState &state, const QString &value)
         static_cast<QPlainTextEdit *>(editor)->setPlainText(value);
         break;
     case TPropertyRowKind::Check: {
-        const bool on = trueText.compare(value.trimmed(), Qt::CaseInsensitive) == 0;
+        const bool on = isOn(state.row, value);
         static_cast<QCheckBox *>(editor)->setChecked(on);
-        state.row.value = on ? trueText : falseText;
+        state.row.value = state.row.emptyUnset && value.trimmed().isEmpty()
+                              ? QString()
+                              : (on ? state.row.checkedText : state.row.uncheckedText);
         return;
     }
     case TPropertyRowKind::Combo:

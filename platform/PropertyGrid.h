@@ -26,6 +26,15 @@ struct TPropertyRow
     int decimals = 2;           // double spin rows
     bool readOnly = false;      // text of a button row can only be set by its owner then
     QString hint;               // tool tip of the caption
+    QString emptyText;          // shown greyed while a text or colour row is empty
+    bool clearKey = false;      // the Del key empties the row (combo, font and colour rows)
+    // Check rows: the texts of the two states. With emptyUnset an empty value stays empty
+    // (shown unchecked) until the box is clicked.
+    QString checkedText = QStringLiteral("True");
+    QString uncheckedText = QStringLiteral("False");
+    bool emptyUnset = false;
+    // Colour rows with colour items get a drop-down of them (each shown as its colour text)
+    // beside the "..." button.
 };
 
 // A vertical property grid: collapsible category rows, and editor rows whose editor is always
@@ -55,6 +64,9 @@ public:
     QString value(const QString &name) const;
     void setValue(const QString &name, const QString &value);
     void setItems(const QString &name, const QStringList &items); // combo rows
+    // Gives the row another editor kind and then the value; the row keeps its place, caption
+    // and settings. The value is not posted.
+    void setKind(const QString &name, TPropertyRowKind kind, const QString &value);
 
     void setRowVisible(const QString &name, bool visible);
     bool isRowVisible(const QString &name) const; // by the owner, whatever the search shows
@@ -66,6 +78,8 @@ public:
     // that hold one; the empty text shows every row again. Returns the matching rows' names.
     QStringList search(const QString &text);
     QString searchText() const { return m_searchText; }
+    // Category rows stay shown when every row under them is hidden (by search or by the owner).
+    void setKeepCategoriesVisible(bool keep);
 
     // The editor widget of a row, for the owner's focus handling and for tests.
     QWidget *editor(const QString &name) const;
@@ -96,6 +110,8 @@ private:
     QWidget *createFontEditor(const TPropertyRow &row);
     QWidget *createButtonEditor(const TPropertyRow &row);
     QWidget *withButton(const QString &name, QWidget *field, QWidget *swatch = nullptr);
+    void installEditor(TRowState &state);
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void post(const QString &name, const QString &value);
     void showValue(TRowState &state, const QString &value);
@@ -107,4 +123,5 @@ private:
     QHash<QString, TRowState> m_rows;
     QString m_searchText;
     bool m_settingValue = false;
+    bool m_keepCategoriesVisible = false;
 };

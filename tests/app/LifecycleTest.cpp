@@ -3,6 +3,7 @@
 #include "app/DialogService.h"
 #include "app/MessageService.h"
 #include "app/frmCheckList.h"
+#include "platform/MRUList.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
@@ -12,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QStandardPaths>
@@ -20,6 +22,11 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -58,6 +65,37 @@ void whenShown(std::function<void(Dialog &)> act, int attempts = 50)
         else
             ADD_FAILURE() << "the dialog was not shown";
     });
+}
+
+// Runs body in a child process whose files may grow to at most limit bytes, with SIGXFSZ
+// ignored so that a write beyond it fails with EFBIG instead of ending the process. Returns
+// what body reported as failed, or why the child did not report.
+QString inChildWithFileSizeLimit(rlim_t limit, const std::function<QString()> &body)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return QStringLiteral("no pipe");
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit lowered{limit, limit};
+        QByteArray report = setrlimit(RLIMIT_FSIZE, &lowered) == 0 ? body().toUtf8() : QByteArray("no limit");
+        // The pipe is not a file: the limit does not apply to it.
+        const ssize_t written = ::write(channel[1], report.constData(), size_t(report.size()));
+        _exit(written == report.size() ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return QStringLiteral("the child ended abnormally");
+    return QString::fromUtf8(report);
 }
 
 class TestHistoryEntry : public KTVHistoryEntry
@@ -278,6 +316,50 @@ TEST_F(LifecycleTest, FailedSaveKeepsTheOldFileAndTheWindowState)
     EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 99);
 }
 
+// Catches a save cut short by the disk (a file-size limit that root cannot bypass either)
+// that damages the old file, leaves a partial file behind, or moves the window's file name,
+// caption or recent list. The saves run in a child process with a lowered RLIMIT_FSIZE.
+TEST_F(LifecycleTest, SaveCutShortByTheFileSizeLimitKeepsEverything)
+{
+    const QString path = savedProject(QStringLiteral("demo"));
+    const QByteArray before = readBytes(path);
+    ASSERT_FALSE(before.isEmpty());
+    const QStringList recent = form->RecentProjects();
+    const QString caption = form->windowTitle();
+    // Large enough that the new text cannot fit under the limit.
+    form->PROJECT()->SetHtmlTitle(QString(64 * 1024, QLatin1Char('x')));
+    const QString elsewhere = folder.filePath(QStringLiteral("other/demo"));
+    QDir(folder.path()).mkpath(QStringLiteral("other"));
+
+    const QString failures = inChildWithFileSizeLimit(rlim_t(before.size() + 512), [&] {
+        QStringList why;
+        const auto expect = [&why](bool held, const char *what) {
+            if (!held)
+                why << QString::fromLatin1(what);
+        };
+        expect(!form->FileSave(), "Save reported success");
+        DialogService::queueAnswer(elsewhere);
+        expect(!form->SaveProjectAs(), "Save As reported success");
+        const QStringList texts = shownTexts();
+        expect(texts.size() == 2, "not one message per failed save");
+        expect(texts.value(0).contains(QLatin1String("could not be saved")), "the message does not say why");
+        expect(readBytes(path) == before, "the old file changed");
+        expect(!QFileInfo::exists(elsewhere + QStringLiteral(".qrx")), "a partial file was left");
+        expect(form->ProjectFile() == path, "ProjectFile moved");
+        expect(form->windowTitle() == caption, "the caption changed");
+        expect(form->RecentProjects() == recent, "the recent list changed");
+        expect(form->ProjectName() == QStringLiteral("demo") && form->ROOT()->ProjectOpen(),
+               "the project was closed");
+        expect(form->ROOT()->Modified(), "the project counts as saved");
+        return why.join(QStringLiteral("; "));
+    });
+    EXPECT_EQ(failures, QString());
+    EXPECT_EQ(readBytes(path), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              QStringList({QStringLiteral("demo.qrx")}));
+    EXPECT_EQ(TMRUList(TSettingsStore::program(), QStringLiteral("ProjectMRUList"), 10).items(), recent);
+}
+
 // Catches a close that discards a never-saved project after its Save As was cancelled, also
 // when the program is closing.
 TEST_F(LifecycleTest, YesThenCancelledSaveAsKeepsTheProjectOpen)
@@ -413,13 +495,108 @@ TEST_F(LifecycleTest, ImportSheetStripsReleaseSettingsForOtherReleases)
 // Catches an import that the model refused being passed over in silence.
 TEST_F(LifecycleTest, FailedImportSaysWhy)
 {
-    form->FileNew();
-    DialogService::queueAnswer(kFixtures + QStringLiteral("/report-v13.vrp"));
+    const QString project = savedProject(QStringLiteral("demo"));
+    DialogService::queueAnswer(project);
     whenShown<TfrmSetting>([](TfrmSetting &sheet) { sheet.accept(); });
     form->dxBarBtnImportClick();
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts().at(0).startsWith(QLatin1String("Failed to import")));
-    EXPECT_TRUE(shownTexts().at(0).contains(QLatin1String("no database")));
+    EXPECT_TRUE(shownTexts().at(0).contains(QLatin1String("not a report project")));
+}
+
+// Catches opening a report-project file losing the confirmed import (no database to import
+// into, the answer dropped), or a later Save writing over the report project.
+TEST_F(LifecycleTest, OpeningAReportProjectImportsItAndSavesAsAProject)
+{
+    const QString report = folder.filePath(QStringLiteral("sales.vrp"));
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("/report-v12.vrp"), report));
+    const QByteArray reportBytes = readBytes(report);
+    whenShown<TfrmSetting>([](TfrmSetting &sheet) {
+        sheet.vgSetting->setValue(QStringLiteral("ReportMenuGroup"), QStringLiteral("Sales"));
+        sheet.accept();
+    });
+    form->OpenProjFile(report, true);
+    ASSERT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("sales reports"));
+    EXPECT_EQ(form->ProjectFile(), report);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021 - sales reports [sales.vrp]"));
+    ASSERT_EQ(form->ROOT()->DatabaseCount(), 1);
+    const KTVTablePtr imported = form->PROJECT()->Database()->TableByName(QStringLiteral("Sales by month"));
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->TblType(), QStringLiteral("REPORT"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ReportMenuGroup")).toString(), QStringLiteral("Sales"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ImportReportProject")).toString(), QStringLiteral("True"));
+
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("sales")));
+    ASSERT_TRUE(form->FileSave());
+    EXPECT_EQ(DialogService::askedCaptions().value(0), QStringLiteral("Save As"));
+    EXPECT_EQ(readBytes(report), reportBytes);
+    form->Close1Click();
+    form->OpenProjFile(folder.filePath(QStringLiteral("sales.qrx")), true);
+    ASSERT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_TRUE(form->PROJECT()->Database()->TableByName(QStringLiteral("Sales by month")));
+}
+
+// Catches a cancelled import sheet opening the report project all the same.
+TEST_F(LifecycleTest, CancelledSheetOpensNothing)
+{
+    whenShown<TfrmSetting>([](TfrmSetting &sheet) { sheet.reject(); });
+    form->OpenProjFile(kFixtures + QStringLiteral("/report-v13.vrp"), true);
+    EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(form->ProjectName().isEmpty());
+    EXPECT_TRUE(form->ProjectFile().isEmpty());
+    EXPECT_EQ(form->ROOT()->DatabaseCount(), 0);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021"));
+}
+
+// Catches the answer to the related project's question being lost when the model replaces
+// the empty project with the opened one, so that nothing is imported.
+TEST_F(LifecycleTest, ConfirmedRelatedReportProjectIsImportedOnOpen)
+{
+    form->FileNew();
+    form->PROJECT()->SetRelatedProject(QStringLiteral("sales.vrp"));
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("demo")));
+    ASSERT_TRUE(form->FileSave());
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("/report-v13.vrp"), folder.filePath(QStringLiteral("sales.vrp"))));
+    form->Close1Click();
+
+    answer(mrYes);
+    whenShown<TfrmSetting>([](TfrmSetting &sheet) { sheet.accept(); });
+    form->OpenProjFile(folder.filePath(QStringLiteral("demo.qrx")), true);
+    ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
+    ASSERT_EQ(form->ROOT()->DatabaseCount(), 1);
+    EXPECT_TRUE(form->PROJECT()->Database()->TableByName(QStringLiteral("Sales by month")));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("UpdateReportProject")).toString(), QStringLiteral("False"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ReportMenuGroup")).toString(), QStringLiteral("Reports"));
+    EXPECT_TRUE(form->ROOT()->Modified());
+}
+
+// Catches the Project menu's browse commands missing, or not reaching the Generate tab's
+// boxes and the project.
+TEST_F(LifecycleTest, TemplateSourceAndDestinationFolderFillTheGenerateBoxes)
+{
+    QMenu *menu = form->findChild<QMenu *>(QStringLiteral("FileMenu"));
+    ASSERT_TRUE(menu);
+    const QList<QAction *> items = menu->actions();
+    const qsizetype saveDefault = items.indexOf(form->action(QStringLiteral("SaveDefault1")));
+    ASSERT_GE(saveDefault, 0);
+    EXPECT_EQ(items.value(saveDefault + 1)->text(), QStringLiteral("&Template Source"));
+    EXPECT_EQ(items.value(saveDefault + 2)->text(), QStringLiteral("&Destination Folder"));
+
+    form->FileNew();
+    const QString zip = folder.filePath(QStringLiteral("tpl20210.zip"));
+    DialogService::queueAnswer(zip);
+    form->action(QStringLiteral("TemplateSource1"))->trigger();
+    ASSERT_TRUE(form->TemplateFileOpenEdit);
+    EXPECT_EQ(form->TemplateFileOpenEdit->text(), zip);
+    EXPECT_EQ(form->PROJECT()->TemplateFile(), zip);
+
+    DialogService::queueAnswer(folder.path());
+    form->action(QStringLiteral("DestinationFolder1"))->trigger();
+    EXPECT_EQ(form->BrowEditDestFolder->text(), folder.path());
+    EXPECT_EQ(form->PROJECT()->ProjectFolder(), folder.path());
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
 }
 
 // Catches the related report project named by a relative path being looked up in the working

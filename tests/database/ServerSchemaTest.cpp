@@ -126,7 +126,7 @@ TEST_P(ServerSchema, ReadsTheFixtureSchema)
     EXPECT_EQ(id->adoType, Ado::adInteger);
     const TSchemaField *quoted = field(order, "a \"b\"");
     ASSERT_TRUE(quoted);
-    EXPECT_EQ(quoted->adoType, Ado::adVarWChar);
+    EXPECT_EQ(quoted->adoType, isPostgres() ? Ado::adVarWChar : Ado::adVarChar);
     EXPECT_EQ(quoted->size, 40);
     EXPECT_TRUE(quoted->notNull);
     EXPECT_TRUE(quoted->defaultValue.contains(QLatin1Char('x')));
@@ -141,7 +141,7 @@ TEST_P(ServerSchema, ReadsTheFixtureSchema)
     ASSERT_TRUE(apples);
     EXPECT_TRUE(apples->unique);
     EXPECT_EQ(field(order, "picture")->adoType, Ado::adLongVarBinary);
-    EXPECT_EQ(field(order, "notes")->adoType, Ado::adLongVarWChar);
+    EXPECT_EQ(field(order, "notes")->adoType, isPostgres() ? Ado::adLongVarWChar : Ado::adLongVarChar);
     EXPECT_EQ(field(order, "created")->adoType, Ado::adDBTimeStamp);
     EXPECT_EQ(field(order, "created")->position, 7);
     if (isPostgres()) {

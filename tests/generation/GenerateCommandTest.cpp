@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -320,4 +321,122 @@ TEST_F(GenerateCommandTest, RealGeneratorWritesTheListPage)
     EXPECT_EQ(m_form->ProgressForm, nullptr) << shownTexts().join('\n').toStdString();
     const QStringList pages = QDir(outputFolder()).entryList({QStringLiteral("*list*.php")});
     EXPECT_FALSE(pages.isEmpty()) << QDir(outputFolder()).entryList().join(' ').toStdString();
+}
+
+// Catches a generator error line that still closes the console or opens the browser, and a
+// console that does not offer "Close" after it.
+TEST_F(GenerateCommandTest, RealGeneratorErrorKeepsTheConsoleOpen)
+{
+    readyToGenerate();
+    const auto database = project().Database();
+    for (int i = 1; i <= database->ObjectCount(); ++i)
+        database->ObjectByIndex(i)->SetTblGen(true);
+    database->ObjectByIndex(1)->SetTblFilter(QStringLiteral("\"City = 'Oulu'\""));
+    m_form->chkbxBrowse->setChecked(true);
+    m_form->edTestingURL->setText(QStringLiteral("http://127.0.0.1:8080/demo/"));
+    useRealNode();
+    m_form->dxBarBtnGenerateLastClick();
+    ASSERT_NE(m_form->ProgressForm, nullptr);
+    TProgressForm &console = *m_form->ProgressForm;
+    const auto *memo = console.findChild<QTextEdit *>(QStringLiteral("Memo1"));
+    const QString text = memo->toPlainText();
+    EXPECT_TRUE(text.contains(QLatin1String("Error: The table filter of \"customers\" cannot be "
+                                            "generated yet.")))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QLatin1String("Generation completed, please scroll up (if "
+                                            "necessary) to check error(s) highlighted in red.")));
+    EXPECT_TRUE(console.HasError());
+    EXPECT_TRUE(console.isVisible());
+    EXPECT_EQ(console.findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(),
+              QStringLiteral("Close"));
+    EXPECT_TRUE(TestEnvironment::urls().opened.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(outputFolder() + QStringLiteral("/index.php")));
+    // Under a real display, VARNISTO_SCREENS names the folder for a picture of the console.
+    const QString screens = qEnvironmentVariable("VARNISTO_SCREENS");
+    if (!screens.isEmpty())
+        console.grab().save(screens + QStringLiteral("/console-command-run-with-errors.png"));
+}
+
+// Catches a shipped demo project that does not generate its pages, or a generated page PHP
+// rejects: a copy of the demo folder generates through the command with the real generator.
+TEST_F(GenerateCommandTest, DemoFolderCopyGeneratesPagesThatPassPhpLint)
+{
+    const QString demo = m_folder.filePath(QStringLiteral("demo"));
+    QDir().mkpath(demo);
+    for (const QString &file : {QStringLiteral("demo.qrx"), QStringLiteral("demo.db")}) {
+        ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(VARNISTO_DEMO_DB)).dir().filePath(file),
+                                demo + QLatin1Char('/') + file));
+        QFile(demo + QLatin1Char('/') + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    ASSERT_TRUE(root().OpenProject(demo + QStringLiteral("/demo.qrx"), false))
+        << project().LastError().toStdString();
+    m_form->SetProjectFile(demo + QStringLiteral("/demo.qrx"));
+    m_form->TabGenerateShow();
+    m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+    m_form->BrowEditDestFolder->setText(outputFolder());
+    useRealNode();
+    m_form->dxBarBtnGenerateLastClick();
+    ASSERT_EQ(m_form->ProgressForm, nullptr) << shownTexts().join('\n').toStdString();
+
+    const QStringList pages = QDir(outputFolder()).entryList({QStringLiteral("*.php")});
+    for (const char *page : {"customerslist.php", "customersview.php", "customersadd.php",
+                             "customersedit.php", "customersdelete.php", "ordertotalslist.php"})
+        EXPECT_TRUE(pages.contains(QLatin1String(page))) << page;
+    for (const QString &page : pages) {
+        QProcess lint;
+        lint.start(QStringLiteral("php"), {QStringLiteral("-l"), QDir(outputFolder()).filePath(page)});
+        ASSERT_TRUE(lint.waitForFinished());
+        EXPECT_EQ(lint.exitCode(), 0) << page.toStdString() << lint.readAll().toStdString();
+    }
+}
+
+struct TViewRefreshCase
+{
+    const char *name;
+    bool autoSync;
+    bool databaseGone;
+    QString expectedStart; // of the stored definition after the run
+    QStringList shown;
+};
+
+// Catches generated views not read again from the database when the project follows it, read
+// again when it does not, and a database error that loses the stored definition or stays silent.
+TEST_F(GenerateCommandTest, AutoSyncReadsEveryGeneratedViewAgain)
+{
+    const TViewRefreshCase cases[] = {
+        {"follows the database", true, false, QStringLiteral("SELECT o.OrderID, c.CompanyName"), {}},
+        {"does not follow it", false, false, QStringLiteral("SELECT 'stale'"), {}},
+        {"database gone", true, true, QStringLiteral("SELECT 'stale'"),
+         {QStringLiteral("ordertotals: ")}},
+    };
+    for (const TViewRefreshCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(demoCopy());
+        QFile::copy(QStringLiteral(VARNISTO_DEMO_DB), demoCopy());
+        QFile(demoCopy()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        readyToGenerate();
+        useStandInNode("exit 0\n");
+        project().SetAutoSync(c.autoSync);
+        KTVTablePtr view;
+        const auto database = project().Database();
+        for (int i = 1; i <= database->ObjectCount(); ++i) {
+            if (database->ObjectByIndex(i)->TblType() == QLatin1String("VIEW"))
+                view = database->ObjectByIndex(i);
+        }
+        ASSERT_TRUE(view);
+        view->SetTblGen(true);
+        view->SetViewDefinition(QStringLiteral("SELECT 'stale'"));
+        if (c.databaseGone)
+            QFile::remove(demoCopy());
+        MessageService::clearTest();
+        m_form->dxBarBtnGenerateLastClick();
+        EXPECT_TRUE(view->ViewDefinition().startsWith(c.expectedStart))
+            << view->ViewDefinition().toStdString();
+        EXPECT_FALSE(view->ViewDefinition().contains(QLatin1Char('\n')));
+        const QStringList shown = shownTexts();
+        ASSERT_EQ(shown.size(), c.shown.size()) << shown.join('\n').toStdString();
+        for (int i = 0; i < shown.size(); ++i)
+            EXPECT_TRUE(shown[i].startsWith(c.shown[i])) << shown[i].toStdString();
+        root().NewProject(QStringLiteral("demo"));
+    }
 }

@@ -53,8 +53,12 @@ int main(int argc, char *argv[])
     if (!model->Project()->LastError().isEmpty())
         return fail(model->Project()->LastError());
     const KTVTablesPtr tables = model->Project()->Database()->Tables();
-    for (int i = 1; i <= tables->Count(); ++i)
+    // Every object generates, with its view, add, edit and delete pages.
+    for (int i = 1; i <= tables->Count(); ++i) {
         tables->Item(i)->SetTblGen(true);
+        for (const char *page : {"TblView", "TblAdd", "TblEdit", "TblDelete"})
+            tables->Item(i)->SetProperty(QLatin1String(page), true);
+    }
     if (!model->SaveProject(workFile))
         return fail(model->Project()->LastError());
 

@@ -2,6 +2,7 @@
 
 #include "model/ProjectBuilder.h"
 #include "model/ProjectFile.h"
+#include "model/ProjectSecrets.h"
 #include "model/PropertySchemas.h"
 
 #include <functional>
@@ -26,8 +27,8 @@ void expectEveryProperty(const Object &object, const PropertyTable &table, const
 {
     for (int i = 0; i < table.count(); ++i) {
         SCOPED_TRACE((owner + QLatin1Char('.') + table.at(i).name).toStdString());
-        // The database password is not in the file's text but comes back through the secret service.
-        const bool returns = table.at(i).persisted || table.at(i).name == QLatin1String("DbPWD");
+        // The passwords are not in the file's text but come back through the secret service.
+        const bool returns = table.at(i).persisted || ProjectSecrets::names().contains(table.at(i).name);
         QVariant expected = returns ? nonDefaultValue(table.at(i), i) : table.at(i).defaultValue;
         if (table.at(i).name == QLatin1String("EditTag"))
             expected = expected.toString().toUpper(); // the model stores edit tags upper-case

@@ -65,6 +65,7 @@ TEST_F(CurrentObjectTest, NoDatabaseGivesNothingAndAnEmptyEntryOnly)
     root->CloseDatabase();
     EXPECT_EQ(current.GetCurrentTable(), nullptr);
     EXPECT_EQ(current.GetCurrentField(), nullptr);
+    EXPECT_EQ(current.GetCurrentChart(), nullptr);
     TFieldList list{{QStringLiteral("stale"), 1}};
     lists.GetFld(QStringLiteral("Orders"), list, nullptr);
     EXPECT_EQ(names(list), QStringList({QString()}));
@@ -80,6 +81,25 @@ TEST_F(CurrentObjectTest, CurrentObjectAndFieldFollowTheModelExactly)
     EXPECT_EQ(current.GetCurrentField()->Name(), QStringLiteral("other"));
     select(QStringLiteral("Orders"), QStringLiteral("Note"));
     EXPECT_EQ(current.GetCurrentTable()->TblName(), QStringLiteral("Orders"));
+}
+
+// Catches a current chart taken from another object, or one answered while the object has
+// no current chart.
+TEST_F(CurrentObjectTest, CurrentChartIsTheCurrentObjectsOwn)
+{
+    auto orders = root->project()->database()->tables()->table(QStringLiteral("Orders"));
+    auto lower = root->project()->database()->tables()->table(QStringLiteral("orders"));
+    orders->charts()->add(QStringLiteral("Sales"));
+    lower->charts()->add(QStringLiteral("sales"));
+    select(QStringLiteral("Orders"), QStringLiteral("Amount"));
+    EXPECT_EQ(current.GetCurrentChart(), nullptr);
+    ASSERT_NE(lower->Charts()->ItemByName(QStringLiteral("sales")), nullptr);
+    EXPECT_EQ(current.GetCurrentChart(), nullptr) << "the chart of the other object";
+    orders->Charts()->ItemByName(QStringLiteral("Sales"));
+    ASSERT_NE(current.GetCurrentChart(), nullptr);
+    EXPECT_EQ(current.GetCurrentChart()->Name(), QStringLiteral("Sales"));
+    select(QStringLiteral("orders"), QStringLiteral("other"));
+    EXPECT_EQ(current.GetCurrentChart()->Name(), QStringLiteral("sales"));
 }
 
 // Catches a bookmark pair that does not nest, an empty inner frame that clears the outer

@@ -4,7 +4,7 @@
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectTreeRoles.h"
 #include "platform/SettingsStore.h"
-#include "tests/objects/ObjectsTestSupport.h"
+#include "tests/objects/ObjectTreeFixture.h"
 
 #include <QCoreApplication>
 #include <QTabWidget>
@@ -17,55 +17,6 @@
 namespace {
 
 using namespace ObjectTree;
-
-class ObjectTreeTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        MessageService::clearTest();
-        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
-        form = std::make_unique<TMainForm>();
-        MessageService::clearTest();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        MessageService::clearTest();
-    }
-
-    // Puts the builder's project into the window's model and builds the tree.
-    void open(Model::ProjectBuilder &builder)
-    {
-        builder.project()->database()->SetDbName(QStringLiteral("shop"));
-        auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
-        root->adoptProject(builder.build());
-        form->SetPROJECT(root->Project());
-        form->BrowseData();
-    }
-    QTreeWidget *tree() const { return form->TreeView1(); }
-    QTreeWidgetItem *rootNode() const { return tree()->topLevelItem(0); }
-    QTreeWidgetItem *category(int i) const { return rootNode()->child(i); }
-    static QTreeWidgetItem *child(QTreeWidgetItem *parent, const QString &name)
-    {
-        for (int i = 0; i < parent->childCount(); ++i) {
-            if (parent->child(i)->text(0) == name)
-                return parent->child(i);
-        }
-        return nullptr;
-    }
-    KTVTablesPtr tables() const { return form->PROJECT()->Database()->Tables(); }
-    void click(QTreeWidgetItem *node) const
-    {
-        tree()->setCurrentItem(node);
-        QCoreApplication::sendPostedEvents();
-    }
-
-    QTemporaryDir settings;
-    std::unique_ptr<TMainForm> form;
-};
 
 // Catches categories out of order, missing images, objects filed under the wrong category
 // (a table named "Views" taken for the category), or field nodes with the wrong key image.

@@ -167,6 +167,13 @@ TEST_F(BandedTreeGridTest, CheckClickGoesToTheOwnerWithoutToggling)
     EXPECT_EQ(clicks.count(), 1);
     EXPECT_EQ(grid.currentIndex(), generate);
     EXPECT_EQ(model.index(0, 0, model.index(0, 0)).data().toString(), "Customers"); // no sort
+
+    // The expand button of a category row is no cell.
+    const QRect views = grid.visualRect(model.index(1, 0));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(views.left() - 5, views.center().y()));
+    EXPECT_EQ(clicks.count(), 1);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, views.center());
+    EXPECT_EQ(clicks.count(), 2);
 }
 
 // Catches a focused text cell without its editor, an editor left open on another cell, and an

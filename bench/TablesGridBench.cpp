@@ -1,0 +1,75 @@
+// Fills the tables grid of a project with 1,000 tables of 20 fields each and prints the times
+// of ShowTableGrid (the refresh of every row from the model). Goal: under 300 ms.
+// Run: build/bench/TablesGridBench [runs]; QT_QPA_PLATFORM=offscreen works.
+#include "app/MainForm.h"
+#include "app/MessageService.h"
+#include "model/ProjectBuilder.h"
+#include "model/Root.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int tableCount = 1000;
+constexpr int fieldsPerTable = 20;
+
+qint64 median(std::vector<qint64> times)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    QApplication application(argc, argv);
+    TSettingsStore::setProgramFile(home.filePath(QStringLiteral("17.0.ini")));
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
+                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    MessageService::setTestMode(true);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+
+    TMainForm window;
+    Model::ProjectBuilder builder(QStringLiteral("bench"));
+    builder.addTables(tableCount, fieldsPerTable);
+    auto root = std::static_pointer_cast<Model::Root>(window.ROOT());
+    root->adoptProject(builder.build());
+    window.SetPROJECT(root->Project());
+    window.show();
+    window.BrowseData();
+    QApplication::processEvents();
+
+    std::vector<qint64> firstTimes;
+    std::vector<qint64> times;
+    QElapsedTimer clock;
+    for (int run = 0; run < runs; ++run) {
+        window.BrowseData();
+        // The first call after a rebuild of the tree also builds the grid's rows.
+        clock.start();
+        window.ShowTableGrid();
+        QApplication::processEvents();
+        firstTimes.push_back(clock.elapsed());
+        clock.start();
+        window.ShowTableGrid();
+        QApplication::processEvents();
+        times.push_back(clock.elapsed());
+    }
+    const qint64 firstMs = median(firstTimes);
+    const qint64 refreshMs = median(times);
+    std::printf("TablesGridBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable, runs);
+    std::printf("  ShowTableGrid after a tree rebuild  median %lld ms (goal < 300 ms)\n", firstMs);
+    std::printf("  ShowTableGrid again                 median %lld ms (goal < 300 ms)\n", refreshMs);
+    return firstMs < 300 && refreshMs < 300 ? 0 : 2;
+}

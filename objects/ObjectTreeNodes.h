@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/KTV.h"
+
+#include <QIcon>
+#include <QModelIndex>
+#include <QString>
+#include <QStyledItemDelegate>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// Building and finding the object tree's nodes. Nodes are found by the role and exact names
+// they keep, never by their text, so an object named "Views" is never taken for a category.
+namespace ObjectTree {
+
+// Pending painting and timers run; the user's input waits.
+void processPendingEvents();
+
+int nodeRole(const QTreeWidgetItem *node);
+QString objectNameOf(const QTreeWidgetItem *node);
+// Icons are shared by the thousands of nodes of a large database.
+QIcon imageIcon(int index);
+QTreeWidgetItem *makeNode(int role, const QString &text, int image, const QString &objectName = {});
+// 1 or 2, the hot forms 4 or 5, or -1 for no box.
+void setStateIcon(QTreeWidgetItem *node, int state);
+int stateOf(const KTVTable &table);
+// The category node among the root's children by its exact category text.
+QTreeWidgetItem *categoryNode(QTreeWidgetItem *root, const QString &category);
+// A child by the name it keeps under nameRole: exactly first, then ignoring case.
+QTreeWidgetItem *childByName(QTreeWidgetItem *parent, int nameRole, const QString &name);
+QModelIndex indexOfNode(QTreeWidget *tree, QTreeWidgetItem *node);
+
+} // namespace ObjectTree
+
+// Draws a node whose state box is hot (4 or 5) with the box under the pointer.
+class TObjectTreeDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};

@@ -1,0 +1,702 @@
+// The Theme tab (the theme grid, the theme list, export and import of theme files) and the
+// style build (the theme, project, Bootstrap and AdminLTE style sheets).
+#include "app/MainForm.h"
+
+#include "app/ColorText.h"
+#include "app/Conversions.h"
+#include "app/DialogService.h"
+#include "app/DLLForm.h"
+#include "app/FileReaders.h"
+#include "app/WaitCursor.h"
+#include "app/WebColorForm.h"
+#include "app/WebColordlg.h"
+#include "generation/ProgressForm.h"
+#include "platform/PropertyGrid.h"
+#include "platform/SettingsStore.h"
+#include "settings/ThemeColorSets.h"
+#include "settings/ThemeDefinitionFile.h"
+#include "settings/ThemeGridBuilder.h"
+#include "settings/ThemePlaceholders.h"
+#include "settings/ThemeStyleCompiler.h"
+#include "settings/ThemeValueFile.h"
+#include "settings/ThemeValueText.h"
+
+#include <QComboBox>
+#include <QSignalBlocker>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+const QString kXmlFilter = QStringLiteral("XML Files (*.xml *.XML)");
+const QString kSystemStylesBegin = QStringLiteral("/*BEGIN_SYSTEM_STYLES*/");
+const QString kSystemStylesEnd = QStringLiteral("/*END_SYSTEM_STYLES*/");
+const QString kUserStylesBegin = QStringLiteral("/*BEGIN_USER_STYLES*/");
+const QString kUserStylesEnd = QStringLiteral("/*END_USER_STYLES*/");
+
+// A Boolean setting: "True"/"False" in any letter case or a number; anything else is the default.
+bool settingFlag(const QString &text, bool defaultValue)
+{
+    return TSettingsStore::parseBool(text).value_or(defaultValue);
+}
+
+QStringList sourceLines(const QString &text)
+{
+    return text.split(QStringLiteral("\r\n"));
+}
+
+QString errorStyleSheet()
+{
+    return kSystemStylesBegin + QStringLiteral("\r\n\r\n/* ")
+           + QStringLiteral("Error: Missing theme settings. Please go to HTML -> Theme tab to set up a theme first.")
+           + QStringLiteral(" */\r\n\r\n") + kSystemStylesEnd;
+}
+
+// The colour editor shows and keeps colours as its drop-down describes them, in lower case.
+QString colourText(const QColor &colour)
+{
+    return ColorToHtml(colour).toLower();
+}
+
+QString userName()
+{
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+}
+
+} // namespace
+
+// ---- the Theme tab
+
+void TMainForm::buildThemeTab()
+{
+    if (m_themeTabBuilt)
+        return;
+    m_themeTabBuilt = true;
+    TabTheme = pcHTML->findChild<QWidget *>(QStringLiteral("TabTheme"));
+    auto *editor = new QWidget;
+    editor->setObjectName(QStringLiteral("plThemeEditor"));
+    auto *layout = new QVBoxLayout(editor);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    cbTheme = new QComboBox(editor);
+    cbTheme->setObjectName(QStringLiteral("cbTheme"));
+    cbTheme->setMinimumWidth(160);
+    btnExportTheme = new QToolButton(editor);
+    btnExportTheme->setObjectName(QStringLiteral("btnExportTheme"));
+    btnExportTheme->setText(tr("Export"));
+    btnExportTheme->setToolTip(tr("Export theme"));
+    btnImportTheme = new QToolButton(editor);
+    btnImportTheme->setObjectName(QStringLiteral("btnImportTheme"));
+    btnImportTheme->setText(tr("Import"));
+    btnImportTheme->setToolTip(tr("Import theme"));
+    edSearchThemeProperties = new QLineEdit(editor);
+    edSearchThemeProperties->setObjectName(QStringLiteral("edSearchThemeProperties"));
+    edSearchThemeProperties->setPlaceholderText(tr("Search"));
+    edSearchThemeProperties->setClearButtonEnabled(true);
+    bar->addWidget(new QLabel(tr("Theme"), editor));
+    bar->addWidget(cbTheme, 1);
+    bar->addWidget(btnExportTheme);
+    bar->addWidget(btnImportTheme);
+    bar->addWidget(edSearchThemeProperties, 1);
+    layout->addLayout(bar);
+    vgTheme = new TPropertyGrid(editor);
+    vgTheme->setObjectName(QStringLiteral("vgTheme"));
+    vgTheme->setKeepCategoriesVisible(true);
+    layout->addWidget(vgTheme, 1);
+    // The grid's captions take 277 pixels; the values need room for the colour editor.
+    editor->setMinimumWidth(520);
+    splHTML->insertWidget(0, editor);
+    splHTML->setStretchFactor(0, 0);
+    splHTML->setStretchFactor(1, 1);
+
+    connect(cbTheme, &QComboBox::activated, this, [this] { guard([this] { cbThemeChange(); }); });
+    connect(btnExportTheme, &QToolButton::clicked, this, [this] { guard([this] { btnExportThemeClick(); }); });
+    connect(btnImportTheme, &QToolButton::clicked, this, [this] { guard([this] { btnImportThemeClick(); }); });
+    connect(edSearchThemeProperties, &QLineEdit::textChanged, this,
+            [this] { guard([this] { edSearchThemePropertiesChange(); }); });
+    connect(vgTheme, &TPropertyGrid::rowValueChanged, this,
+            [this](const QString &row) { vgThemeEditValueChanged(row); });
+    connect(vgTheme, &TPropertyGrid::rowButtonClicked, this, [this](const QString &row) {
+        guard([this, row] { vgThemeEditorRowEditPropertiesSelectCustomColor(row); });
+    });
+    connect(pcHTML, &QTabWidget::currentChanged, this, [this] {
+        if (pcHTML->currentWidget() == TabTheme)
+            guard([this] { TabThemeShow(); });
+    });
+    // Until the preview page is built, a rebuild stores the grid in the project's settings and
+    // compiles the theme style sheet; a failure there must not disturb the editing.
+    connect(timer(QStringLiteral("Timer5")), &QTimer::timeout, this, [this] {
+        try {
+            BuildThemeCss(false, false);
+        } catch (...) {
+        }
+    });
+}
+
+void TMainForm::BuildThemeGrid()
+{
+    buildThemeTab();
+    m_themeRowNames.clear();
+    m_themeColourRows.clear();
+    vgTheme->clearRows();
+    const qvtheme::TXMLQvthemeType definition =
+        qvtheme::Loadqvtheme(m_baseFolder + QStringLiteral("themes/theme.xml"));
+    const Settings::TThemeGridRows rows = Settings::buildThemeGrid(*vgTheme, definition);
+    m_themeRowNames = rows.names;
+    m_themeColourRows = rows.colourRows;
+}
+
+void TMainForm::LoadThemeList()
+{
+    buildThemeTab();
+    const QSignalBlocker blocker(cbTheme);
+    cbTheme->clear();
+    m_themeList.clear();
+    QList<std::pair<QString, QString>> themes;
+    const QDir folder(m_baseFolder + QStringLiteral("themes"));
+    for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.xml")}, QDir::Files)) {
+        QString name;
+        try {
+            name = theme::Loadtheme(file.absoluteFilePath()).name();
+        } catch (const std::exception &) {
+            continue; // not a theme value file, or broken: left out without a message
+        }
+        const QString trimmed = name.trimmed();
+        if (trimmed.compare(QLatin1String("Bootstrap"), Qt::CaseInsensitive) == 0
+            || trimmed.compare(QLatin1String("AdminLTE"), Qt::CaseInsensitive) == 0)
+            continue;
+        themes.append({name, file.absoluteFilePath()});
+    }
+    std::sort(themes.begin(), themes.end(), [](const auto &a, const auto &b) {
+        return a.first.compare(b.first, Qt::CaseInsensitive) < 0;
+    });
+    for (const auto &[name, path] : themes) {
+        cbTheme->addItem(name, path); // the item's data is its theme value file
+        m_themeList << name;
+    }
+    cbTheme->setCurrentIndex(-1);
+}
+
+void TMainForm::cbThemeChange()
+{
+    const int index = cbTheme->currentIndex();
+    if (index < 0)
+        return;
+    if (m_project)
+        m_project->SetTheme(cbTheme->itemText(index));
+    m_themeGridProject = m_project;
+    const QString file = cbTheme->itemData(index).toString();
+    if (!QFileInfo::exists(file)) {
+        showError(QStringLiteral("File ") + QDir::toNativeSeparators(file) + QStringLiteral(" not found,"));
+        return;
+    }
+    ApplyThemeValues(theme::Loadtheme(file));
+    for (const QString &defaults : {QStringLiteral("bootstrap.xml"), QStringLiteral("adminlte.xml")}) {
+        if (QFileInfo::exists(themeFile(defaults)))
+            ApplyThemeValues(theme::Loadtheme(themeFile(defaults)));
+    }
+    const auto focus = qScopeGuard([this] {
+        if (cbTheme->isVisible() && cbTheme->isEnabled())
+            cbTheme->setFocus();
+    });
+    RestartPreviewTimer();
+}
+
+void TMainForm::selectThemeItem(int index)
+{
+    {
+        const QSignalBlocker blocker(cbTheme);
+        cbTheme->setCurrentIndex(index);
+    }
+    cbThemeChange();
+}
+
+void TMainForm::ApplyThemeValues(const theme::TXMLThemeType &document)
+{
+    const TWaitCursor wait;
+    vgTheme->setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([this] { vgTheme->setUpdatesEnabled(true); });
+    for (int i = 0; i < document.count(); ++i) {
+        const theme::TXMLStyleType style = document.style(i);
+        SetThemeRowValue(style.id(), style.value());
+    }
+}
+
+bool TMainForm::IsThemeColorRow(const QString &row) const
+{
+    return m_themeColourRows.contains(row);
+}
+
+void TMainForm::SetThemeRowValue(const QString &row, const QString &text)
+{
+    if (!vgTheme || !vgTheme->hasRow(row) || vgTheme->isCategory(row))
+        return;
+    const QString value = text.trimmed();
+    if (!IsThemeColorRow(row))
+        vgTheme->setValue(row, value);
+    else if (value.isEmpty())
+        SetThemeRowEditor(row, true, QString());
+    else if (Settings::isThemeColorCode(value))
+        SetThemeRowEditor(row, true, colourText(HtmlToColor(value)));
+    else
+        SetThemeRowEditor(row, false, value);
+}
+
+void TMainForm::SetThemeRowEditor(const QString &row, bool colour, const QString &value)
+{
+    vgTheme->setKind(row, colour ? TPropertyRowKind::Colour : TPropertyRowKind::Text, value);
+}
+
+QString TMainForm::ThemeRowText(const QString &row) const
+{
+    return Settings::ThemeValueText(IsThemeColorRow(row), vgTheme->value(row));
+}
+
+void TMainForm::vgThemeEditValueChanged(const QString &row)
+{
+    Q_UNUSED(row);
+    try {
+        RestartPreviewTimer();
+    } catch (...) {
+        // A preview that cannot be asked for must not stop the editing.
+    }
+}
+
+void TMainForm::vgThemeEditorRowEditPropertiesSelectCustomColor(const QString &row)
+{
+    if (!IsThemeColorRow(row) || vgTheme->kind(row) != TPropertyRowKind::Colour)
+        return;
+    QWidget *cell = vgTheme->editor(row);
+    const QScrollBar *scroll = vgTheme->verticalScrollBar();
+    const int scrollWidth = scroll && scroll->isVisible() ? 19 : 0;
+    const QPoint cellBottom = cell->mapToGlobal(QPoint(0, cell->height()));
+    const QPoint gridRight = vgTheme->mapToGlobal(QPoint(vgTheme->width(), 0));
+    m_webColorDlg->ScreenLeft = gridRight.x() - 2 - scrollWidth - WebColorFormWidth;
+    m_webColorDlg->ScreenTop = cellBottom.y();
+    m_webColorDlg->OffsetY = cell->height();
+    const QString chosen = m_webColorDlg->Execute(QString());
+    QColor colour;
+    if (chosen.isEmpty() || !TryHtmlToColor(chosen, colour))
+        return;
+    SetThemeRowEditor(row, true, colourText(colour));
+    vgThemeEditValueChanged(row);
+}
+
+void TMainForm::edSearchThemePropertiesChange()
+{
+    const TWaitCursor wait;
+    vgTheme->setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([this] { vgTheme->setUpdatesEnabled(true); });
+    const QString text = edSearchThemeProperties->text().trimmed();
+    for (const QString &row : std::as_const(m_themeRowNames))
+        vgTheme->setRowVisible(row, text.isEmpty() || vgTheme->caption(row).contains(text, Qt::CaseInsensitive));
+}
+
+void TMainForm::btnExportThemeClick()
+{
+    theme::TXMLThemeType document = theme::Newtheme();
+    for (const QString &row : std::as_const(m_themeRowNames)) {
+        theme::TXMLStyleType style = document.addStyle();
+        style.setId(row);
+        style.setValue(ThemeRowText(row));
+    }
+    const QString chosen = DialogService::saveFileName(this, tr("Export theme"), QString(), kXmlFilter);
+    if (chosen.isEmpty())
+        return;
+    const QFileInfo file(chosen);
+    const QString path = file.dir().filePath(file.completeBaseName() + QStringLiteral(".xml"));
+    document.setName(file.completeBaseName());
+    document.setVersion(m_appVersion);
+    document.setAuthor(userName());
+    document.saveToFile(path);
+}
+
+void TMainForm::btnImportThemeClick()
+{
+    const QString path = DialogService::openFileName(this, tr("Import theme"), QString(), kXmlFilter);
+    if (path.isEmpty())
+        return;
+    if (!QFileInfo::exists(path)) {
+        showError(QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" does not exist."));
+        return;
+    }
+    ApplyThemeValues(theme::Loadtheme(path));
+    m_themeGridProject = m_project;
+    {
+        const QSignalBlocker blocker(cbTheme);
+        cbTheme->setCurrentIndex(-1);
+    }
+    if (m_project)
+        m_project->SetTheme(QString());
+    try {
+        RestartPreviewTimer();
+    } catch (...) {
+    }
+    if (cbTheme->isVisible() && cbTheme->isEnabled())
+        cbTheme->setFocus();
+}
+
+void TMainForm::TabThemeShow()
+{
+    if (m_themeGridProject.lock() != m_project)
+        LoadProjectTheme();
+    if (vgTheme->isVisible())
+        vgTheme->setFocus();
+}
+
+void TMainForm::LoadProjectTheme()
+{
+    if (!m_project || !vgTheme)
+        return;
+    m_themeGridProject = m_project;
+    QString name = m_project->Theme();
+    if (name.isEmpty() && themeSetting(QStringLiteral("ThemeGridLineWidth")).isEmpty())
+        name = TSettingsStore::program().readString(QStringLiteral("Settings\\Project"),
+                                                    QStringLiteral("ApplicationTheme"),
+                                                    QStringLiteral("Silver"));
+    const int index = name.isEmpty() ? -1 : cbTheme->findText(name, Qt::MatchFixedString);
+    if (index >= 0) {
+        selectThemeItem(index);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(cbTheme);
+        cbTheme->setCurrentIndex(-1);
+    }
+    vgTheme->setUpdatesEnabled(false);
+    const auto restore = qScopeGuard([this] { vgTheme->setUpdatesEnabled(true); });
+    for (const QString &row : std::as_const(m_themeRowNames))
+        SetThemeRowValue(row, themeSetting(row));
+}
+
+void TMainForm::ApplyNewProjectTheme()
+{
+    if (!m_project || !cbTheme || m_project->Theme().isEmpty())
+        return;
+    const int index = cbTheme->findText(m_project->Theme(), Qt::MatchFixedString);
+    if (index >= 0)
+        selectThemeItem(index);
+}
+
+void TMainForm::RestartPreviewTimer()
+{
+    if (!m_root)
+        return;
+    if (m_root->ProjectOpen() && !m_root->Project()->Database())
+        return;
+    QTimer *preview = timer(QStringLiteral("Timer5"));
+    preview->stop();
+    preview->start();
+}
+
+// ---- the style build
+
+QString TMainForm::themeSetting(const QString &name) const
+{
+    return m_root ? m_root->Setting(name).toString() : QString();
+}
+
+QString TMainForm::themeFile(const QString &fileName) const
+{
+    return m_baseFolder + QStringLiteral("themes/") + fileName;
+}
+
+void TMainForm::addStyleConsoleLine(const QString &text, bool error)
+{
+    // Lines go to the console of a generation; a preview outside one has none.
+    if (ProgressForm && ProgressForm->isVisible())
+        ProgressForm->AddMessageToConsole(text, error ? ftError : ftNormal);
+}
+
+bool TMainForm::HasBootstrapColors() const
+{
+    return Settings::hasColorSet(Settings::bootstrapColorSettings(),
+                                 [this](const QString &name) { return themeSetting(name); });
+}
+
+bool TMainForm::HasAdminLteColors() const
+{
+    return Settings::hasColorSet(Settings::adminLteColorSettings(),
+                                 [this](const QString &name) { return themeSetting(name); });
+}
+
+bool TMainForm::LoadDefaultThemeColors()
+{
+    const auto complete = [this](bool has, const QString &fileName) {
+        if (has || !QFileInfo::exists(themeFile(fileName)) || !m_root || !m_root->ProjectOpen())
+            return;
+        const theme::TXMLThemeType defaults = theme::Loadtheme(themeFile(fileName));
+        for (int i = 0; i < defaults.count(); ++i)
+            m_root->SetSetting(defaults.style(i).id(), defaults.style(i).value());
+    };
+    complete(HasBootstrapColors(), QStringLiteral("bootstrap.xml"));
+    complete(HasAdminLteColors(), QStringLiteral("adminlte.xml"));
+    return HasBootstrapColors() && HasAdminLteColors();
+}
+
+QString TMainForm::ReplaceThemePlaceholders(const QString &templateText)
+{
+    Settings::TThemePlaceholderSource source;
+    source.setting = [this](const QString &name) { return themeSetting(name); };
+    source.themeRowIsColour = [this](const QString &name) -> std::optional<bool> {
+        if (!vgTheme || !vgTheme->hasRow(name) || vgTheme->isCategory(name))
+            return std::nullopt;
+        return IsThemeColorRow(name);
+    };
+    if (m_project) {
+        source.fontName = m_project->FontName();
+        source.fontSize = m_project->FontSize();
+    }
+    QList<Settings::TRefusedThemeValue> refused;
+    const QString text = Settings::replaceThemePlaceholders(templateText, source, &refused);
+    for (const Settings::TRefusedThemeValue &value : std::as_const(refused))
+        addStyleConsoleLine(QStringLiteral("The value of the style %1 was left out: a style value may not "
+                                           "hold \";\", \"{\", \"}\", \"@\" or a line break.")
+                                .arg(value.name),
+                            true);
+    return text;
+}
+
+QString TMainForm::ExtractSystemStyles(const QString &css) const
+{
+    return TextBetween(css, kSystemStylesBegin, kSystemStylesEnd, true);
+}
+
+QString TMainForm::ExtractUserStyles(const QString &css) const
+{
+    return TextBetween(css, kUserStylesBegin, kUserStylesEnd, true);
+}
+
+void TMainForm::writeScssVariablesFile()
+{
+    const QString text = ReadUtf8File(themeFile(QStringLiteral("_bootstrap_variables.scss")))
+                         + ReadUtf8File(themeFile(QStringLiteral("_adminlte_variables.scss")));
+    const QString path = QDir(Settings::themeWorkFolder()).filePath(QStringLiteral("_variables.scss"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(ReplaceThemePlaceholders(text).toUtf8()) < 0)
+        throw std::runtime_error(QStringLiteral("Cannot write the file \"%1\": %2")
+                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+                                     .toStdString());
+}
+
+void TMainForm::WriteScssVariables()
+{
+    if (m_scssVariablesWritten)
+        return;
+    writeScssVariablesFile();
+    m_scssVariablesWritten = true;
+}
+
+bool TMainForm::CompileScss(const QStringList &sourceLines, bool compress, const QString &outputPath,
+                            const QString &includeFolder)
+{
+    SetStatusPanel(4, QStringLiteral("Compiling scss..."));
+    const auto clearStatus = qScopeGuard([this] { SetStatusPanel(4, QString()); });
+    Settings::TStyleTools tools;
+    tools.baseFolder = m_baseFolder;
+    tools.nodeFolder = m_nodeFolder;
+    const Settings::TThemeStyleCompiler compiler(
+        tools, [this](const QString &text, bool error) { addStyleConsoleLine(text, error); });
+    Settings::TStyleCompileRequest request;
+    request.sourceLines = sourceLines;
+    request.compress = compress;
+    request.rightToLeft = settingFlag(themeSetting(QStringLiteral("UseCssFlip")), false);
+    request.outputPath = outputPath;
+    request.includeFolder = includeFolder;
+    request.prefix = m_projectName;
+    const Settings::TStyleCompileResult result = compiler.compile(request);
+    if (!result.compiled) {
+        addStyleConsoleLine(QStringLiteral("Failed to compile ") + QFileInfo(outputPath).fileName()
+                                + QStringLiteral("."),
+                            true);
+        if (!result.compilerOutput.isEmpty())
+            showError(QStringLiteral("Failed to compile .scss file.\r\n") + result.compilerOutput);
+        return false;
+    }
+    return !request.rightToLeft || result.rightToLeftMade;
+}
+
+// Every editor row into the project setting of its name; a value that differs from the chosen
+// theme's file means the grid shows no ready-made theme any more.
+void TMainForm::storeThemeGrid()
+{
+    if (!m_root || !m_root->ProjectOpen())
+        return;
+    theme::TXMLThemeType chosen;
+    bool compare = false;
+    const int index = cbTheme ? cbTheme->currentIndex() : -1;
+    if (index >= 0 && QFileInfo::exists(cbTheme->itemData(index).toString())) {
+        chosen = theme::Loadtheme(cbTheme->itemData(index).toString());
+        compare = true;
+    }
+    for (const QString &row : std::as_const(m_themeRowNames)) {
+        const QString text = ThemeRowText(row);
+        m_root->SetSetting(row, text);
+        if (!compare)
+            continue;
+        for (int i = 0; i < chosen.count(); ++i) {
+            if (chosen.style(i).id() != row)
+                continue;
+            if (chosen.style(i).value().compare(text, Qt::CaseInsensitive) != 0) {
+                const QSignalBlocker blocker(cbTheme);
+                cbTheme->setCurrentIndex(-1);
+                m_project->SetTheme(QString());
+                compare = false;
+            }
+            break;
+        }
+    }
+}
+
+QString TMainForm::BuildThemeCss(bool compress, bool returnText)
+{
+    if (m_themeGridProject.lock() != m_project)
+        LoadProjectTheme();
+    storeThemeGrid();
+    if (settingFlag(themeSetting(QStringLiteral("DisableProjectStyles")), false))
+        return {};
+    if (!LoadDefaultThemeColors())
+        return errorStyleSheet();
+    QStringList lines = sourceLines(ReplaceThemePlaceholders(m_previewStyles.value(0)));
+    const QString userStyles = m_project ? m_project->UserStyles() : QString();
+    if (!userStyles.trimmed().isEmpty()) {
+        if (!userStyles.contains(kUserStylesBegin, Qt::CaseInsensitive))
+            lines << kUserStylesBegin;
+        lines << userStyles;
+        if (!userStyles.contains(kUserStylesEnd, Qt::CaseInsensitive))
+            lines << kUserStylesEnd;
+    }
+    writeScssVariablesFile();
+    // The last preview's style sheet stays until this rebuild replaces it.
+    if (!m_themeCssFile.isEmpty())
+        QFile::remove(m_themeCssFile);
+    m_themeCssFile = Settings::freshWorkFile(m_projectName, QStringLiteral(".css"));
+    try {
+        if (m_themeCssFile.isEmpty()
+            || !CompileScss(lines, compress, m_themeCssFile, m_baseFolder + QStringLiteral("themes")))
+            return {};
+        if (!returnText)
+            return m_themeCssFile;
+        const QString css = ReadUtf8File(m_themeCssFile);
+        QFile::remove(m_themeCssFile);
+        m_themeCssFile.clear();
+        return css;
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void TMainForm::ConfirmMissingThemeSettings()
+{
+    if (m_missingThemeAnswer == 0)
+        m_missingThemeAnswer = ShowTimedMessageBox(
+            QStringLiteral("Warning - Theme Settings"),
+            QStringLiteral("Missing theme settings. Do you want to continue? If yes, note that the scripts "
+                           "may not be displayed properly in browsers. If no, go to HTML -> Theme tab to set "
+                           "up a theme first, then generate the *.css files again."),
+            QStringLiteral("Yes,No"), this);
+    if (m_missingThemeAnswer == mrYes)
+        return;
+    if (ProgressForm)
+        ProgressForm->AddMessageToConsole(QStringLiteral("Missing theme settings. Generation aborted by user."),
+                                          ftError);
+    throw TGenerationStopped{};
+}
+
+void TMainForm::compileStyleStep(const QString &consoleName, const std::function<QStringList()> &lines,
+                                 const QString &outputPath, const QString &includeFolder, bool compress)
+{
+    if (!LoadDefaultThemeColors()) {
+        ConfirmMissingThemeSettings();
+        return;
+    }
+    addStyleConsoleLine(QStringLiteral("Compiling ") + consoleName + QStringLiteral("..."), false);
+    QCoreApplication::processEvents();
+    WriteScssVariables();
+    // The generator writes the pages; the style sheets' folder may not be there yet.
+    QDir().mkpath(QFileInfo(outputPath).absolutePath());
+    CompileScss(lines(), compress, outputPath, includeFolder);
+}
+
+void TMainForm::compileProjectScssFiles(bool compress)
+{
+    const KTVOtherFilesPtr files = m_project->OtherFiles();
+    const QString themes = m_baseFolder + QStringLiteral("themes");
+    for (int i = 1; files && i <= files->Count(); ++i) {
+        const KTVOtherFilePtr file = files->Item(i);
+        const QString name = file ? QFileInfo(file->FileName()).fileName() : QString();
+        if (file && file->Output() && !file->Id().startsWith(QLatin1Char('@'))
+            && name.endsWith(QLatin1String(".scss"), Qt::CaseInsensitive) && !name.startsWith(QLatin1Char('_'))) {
+            const QString path = file->FullPath();
+            if (QFileInfo::exists(path)) {
+                const QFileInfo source(path);
+                const QString outputFolder = source.absolutePath();
+                compileStyleStep(name, [path] { return sourceLines(ReadUtf8File(path)); },
+                                 source.dir().filePath(source.completeBaseName() + QStringLiteral(".css")),
+                                 themes + QLatin1Char(';') + outputFolder, compress);
+            } else {
+                addStyleConsoleLine(QDir::toNativeSeparators(path) + QStringLiteral(" not found."), true);
+            }
+        }
+        CheckGenerationAborted();
+    }
+}
+
+void TMainForm::BuildProjectStyles()
+{
+    // What a run asked and wrote belongs to that run.
+    m_scssVariablesWritten = false;
+    m_missingThemeAnswer = 0;
+    if (!m_project)
+        return;
+    // The grid is the project's theme: a project never shown in the Theme tab gets the theme
+    // the tab would show it, and edits the preview did not store yet (it waits for a
+    // database) are stored now.
+    if (m_themeGridProject.lock() != m_project)
+        LoadProjectTheme();
+    storeThemeGrid();
+    const bool compress = settingFlag(themeSetting(QStringLiteral("CompressCss")), true);
+    const QString themes = m_baseFolder + QStringLiteral("themes");
+    const KTVOtherFilesPtr files = m_project->OtherFiles();
+    const KTVOtherFilePtr css = files ? files->ItemById(QStringLiteral("@css")) : nullptr;
+    if (css && css->Output() && !settingFlag(themeSetting(QStringLiteral("DisableProjectStyles")), false)) {
+        const auto lines = [this] {
+            return sourceLines(ReplaceThemePlaceholders(ReadUtf8File(themeFile(QStringLiteral("qv.scss")))))
+                   << m_project->UserStyles();
+        };
+        compileStyleStep(css->FileName(), lines, css->FullPath(), themes, compress);
+        CheckGenerationAborted();
+    }
+    compileProjectScssFiles(compress);
+    if (const KTVOtherFilePtr bootstrap = files ? files->ItemById(QStringLiteral("@bootstrapcss")) : nullptr;
+        bootstrap && bootstrap->Output()) {
+        compileStyleStep(QFileInfo(bootstrap->FullPath()).fileName(),
+                         [this] { return sourceLines(ReadUtf8File(themeFile(QStringLiteral("bootstrap/bootstrap.scss")))); },
+                         bootstrap->FullPath(), themes + QStringLiteral("/bootstrap"), compress);
+        CheckGenerationAborted();
+    }
+    if (const KTVOtherFilePtr adminLte = files ? files->ItemById(QStringLiteral("@adminltecss")) : nullptr;
+        adminLte && adminLte->Output()) {
+        compileStyleStep(QFileInfo(adminLte->FullPath()).fileName(),
+                         [this] { return sourceLines(ReadUtf8File(themeFile(QStringLiteral("adminlte.scss")))); },
+                         adminLte->FullPath(), themes, compress);
+        CheckGenerationAborted();
+    }
+}

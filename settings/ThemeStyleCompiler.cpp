@@ -1,0 +1,186 @@
+#include "settings/ThemeStyleCompiler.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <memory>
+
+namespace Settings {
+
+namespace {
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
+bool hasContent(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QString safePrefix(const QString &prefix)
+{
+    QString safe = prefix;
+    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")), QStringLiteral("_"));
+    return safe.left(40);
+}
+
+} // namespace
+
+QString themeWorkFolder()
+{
+    static std::unique_ptr<QTemporaryDir> folder;
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
+        folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("varnisto-styles-XXXXXX")));
+    return folder->isValid() ? folder->path() : QString();
+}
+
+QString freshWorkFile(const QString &prefix, const QString &suffix)
+{
+    QTemporaryFile file(QDir(themeWorkFolder()).filePath(safePrefix(prefix) + QStringLiteral("XXXXXX") + suffix));
+    file.setAutoRemove(false);
+    if (!file.open())
+        return {};
+    return file.fileName();
+}
+
+TToolRun runStyleTool(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    TToolRun run;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    QEventLoop wait;
+    QObject::connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &wait, [&wait, &process](QProcess::ProcessError) {
+        if (process.state() == QProcess::NotRunning)
+            wait.quit();
+    });
+    process.start();
+    if (process.state() != QProcess::NotRunning)
+        wait.exec();
+    run.started = process.error() != QProcess::FailedToStart;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.output = QString::fromUtf8(process.readAll());
+    if (!run.started)
+        run.output = QStringLiteral("%1: %2").arg(program, process.errorString());
+    return run;
+}
+
+TThemeStyleCompiler::TThemeStyleCompiler(TStyleTools tools, ConsoleLine console)
+    : m_tools(std::move(tools))
+    , m_console(std::move(console))
+{
+}
+
+QStringList TThemeStyleCompiler::sasscArguments(const QString &includeFolder, const QString &source,
+                                                const QString &output)
+{
+    QStringList arguments;
+    for (const QString &folder : includeFolder.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        arguments << QStringLiteral("-I") << folder;
+    arguments << source << output;
+    return arguments;
+}
+
+QString TThemeStyleCompiler::rightToLeftPath(const QString &outputPath)
+{
+    const QFileInfo info(outputPath);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-rtl.css"));
+}
+
+TStyleCompileResult TThemeStyleCompiler::compile(const TStyleCompileRequest &request) const
+{
+    TStyleCompileResult result;
+    QTemporaryFile source(QDir(themeWorkFolder()).filePath(safePrefix(request.prefix) + QStringLiteral("XXXXXX.scss")));
+    if (!source.open())
+        return result;
+    // Asking for the name first gives the file its name in the folder before it is written.
+    const QString sourcePath = source.fileName();
+    source.write(request.sourceLines.join(QStringLiteral("\r\n")).toUtf8());
+    source.close();
+    if (!QFileInfo::exists(sourcePath) || !compileSource(sourcePath, request, result))
+        return result;
+    QString rtlPath;
+    if (request.rightToLeft) {
+        rtlPath = rightToLeftPath(request.outputPath);
+        result.rightToLeftMade = makeRightToLeft(request.outputPath, rtlPath);
+    }
+    if (request.compress) {
+        compressFile(request.outputPath);
+        if (result.rightToLeftMade)
+            compressFile(rtlPath);
+    }
+    return result;
+}
+
+bool TThemeStyleCompiler::compileSource(const QString &source, const TStyleCompileRequest &request,
+                                        TStyleCompileResult &result) const
+{
+    QFile::remove(request.outputPath);
+    const TToolRun run = runStyleTool(m_tools.sassc,
+                                      sasscArguments(request.includeFolder, source, request.outputPath),
+                                      m_tools.baseFolder);
+    result.compiled = run.started && hasContent(request.outputPath);
+    if (!result.compiled)
+        result.compilerOutput = run.output.trimmed();
+    return result.compiled;
+}
+
+QString TThemeStyleCompiler::nodeProgram() const
+{
+    return m_tools.nodeFolder.isEmpty() ? QString() : QDir(m_tools.nodeFolder).filePath(QStringLiteral("node"));
+}
+
+bool TThemeStyleCompiler::makeRightToLeft(const QString &outputPath, const QString &rtlPath) const
+{
+    m_console(QStringLiteral("Compiling ") + fileNameOf(rtlPath) + QStringLiteral("..."), false);
+    QFile::remove(rtlPath);
+    const QString script = m_tools.baseFolder + QStringLiteral("node/node_modules/css-flip/bin/css-flip");
+    const TToolRun run = runStyleTool(nodeProgram(), {script, QStringLiteral("-o"), rtlPath, outputPath},
+                                      m_tools.nodeFolder);
+    if (run.started && run.exitCode == 0 && hasContent(rtlPath))
+        return true;
+    QFile::remove(rtlPath);
+    m_console(QStringLiteral("Failed to generate ") + fileNameOf(rtlPath) + QStringLiteral("."), true);
+    return false;
+}
+
+void TThemeStyleCompiler::compressFile(const QString &path) const
+{
+    const QByteArray kept = readBytes(path);
+    m_console(QStringLiteral("Compressing ") + fileNameOf(path) + QStringLiteral("..."), false);
+    const QString csso = m_tools.baseFolder + QStringLiteral("node/node_modules/.bin/csso");
+    const TToolRun run = runStyleTool(nodeProgram(), {csso, path, QStringLiteral("--output"), path},
+                                      m_tools.nodeFolder);
+    if (run.started && run.exitCode == 0 && hasContent(path))
+        return;
+    QFile::remove(path);
+    writeBytes(path, kept);
+    m_console(QStringLiteral("Failed to generate ") + fileNameOf(path) + QStringLiteral("."), true);
+}
+
+} // namespace Settings

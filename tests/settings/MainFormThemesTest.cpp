@@ -1,0 +1,298 @@
+#include "app/MainForm.h"
+
+#include "app/DialogService.h"
+#include "app/MessageService.h"
+#include "platform/PropertyGrid.h"
+#include "platform/SettingsStore.h"
+#include "settings/ThemeValueFile.h"
+#include "tests/main/TestEnvironment.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTreeWidgetItem>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("Settings\\General");
+const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeText(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+bool haveSassc()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty();
+}
+
+class MainFormThemesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        MessageService::clearTest();
+        DialogService::clearQueue();
+        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
+        useBaseFolder(kBase);
+    }
+    void TearDown() override
+    {
+        MessageService::clearTest();
+        DialogService::clearQueue();
+    }
+
+    static void useBaseFolder(const QString &folder)
+    {
+        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"), folder);
+    }
+    static QStringList shownTexts()
+    {
+        QStringList texts;
+        for (const TMessageShown &shown : MessageService::shown())
+            texts << shown.text;
+        return texts;
+    }
+    // A new project, as File > New makes it: the theme values are stored in its settings.
+    static void openNewProject(TMainForm &form)
+    {
+        form.ROOT()->NewProject(QStringLiteral("demo"));
+        form.SetPROJECT(form.ROOT()->Project());
+    }
+    static void choose(TMainForm &form, const QString &theme)
+    {
+        form.cbTheme->setCurrentIndex(form.cbTheme->findText(theme));
+        form.cbThemeChange();
+    }
+    static QStringList items(const QComboBox *combo)
+    {
+        QStringList texts;
+        for (int i = 0; i < combo->count(); ++i)
+            texts << combo->itemText(i);
+        return texts;
+    }
+    QTemporaryDir settings;
+};
+
+} // namespace
+
+// Catches the shipped ready-made themes missing, unsorted, or the default colour files listed.
+TEST_F(MainFormThemesTest, ShippedThemesAreListedSorted)
+{
+    TMainForm form;
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(items(form.cbTheme), (QStringList{"Forest", "Ocean", "Silver"}));
+    EXPECT_EQ(form.ThemeRowNames().size(), 36);
+}
+
+// Catches a theme named " bootstrap " or a file of another kind reaching the list.
+TEST_F(MainFormThemesTest, ThemeListFilter)
+{
+    QTemporaryDir base;
+    QDir(base.path()).mkpath(QStringLiteral("src"));
+    QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"), base.filePath(QStringLiteral("src/phpcodebase.xml")));
+    QDir(base.path()).mkpath(QStringLiteral("themes"));
+    QFile::copy(kBase + QStringLiteral("/themes/theme.xml"), base.filePath(QStringLiteral("themes/theme.xml")));
+    writeText(base.filePath("themes/a.xml"), "<theme name=\" bootstrap \"/>");
+    writeText(base.filePath("themes/b.xml"), "<theme name=\"adminlte\"/>");
+    writeText(base.filePath("themes/c.xml"), "<other name=\"Other\"/>");
+    writeText(base.filePath("themes/d.xml"), "<theme name=\"Broken\">");
+    writeText(base.filePath("themes/e.xml"), "<theme name=\"zebra\"/>");
+    writeText(base.filePath("themes/f.xml"), "<theme name=\"Apple\"/>");
+    useBaseFolder(base.path());
+    TMainForm form;
+    EXPECT_EQ(items(form.cbTheme), (QStringList{"Apple", "zebra"}));
+}
+
+// Catches a chosen theme not filling the grid, or the default colour files not winning.
+TEST_F(MainFormThemesTest, ChoosingAThemeFillsTheGrid)
+{
+    TMainForm form;
+    openNewProject(form);
+    choose(form, QStringLiteral("Ocean"));
+    EXPECT_EQ(form.PROJECT()->Theme(), QStringLiteral("Ocean"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavbarClass")), QStringLiteral("navbar-navy"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeSidebarWidth")), QStringLiteral("260"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeLineHeightBase")), QStringLiteral("1.5"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavbarBorder")), QStringLiteral("0"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeGridHeaderBgColor")), QStringLiteral("#0b5e99"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemePrimary")), QStringLiteral("#007bff"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavy")), QStringLiteral("#001f3f"));
+}
+
+// Catches colour texts stored in the wrong case, the short form not widened, or a Sass
+// expression not turning the row into a text row.
+TEST_F(MainFormThemesTest, ColourRowValues)
+{
+    TMainForm form;
+    openNewProject(form);
+    const QString row = QStringLiteral("ThemeLinkColor");
+    const std::tuple<const char *, const char *, TPropertyRowKind> cases[] = {
+        {"#abc", "#aabbcc", TPropertyRowKind::Colour},
+        {" #AABBCC ", "#aabbcc", TPropertyRowKind::Colour},
+        {"darken($primary, 10%)", "darken($primary, 10%)", TPropertyRowKind::Text},
+        {"", "", TPropertyRowKind::Colour},
+        {"#ggg", "", TPropertyRowKind::Colour},
+    };
+    for (const auto &[input, exported, kind] : cases) {
+        SCOPED_TRACE(input);
+        form.SetThemeRowValue(row, QString::fromLatin1(input));
+        EXPECT_EQ(form.ThemeRowText(row), QString::fromLatin1(exported));
+        EXPECT_EQ(form.vgTheme->kind(row), kind);
+        EXPECT_TRUE(form.IsThemeColorRow(row));
+    }
+    form.SetThemeRowValue(QStringLiteral("ThemeNoSuchRow"), QStringLiteral("x"));
+}
+
+// Catches an export that the import does not read back the same, or a wrong file name or root.
+TEST_F(MainFormThemesTest, ExportThenImportGivesTheSameValues)
+{
+    QTemporaryDir folder;
+    TMainForm form;
+    openNewProject(form);
+    choose(form, QStringLiteral("Forest"));
+    form.SetThemeRowValue(QStringLiteral("ThemeBodyColor"), QStringLiteral("#ABCDEF"));
+    QStringList before;
+    for (const QString &row : form.ThemeRowNames())
+        before << row + QLatin1Char('=') + form.ThemeRowText(row);
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("mytheme")));
+    form.btnExportThemeClick();
+    const QString exported = folder.filePath(QStringLiteral("mytheme.xml"));
+    const theme::TXMLThemeType file = theme::Loadtheme(exported);
+    EXPECT_EQ(file.name(), QStringLiteral("mytheme"));
+    EXPECT_EQ(file.version(), QStringLiteral("2021.0.3"));
+    EXPECT_TRUE(readText(exported).contains(QStringLiteral("value=\"#abcdef\"")));
+
+    choose(form, QStringLiteral("Silver"));
+    DialogService::queueAnswer(exported);
+    form.btnImportThemeClick();
+    QStringList after;
+    for (const QString &row : form.ThemeRowNames())
+        after << row + QLatin1Char('=') + form.ThemeRowText(row);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(form.cbTheme->currentIndex(), -1);
+    EXPECT_EQ(form.PROJECT()->Theme(), QString());
+}
+
+// Catches an import of ids the grid lacks failing, or a missing file changing anything.
+TEST_F(MainFormThemesTest, ImportUnknownIdsAndMissingFile)
+{
+    QTemporaryDir folder;
+    TMainForm form;
+    openNewProject(form);
+    choose(form, QStringLiteral("Silver"));
+    const QString path = folder.filePath(QStringLiteral("part.xml"));
+    writeText(path, "<theme name=\"part\"><style id=\"ThemeUnknown\" value=\"1\"/>"
+                    "<style id=\"ThemeSidebarWidth\" value=\"300\"/></theme>");
+    DialogService::queueAnswer(path);
+    form.btnImportThemeClick();
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeSidebarWidth")), QStringLiteral("300"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavbarClass")), QStringLiteral("navbar-white"));
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("gone.xml")));
+    form.btnImportThemeClick();
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_EQ(shownTexts().first(), QStringLiteral("File ") + folder.filePath(QStringLiteral("gone.xml"))
+                                        + QStringLiteral(" does not exist."));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeSidebarWidth")), QStringLiteral("300"));
+}
+
+// Catches a search that ignores letter case wrongly, hides category rows, or keeps rows hidden.
+TEST_F(MainFormThemesTest, SearchShowsMatchingCaptions)
+{
+    TMainForm form;
+    openNewProject(form);
+    form.edSearchThemeProperties->setText(QStringLiteral("NAV"));
+    QStringList shown;
+    for (const QString &row : form.ThemeRowNames())
+        if (form.vgTheme->isRowVisible(row))
+            shown << row;
+    EXPECT_EQ(shown, (QStringList{"ThemeNavy", "ThemeNavbarClass", "ThemeNavbarBorder", "ThemeNavbarLinkColor"}));
+    QTreeWidgetItem *page = form.vgTheme->topLevelItem(2);
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->isHidden());
+    EXPECT_TRUE(page->child(0)->isHidden());
+    form.edSearchThemeProperties->setText(QStringLiteral("  "));
+    for (const QString &row : form.ThemeRowNames())
+        EXPECT_TRUE(form.vgTheme->isRowVisible(row)) << row.toStdString();
+}
+
+// Catches the project's theme values not kept in the project file.
+TEST_F(MainFormThemesTest, ThemeValuesRoundTripThroughTheProjectFile)
+{
+    QTemporaryDir folder;
+    TMainForm form;
+    openNewProject(form);
+    choose(form, QStringLiteral("Ocean"));
+    form.SetThemeRowValue(QStringLiteral("ThemeBodyColor"), QStringLiteral("#123456"));
+    form.BuildThemeCss(false, true);
+    const QString file = folder.filePath(QStringLiteral("p.qrx"));
+    ASSERT_TRUE(form.ROOT()->SaveProject(file)) << form.PROJECT()->LastError().toStdString();
+    form.ROOT()->NewProject(QString());
+    ASSERT_TRUE(form.ROOT()->OpenProject(file, false));
+    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemeBodyColor")).toString(), QStringLiteral("#123456"));
+    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemeNavbarClass")).toString(), QStringLiteral("navbar-navy"));
+    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemePrimary")).toString(), QStringLiteral("#007bff"));
+    EXPECT_EQ(form.ROOT()->Project()->Theme(), QString());
+}
+
+// Catches the preview's style sheet not compiled with the grid's values, or the chosen theme
+// kept while the grid differs from it.
+TEST_F(MainFormThemesTest, BuildThemeCssCompilesTheGrid)
+{
+    if (!haveSassc())
+        GTEST_SKIP() << "sassc is not installed";
+    TMainForm form;
+    openNewProject(form);
+    choose(form, QStringLiteral("Ocean"));
+    form.PROJECT()->SetUserStyles(QStringLiteral(".mine { color: red; }"));
+    QString css = form.BuildThemeCss(false, true);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_TRUE(css.contains(QStringLiteral("background-color: #0b5e99"))) << css.toStdString();
+    EXPECT_TRUE(form.ExtractSystemStyles(css).startsWith(QStringLiteral("/*BEGIN_SYSTEM_STYLES*/")));
+    EXPECT_TRUE(form.ExtractUserStyles(css).contains(QStringLiteral(".mine")));
+    EXPECT_EQ(form.cbTheme->currentText(), QStringLiteral("Ocean"));
+
+    form.SetThemeRowValue(QStringLiteral("ThemeGridHeaderBgColor"), QStringLiteral("#FEDCBA"));
+    const QString path = form.BuildThemeCss(false, false);
+    EXPECT_TRUE(readText(path).contains(QStringLiteral("#fedcba")));
+    EXPECT_EQ(form.cbTheme->currentIndex(), -1);
+    EXPECT_EQ(form.PROJECT()->Theme(), QString());
+
+    form.ROOT()->SetSetting(QStringLiteral("DisableProjectStyles"), QStringLiteral("True"));
+    EXPECT_EQ(form.BuildThemeCss(false, true), QString());
+}
+
+// Catches missing colour sets not giving the error style sheet to the preview.
+TEST_F(MainFormThemesTest, MissingColourFilesGiveTheErrorStyleSheet)
+{
+    QTemporaryDir base;
+    QDir(base.path()).mkpath(QStringLiteral("src"));
+    QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"), base.filePath(QStringLiteral("src/phpcodebase.xml")));
+    QDir(base.path()).mkpath(QStringLiteral("themes"));
+    for (const char *name : {"theme.xml", "silver.xml", "qv.scss"})
+        QFile::copy(kBase + QStringLiteral("/themes/") + QLatin1String(name), base.filePath(QStringLiteral("themes/") + QLatin1String(name)));
+    useBaseFolder(base.path());
+    TMainForm form;
+    openNewProject(form);
+    choose(form, QStringLiteral("Silver"));
+    const QString css = form.BuildThemeCss(false, true);
+    EXPECT_TRUE(css.contains(QStringLiteral("Error: Missing theme settings."))) << css.toStdString();
+    EXPECT_TRUE(css.startsWith(QStringLiteral("/*BEGIN_SYSTEM_STYLES*/\r\n\r\n/* ")));
+}

@@ -1,0 +1,228 @@
+#include "app/MainForm.h"
+
+#include "app/MessageService.h"
+#include "generation/ProgressForm.h"
+#include "model/OtherFiles.h"
+#include "platform/SettingsStore.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kGeneral = QStringLiteral("Settings\\General");
+const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void writeText(const QString &path, const QString &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.toUtf8());
+}
+
+// The style step of a generation run: a main window with a project whose other files lie in
+// a project folder of the test, and an open console.
+class ThemeStyleBuildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty())
+            GTEST_SKIP() << "sassc is not installed (scripts/packages.txt lists it)";
+        MessageService::clearTest();
+        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
+        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"), base());
+        form = std::make_unique<TMainForm>();
+        form->ROOT()->NewProject(QStringLiteral("demo"));
+        form->SetPROJECT(form->ROOT()->Project());
+        form->ProgressForm = new TProgressForm(form.get());
+        form->ProgressForm->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        MessageService::clearTest();
+    }
+    virtual QString base() const { return kBase; }
+
+    Model::OtherFile::Values file(const QString &id, const QString &fileName, bool output = true) const
+    {
+        Model::OtherFile::Values value;
+        value.id = id;
+        value.fileName = fileName;
+        value.fullPath = project.filePath(fileName);
+        value.output = output;
+        return value;
+    }
+    void setOtherFiles(const QList<Model::OtherFile::Values> &values)
+    {
+        auto files = std::dynamic_pointer_cast<Model::OtherFiles>(form->PROJECT()->OtherFiles());
+        ASSERT_NE(files, nullptr);
+        std::vector<std::shared_ptr<Model::OtherFile>> items;
+        for (const Model::OtherFile::Values &value : values)
+            items.push_back(std::make_shared<Model::OtherFile>(value));
+        files->setItems(std::move(items));
+    }
+    void setStyleSheets()
+    {
+        setOtherFiles({file("@css", "css/varnisto.css"), file("@bootstrapcss", "css/bootstrap.css"),
+                       file("@adminltecss", "css/adminlte.css")});
+    }
+    QString console() const { return form->ProgressForm->findChild<QTextEdit *>()->toPlainText(); }
+    // Runs the step; true when it stopped the run.
+    bool buildStyles()
+    {
+        try {
+            form->BuildProjectStyles();
+        } catch (...) {
+            return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir settings;
+    QTemporaryDir project;
+    std::unique_ptr<TMainForm> form;
+};
+
+} // namespace
+
+// Catches the theme, Bootstrap or AdminLTE style sheet not written with the theme's values.
+TEST_F(ThemeStyleBuildTest, WritesTheThreeStyleSheets)
+{
+    form->cbTheme->setCurrentIndex(form->cbTheme->findText(QStringLiteral("Ocean")));
+    form->cbThemeChange();
+    form->BuildThemeCss(false, true);
+    form->ROOT()->SetSetting(QStringLiteral("CompressCss"), QStringLiteral("False"));
+    setStyleSheets();
+    EXPECT_FALSE(buildStyles()) << console().toStdString();
+    EXPECT_FALSE(form->ProgressForm->HasError()) << console().toStdString();
+    const QString theme = readText(project.filePath("css/varnisto.css"));
+    EXPECT_TRUE(theme.contains(QStringLiteral("background-color: #0b5e99"))) << theme.toStdString();
+    const QString bootstrap = readText(project.filePath("css/bootstrap.css"));
+    EXPECT_TRUE(bootstrap.contains(QStringLiteral(".btn-primary"))) << bootstrap.left(300).toStdString();
+    EXPECT_TRUE(bootstrap.contains(QStringLiteral("#007bff")));
+    const QString adminLte = readText(project.filePath("css/adminlte.css"));
+    EXPECT_TRUE(adminLte.contains(QStringLiteral(".main-sidebar")));
+    EXPECT_TRUE(adminLte.contains(QStringLiteral("#001f3f")));
+    for (const char *line : {"Compiling css/varnisto.css...", "Compiling bootstrap.css...", "Compiling adminlte.css..."})
+        EXPECT_TRUE(console().contains(QString::fromLatin1(line))) << line;
+    EXPECT_TRUE(MessageService::shown().isEmpty());
+}
+
+// Catches the right-to-left copies or the compression not following the project's settings.
+TEST_F(ThemeStyleBuildTest, RightToLeftCopiesAndCompression)
+{
+    form->ROOT()->SetSetting(QStringLiteral("UseCssFlip"), QStringLiteral("1"));
+    setOtherFiles({file("@css", "css/varnisto.css"), file("@bootstrapcss", "css/bootstrap.css", false)});
+    EXPECT_FALSE(buildStyles());
+    const QString css = readText(project.filePath("css/varnisto.css"));
+    const QString rtl = readText(project.filePath("css/varnisto-rtl.css"));
+    EXPECT_FALSE(css.isEmpty());
+    EXPECT_FALSE(rtl.isEmpty());
+    EXPECT_FALSE(css.contains(QStringLiteral("\n  "))) << "not compressed";
+    EXPECT_FALSE(css.contains(QStringLiteral("BEGIN_SYSTEM_STYLES")));
+    EXPECT_FALSE(QFileInfo::exists(project.filePath("css/bootstrap.css")));
+    EXPECT_FALSE(form->ProgressForm->HasError()) << console().toStdString();
+}
+
+// Catches a broken project style sheet not reported with the compiler's message, partials or
+// files switched off being compiled, or a missing file not named.
+TEST_F(ThemeStyleBuildTest, ProjectScssFiles)
+{
+    writeText(project.filePath("scss/good.scss"), "@import \"parts\";\n.good { color: $part; }\n");
+    writeText(project.filePath("scss/_parts.scss"), "$part: #00ff00;\n");
+    writeText(project.filePath("scss/off.scss"), ".off { color: red; }\n");
+    writeText(project.filePath("scss/broken.scss"), ".broken { color: $nowhere; }\n");
+    setOtherFiles({file("good", "scss/good.scss"), file("parts", "scss/_parts.scss"),
+                   file("off", "scss/off.scss", false), file("broken", "scss/broken.scss"),
+                   file("gone", "scss/gone.scss"), file("@own", "scss/own.scss")});
+    form->ROOT()->SetSetting(QStringLiteral("CompressCss"), QStringLiteral("False"));
+    EXPECT_FALSE(buildStyles());
+    EXPECT_TRUE(readText(project.filePath("scss/good.css")).contains(QStringLiteral("#00ff00")));
+    EXPECT_FALSE(QFileInfo::exists(project.filePath("scss/_parts.css")));
+    EXPECT_FALSE(QFileInfo::exists(project.filePath("scss/off.css")));
+    EXPECT_FALSE(QFileInfo::exists(project.filePath("scss/broken.css")));
+    EXPECT_TRUE(form->ProgressForm->HasError());
+    EXPECT_TRUE(console().contains(project.filePath("scss/gone.scss") + QStringLiteral(" not found.")));
+    ASSERT_EQ(MessageService::shown().size(), 1);
+    EXPECT_TRUE(MessageService::shown().first().text.startsWith(QStringLiteral("Failed to compile .scss file.\r\n")));
+    EXPECT_TRUE(MessageService::shown().first().text.contains(QStringLiteral("Undefined variable")));
+}
+
+namespace {
+
+// A base folder without the default colour files.
+class ThemeStyleBuildWithoutColoursTest : public ThemeStyleBuildTest
+{
+protected:
+    void SetUp() override
+    {
+        QDir(folder.path()).mkpath(QStringLiteral("src"));
+        QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"), folder.filePath(QStringLiteral("src/phpcodebase.xml")));
+        QDir(folder.path()).mkpath(QStringLiteral("themes"));
+        for (const char *name : {"theme.xml", "qv.scss"})
+            QFile::copy(kBase + QStringLiteral("/themes/") + QLatin1String(name),
+                        folder.filePath(QStringLiteral("themes/") + QLatin1String(name)));
+        ThemeStyleBuildTest::SetUp();
+    }
+    QString base() const override { return folder.path(); }
+
+    QTemporaryDir folder;
+};
+
+} // namespace
+
+// Catches the question asked more than once a run, or No not ending the run with its line.
+TEST_F(ThemeStyleBuildWithoutColoursTest, NoEndsTheRun)
+{
+    setStyleSheets();
+    MessageService::testQueue().push(TQueuedAnswer(mrNo));
+    EXPECT_TRUE(buildStyles());
+    ASSERT_EQ(MessageService::shown().size(), 1);
+    EXPECT_EQ(MessageService::shown().first().caption, QStringLiteral("Warning - Theme Settings"));
+    EXPECT_TRUE(console().contains(QStringLiteral("Missing theme settings. Generation aborted by user.")));
+    EXPECT_FALSE(QFileInfo::exists(project.filePath("css/varnisto.css")));
+}
+
+// Catches Yes not covering the later style sheets of the same run, or a skipped sheet written.
+TEST_F(ThemeStyleBuildWithoutColoursTest, YesSkipsEverySheetWithOneQuestion)
+{
+    setStyleSheets();
+    MessageService::testQueue().push(TQueuedAnswer(mrYes));
+    EXPECT_FALSE(buildStyles());
+    EXPECT_EQ(MessageService::shown().size(), 1);
+    for (const char *name : {"css/varnisto.css", "css/bootstrap.css", "css/adminlte.css"})
+        EXPECT_FALSE(QFileInfo::exists(project.filePath(QString::fromLatin1(name)))) << name;
+    MessageService::testQueue().push(TQueuedAnswer(mrYes));
+    EXPECT_FALSE(buildStyles());
+    EXPECT_EQ(MessageService::shown().size(), 2) << "a new run asks again";
+}
+
+// Catches grid edits the preview has not stored yet (it waits for a database) being left out
+// of the generated theme style sheet.
+TEST_F(ThemeStyleBuildTest, UnstoredGridEditsReachTheStyleSheet)
+{
+    form->cbTheme->setCurrentIndex(form->cbTheme->findText(QStringLiteral("Silver")));
+    form->cbThemeChange();
+    form->SetThemeRowValue(QStringLiteral("ThemeGridHeaderBgColor"), QStringLiteral("#13579B"));
+    form->ROOT()->SetSetting(QStringLiteral("CompressCss"), QStringLiteral("False"));
+    setOtherFiles({file("@css", "css/varnisto.css")});
+    EXPECT_FALSE(buildStyles());
+    EXPECT_TRUE(readText(project.filePath("css/varnisto.css")).contains(QStringLiteral("#13579b")));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ThemeGridHeaderBgColor")).toString(), QStringLiteral("#13579b"));
+}
