@@ -1,15 +1,10 @@
 // Builds the object tree of a project with 1,000 tables of 20 fields each, then selects
 // objects and field nodes, and prints the times. Goals: the tree under 300 ms, a selection
 // under 50 ms. Run: build/bench/ObjectTreeBench [runs]; QT_QPA_PLATFORM=offscreen works.
-#include "app/MainForm.h"
-#include "app/MessageService.h"
-#include "model/ProjectBuilder.h"
-#include "model/Root.h"
-#include "platform/SettingsStore.h"
+#include "bench/MainWindowBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -21,30 +16,17 @@ namespace {
 constexpr int tableCount = 1000;
 constexpr int fieldsPerTable = 20;
 
-qint64 worst(const std::vector<qint64> &times)
-{
-    return times.empty() ? 0 : *std::max_element(times.begin(), times.end());
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
-    TSettingsStore::setProgramFile(home.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
-    MessageService::setTestMode(true);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    Bench::TMainWindowApplication application(argc, argv);
+    const int runs = Bench::runCount(argc, argv);
 
     TMainForm window;
     Model::ProjectBuilder builder(QStringLiteral("bench"));
     builder.addTables(tableCount, fieldsPerTable);
-    auto root = std::static_pointer_cast<Model::Root>(window.ROOT());
-    root->adoptProject(builder.build());
-    window.SetPROJECT(root->Project());
+    Bench::adoptProject(window, builder);
     window.show();
     QApplication::processEvents();
 
@@ -70,8 +52,8 @@ int main(int argc, char *argv[])
             }
         }
     }
-    const qint64 buildMs = worst(buildTimes);
-    const qint64 selectMs = worst(selectTimes);
+    const qint64 buildMs = Bench::worst(buildTimes);
+    const qint64 selectMs = Bench::worst(selectTimes);
     std::printf("ObjectTreeBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable, runs);
     std::printf("  build tree  worst %lld ms (goal < 300 ms)\n", buildMs);
     std::printf("  select      worst %lld ms (goal < 50 ms)\n", selectMs);

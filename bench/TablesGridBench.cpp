@@ -1,15 +1,10 @@
 // Fills the tables grid of a project with 1,000 tables of 20 fields each and prints the times
 // of ShowTableGrid (the refresh of every row from the model). Goal: under 300 ms.
 // Run: build/bench/TablesGridBench [runs]; QT_QPA_PLATFORM=offscreen works.
-#include "app/MainForm.h"
-#include "app/MessageService.h"
-#include "model/ProjectBuilder.h"
-#include "model/Root.h"
-#include "platform/SettingsStore.h"
+#include "bench/MainWindowBench.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -32,21 +27,13 @@ qint64 median(std::vector<qint64> times)
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
-    QApplication application(argc, argv);
-    TSettingsStore::setProgramFile(home.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
-    MessageService::setTestMode(true);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    Bench::TMainWindowApplication application(argc, argv);
+    const int runs = Bench::runCount(argc, argv);
 
     TMainForm window;
     Model::ProjectBuilder builder(QStringLiteral("bench"));
     builder.addTables(tableCount, fieldsPerTable);
-    auto root = std::static_pointer_cast<Model::Root>(window.ROOT());
-    root->adoptProject(builder.build());
-    window.SetPROJECT(root->Project());
+    Bench::adoptProject(window, builder);
     window.show();
     window.BrowseData();
     QApplication::processEvents();

@@ -250,16 +250,28 @@ void ProjectGit::keepUncommittedProjectFile()
     run({QStringLiteral("checkout"), QStringLiteral("--"), m_projectFile}, timeLimits().commandMs);
 }
 
-QString ProjectGit::pull()
+// The branch the work tree is on and the remote it is pushed to and pulled from; the error
+// when the project has no work tree, the tree is on no branch, or no remote is known.
+QString ProjectGit::branchAndRemote(QString *branch, QString *remote)
 {
     if (topLevel().isEmpty())
         return noWorkTree();
-    const QString branch = currentBranch();
-    if (branch.isEmpty())
+    *branch = currentBranch();
+    if (branch->isEmpty())
         return QStringLiteral("The Git work tree of \"%1\" is not on a branch.").arg(m_projectFile);
     QString error;
-    const QString remote = remoteName(&error);
-    if (remote.isEmpty())
+    *remote = remoteName(&error);
+    if (remote->isEmpty())
+        return error;
+    return {};
+}
+
+QString ProjectGit::pull()
+{
+    QString branch;
+    QString remote;
+    QString error = branchAndRemote(&branch, &remote);
+    if (!error.isEmpty())
         return error;
     error = fetch(remote);
     if (!error.isEmpty())
@@ -278,14 +290,10 @@ QString ProjectGit::pull()
 
 QString ProjectGit::push()
 {
-    if (topLevel().isEmpty())
-        return noWorkTree();
-    const QString branch = currentBranch();
-    if (branch.isEmpty())
-        return QStringLiteral("The Git work tree of \"%1\" is not on a branch.").arg(m_projectFile);
-    QString error;
-    const QString remote = remoteName(&error);
-    if (remote.isEmpty())
+    QString branch;
+    QString remote;
+    const QString error = branchAndRemote(&branch, &remote);
+    if (!error.isEmpty())
         return error;
     const QString ref = QStringLiteral("refs/heads/") + branch;
     const Run result = run({QStringLiteral("push"), QStringLiteral("--quiet"), remote, ref + QLatin1Char(':') + ref},

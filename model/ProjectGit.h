@@ -67,6 +67,7 @@ private:
     QString noWorkTree() const;
     QString currentBranch();
     QString remoteName(QString *error);
+    QString branchAndRemote(QString *branch, QString *remote);
     QString fetch(const QString &remote);
     QString trackingRef(const QString &remote, const QString &branch);
     bool refExists(const QString &ref);

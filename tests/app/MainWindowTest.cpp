@@ -4,6 +4,7 @@
 #include "app/MainFormCharsets.h"
 #include "app/MessageService.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
 #include <QAction>
@@ -24,8 +25,6 @@
 #include <stdexcept>
 
 namespace {
-
-const QString kGeneral = QStringLiteral("Settings\\General");
 
 // A main window whose project commands record their calls instead of opening anything.
 class TRecordingMainForm : public TMainForm
@@ -49,30 +48,8 @@ public:
     }
 };
 
-class MainWindowTest : public ::testing::Test
+class MainWindowTest : public TProgramSettingsTest
 {
-protected:
-    void SetUp() override
-    {
-        MessageService::clearTest();
-        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-        useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
-    }
-    void TearDown() override { MessageService::clearTest(); }
-
-    static void useBaseFolder(const QString &folder)
-    {
-        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"), folder);
-    }
-    static QStringList shownTexts()
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
-
-    QTemporaryDir settings;
 };
 
 void writeFile(const QString &path, const QByteArray &content)

@@ -1,6 +1,24 @@
 #include "tests/database/ServerEnvironment.h"
 
+#include "database/QtConnection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
 namespace ServerEnvironment {
+
+namespace {
+
+void skipOrFail(const TServer &server)
+{
+    if (serversRequired())
+        FAIL() << server.name << " is required but its variables are not set";
+    GTEST_SKIP() << server.name << " is not running";
+}
+
+} // namespace
 
 std::optional<Database::TOpenArgs> openArgs(const TServer &server)
 {
@@ -25,6 +43,26 @@ std::optional<Database::TOpenArgs> openArgs(const TServer &server)
 bool serversRequired()
 {
     return !qEnvironmentVariableIsEmpty("VARNISTO_REQUIRE_SERVERS");
+}
+
+std::optional<Database::TOpenArgs> argsOrSkip(const TServer &server)
+{
+    auto found = openArgs(server);
+    if (!found)
+        skipOrFail(server);
+    return found;
+}
+
+void openLockedFixture(TQtConnection &admin, const Database::TOpenArgs &args,
+                       std::span<const char *const> statements)
+{
+    admin.open(Database::qtConnectionSettings(Database::providerSettings(args, {})), false);
+    QSqlQuery q(admin.database());
+    const bool postgres = args.ProviderName == QLatin1String("PostgreSQL");
+    ASSERT_TRUE(q.exec(postgres ? QStringLiteral("SELECT pg_advisory_lock(4711)")
+                                : QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")));
+    for (const char *statement : statements)
+        ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
 }
 
 } // namespace ServerEnvironment

@@ -6,6 +6,9 @@
 
 #include <optional>
 #include <ostream>
+#include <span>
+
+class TQtConnection;
 
 // The database servers the test command starts (scripts/servers.sh), found through
 // VARNISTO_<PREFIX>_HOST/PORT/USER/PASSWORD/DATABASE.
@@ -29,5 +32,15 @@ std::optional<Database::TOpenArgs> openArgs(const TServer &server);
 
 // The test command sets VARNISTO_REQUIRE_SERVERS: then a missing server is a failure.
 bool serversRequired();
+
+// Open's arguments for the server. When its variables are not set the running test is skipped,
+// or failed when the servers are required, and nothing is returned: the caller's SetUp returns.
+std::optional<Database::TOpenArgs> argsOrSkip(const TServer &server);
+
+// Opens the administrative connection, takes the session lock all server tests share (their
+// fixtures use the same objects of one database) and runs the fixture statements on it.
+// Fails fatally: call it through ASSERT_NO_FATAL_FAILURE.
+void openLockedFixture(TQtConnection &admin, const Database::TOpenArgs &args,
+                       std::span<const char *const> statements);
 
 } // namespace ServerEnvironment

@@ -48,24 +48,13 @@ class ServerSchema : public ::testing::TestWithParam<TServer>
 protected:
     void SetUp() override
     {
-        const auto found = ServerEnvironment::openArgs(GetParam());
-        if (!found) {
-            if (ServerEnvironment::serversRequired())
-                FAIL() << GetParam().name << " is required but its variables are not set";
-            GTEST_SKIP() << GetParam().name << " is not running";
-        }
+        const auto found = ServerEnvironment::argsOrSkip(GetParam());
+        if (!found)
+            return;
         m_args = *found;
-        // CTest runs the tests in parallel and all share one fixture: a session lock held by
-        // this connection until the test ends keeps them apart.
-        m_admin.open(qtConnectionSettings(providerSettings(m_args, {})), false);
-        QSqlQuery q(m_admin.database());
-        const bool pg = isPostgres();
-        ASSERT_TRUE(q.exec(pg ? QStringLiteral("SELECT pg_advisory_lock(4711)")
-                              : QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")));
-        const auto &fixture = pg ? kPostgresFixture : kMariaDbFixture;
-        const size_t count = pg ? std::size(kPostgresFixture) : std::size(kMariaDbFixture);
-        for (size_t i = 0; i < count; ++i)
-            ASSERT_TRUE(q.exec(QString::fromUtf8(fixture[i]))) << q.lastError().text().toStdString();
+        ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
+            m_admin, m_args, isPostgres() ? std::span<const char *const>(kPostgresFixture)
+                                       : std::span<const char *const>(kMariaDbFixture)));
     }
 
     bool isPostgres() const { return QLatin1String(GetParam().provider) == "PostgreSQL"; }

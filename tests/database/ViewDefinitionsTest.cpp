@@ -172,12 +172,9 @@ class ViewDefinitionsServer : public ::testing::TestWithParam<TServer>
 protected:
     void SetUp() override
     {
-        const auto found = ServerEnvironment::openArgs(GetParam());
-        if (!found) {
-            if (ServerEnvironment::serversRequired())
-                FAIL() << GetParam().name << " is required but its variables are not set";
-            GTEST_SKIP() << GetParam().name << " is not running";
-        }
+        const auto found = ServerEnvironment::argsOrSkip(GetParam());
+        if (!found)
+            return;
         m_module.Open(*found);
         const bool pg = isPostgres();
         // Names of this test's own, so that other tests on the same database are not touched.

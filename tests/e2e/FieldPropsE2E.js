@@ -6,27 +6,16 @@
 
 const assert = require('assert');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
-const { spawn, spawnSync, execFileSync } = require('child_process');
+const { spawnSync, execFileSync } = require('child_process');
+const { check, failureCount, startPhp, Browser } = require('./e2eSupport');
 
 const baseFolder = path.resolve(process.argv[2]);
 const demoDb = path.resolve(process.argv[3]);
 const generator = path.join(baseFolder, 'node', 'node_modules', 'varnisto', 'varnisto.js');
 const templateFile = path.join(baseFolder, 'tpl20210.zip');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-fields-e2e-'));
-
-let failures = 0;
-async function check(name, body) {
-    try {
-        await body();
-        console.log('ok   ' + name);
-    } catch (e) {
-        failures++;
-        console.log('FAIL ' + name + '\n     ' + String(e && e.stack || e).split('\n').slice(0, 4).join('\n     '));
-    }
-}
 
 function field(Name, AdoType, options = {}) {
     return { Name, AdoType, FldVar: '', Caption: '', IsPrimaryKey: false, NotNull: false, Supported: true,
@@ -80,56 +69,6 @@ function sql(dbFile, statement) {
     return JSON.parse(execFileSync('sqlite3', ['-json', dbFile, statement], { encoding: 'utf8' }) || '[]');
 }
 
-function freePort() {
-    return new Promise((resolve) => {
-        const server = net.createServer().listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
-
-async function startPhp(root) {
-    const port = await freePort();
-    const sessions = fs.mkdtempSync(path.join(work, 'sessions-'));
-    const php = spawn('php', ['-d', 'session.save_path=' + sessions, '-d', 'display_errors=0', '-S',
-        '127.0.0.1:' + port, '-t', root], { stdio: 'ignore' });
-    const url = 'http://127.0.0.1:' + port + '/';
-    for (let i = 0; i < 100; ++i) {
-        try {
-            await fetch(url + 'common.php');
-            return { php, url };
-        } catch (e) {
-            await new Promise((r) => setTimeout(r, 50));
-        }
-    }
-    php.kill();
-    throw new Error('php -S did not start');
-}
-
-class Browser {
-    constructor(base) { this.base = base; this.cookie = ''; }
-    async request(page, form) {
-        const options = { redirect: 'manual', headers: {} };
-        if (this.cookie) options.headers.cookie = this.cookie;
-        if (form) {
-            options.method = 'POST';
-            options.body = new URLSearchParams(form);
-            options.headers['content-type'] = 'application/x-www-form-urlencoded';
-        }
-        const response = await fetch(this.base + page, options);
-        const setCookie = response.headers.get('set-cookie');
-        if (setCookie) this.cookie = setCookie.split(';')[0];
-        return { status: response.status, body: await response.text() };
-    }
-    async token(page) {
-        const { body } = await this.request(page);
-        const match = body.match(/name="varnisto_token" value="([0-9a-f]+)"/);
-        assert.ok(match, 'no form token on ' + page);
-        return match[1];
-    }
-}
-
 function headerCells(body) {
     const head = body.slice(body.indexOf('<thead>'), body.indexOf('</thead>'));
     return [...head.matchAll(/<th>(?:<a [^>]*>)?([^<]*)/g)].map((m) => m[1]).filter((t) => t !== '');
@@ -165,7 +104,7 @@ async function main() {
         });
     }
 
-    const { php, url } = await startPhp(out);
+    const { php, url } = await startPhp(work, out);
     try {
         const browser = new Browser(url);
         await check('the list page shows the captions and leaves out the field taken off the list', async () => {
@@ -219,7 +158,7 @@ async function main() {
         field('UnitsInStock', 3, { EditTag: 'CHECKBOX' }), field('Discontinued', 11, { EditTag: 'RADIO' })], dbFile);
     await check('edit tags: password, hidden; CHECKBOX off a Boolean and RADIO are text boxes for now', async () => {
         assert.strictEqual(tags.run.status, 0, tags.run.lines.join('\n'));
-        const server = await startPhp(tags.out);
+        const server = await startPhp(work, tags.out);
         try {
             const add = (await new Browser(server.url).request('productsadd.php')).body;
             assert.ok(add.includes('type="password" id="f_x_ProductName"'), add);
@@ -234,8 +173,8 @@ async function main() {
 
 main().then(() => {
     fs.rmSync(work, { recursive: true, force: true });
-    console.log(failures === 0 ? 'all checks passed' : failures + ' check(s) failed');
-    process.exit(failures === 0 ? 0 : 1);
+    console.log(failureCount() === 0 ? 'all checks passed' : failureCount() + ' check(s) failed');
+    process.exit(failureCount() === 0 ? 0 : 1);
 }, (e) => {
     console.log('FAIL ' + (e && e.stack || e));
     process.exit(1);

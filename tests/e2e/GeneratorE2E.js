@@ -5,28 +5,17 @@
 
 const assert = require('assert');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
-const { spawn, spawnSync, execFileSync } = require('child_process');
+const { spawnSync, execFileSync } = require('child_process');
+const { check, failureCount, startPhp, Browser } = require('./e2eSupport');
 
 const baseFolder = path.resolve(process.argv[2]);
 const demoDb = path.resolve(process.argv[3]);
 const generator = path.join(baseFolder, 'node', 'node_modules', 'varnisto', 'varnisto.js');
 const templateFile = path.join(baseFolder, 'tpl20210.zip');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-e2e-'));
-
-let failures = 0;
-async function check(name, body) {
-    try {
-        await body();
-        console.log('ok   ' + name);
-    } catch (e) {
-        failures++;
-        console.log('FAIL ' + name + '\n     ' + String(e && e.stack || e).split('\n').slice(0, 4).join('\n     '));
-    }
-}
 
 // ---- the script
 
@@ -115,58 +104,6 @@ function rawZip(entries, comment) {
     return Buffer.concat([...locals, centralBuf, end, commentBuf]);
 }
 
-// ---- HTTP against php -S
-
-function freePort() {
-    return new Promise((resolve) => {
-        const server = net.createServer().listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
-
-async function startPhp(root) {
-    const port = await freePort();
-    const sessions = fs.mkdtempSync(path.join(work, 'sessions-'));
-    const php = spawn('php', ['-d', 'session.save_path=' + sessions, '-d', 'display_errors=0', '-S',
-        '127.0.0.1:' + port, '-t', root], { stdio: 'ignore' });
-    const url = 'http://127.0.0.1:' + port + '/';
-    for (let i = 0; i < 100; ++i) {
-        try {
-            await fetch(url + 'common.php');
-            return { php, url };
-        } catch (e) {
-            await new Promise((r) => setTimeout(r, 50));
-        }
-    }
-    php.kill();
-    throw new Error('php -S did not start');
-}
-
-class Browser {
-    constructor(base) { this.base = base; this.cookie = ''; }
-    async request(page, form) {
-        const options = { redirect: 'manual', headers: {} };
-        if (this.cookie) options.headers.cookie = this.cookie;
-        if (form) {
-            options.method = 'POST';
-            options.body = new URLSearchParams(form);
-            options.headers['content-type'] = 'application/x-www-form-urlencoded';
-        }
-        const response = await fetch(this.base + page, options);
-        const setCookie = response.headers.get('set-cookie');
-        if (setCookie) this.cookie = setCookie.split(';')[0];
-        return { status: response.status, body: await response.text(), location: response.headers.get('location') };
-    }
-    async token(page) {
-        const { body } = await this.request(page);
-        const match = body.match(/name="varnisto_token" value="([0-9a-f]+)"/);
-        assert.ok(match, 'no form token on ' + page);
-        return match[1];
-    }
-}
-
 // ---- the cases
 
 async function main() {
@@ -206,7 +143,7 @@ async function main() {
         assert.ok(fs.readFileSync(path.join(out, 'config.php'), 'utf8').includes("'" + dbFile + "'"));
     });
 
-    const { php, url } = await startPhp(out);
+    const { php, url } = await startPhp(work, out);
     try {
         const browser = new Browser(url);
         const count = () => sql(dbFile, 'SELECT COUNT(*) AS n FROM customers')[0].n;
@@ -364,8 +301,8 @@ async function main() {
     });
 
     fs.rmSync(work, { recursive: true, force: true });
-    if (failures > 0) {
-        console.log(failures + ' case(s) failed');
+    if (failureCount() > 0) {
+        console.log(failureCount() + ' case(s) failed');
         process.exit(1);
     }
 }

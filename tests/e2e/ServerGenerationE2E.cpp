@@ -124,12 +124,9 @@ class ServerGenerationE2E : public ::testing::TestWithParam<TServer>
 protected:
     void SetUp() override
     {
-        const auto found = ServerEnvironment::openArgs(GetParam());
-        if (!found) {
-            if (ServerEnvironment::serversRequired())
-                FAIL() << GetParam().name << " is required but its variables are not set";
-            GTEST_SKIP() << GetParam().name << " is not running";
-        }
+        const auto found = ServerEnvironment::argsOrSkip(GetParam());
+        if (!found)
+            return;
         m_args = *found;
         m_admin.open(Database::qtConnectionSettings(Database::providerSettings(m_args, {})),
                      false);

@@ -34,26 +34,13 @@ class FieldGridServerTest : public ::testing::TestWithParam<TServer>
 protected:
     void SetUp() override
     {
-        const auto found = ServerEnvironment::openArgs(GetParam());
-        if (!found) {
-            if (ServerEnvironment::serversRequired())
-                FAIL() << GetParam().name << " is required but its variables are not set";
-            GTEST_SKIP() << GetParam().name << " is not running";
-        }
+        const auto found = ServerEnvironment::argsOrSkip(GetParam());
+        if (!found)
+            return;
         const Database::TOpenArgs args = *found;
-        m_admin.open(Database::qtConnectionSettings(Database::providerSettings(args, {})), false);
-        QSqlQuery q(m_admin.database());
-        // The server tests share the database: the lock keeps their fixtures apart.
-        ASSERT_TRUE(q.exec(isPostgres() ? QStringLiteral("SELECT pg_advisory_lock(4711)")
-                                        : QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")));
-        const auto run = [&q](const auto &statements) {
-            for (const char *statement : statements)
-                ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
-        };
-        if (isPostgres())
-            run(kPostgresFixture);
-        else
-            run(kMariaDbFixture);
+        ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
+            m_admin, args, isPostgres() ? std::span<const char *const>(kPostgresFixture)
+                                       : std::span<const char *const>(kMariaDbFixture)));
 
         MessageService::clearTest();
         TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));

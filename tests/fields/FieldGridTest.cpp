@@ -7,6 +7,7 @@
 #include "platform/BandHeader.h"
 #include "platform/BandedTreeGrid.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
 #include <QAction>
@@ -27,24 +28,9 @@
 
 namespace {
 
-class FieldGridTest : public ::testing::Test
+class FieldGridTest : public TMainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        MessageService::clearTest();
-        TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
-        form = std::make_unique<TMainForm>();
-        MessageService::clearTest();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        MessageService::clearTest();
-    }
-
     void open(Model::ProjectBuilder &builder)
     {
         builder.project()->database()->SetDbName(QStringLiteral("shop"));
@@ -60,7 +46,7 @@ protected:
     // A real SQLite database, read by the model's connection as the Database tab does it.
     void connectSqlite(const QStringList &statements)
     {
-        const QString file = m_folder.filePath(QStringLiteral("shop.db"));
+        const QString file = settings.filePath(QStringLiteral("shop.db"));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grid-fixture"));
             db.setDatabaseName(file);
@@ -160,8 +146,6 @@ protected:
         return false;
     }
 
-    QTemporaryDir m_folder;
-    std::unique_ptr<TMainForm> form;
 };
 
 const QStringList sqliteFixture{
@@ -275,7 +259,7 @@ TEST_F(FieldGridTest, EditedCellsWriteTheModelAndSurviveSaveAndReopen)
     EXPECT_TRUE(shownTexts().join('\n').contains(QLatin1String("'Default value' is a valid PHP expression")));
     EXPECT_TRUE(shownTexts().join('\n').contains(QLatin1String("'Search default value' is a valid PHP expression")));
 
-    const QString file = m_folder.filePath(QStringLiteral("shop.qrx"));
+    const QString file = settings.filePath(QStringLiteral("shop.qrx"));
     ASSERT_TRUE(form->ROOT()->SaveProject(file)) << form->PROJECT()->LastError().toStdString();
     form->ROOT()->ClearProject();
     ASSERT_TRUE(form->ROOT()->OpenProject(file, false));
@@ -585,7 +569,7 @@ TEST_F(FieldGridTest, CaptionAndListCellReachTheGeneratedListPage)
         GTEST_SKIP() << "node and php are needed to generate and run the application";
     const QString generator = QStringLiteral(VARNISTO_BUILD_FOLDER) + QStringLiteral("/node/node_modules/varnisto/varnisto.js");
     ASSERT_TRUE(QFileInfo::exists(generator)) << generator.toStdString();
-    const QString dbFile = m_folder.filePath(QStringLiteral("shop.db"));
+    const QString dbFile = settings.filePath(QStringLiteral("shop.db"));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-fixture"));
         db.setDatabaseName(dbFile);
@@ -603,7 +587,7 @@ TEST_F(FieldGridTest, CaptionAndListCellReachTheGeneratedListPage)
     builder.addField(*people, QStringLiteral("name"), 202, 50);
     builder.addField(*people, QStringLiteral("secret"), 202, 50);
     open(builder);
-    const QString site = m_folder.filePath(QStringLiteral("site"));
+    const QString site = settings.filePath(QStringLiteral("site"));
     form->PROJECT()->Database()->SetDbPhyPath(dbFile);
     form->PROJECT()->SetTemplateFile(QStringLiteral(VARNISTO_BUILD_FOLDER) + QStringLiteral("/tpl20210.zip"));
     form->PROJECT()->SetProjectFolder(site + QLatin1Char('/'));
@@ -616,7 +600,7 @@ TEST_F(FieldGridTest, CaptionAndListCellReachTheGeneratedListPage)
     const QString script = form->ROOT()->CreateGenerationScript();
     ASSERT_FALSE(script.isEmpty()) << form->PROJECT()->LastError().toStdString();
     int exitCode = -1;
-    const QString generated = runTool(QStringLiteral("node"), {generator, script}, m_folder.path(), &exitCode);
+    const QString generated = runTool(QStringLiteral("node"), {generator, script}, settings.path(), &exitCode);
     Model::removeGenerationScript(script);
     ASSERT_EQ(exitCode, 0) << generated.toStdString();
     const QString page = runTool(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"),

@@ -351,26 +351,13 @@ class ServerConnectTest : public ::testing::TestWithParam<TServer>
 protected:
     void SetUp() override
     {
-        const auto found = ServerEnvironment::openArgs(GetParam());
-        if (!found) {
-            if (ServerEnvironment::serversRequired())
-                FAIL() << GetParam().name << " is required but its variables are not set";
-            GTEST_SKIP() << GetParam().name << " is not running";
-        }
+        const auto found = ServerEnvironment::argsOrSkip(GetParam());
+        if (!found)
+            return;
         m_args = *found;
-        // The database tests use the same objects: the lock they take keeps both apart.
-        m_admin.open(Database::qtConnectionSettings(Database::providerSettings(m_args, {})), false);
-        QSqlQuery q(m_admin.database());
-        ASSERT_TRUE(q.exec(isPostgres() ? QStringLiteral("SELECT pg_advisory_lock(4711)")
-                                        : QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")));
-        const auto run = [&q](const auto &statements) {
-            for (const char *statement : statements)
-                ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
-        };
-        if (isPostgres())
-            run(kPostgresFixture);
-        else
-            run(kMariaDbFixture);
+        ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
+            m_admin, m_args, isPostgres() ? std::span<const char *const>(kPostgresFixture)
+                                       : std::span<const char *const>(kMariaDbFixture)));
         m_root->NewProject(QStringLiteral("server"));
     }
 

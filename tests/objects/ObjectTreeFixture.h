@@ -6,6 +6,7 @@
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectTreeRoles.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/MainWindowFixture.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
 #include <QCoreApplication>
@@ -17,24 +18,9 @@
 #include <memory>
 
 // A main window with the builder's project in its model and the tree built.
-class ObjectTreeTest : public ::testing::Test
+class ObjectTreeTest : public TMainWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        MessageService::clearTest();
-        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
-        form = std::make_unique<TMainForm>();
-        MessageService::clearTest();
-    }
-    void TearDown() override
-    {
-        form.reset();
-        MessageService::clearTest();
-    }
-
     // Puts the builder's project into the window's model and builds the tree.
     void open(Model::ProjectBuilder &builder)
     {
@@ -77,7 +63,4 @@ protected:
         tree()->setCurrentItem(node);
         QCoreApplication::sendPostedEvents();
     }
-
-    QTemporaryDir settings;
-    std::unique_ptr<TMainForm> form;
 };

@@ -5,6 +5,7 @@
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/ThemeValueFile.h"
+#include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
 #include <QComboBox>
@@ -21,55 +22,30 @@
 
 namespace {
 
-const QString kGeneral = QStringLiteral("Settings\\General");
 const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void writeText(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
+using TestEnvironment::readText;
+using TestEnvironment::writeText;
 
 bool haveSassc()
 {
     return !QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty();
 }
 
-class MainFormThemesTest : public ::testing::Test
+class MainFormThemesTest : public TProgramSettingsTest
 {
 protected:
     void SetUp() override
     {
-        MessageService::clearTest();
         DialogService::clearQueue();
-        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-        useBaseFolder(kBase);
+        TProgramSettingsTest::SetUp();
     }
     void TearDown() override
     {
-        MessageService::clearTest();
+        TProgramSettingsTest::TearDown();
         DialogService::clearQueue();
     }
 
-    static void useBaseFolder(const QString &folder)
-    {
-        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"), folder);
-    }
-    static QStringList shownTexts()
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
     // A new project, as File > New makes it: the theme values are stored in its settings.
     static void openNewProject(TMainForm &form)
     {
@@ -88,7 +64,6 @@ protected:
             texts << combo->itemText(i);
         return texts;
     }
-    QTemporaryDir settings;
 };
 
 } // namespace

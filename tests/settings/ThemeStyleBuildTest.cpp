@@ -4,6 +4,7 @@
 #include "generation/ProgressForm.h"
 #include "model/OtherFiles.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/MainWindowFixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -17,35 +18,22 @@
 
 namespace {
 
-const QString kGeneral = QStringLiteral("Settings\\General");
 const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
 
-QString readText(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-}
-
-void writeText(const QString &path, const QString &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
+using TestEnvironment::readText;
+using TestEnvironment::writeText;
 
 // The style step of a generation run: a main window with a project whose other files lie in
 // a project folder of the test, and an open console.
-class ThemeStyleBuildTest : public ::testing::Test
+class ThemeStyleBuildTest : public TProgramSettingsTest
 {
 protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty())
             GTEST_SKIP() << "sassc is not installed (scripts/packages.txt lists it)";
-        MessageService::clearTest();
-        TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"), base());
+        TProgramSettingsTest::SetUp();
+        useBaseFolder(base());
         form = std::make_unique<TMainForm>();
         form->ROOT()->NewProject(QStringLiteral("demo"));
         form->SetPROJECT(form->ROOT()->Project());
@@ -55,7 +43,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        MessageService::clearTest();
+        TProgramSettingsTest::TearDown();
     }
     virtual QString base() const { return kBase; }
 
@@ -94,7 +82,6 @@ protected:
         return false;
     }
 
-    QTemporaryDir settings;
     QTemporaryDir project;
     std::unique_ptr<TMainForm> form;
 };

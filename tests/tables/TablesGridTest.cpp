@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "tables/TableGridColumns.h"
 #include "tables/TableGridModel.h"
+#include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
@@ -48,30 +49,24 @@ const char *const kShop[] = {
     "CREATE VIEW customer_names AS SELECT name FROM customers",
 };
 
-class TablesGridTest : public ::testing::Test
+class TablesGridTest : public TMainWindowTest
 {
 protected:
     void SetUp() override
     {
-        MessageService::clearTest();
         ShowAgain::resetFlags();
-        TSettingsStore::setProgramFile(folder.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
-        form = std::make_unique<TMainForm>();
-        MessageService::clearTest();
+        TMainWindowTest::SetUp();
     }
     void TearDown() override
     {
-        form.reset();
-        MessageService::clearTest();
+        TMainWindowTest::TearDown();
         ShowAgain::resetFlags();
     }
 
     // A project connected to a small SQLite database with three tables and two views.
     void openShop(bool dynamicLoad = false)
     {
-        const QString file = folder.filePath(QStringLiteral("shop.db"));
+        const QString file = settings.filePath(QStringLiteral("shop.db"));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tables-fixture"));
             db.setDatabaseName(file);
@@ -148,8 +143,6 @@ protected:
     }
     QString currentName() const { return form->PROJECT()->Database()->Tables()->CurrentName(); }
 
-    QTemporaryDir folder;
-    std::unique_ptr<TMainForm> form;
 };
 
 // Catches rows missing or out of the tree's order, cells not read from the model, a category
@@ -330,7 +323,7 @@ TEST_F(TablesGridTest, DraggingARowToTheTopChangesTheOrderAndTheTree)
     QCoreApplication::processEvents();
     EXPECT_EQ(rowNames(0), QStringList({"products", "customers", "orders"}));
 
-    const QString file = folder.filePath(QStringLiteral("shop.qrx"));
+    const QString file = settings.filePath(QStringLiteral("shop.qrx"));
     ASSERT_TRUE(form->ROOT()->SaveProject(file));
     const KTVPtr reopened = CoKTV::Create();
     ASSERT_TRUE(reopened->OpenProject(file, false));
@@ -422,7 +415,7 @@ TEST_F(TablesGridTest, AnUnloadedTableLoadsOnItsFirstClick)
     ASSERT_EQ(node->text(0), QStringLiteral("orders"));
     EXPECT_EQ(node->childCount(), 3);
 
-    QFile::remove(folder.filePath(QStringLiteral("shop.db")));
+    QFile::remove(settings.filePath(QStringLiteral("shop.db")));
     form->PROJECT()->Database()->Tables()->SetCurrent(QStringLiteral("orders"));
     const bool before = object("products")->TblView();
     click(row("products"), colTableView);

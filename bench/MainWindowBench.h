@@ -1,0 +1,64 @@
+#pragma once
+
+#include "app/MainForm.h"
+#include "app/MessageService.h"
+#include "model/ProjectBuilder.h"
+#include "model/Root.h"
+#include "platform/SettingsStore.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+// The start of the benchmarks that run the main window. The bench target defines
+// VARNISTO_BASE_FOLDER, the base folder the program settings point the window at.
+namespace Bench {
+
+// The application over settings in a temporary folder of the run's own, messages recorded
+// instead of shown. The configuration folder must be set before the application exists.
+class TMainWindowApplication
+{
+public:
+    TMainWindowApplication(int &argc, char **argv)
+        : m_configured(useConfigFolder(m_home)), m_application(argc, argv)
+    {
+        TSettingsStore::setProgramFile(m_home.filePath(QStringLiteral("17.0.ini")));
+        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
+                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        MessageService::setTestMode(true);
+    }
+
+private:
+    static bool useConfigFolder(const QTemporaryDir &home)
+    {
+        return qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
+    }
+
+    QTemporaryDir m_home;
+    [[maybe_unused]] bool m_configured;
+    QApplication m_application;
+};
+
+// The number of runs the command line asks for, at least one; five by default.
+inline int runCount(int argc, char *argv[])
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+}
+
+// Puts the builder's project into the window's model as its open project.
+inline void adoptProject(TMainForm &window, Model::ProjectBuilder &builder)
+{
+    auto root = std::static_pointer_cast<Model::Root>(window.ROOT());
+    root->adoptProject(builder.build());
+    window.SetPROJECT(root->Project());
+}
+
+inline qint64 worst(const std::vector<qint64> &times)
+{
+    return times.empty() ? 0 : *std::max_element(times.begin(), times.end());
+}
+
+} // namespace Bench
