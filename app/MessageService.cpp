@@ -104,6 +104,14 @@ QList<TMessageShown> &shown()
     return record;
 }
 
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const TMessageShown &box : shown())
+        texts << box.text;
+    return texts;
+}
+
 void clearTest()
 {
     testQueue() = {};

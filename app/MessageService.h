@@ -115,6 +115,8 @@ void setTestMode(bool on);
 // Test API: queue answers before the code under test shows its boxes, read what it showed.
 std::queue<TQueuedAnswer> &testQueue();
 QList<TMessageShown> &shown();
+// The texts of the recorded boxes, in the order they were shown.
+QStringList shownTexts();
 // Empties both the queue and the record.
 void clearTest();
 

@@ -17,7 +17,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -88,14 +87,6 @@ void TMainForm::connectTemplateCommands()
     bind("dxBarBtnUpdateTemplate", &TMainForm::dxBarBtnUpdateTemplateClick);
     bind("dxBarBtnDeleteTemplateCache", &TMainForm::dxBarBtnDeleteTemplateCacheClick);
     timer(QStringLiteral("Timer1"))->setSingleShot(true);
-    // The Tools menu's own rules run first; the cache command then follows the folder.
-    QAction *deleteCache = action(QStringLiteral("dxBarBtnDeleteTemplateCache"));
-    for (QObject *owner : deleteCache->associatedObjects()) {
-        if (auto *menu = qobject_cast<QMenu *>(owner))
-            connect(menu, &QMenu::aboutToShow, this, [this, deleteCache] {
-                deleteCache->setEnabled(QFileInfo(GetTemplateCacheFolder()).isDir());
-            });
-    }
 }
 
 QNetworkAccessManager *TMainForm::templateNetwork()

@@ -150,13 +150,7 @@ protected:
         return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
                + QStringLiteral("/Varnisto/defaults.qrx");
     }
-    static QStringList shownTexts()
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
+    static QStringList shownTexts() { return MessageService::shownTexts(); }
     static void answer(int button) { MessageService::testQueue().push(TQueuedAnswer(button)); }
 
     // A new project saved as <folder>/<name>.qrx through Save As.

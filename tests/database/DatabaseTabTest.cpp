@@ -180,13 +180,7 @@ protected:
         form->BtnConnectClick();
     }
     KTVDatabasePtr database() const { return form->ROOT()->Project()->Database(); }
-    static QStringList shownTexts()
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
+    static QStringList shownTexts() { return MessageService::shownTexts(); }
 
     QTemporaryDir settings;
     QTemporaryDir files;

@@ -254,10 +254,7 @@ protected:
 
 QStringList shownTexts()
 {
-    QStringList texts;
-    for (const TMessageShown &shown : MessageService::shown())
-        texts << shown.text;
-    return texts;
+    return MessageService::shownTexts();
 }
 
 } // namespace

@@ -129,13 +129,7 @@ protected:
     {
         return table(tableName)->Fields()->ItemByName(name);
     }
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const TMessageShown &box : MessageService::shown())
-            texts << box.text;
-        return texts;
-    }
+    QStringList shownTexts() const { return MessageService::shownTexts(); }
     bool bandShown(int band) const
     {
         for (int c = 0; c < form->tlFields->columns().size(); ++c) {

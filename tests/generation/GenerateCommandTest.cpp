@@ -93,13 +93,7 @@ protected:
         m_form->SetNodeFolder(m_node.path());
     }
     void useRealNode() { m_form->SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath()); }
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
+    QStringList shownTexts() const { return MessageService::shownTexts(); }
 
     QTemporaryDir m_settings;
     QTemporaryDir m_folder;

@@ -126,13 +126,7 @@ protected:
         m_dialog->tlGenerateClick(item, column);
     }
     TCheckCell cell(QTreeWidgetItem *item, int column) { return m_dialog->cell(item, column); }
-    QStringList shownTexts() const
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
+    QStringList shownTexts() const { return MessageService::shownTexts(); }
 
     QTemporaryDir m_folder;
     std::unique_ptr<TMainForm> m_form;

@@ -334,13 +334,7 @@ protected:
         form->SetTemplateCheckTag(tag);
         form->CheckTemplateUpdate();
     }
-    static QStringList shownTexts()
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
+    static QStringList shownTexts() { return MessageService::shownTexts(); }
     bool leftoverDownloads() const
     {
         return !QDir::temp().entryList({QStringLiteral("sho*")}).isEmpty();

@@ -53,13 +53,7 @@ protected:
         TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
                                               folder);
     }
-    static QStringList shownTexts()
-    {
-        QStringList texts;
-        for (const TMessageShown &shown : MessageService::shown())
-            texts << shown.text;
-        return texts;
-    }
+    static QStringList shownTexts() { return MessageService::shownTexts(); }
 
     QTemporaryDir settings;
 };
