@@ -27,11 +27,6 @@ const QString kConstraints = QStringLiteral(
     "AND c.CONSTRAINT_NAME = k.CONSTRAINT_NAME WHERE k.TABLE_SCHEMA = DATABASE() "
     "ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, k.ORDINAL_POSITION");
 
-bool isView(const QString &tableType)
-{
-    return tableType.contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
-}
-
 void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
 {
     const TObjectIndex index(objects);
@@ -46,11 +41,7 @@ void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
         const TMappedType type = mysqlType(q.value(3).toString(), field.nativeType,
                                            q.value(4).toLongLong(), q.value(5).toInt(),
                                            q.value(6).toInt());
-        field.adoType = type.adoType;
-        field.nativeTypeCode = type.nativeTypeCode;
-        field.size = type.size;
-        field.precision = type.precision;
-        field.scale = type.scale;
+        applyMappedType(field, type);
         field.notNull = q.value(7).toString() == QLatin1String("NO");
         // MariaDB writes a missing default as the text NULL, MySQL as a NULL value.
         field.hasDefault = !q.value(8).isNull() && q.value(8).toString() != QLatin1String("NULL");
@@ -63,16 +54,6 @@ void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
     }
 }
 
-void readConstraints(const QSqlDatabase &db, QList<TSchemaObject> &objects)
-{
-    const TObjectIndex index(objects);
-    TConstraintCollector constraints(index);
-    QSqlQuery q = run(db, kConstraints);
-    while (q.next())
-        constraints.add(constraintKind(q.value(1).toString()), q);
-    constraints.finish();
-}
-
 } // namespace
 
 QList<TCatalogueObject> mySqlObjects(const QSqlDatabase &db, bool withSystem)
@@ -82,7 +63,7 @@ QList<TCatalogueObject> mySqlObjects(const QSqlDatabase &db, bool withSystem)
     while (q.next()) {
         TCatalogueObject object;
         object.name = q.value(0).toString();
-        object.kind = isView(q.value(1).toString()) ? TSchemaObjectKind::View
+        object.kind = isViewType(q.value(1).toString()) ? TSchemaObjectKind::View
                                                     : TSchemaObjectKind::Table;
         object.system = q.value(1).toString().contains(QLatin1String("SYSTEM"));
         if (withSystem || !object.system)
@@ -100,20 +81,11 @@ TSchemaSnapshot readMySql(const QSqlDatabase &db, const TSchemaReadOptions &opti
                             ? QStringLiteral("MySQL (MariaDB)")
                             : QStringLiteral("MySQL");
     snapshot.serverVersion = versionNumber(versionText);
-    QSqlQuery q = run(db, kObjects);
-    while (q.next()) {
-        TSchemaObject object;
-        object.name = q.value(0).toString();
-        if (isView(q.value(1).toString())) {
-            object.kind = TSchemaObjectKind::View;
-            object.viewDefinition = q.value(2).toString();
-        }
-        snapshot.objects.append(object);
-    }
+    readInformationSchemaObjects(db, kObjects, snapshot.objects);
     if (options.namesOnly)
         return snapshot;
     readColumns(db, snapshot.objects);
-    readConstraints(db, snapshot.objects);
+    readInformationSchemaConstraints(db, kConstraints, snapshot.objects);
     return snapshot;
 }
 

@@ -74,12 +74,7 @@ void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObj
         if (mapped == mappedTypes.constEnd())
             mapped = mappedTypes.insert(typeKey, postgresType(q.value(3).toString(), q.value(4).toString(),
                                                               oid, typmod));
-        const TMappedType &type = *mapped;
-        field.adoType = type.adoType;
-        field.nativeTypeCode = type.nativeTypeCode;
-        field.size = type.size;
-        field.precision = type.precision;
-        field.scale = type.scale;
+        applyMappedType(field, *mapped);
         field.notNull = q.value(7).toBool();
         const QVariant defaultValue = q.value(8);
         field.hasDefault = !defaultValue.isNull();

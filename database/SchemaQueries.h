@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/SchemaReader.h"
+#include "database/TypeMapping.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -30,6 +31,17 @@ private:
     QHash<QString, qsizetype> m_at;
 };
 
+// Copies a mapped type's codes, size, precision and scale into the field.
+void applyMappedType(TSchemaField &field, const TMappedType &type);
+
+// INFORMATION_SCHEMA's TABLE_TYPE names a view ("VIEW", "SYSTEM VIEW").
+bool isViewType(const QString &tableType);
+
+// Objects of an INFORMATION_SCHEMA listing whose rows hold: 0 name, 1 table type, 2 view
+// definition.
+void readInformationSchemaObjects(const QSqlDatabase &db, const QString &sql,
+                                  QList<TSchemaObject> &objects);
+
 // The kinds of key constraint the catalogue rows report.
 enum class TConstraintKind { PrimaryKey, Unique, ForeignKey, Other };
 
@@ -52,6 +64,11 @@ private:
     QString m_lastForeignKey;
     QHash<QString, QStringList> m_uniqueKeys; // "object\nconstraint" -> columns
 };
+
+// Key constraints from an INFORMATION_SCHEMA query whose rows hold the collector's columns
+// and 1 the constraint type.
+void readInformationSchemaConstraints(const QSqlDatabase &db, const QString &sql,
+                                      QList<TSchemaObject> &objects);
 
 TSchemaSnapshot readSqlite(const QSqlDatabase &db, const TSchemaReadOptions &options);
 TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,

@@ -61,6 +61,46 @@ TSchemaObject *TObjectIndex::find(const QString &name) const
     return it == m_at.constEnd() ? nullptr : &m_objects[*it];
 }
 
+void applyMappedType(TSchemaField &field, const TMappedType &type)
+{
+    field.adoType = type.adoType;
+    field.nativeTypeCode = type.nativeTypeCode;
+    field.size = type.size;
+    field.precision = type.precision;
+    field.scale = type.scale;
+}
+
+bool isViewType(const QString &tableType)
+{
+    return tableType.contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
+}
+
+void readInformationSchemaObjects(const QSqlDatabase &db, const QString &sql,
+                                  QList<TSchemaObject> &objects)
+{
+    QSqlQuery q = run(db, sql);
+    while (q.next()) {
+        TSchemaObject object;
+        object.name = q.value(0).toString();
+        if (isViewType(q.value(1).toString())) {
+            object.kind = TSchemaObjectKind::View;
+            object.viewDefinition = q.value(2).toString();
+        }
+        objects.append(object);
+    }
+}
+
+void readInformationSchemaConstraints(const QSqlDatabase &db, const QString &sql,
+                                      QList<TSchemaObject> &objects)
+{
+    const TObjectIndex index(objects);
+    TConstraintCollector constraints(index);
+    QSqlQuery q = run(db, sql);
+    while (q.next())
+        constraints.add(constraintKind(q.value(1).toString()), q);
+    constraints.finish();
+}
+
 TConstraintKind constraintKind(const QString &type)
 {
     if (type == QLatin1String("PRIMARY KEY"))

@@ -32,11 +32,6 @@ const QString kConstraints = QStringLiteral(
     "WHERE k.TABLE_SCHEMA = SCHEMA_NAME() ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, "
     "k.ORDINAL_POSITION");
 
-bool isView(const QString &tableType)
-{
-    return tableType.contains(QLatin1String("VIEW"), Qt::CaseInsensitive);
-}
-
 void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
 {
     const TObjectIndex index(objects);
@@ -50,10 +45,7 @@ void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
         field.nativeType = q.value(2).toString();
         const TMappedType type = sqlServerType(field.nativeType, q.value(3).toLongLong(),
                                                q.value(4).toInt(), q.value(5).toInt());
-        field.adoType = type.adoType;
-        field.size = type.size;
-        field.precision = type.precision;
-        field.scale = type.scale;
+        applyMappedType(field, type);
         field.notNull = q.value(6).toString() == QLatin1String("NO");
         field.hasDefault = !q.value(7).isNull();
         field.defaultValue = q.value(7).toString();
@@ -61,16 +53,6 @@ void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
         field.position = int(object->fields.size()) + 1;
         object->fields.append(field);
     }
-}
-
-void readConstraints(const QSqlDatabase &db, QList<TSchemaObject> &objects)
-{
-    const TObjectIndex index(objects);
-    TConstraintCollector constraints(index);
-    QSqlQuery q = run(db, kConstraints);
-    while (q.next())
-        constraints.add(constraintKind(q.value(1).toString()), q);
-    constraints.finish();
 }
 
 } // namespace
@@ -82,7 +64,7 @@ QList<TCatalogueObject> sqlServerObjects(const QSqlDatabase &db, bool)
     while (q.next()) {
         TCatalogueObject object;
         object.name = q.value(0).toString();
-        object.kind = isView(q.value(1).toString()) ? TSchemaObjectKind::View
+        object.kind = isViewType(q.value(1).toString()) ? TSchemaObjectKind::View
                                                     : TSchemaObjectKind::Table;
         result.append(object);
     }
@@ -97,20 +79,11 @@ TSchemaSnapshot readSqlServer(const QSqlDatabase &db, const TSchemaReadOptions &
                                                "AS nvarchar(128))"));
     snapshot.serverVersion = version.next() ? versionNumber(version.value(0).toString())
                                             : QStringLiteral("0");
-    QSqlQuery q = run(db, kObjects);
-    while (q.next()) {
-        TSchemaObject object;
-        object.name = q.value(0).toString();
-        if (isView(q.value(1).toString())) {
-            object.kind = TSchemaObjectKind::View;
-            object.viewDefinition = q.value(2).toString();
-        }
-        snapshot.objects.append(object);
-    }
+    readInformationSchemaObjects(db, kObjects, snapshot.objects);
     if (options.namesOnly)
         return snapshot;
     readColumns(db, snapshot.objects);
-    readConstraints(db, snapshot.objects);
+    readInformationSchemaConstraints(db, kConstraints, snapshot.objects);
     return snapshot;
 }
 

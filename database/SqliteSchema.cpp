@@ -132,12 +132,7 @@ void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
         auto mapped = mappedTypes.constFind(field.nativeType);
         if (mapped == mappedTypes.constEnd())
             mapped = mappedTypes.insert(field.nativeType, sqliteType(field.nativeType));
-        const TMappedType &type = *mapped;
-        field.adoType = type.adoType;
-        field.nativeTypeCode = type.nativeTypeCode;
-        field.size = type.size;
-        field.precision = type.precision;
-        field.scale = type.scale;
+        applyMappedType(field, *mapped);
         field.notNull = q.value(4).toInt() != 0;
         const QVariant defaultValue = q.value(5);
         field.hasDefault = !defaultValue.isNull();
