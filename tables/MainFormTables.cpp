@@ -10,6 +10,7 @@
 #include "app/qvMessageBoxDlg.h"
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectKinds.h"
+#include "objects/ObjectTreeNodes.h"
 #include "objects/ObjectTreeRoles.h"
 #include "platform/BandedTreeGrid.h"
 #include "tables/TableGridCells.h"
@@ -21,7 +22,6 @@
 #include "tables/TableSortText.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QEventLoop>
 #include <QHash>
 #include <QScopeGuard>
@@ -39,12 +39,6 @@ namespace {
 const QString kSortQuestion = QStringLiteral(
     "Are you sure you want to sort the tables alphabetically? Existing display order of tables "
     "will be lost.\r\nFields and menu items will NOT be affected. This action cannot be undone.");
-
-// Pending events run while the grid refreshes, but clicks wait until it is done.
-void processPendingEvents()
-{
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
 
 TBandedEditor bandedEditor(TEditorKind kind)
 {
@@ -314,7 +308,7 @@ void TMainForm::refreshTableGridCells()
                                                              ? sortText(table.get(), quotes)
                                                              : QString()));
         }
-        processPendingEvents();
+        ObjectTree::processPendingEvents();
     }
 }
 
@@ -499,7 +493,7 @@ void TMainForm::tlTablesEndDrag()
         return;
     TWaitCursor wait;
     SaveTableGridOrder();
-    processPendingEvents();
+    ObjectTree::processPendingEvents();
     const QModelIndex row = tlTables->currentIndex().siblingAtColumn(0);
     if (!row.isValid())
         return;
