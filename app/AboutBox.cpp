@@ -68,6 +68,23 @@ QString TZkCustomAboutDialog::physicalMemoryText()
     return QLocale().toString(match.captured(1).toLongLong()) + QStringLiteral(" KB");
 }
 
+QString TZkCustomAboutDialog::systemName(const QString &kernelType, const QString &prettyName)
+{
+    if (kernelType == QLatin1String("linux"))
+        return QStringLiteral("Linux");
+    if (kernelType == QLatin1String("darwin"))
+        return QStringLiteral("macOS");
+    if (kernelType == QLatin1String("winnt"))
+        return QStringLiteral("Windows");
+    return prettyName.isEmpty() ? QStringLiteral("the System") : prettyName;
+}
+
+QString TZkCustomAboutDialog::defaultPhysicalMemoryLabel()
+{
+    return QStringLiteral("Physical Memory Available to %1:")
+        .arg(systemName(QSysInfo::kernelType(), QSysInfo::prettyProductName()));
+}
+
 void TZkCustomAboutDialog::fill(TfrmAboutDlg &form) const
 {
     const QString title = QApplication::applicationDisplayName();

@@ -40,7 +40,7 @@ public:
     QString Copyright;
     QString ExtraInfo;
     QIcon Icon;
-    QString PhysicalMem = QStringLiteral("Physical Memory Available to Windows:");
+    QString PhysicalMem = defaultPhysicalMemoryLabel();
 
     // True when the box was closed with OK.
     bool Execute(QWidget *parent = nullptr);
@@ -51,4 +51,7 @@ public:
     // The machine's physical memory in KB with the locale's separators and " KB"; empty
     // when the system does not say.
     static QString physicalMemoryText();
+    // "Physical Memory Available to <this system>:", the system named as its users name it.
+    static QString defaultPhysicalMemoryLabel();
+    static QString systemName(const QString &kernelType, const QString &prettyName);
 };

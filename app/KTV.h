@@ -1,7 +1,7 @@
 #pragma once
 
 // The only way the program reaches the project object model. The model lives in model/ and
-// implements these interfaces; shared/MODEL.md of the design gives each operation's meaning.
+// implements these interfaces; model/README.md describes it, its project file and its history.
 // Collections are 1-based and give null outside 1..Count(). A failed call throws KTVError;
 // operations that report through LastError() say so in their comment ("LE").
 //

@@ -4,6 +4,8 @@
 #include "app/Icons.h"
 #include "app/MainFormRules.h"
 #include "app/MainFormWorker.h"
+#include "generation/TemplatePackage.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -14,6 +16,7 @@
 #include <QMenuBar>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 QAction *TMainForm::addAction(const QString &objectName, const QString &caption,
@@ -146,6 +149,16 @@ void TMainForm::buildActions()
     for (const char *name : {"dxBarBtnUndo", "dxBarBtnRedo", "dxBarBtnFind", "dxBarBtnReplace",
                              "dxBarBtnFindNext", "dxBarBtnSelectAll"})
         m_actions.value(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetShortcut);
+    // A command whose work is not built yet looks disabled and says why; no rule enables it.
+    for (const QString &name : App::notBuiltCommands()) {
+        QAction *command = m_actions.value(name);
+        command->setEnabled(false);
+        command->setToolTip(command->toolTip() + QStringLiteral(": ") + App::notBuiltToolTip());
+        connect(command, &QAction::changed, this, [command] {
+            if (command->isEnabled())
+                command->setEnabled(false);
+        });
+    }
 }
 
 void TMainForm::buildMenus()
@@ -176,6 +189,14 @@ void TMainForm::buildMenus()
     QMenu *view = menu("ViewMenu", tr("&View"),
                        {"dxBarBtnShowTView", "dxBarBtnTables", "dxBarBtnShowLoadedTablesOnly", "-",
                         "dxBarBtnViewTag", "dxBarBtnEditTag"});
+    // Every panel, so that a closed one can be shown again.
+    QMenu *panels = view->addMenu(tr("&Panels"));
+    panels->setObjectName(QStringLiteral("PanelsMenu"));
+    for (QDockWidget *dock : findChildren<QDockWidget *>()) {
+        QAction *shown = dock->toggleViewAction();
+        shown->setObjectName(dock->objectName() + QStringLiteral("Shown"));
+        panels->addAction(shown);
+    }
     QMenu *tools = menu("ToolsMenu", tr("&Tools"),
                         {"dxBarBtnGenerateAll", "dxBarBtnGenerateLast", "-", "dxBarBtnSync",
                          "dxBarBtnAutoSync", "-", "dxBarBtnLang", "dxBarBtnCaptionEditor",
@@ -188,7 +209,8 @@ void TMainForm::buildMenus()
     GitMenu = menu("GitMenu", tr("&Git"),
                    {"dxBarBtnGitFetch", "dxBarBtnGitPull", "dxBarBtnGitPush", "dxBarBtnGitSync"});
     GitMenu->setEnabled(false);
-    menu("HelpMenu", tr("&Help"), {"HelpContentsItem", "dxBarBtnHPage", "-", "HelpAbout"});
+    QMenu *help = menu("HelpMenu", tr("&Help"), {"HelpContentsItem", "dxBarBtnHPage", "-", "HelpAbout"});
+    connect(help, &QMenu::aboutToShow, this, [this] { guard([this] { HelpMenuPopup(); }); });
 
     connect(file, &QMenu::aboutToShow, this, [this] { guard([this] { FileMenuPopup(); }); });
     connect(view, &QMenu::aboutToShow, this, [this] { guard([this] { ViewMenuPopup(); }); });
@@ -219,6 +241,10 @@ void TMainForm::buildToolbars()
                           "dxBarBtnHTMLGeneral", "dxBarBtnTheme", "dxBarBtnStyles", "dxBarBtnSecu",
                           "-", "dxBarBtnMenuEditor", "dxBarBtnGenerate", "dxBarBtnSync", "-",
                           "HelpContentsItem"});
+    // The program's main job shows its name beside its icon.
+    if (auto *generate = qobject_cast<QToolButton *>(
+            ProjectBar->widgetForAction(m_actions.value(QStringLiteral("dxBarBtnGenerate")))))
+        generate->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     EditorBar = toolbar("Editor", tr("Editor"),
                         {"dxBarBtnUndo", "dxBarBtnRedo", "-", "dxBarBtnFind", "dxBarBtnReplace",
                          "dxBarBtnFindNext", "-", "dxBarBtnWordWrap", "dxBarBtnClear",
@@ -235,6 +261,10 @@ void TMainForm::connectOwnCommands()
     bind("dxBarBtnCode", &TMainForm::dxBarBtnCodeClick);
     bind("dxBarBtnHTMLGeneral", &TMainForm::dxBarBtnHTMLClick);
     bind("dxBarBtnSecu", &TMainForm::dxBarBtnSecuClick);
+    bind("dxBarBtnScriptListOption", &TMainForm::dxBarBtnScriptListOptionClick);
+    bind("dxBarBtnEmailSettings", &TMainForm::dxBarBtnEmailSettingsClick);
+    bind("dxBarBtnTheme", &TMainForm::dxBarBtnThemeClick);
+    bind("dxBarBtnStyles", &TMainForm::dxBarBtnStylesClick);
     bind("dxBarBtnGenerate", &TMainForm::dxBarBtnGenerateTabClick);
     bind("dxBarBtnSelectAll", &TMainForm::dxBarBtnSelectAllClick);
     bind("dxBarBtnShowTView", &TMainForm::dxBarBtnShowTViewClick);
@@ -253,57 +283,102 @@ void TMainForm::connectOwnCommands()
         if (!isMinimized() && isVisible())
             m_actions.value(QStringLiteral("dxBarBtnShowTView"))->setChecked(visible);
     });
+    // View Tag and Edit Tag show and hide the field panels of the same names.
+    for (const auto &[name, dockName] : {std::pair("dxBarBtnViewTag", "dpViewTag"),
+                                        std::pair("dxBarBtnEditTag", "dpEditTag")}) {
+        QAction *command = m_actions.value(QString::fromLatin1(name));
+        auto *dock = findChild<QDockWidget *>(QString::fromLatin1(dockName));
+        command->setChecked(!dock->isHidden());
+        connect(command, &QAction::triggered, this, [this, dock](bool checked) {
+            guard([=] {
+                dock->setVisible(checked);
+                if (checked)
+                    dock->raise();
+            });
+        });
+        connect(dock->toggleViewAction(), &QAction::toggled, command, &QAction::setChecked);
+    }
 }
 
 // ---- page buttons
 
-void TMainForm::dxBarBtnDbsClick()
+void TMainFormCommands::dxBarBtnDbsClick()
 {
-    pcMain->setCurrentWidget(tsSettings);
-    PageControl2->setCurrentWidget(TabDatabase);
-    TabDatabaseShow();
+    mainForm().pcMain->setCurrentWidget(mainForm().tsSettings);
+    mainForm().PageControl2->setCurrentWidget(mainForm().TabDatabase);
+    mainForm().TabDatabaseShow();
 }
 
-void TMainForm::dxBarBtnCodeClick()
+void TMainFormCommands::dxBarBtnCodeClick()
 {
-    pcMain->setCurrentWidget(tsSettings);
-    PageControl2->setCurrentWidget(TabASP);
+    mainForm().pcMain->setCurrentWidget(mainForm().tsSettings);
+    mainForm().PageControl2->setCurrentWidget(mainForm().TabASP);
 }
 
-void TMainForm::dxBarBtnHTMLClick()
+void TMainFormCommands::dxBarBtnHTMLClick()
 {
-    pcMain->setCurrentWidget(tsSettings);
-    PageControl2->setCurrentWidget(TabHTML);
+    mainForm().pcMain->setCurrentWidget(mainForm().tsSettings);
+    mainForm().PageControl2->setCurrentWidget(mainForm().TabHTML);
 }
 
-void TMainForm::dxBarBtnSecuClick()
+void TMainFormCommands::dxBarBtnScriptListOptionClick()
 {
-    pcMain->setCurrentWidget(tsSettings);
-    PageControl2->setCurrentWidget(TabSecurity);
+    dxBarBtnCodeClick();
+    mainForm().pcOptions->setCurrentWidget(
+        mainForm().pcOptions->findChild<QWidget *>(QStringLiteral("TabASPListOptions")));
 }
 
-void TMainForm::dxBarBtnGenerateTabClick()
+void TMainFormCommands::dxBarBtnEmailSettingsClick()
 {
-    pcMain->setCurrentWidget(tsSettings);
-    PageControl2->setCurrentWidget(TabGenerate);
+    dxBarBtnCodeClick();
+    mainForm().pcOptions->setCurrentWidget(
+        mainForm().pcOptions->findChild<QWidget *>(QStringLiteral("TabEmailSettings")));
 }
 
-void TMainForm::dxBarBtnSelectAllClick()
+void TMainFormCommands::dxBarBtnThemeClick()
+{
+    dxBarBtnHTMLClick();
+    mainForm().pcHTML->setCurrentWidget(
+        mainForm().pcHTML->findChild<QWidget *>(QStringLiteral("TabTheme")));
+}
+
+void TMainFormCommands::dxBarBtnStylesClick()
+{
+    dxBarBtnHTMLClick();
+    mainForm().pcHTML->setCurrentWidget(
+        mainForm().pcHTML->findChild<QWidget *>(QStringLiteral("TabStyles")));
+}
+
+void TMainFormCommands::dxBarBtnSecuClick()
+{
+    mainForm().pcMain->setCurrentWidget(mainForm().tsSettings);
+    mainForm().PageControl2->setCurrentWidget(mainForm().TabSecurity);
+}
+
+void TMainFormCommands::dxBarBtnGenerateTabClick()
+{
+    mainForm().pcMain->setCurrentWidget(mainForm().tsSettings);
+    mainForm().PageControl2->setCurrentWidget(mainForm().TabGenerate);
+}
+
+void TMainFormCommands::dxBarBtnSelectAllClick()
 {
     // The code editor smEvent belongs to the server-events page; it selects its own text.
-    if (QWidget *editor = findChild<QWidget *>(QStringLiteral("smEvent")))
+    if (QWidget *editor = mainForm().findChild<QWidget *>(QStringLiteral("smEvent")))
         QMetaObject::invokeMethod(editor, "selectAll");
 }
 
-void TMainForm::dxBarBtnShowTViewClick()
+void TMainFormCommands::dxBarBtnShowTViewClick()
 {
-    dpDatabase->setVisible(m_actions.value(QStringLiteral("dxBarBtnShowTView"))->isChecked());
+    mainForm().dpDatabase->setVisible(
+        mainForm().m_actions.value(QStringLiteral("dxBarBtnShowTView"))->isChecked());
 }
 
-void TMainForm::dxBarBtnComposerClick()
+void TMainFormCommands::dxBarBtnComposerClick()
 {
-    if (m_project)
-        m_project->SetUseComposer(m_actions.value(QStringLiteral("dxBarBtnComposer"))->isChecked());
+    if (mainForm().m_project)
+        mainForm().m_project->SetUseComposer(
+            mainForm().m_actions.value(QStringLiteral("dxBarBtnComposer"))->isChecked());
 }
 
 // ---- enabling rules
@@ -347,25 +422,36 @@ void apply(TMainForm &form, const App::TMenuRules &rules)
         if (QAction *ruled = form.action(it.key()))
             ruled->setChecked(it.value());
     }
+    for (const QString &name : App::notBuiltCommands()) {
+        if (QAction *waiting = form.action(name))
+            waiting->setEnabled(false);
+    }
 }
 
 } // namespace
 
-void TMainForm::FileMenuPopup()
+void TMainFormCommands::FileMenuPopup()
 {
-    apply(*this, App::fileMenuRules(menuState(*this, m_templateCheckThread)));
+    apply(mainForm(), App::fileMenuRules(menuState(mainForm(), mainForm().m_templateCheckThread)));
 }
 
-void TMainForm::ViewMenuPopup()
+void TMainFormCommands::ViewMenuPopup()
 {
-    apply(*this, App::viewMenuRules(menuState(*this, m_templateCheckThread)));
+    apply(mainForm(), App::viewMenuRules(menuState(mainForm(), mainForm().m_templateCheckThread)));
 }
 
-void TMainForm::ToolsMenuPopup()
+void TMainFormCommands::ToolsMenuPopup()
 {
-    App::TMenuState state = menuState(*this, m_templateCheckThread);
-    state.templateCacheExists = QFileInfo(GetTemplateCacheFolder()).isDir();
-    apply(*this, App::toolsMenuRules(state));
+    App::TMenuState state = menuState(mainForm(), mainForm().m_templateCheckThread);
+    // Only a cache folder of this project's template is deleted, so only one that exists counts.
+    const QString cache = mainForm().GetTemplateCacheFolder();
+    const QString templateName =
+        QFileInfo(mainForm().m_project ? mainForm().m_project->TemplateFile() : QString())
+            .completeBaseName();
+    state.templateCacheExists =
+        QFileInfo(cache).isDir()
+        && Generation::isDeletableTemplateCache(cache, TMainForm::ProgramDataFolder(), templateName);
+    apply(mainForm(), App::toolsMenuRules(state));
 }
 
 // ---- window-wide shortcuts

@@ -4,9 +4,11 @@
 #include "app/AboutBox.h"
 #include "app/MainFormCharsets.h"
 #include "app/TreeSearches.h"
+#include "platform/SettingsStore.h"
 
 #include <QAction>
 #include <QDesktopServices>
+#include <QDir>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTabWidget>
@@ -15,60 +17,73 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-// The maker's home page.
-const QString kHomePage = QStringLiteral("https://varnisto.invalid/");
-
-} // namespace
-
-void TMainForm::HelpContentsItemClick()
+void TMainFormCommands::HelpContentsItemClick()
 {
     OpenHelpFile(QString());
 }
 
-void TMainForm::OpenHelpFile(const QString &page)
+void TMainFormCommands::OpenHelpFile(const QString &page)
 {
     // The help is a folder of pages below the base folder; a page may name an anchor
     // ("tools.htm#package").
     const QString target = page.isEmpty() ? QStringLiteral("index.htm") : page;
     const qsizetype hash = target.indexOf(QLatin1Char('#'));
     const QString file = hash < 0 ? target : target.left(hash);
-    QUrl url = QUrl::fromLocalFile(m_baseFolder + QStringLiteral("help/") + file);
+    QUrl url = QUrl::fromLocalFile(mainForm().m_baseFolder + QStringLiteral("help/") + file);
     if (hash >= 0)
         url.setFragment(target.mid(hash + 1));
-    QDesktopServices::openUrl(url);
+    // Without a browser the page can still be read: say which file it is.
+    if (!QDesktopServices::openUrl(url))
+        mainForm().showError(
+            TMainForm::tr("The help could not be shown: no browser could be started.\n"
+                          "The help page is the file %1")
+                .arg(QDir::toNativeSeparators(url.toLocalFile())));
 }
 
-void TMainForm::dxBarBtnHPageClick()
+QString TMainFormCommands::HomePageUrl()
 {
-    ShellOpen(kHomePage);
+    return TSettingsStore::program()
+        .readString(QStringLiteral("Settings\\General"), QStringLiteral("HomePageUrl"), QString())
+        .trimmed();
 }
 
-void TMainForm::ShellOpen(const QString &target)
+void TMainFormCommands::HelpMenuPopup()
+{
+    if (QAction *home = mainForm().action(QStringLiteral("dxBarBtnHPage")))
+        home->setEnabled(!HomePageUrl().isEmpty());
+}
+
+void TMainFormCommands::dxBarBtnHPageClick()
+{
+    const QString address = HomePageUrl();
+    if (!address.isEmpty())
+        ShellOpen(address);
+}
+
+void TMainFormCommands::ShellOpen(const QString &target)
 {
     const QUrl url = QUrl::fromUserInput(target);
     QDesktopServices::openUrl(url);
 }
 
-void TMainForm::HelpAbout()
+void TMainFormCommands::HelpAbout()
 {
-    m_aboutBox->Execute(this);
+    mainForm().m_aboutBox->Execute(&mainForm());
 }
 
-void TMainForm::SearchTreeViewTimerTimer()
+void TMainFormCommands::SearchTreeViewTimerTimer()
 {
-    QTimer *search = timer(QStringLiteral("SearchTreeViewTimer"));
+    QTimer *search = mainForm().timer(QStringLiteral("SearchTreeViewTimer"));
     // Nothing to search: stop rather than fire for ever.
     search->stop();
-    if (tvTables->topLevelItemCount() == 0)
+    if (mainForm().tvTables->topLevelItemCount() == 0)
         return;
-    const QString text = edSearchTreeView->text();
+    const QString text = mainForm().edSearchTreeView->text();
     if (text.isEmpty())
         return;
-    if (QTreeWidgetItem *found = FindTreeNodeContaining(tvTables, tvTables->topLevelItem(0),
-                                                        text, false))
-        tvTables->scrollToItem(found, QAbstractItemView::PositionAtTop);
+    if (QTreeWidgetItem *found = FindTreeNodeContaining(
+            mainForm().tvTables, mainForm().tvTables->topLevelItem(0), text, false))
+        mainForm().tvTables->scrollToItem(found, QAbstractItemView::PositionAtTop);
 }
 
 void TMainForm::buildCharsetDropDown()
@@ -85,26 +100,28 @@ void TMainForm::buildCharsetDropDown()
             [this] { guard([this] { ClosePopupForm(); }); });
 }
 
-void TMainForm::dropDownCharsets()
+void TMainFormCommands::dropDownCharsets()
 {
     // The list lives on the hidden tab and visits the drop-down while it is open.
-    m_charsetPopup->layout()->addWidget(m_charsetList);
-    m_charsetPopup->resize(qMax(cbCharSet->width(), 420), 300);
-    m_charsetPopup->move(cbCharSet->mapToGlobal(QPoint(0, cbCharSet->height())));
-    m_charsetPopup->show();
-    m_charsetList->setFocus();
+    mainForm().m_charsetPopup->layout()->addWidget(mainForm().m_charsetList);
+    mainForm().m_charsetPopup->resize(qMax(mainForm().cbCharSet->width(), 420), 300);
+    mainForm().m_charsetPopup->move(
+        mainForm().cbCharSet->mapToGlobal(QPoint(0, mainForm().cbCharSet->height())));
+    mainForm().m_charsetPopup->show();
+    mainForm().m_charsetList->setFocus();
 }
 
-void TMainForm::ClosePopupForm()
+void TMainFormCommands::ClosePopupForm()
 {
-    m_charsetPopup->hide();
-    tsInvisible->layout()->addWidget(m_charsetList);
+    mainForm().m_charsetPopup->hide();
+    mainForm().tsInvisible->layout()->addWidget(mainForm().m_charsetList);
     cbCharSetPropertiesCloseUp();
 }
 
-void TMainForm::cbCharSetPropertiesCloseUp()
+void TMainFormCommands::cbCharSetPropertiesCloseUp()
 {
     // The HTML settings page writes the project's charset when the editor's text changes.
-    if (m_charsetList->lastKey() != Qt::Key_Escape && m_charsetList->currentItem())
-        cbCharSet->setText(m_charsetList->selectedCharset());
+    if (mainForm().m_charsetList->lastKey() != Qt::Key_Escape &&
+        mainForm().m_charsetList->currentItem())
+        mainForm().cbCharSet->setText(mainForm().m_charsetList->selectedCharset());
 }

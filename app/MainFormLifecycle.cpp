@@ -26,6 +26,7 @@
 #include <QTreeWidget>
 #include <QUrl>
 #include <QUuid>
+#include <QXmlStreamReader>
 
 namespace {
 
@@ -73,18 +74,23 @@ QString unescapeAttribute(QString text)
     return text;
 }
 
-// A report project is current when the first version number in its text is of release 12.
+// A report project is current when the program version on its root element is of release
+// 12 ("12.0.1", "12.1"; a bare "12" names no release). Only the root element's own attribute
+// counts, never a version-like text elsewhere in the file.
 bool isCurrentReportProject(const QString &text)
 {
-    static const QRegularExpression version(QStringLiteral("Version=\"(\\d+)([\\d\\.]+)\""));
-    const QRegularExpressionMatch match = version.match(text);
-    return match.hasMatch() && match.captured(1) == QLatin1String("12");
+    QXmlStreamReader xml(text);
+    if (!xml.readNextStartElement())
+        return false;
+    static const QRegularExpression release12(QStringLiteral("^12\\.\\d[\\d.]*$"));
+    const QString version = xml.attributes().value(QLatin1String("ProgramVersion")).toString();
+    return release12.match(version.trimmed()).hasMatch();
 }
 
 QString withoutReleaseSettings(QString sheet)
 {
-    static const QRegularExpression special(QStringLiteral(
-        "<setting[^>]+id=\"(UpdateReportProject|ReportProjectFolder)\"[^>]+/>"));
+    static const QRegularExpression special(
+        QStringLiteral("<setting[^>]+id=\"(UpdateReportProject|ReportProjectFolder)\"[^>]+/>"));
     return sheet.remove(special);
 }
 
@@ -92,11 +98,12 @@ QString withoutReleaseSettings(QString sheet)
 
 // ---- wiring
 
-void TMainForm::connectLifecycleCommands()
+void TMainFormLifecycle::connectLifecycleCommands()
 {
     const auto bind = [this](const char *name, const std::function<void()> &handler) {
-        connect(m_actions.value(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, handler] { guard(handler); });
+        TMainForm::connect(mainForm().m_actions.value(QString::fromLatin1(name)),
+                           &QAction::triggered, &mainForm(),
+                           [this, handler] { mainForm().guard(handler); });
     };
     bind("FileNew", [this] { FileNew(); });
     bind("FileOpen", [this] { FileOpen(true); });
@@ -116,57 +123,57 @@ void TMainForm::connectLifecycleCommands()
 
 // ---- folders and caption
 
-QString TMainForm::GetDocumentsFolder() const
+QString TMainFormLifecycle::GetDocumentsFolder() const
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-           + QStringLiteral("/Varnisto/");
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+           QStringLiteral("/Varnisto/");
 }
 
-QString TMainForm::GetProjectsFolder() const
+QString TMainFormLifecycle::GetProjectsFolder() const
 {
     return GetDocumentsFolder() + QStringLiteral("Projects/");
 }
 
-void TMainForm::UpdateCaption()
+void TMainFormLifecycle::UpdateCaption()
 {
     QString caption = kAppTitle;
-    if (!m_projectName.isEmpty()) {
-        caption += QStringLiteral(" - ") + m_projectName;
-        if (!m_projectFile.isEmpty())
-            caption += QStringLiteral(" [") + QFileInfo(m_projectFile).fileName()
-                       + QLatin1Char(']');
+    if (!mainForm().m_projectName.isEmpty()) {
+        caption += QStringLiteral(" - ") + mainForm().m_projectName;
+        if (!mainForm().m_projectFile.isEmpty())
+            caption += QStringLiteral(" [") + QFileInfo(mainForm().m_projectFile).fileName() +
+                       QLatin1Char(']');
     }
-    setWindowTitle(caption);
+    mainForm().setWindowTitle(caption);
 }
 
 // ---- recent projects
 
-QStringList TMainForm::RecentProjects() const
+QStringList TMainFormLifecycle::RecentProjects() const
 {
     return TMRUList(TSettingsStore::program(), kRecentSection, kRecentCount).items();
 }
 
-void TMainForm::AddToMRU(const QString &fileName)
+void TMainFormLifecycle::AddToMRU(const QString &fileName)
 {
     TMRUList(TSettingsStore::program(), kRecentSection, kRecentCount).add(fileName);
     rebuildRecentMenu();
 }
 
-void TMainForm::rebuildRecentMenu()
+void TMainFormLifecycle::rebuildRecentMenu()
 {
     qDeleteAll(m_recentActions);
     m_recentActions.clear();
-    auto *menu = findChild<QMenu *>(QStringLiteral("FileMenu"));
-    QAction *exit = m_actions.value(QStringLiteral("FileExit"));
+    auto *menu = mainForm().findChild<QMenu *>(QStringLiteral("FileMenu"));
+    QAction *exit = mainForm().m_actions.value(QStringLiteral("FileExit"));
     if (!menu || !exit)
         return;
     int number = 0;
     for (const QString &file : RecentProjects()) {
-        auto *entry = new QAction(QStringLiteral("&%1 %2").arg(++number % 10).arg(
-                                      QDir::toNativeSeparators(file)),
-                                  menu);
+        auto *entry = new QAction(
+            QStringLiteral("&%1 %2").arg(++number % 10).arg(QDir::toNativeSeparators(file)), menu);
         entry->setObjectName(QStringLiteral("MRUList%1").arg(number));
-        connect(entry, &QAction::triggered, this, [this, file] { guard([=, this] { MRUListClick(file); }); });
+        TMainForm::connect(entry, &QAction::triggered, &mainForm(),
+                           [this, file] { mainForm().guard([=, this] { MRUListClick(file); }); });
         menu->insertAction(exit, entry);
         m_recentActions << entry;
     }
@@ -178,10 +185,11 @@ void TMainForm::rebuildRecentMenu()
     }
 }
 
-void TMainForm::MRUListClick(const QString &fileName)
+void TMainFormLifecycle::MRUListClick(const QString &fileName)
 {
     if (!QFileInfo::exists(fileName)) {
-        showError(QStringLiteral("Project file ") + fileName + QStringLiteral(" does not exist."));
+        mainForm().showError(QStringLiteral("Project file ") + fileName +
+                             QStringLiteral(" does not exist."));
         return;
     }
     if (!CloseProj(false))
@@ -192,73 +200,74 @@ void TMainForm::MRUListClick(const QString &fileName)
 
 // ---- new
 
-void TMainForm::FileNew()
+void TMainFormLifecycle::FileNew()
 {
     if (CloseProj(false))
         NewProj();
 }
 
-void TMainForm::NewProj()
+void TMainFormLifecycle::NewProj()
 {
-    if (m_projectName.isEmpty()) {
+    if (mainForm().m_projectName.isEmpty()) {
         int number = 1;
         while (QFileInfo::exists(GetProjectsFolder() + QStringLiteral("project%1.qrx").arg(number)))
             ++number;
-        m_projectName = QStringLiteral("project%1").arg(number);
+        mainForm().m_projectName = QStringLiteral("project%1").arg(number);
     }
-    m_root->NewProject(m_projectName);
-    m_project = m_root->Project();
+    mainForm().m_root->NewProject(mainForm().m_projectName);
+    mainForm().m_project = mainForm().m_root->Project();
     UpdateCaption();
-    m_databaseName.clear();
-    UpdateStatusBar(true);
-    m_loadedObjects.clear();
-    action(QStringLiteral("FileSave"))->setEnabled(true);
-    ApplyNewProjectTheme();
+    mainForm().m_databaseName.clear();
+    mainForm().UpdateStatusBar(true);
+    mainForm().m_loadedObjects.clear();
+    mainForm().action(QStringLiteral("FileSave"))->setEnabled(true);
+    mainForm().ApplyNewProjectTheme();
 }
 
 // ---- open
 
-void TMainForm::FileOpen(bool sync)
+void TMainFormLifecycle::FileOpen(bool sync)
 {
     if (!CloseProj(false))
         return;
     const QString fileName = DialogService::openFileName(
-        this, QStringLiteral("Open"), createdFolder(GetProjectsFolder()), kOpenFilter);
+        &mainForm(), QStringLiteral("Open"), createdFolder(GetProjectsFolder()), kOpenFilter);
     if (fileName.isEmpty())
         return;
     OpenProjFile(fileName, sync);
     AddToMRU(fileName);
 }
 
-void TMainForm::OpenProjFile(const QString &fileName, bool sync)
+void TMainFormLifecycle::OpenProjFile(const QString &fileName, bool sync)
 {
-    m_root->NewProject(QString());
-    m_project = m_root->Project();
+    mainForm().m_root->NewProject(QString());
+    mainForm().m_project = mainForm().m_root->Project();
     if (hasSuffix(fileName, kReportProjectSuffix)) {
         if (!ImportReportProject(QStringLiteral("Open"), fileName))
             return;
-        m_root->SetSetting(QStringLiteral("ImportReportProject"), true);
+        mainForm().m_root->SetSetting(QStringLiteral("ImportReportProject"), true);
     } else {
         askRelatedReportImport(fileName);
     }
     {
         TWaitCursor wait;
-        m_root->OpenProject(fileName, sync);
-        m_project = m_root->Project();
+        mainForm().m_root->OpenProject(fileName, sync);
+        mainForm().m_project = mainForm().m_root->Project();
     }
     if (openFailed())
         return;
     showOpenedProject(fileName);
-    const QString nodePath = m_root->Setting(QStringLiteral("NodePath")).toString().trimmed();
-    if (!nodePath.isEmpty() && IsNodeFolderUsable(nodePath))
-        m_nodeFolder = QDir::cleanPath(nodePath);
+    const QString nodePath =
+        mainForm().m_root->Setting(QStringLiteral("NodePath")).toString().trimmed();
+    if (!nodePath.isEmpty() && TMainForm::IsNodeFolderUsable(nodePath))
+        mainForm().m_nodeFolder = QDir::cleanPath(nodePath);
     offerSyncReport();
-    UpdateGitStatus();
+    mainForm().UpdateGitStatus();
 }
 
 // The related report project named in the file, with a relative path taken from the file's
 // folder; empty when the file names none or cannot be read (the open then says why).
-QString TMainForm::relatedReportProject(const QString &fileName) const
+QString TMainFormLifecycle::relatedReportProject(const QString &fileName) const
 {
     QString text;
     try {
@@ -274,63 +283,63 @@ QString TMainForm::relatedReportProject(const QString &fileName) const
     return QDir(QFileInfo(fileName).absolutePath()).absoluteFilePath(path);
 }
 
-void TMainForm::askRelatedReportImport(const QString &fileName)
+void TMainFormLifecycle::askRelatedReportImport(const QString &fileName)
 {
     const QString related = relatedReportProject(fileName);
     if (related.isEmpty() || !QFileInfo::exists(related))
         return;
-    const int answer = ask(QStringLiteral("Do you want to import reports from ")
-                               + QDir::toNativeSeparators(related)
-                               + QStringLiteral(" to this project?"),
-                           mtConfirmation, mbYes | mbNo);
+    const int answer =
+        ask(QStringLiteral("Do you want to import reports from ") +
+                QDir::toNativeSeparators(related) + QStringLiteral(" to this project?"),
+            mtConfirmation, mbYes | mbNo);
     const bool import = answer == mrYes && ImportReportProject(QStringLiteral("Import"), related);
-    m_root->SetSetting(QStringLiteral("ImportReportProject"), import);
+    mainForm().m_root->SetSetting(QStringLiteral("ImportReportProject"), import);
 }
 
 // A failed open leaves nothing of the partial project behind, so that a later Save cannot
 // write it over the file; true when the open failed.
-bool TMainForm::openFailed()
+bool TMainFormLifecycle::openFailed()
 {
-    QString message = m_project->LastError().trimmed();
+    QString message = mainForm().m_project->LastError().trimmed();
     if (message.isEmpty())
-        message = m_project->OpenWarning().trimmed();
+        message = mainForm().m_project->OpenWarning().trimmed();
     if (message.isEmpty())
         return false;
-    m_root->ClearProject();
-    m_project = m_root->Project();
+    mainForm().m_root->ClearProject();
+    mainForm().m_project = mainForm().m_root->Project();
     clearProjectState();
-    showError(message);
+    mainForm().showError(message);
     return true;
 }
 
-void TMainForm::showOpenedProject(const QString &fileName)
+void TMainFormLifecycle::showOpenedProject(const QString &fileName)
 {
-    m_projectName = m_project->ProjectName();
-    if (m_projectName.isEmpty())
-        m_projectName = QFileInfo(fileName).completeBaseName();
-    pcMain->setCurrentWidget(tsSettings);
-    PageControl2->setCurrentWidget(TabDatabase);
-    TabDatabaseShow();
-    if (m_root->DatabaseCount() > 0)
-        BrowseData();
-    if (tvTables->topLevelItemCount() > 0)
-        tvTables->setCurrentItem(tvTables->topLevelItem(0));
-    m_projectFile = fileName;
+    mainForm().m_projectName = mainForm().m_project->ProjectName();
+    if (mainForm().m_projectName.isEmpty())
+        mainForm().m_projectName = QFileInfo(fileName).completeBaseName();
+    mainForm().pcMain->setCurrentWidget(mainForm().tsSettings);
+    mainForm().PageControl2->setCurrentWidget(mainForm().TabDatabase);
+    mainForm().TabDatabaseShow();
+    if (mainForm().m_root->DatabaseCount() > 0)
+        mainForm().BrowseData();
+    if (mainForm().tvTables->topLevelItemCount() > 0)
+        mainForm().tvTables->setCurrentItem(mainForm().tvTables->topLevelItem(0));
+    mainForm().m_projectFile = fileName;
     UpdateCaption();
-    action(QStringLiteral("FileSave"))->setEnabled(true);
-    if (QAction *autoSync = action(QStringLiteral("dxBarBtnAutoSync")))
-        autoSync->setChecked(m_project->AutoSync());
+    mainForm().action(QStringLiteral("FileSave"))->setEnabled(true);
+    if (QAction *autoSync = mainForm().action(QStringLiteral("dxBarBtnAutoSync")))
+        autoSync->setChecked(mainForm().m_project->AutoSync());
 }
 
-void TMainForm::offerSyncReport()
+void TMainFormLifecycle::offerSyncReport()
 {
-    const QString report = m_project->SyncReportFile();
-    if (!m_project->AutoSync() || report.isEmpty())
+    const QString report = mainForm().m_project->SyncReportFile();
+    if (!mainForm().m_project->AutoSync() || report.isEmpty())
         return;
     const int answer = ask(QStringLiteral("Project has been successfully synchronized with the "
-                                          "database.")
-                               + kCrLf + kCrLf
-                               + QStringLiteral("Do you want to view the report of synchronization?"),
+                                          "database.") +
+                               kCrLf + kCrLf +
+                               QStringLiteral("Do you want to view the report of synchronization?"),
                            mtInformation, mbYes | mbNo);
     if (answer == mrYes)
         QDesktopServices::openUrl(QUrl::fromLocalFile(report));
@@ -338,90 +347,91 @@ void TMainForm::offerSyncReport()
 
 // ---- save
 
-bool TMainForm::FileSave()
+bool TMainFormLifecycle::FileSave()
 {
-    if (m_projectName.isEmpty())
+    if (mainForm().m_projectName.isEmpty())
         return false;
-    if (!m_projectFile.isEmpty() && hasSuffix(m_projectFile, kProjectSuffix))
-        return SaveProject(m_projectFile);
+    if (!mainForm().m_projectFile.isEmpty() && hasSuffix(mainForm().m_projectFile, kProjectSuffix))
+        return SaveProject(mainForm().m_projectFile);
     return SaveProjectAs();
 }
 
-void TMainForm::FileSaveAs()
+void TMainFormLifecycle::FileSaveAs()
 {
     SaveProjectAs();
 }
 
-bool TMainForm::SaveProject(const QString &fileName)
+bool TMainFormLifecycle::SaveProject(const QString &fileName)
 {
     QCoreApplication::processEvents();
     TWaitCursor wait;
-    SetBookmark();
+    mainForm().SetBookmark();
     // Generating everything is a choice of one run; the file never keeps it.
     const QString genAllName = QStringLiteral("GenAll");
-    const bool genAll =
-        TSettingsStore::parseBool(m_root->Setting(genAllName).toString()).value_or(false);
+    const bool genAll = TSettingsStore::parseBool(mainForm().m_root->Setting(genAllName).toString())
+                            .value_or(false);
     if (genAll)
-        m_root->SetSetting(genAllName, false);
+        mainForm().m_root->SetSetting(genAllName, false);
     bool saved = false;
     try {
-        saved = m_root->SaveProject(fileName);
+        saved = mainForm().m_root->SaveProject(fileName);
     } catch (...) {
         if (genAll)
-            m_root->SetSetting(genAllName, true);
-        GotoBookmark();
+            mainForm().m_root->SetSetting(genAllName, true);
+        mainForm().GotoBookmark();
         throw;
     }
     if (genAll)
-        m_root->SetSetting(genAllName, true);
-    GotoBookmark();
+        mainForm().m_root->SetSetting(genAllName, true);
+    mainForm().GotoBookmark();
     if (!saved) {
         // The old file, the project's file name, the caption and the recent list stay.
-        showError(QStringLiteral("The project could not be saved to ")
-                  + QDir::toNativeSeparators(fileName) + QLatin1Char('.') + kCrLf + kCrLf
-                  + m_project->LastError().trimmed());
+        mainForm().showError(QStringLiteral("The project could not be saved to ") +
+                             QDir::toNativeSeparators(fileName) + QLatin1Char('.') + kCrLf + kCrLf +
+                             mainForm().m_project->LastError().trimmed());
         return false;
     }
-    m_projectFile = fileName;
+    mainForm().m_projectFile = fileName;
     UpdateCaption();
     AddToMRU(fileName);
-    UpdateGitStatus();
+    mainForm().UpdateGitStatus();
     return true;
 }
 
-bool TMainForm::SaveProjectAs()
+bool TMainFormLifecycle::SaveProjectAs()
 {
     QCoreApplication::processEvents();
-    if (m_projectName.isEmpty())
+    if (mainForm().m_projectName.isEmpty())
         return true;
     const QString chosen = DialogService::saveFileName(
-        this, QStringLiteral("Save As"), createdFolder(GetProjectsFolder()) + m_projectName,
-        kProjectFilter);
+        &mainForm(), QStringLiteral("Save As"),
+        createdFolder(GetProjectsFolder()) + mainForm().m_projectName, kProjectFilter);
     if (chosen.isEmpty())
         return false;
-    RenameProject(m_projectName, QFileInfo(chosen).completeBaseName());
+    RenameProject(mainForm().m_projectName, QFileInfo(chosen).completeBaseName());
     const QString path = withProjectSuffix(chosen);
     if (!confirmOverwrite(path))
         return false;
     return SaveProject(path);
 }
 
-void TMainForm::RenameProject(const QString &oldName, const QString &newName)
+void TMainFormLifecycle::RenameProject(const QString &oldName, const QString &newName)
 {
     if (oldName.compare(newName, Qt::CaseInsensitive) == 0)
         return;
-    m_projectName = newName;
-    m_project->SetProjectName(newName);
+    mainForm().m_projectName = newName;
+    mainForm().m_project->SetProjectName(newName);
     UpdateCaption();
-    m_project->SetProjectID(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
+    mainForm().m_project->SetProjectID(QUuid::createUuid().toString(QUuid::WithBraces).toUpper());
 }
 
-void TMainForm::dxBarBtnSaveCopyClick()
+void TMainFormLifecycle::dxBarBtnSaveCopyClick()
 {
-    if (m_projectName.isEmpty())
+    if (mainForm().m_projectName.isEmpty())
         return;
-    const QString chosen = DialogService::saveFileName(
-        this, QStringLiteral("Save a Copy"), GetProjectsFolder() + m_projectName, kProjectFilter);
+    const QString chosen =
+        DialogService::saveFileName(&mainForm(), QStringLiteral("Save a Copy"),
+                                    GetProjectsFolder() + mainForm().m_projectName, kProjectFilter);
     if (chosen.isEmpty())
         return;
     const QString path = withProjectSuffix(chosen);
@@ -429,57 +439,56 @@ void TMainForm::dxBarBtnSaveCopyClick()
         SaveProject(path);
 }
 
-bool TMainForm::confirmOverwrite(const QString &path)
+bool TMainFormLifecycle::confirmOverwrite(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return true;
-    return ask(QDir::toNativeSeparators(path)
-                   + QStringLiteral(" already exists. Do you want to overwrite it?"),
-               mtWarning, mbOK | mbCancel)
-           == mrOk;
+    return ask(QDir::toNativeSeparators(path) +
+                   QStringLiteral(" already exists. Do you want to overwrite it?"),
+               mtWarning, mbOK | mbCancel) == mrOk;
 }
 
-void TMainForm::SaveDefault1Click()
+void TMainFormLifecycle::SaveDefault1Click()
 {
-    if (!m_projectName.isEmpty() && m_root->ProjectOpen())
-        m_root->SaveDefault();
+    if (!mainForm().m_projectName.isEmpty() && mainForm().m_root->ProjectOpen())
+        mainForm().m_root->SaveDefault();
 }
 
 // ---- template source and destination folder
 
-void TMainForm::TemplateSource1Click()
+void TMainFormLifecycle::TemplateSource1Click()
 {
-    buildGenerateTab();
-    if (TemplateFileOpenEdit)
-        TemplateFileOpenEditButtonClick();
+    mainForm().buildGenerateTab();
+    if (mainForm().TemplateFileOpenEdit)
+        mainForm().TemplateFileOpenEditButtonClick();
 }
 
-void TMainForm::DestinationFolder1Click()
+void TMainFormLifecycle::DestinationFolder1Click()
 {
     BrowEditDestFolderButtonClick();
 }
 
-void TMainForm::BrowEditDestFolderButtonClick()
+void TMainFormLifecycle::BrowEditDestFolderButtonClick()
 {
-    buildGenerateTab();
-    if (BrowEditDestFolder)
-        ExeBrowDestFolderDlg(BrowEditDestFolder);
+    mainForm().buildGenerateTab();
+    if (mainForm().BrowEditDestFolder)
+        mainForm().ExeBrowDestFolderDlg(mainForm().BrowEditDestFolder);
 }
 
 // ---- close
 
-bool TMainForm::CloseProj(bool closeApp)
+bool TMainFormLifecycle::CloseProj(bool closeApp)
 {
-    if (m_projectName.isEmpty())
+    if (mainForm().m_projectName.isEmpty())
         return true;
     int answer = mrNo;
-    if (m_root->Modified())
-        answer = ask(QStringLiteral("Do you want to save the current project ") + m_projectName
-                         + QLatin1Char('?'),
+    if (mainForm().m_root->Modified())
+        answer = ask(QStringLiteral("Do you want to save the current project ") +
+                         mainForm().m_projectName + QLatin1Char('?'),
                      mtConfirmation, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
         // The project is closed only when it was saved.
-        const bool saved = m_projectFile.isEmpty() ? SaveProjectAs() : FileSave();
+        const bool saved = mainForm().m_projectFile.isEmpty() ? SaveProjectAs() : FileSave();
         if (!saved)
             return false;
     } else if (answer != mrNo) {
@@ -489,41 +498,43 @@ bool TMainForm::CloseProj(bool closeApp)
     return true;
 }
 
-void TMainForm::ClearProj(bool closeApp)
+void TMainFormLifecycle::ClearProj(bool closeApp)
 {
-    RemoveDB(closeApp);
-    m_root->ClearProject();
-    m_project = m_root->Project();
-    PageControl2->setCurrentWidget(TabDatabase);
-    TabDatabaseShow();
+    mainForm().RemoveDB(closeApp);
+    mainForm().m_root->ClearProject();
+    mainForm().m_project = mainForm().m_root->Project();
+    mainForm().PageControl2->setCurrentWidget(mainForm().TabDatabase);
+    // The tab is filled only where the model holds values: the closed project's go first.
+    mainForm().clearDatabaseTab();
+    mainForm().TabDatabaseShow();
     clearProjectState();
 }
 
-void TMainForm::clearProjectState()
+void TMainFormLifecycle::clearProjectState()
 {
-    m_projectName.clear();
-    m_databaseName.clear();
-    m_projectFile.clear();
-    UpdateStatusBar(true);
-    action(QStringLiteral("FileSave"))->setEnabled(false);
+    mainForm().m_projectName.clear();
+    mainForm().m_databaseName.clear();
+    mainForm().m_projectFile.clear();
+    mainForm().UpdateStatusBar(true);
+    mainForm().action(QStringLiteral("FileSave"))->setEnabled(false);
     UpdateCaption();
-    GitMenu->setEnabled(false);
-    SetStatusPanelVisible(0, false);
+    mainForm().GitMenu->setEnabled(false);
+    mainForm().SetStatusPanelVisible(0, false);
 }
 
-void TMainForm::Close1Click()
+void TMainFormLifecycle::Close1Click()
 {
     CloseProj(false);
 }
 
-void TMainForm::FileExit()
+void TMainFormLifecycle::FileExit()
 {
-    close();
+    mainForm().close();
 }
 
 // ---- history and revert
 
-QString TMainForm::HistoryEntryText(const KTVHistoryEntryPtr &entry)
+QString TMainFormLifecycle::HistoryEntryText(const KTVHistoryEntryPtr &entry)
 {
     if (!entry)
         return {};
@@ -534,43 +545,42 @@ QString TMainForm::HistoryEntryText(const KTVHistoryEntryPtr &entry)
     return message + QLatin1Char('\t') + entry->DateTime() + QLatin1Char('\t') + entry->Version();
 }
 
-void TMainForm::dxBarBtnHistoryClick()
+void TMainFormLifecycle::dxBarBtnHistoryClick()
 {
-    QString fileName = m_projectFile;
+    QString fileName = mainForm().m_projectFile;
     if (fileName.isEmpty()) {
-        fileName = DialogService::openFileName(this, QStringLiteral("Open"),
+        fileName = DialogService::openFileName(&mainForm(), QStringLiteral("Open"),
                                                createdFolder(GetProjectsFolder()), kProjectFilter);
         if (fileName.isEmpty())
             return;
     }
     if (!QFileInfo::exists(fileName)) {
-        showError(fileName + QStringLiteral(" does not exist."));
+        mainForm().showError(fileName + QStringLiteral(" does not exist."));
         return;
     }
     const int maxCount = TSettingsStore::program().readInteger(
         kGeneral, QStringLiteral("MaxProjectBackupCount"), 50);
-    const int count = m_root->GetHistory(fileName, maxCount);
+    const int count = mainForm().m_root->GetHistory(fileName, maxCount);
     if (count == 0) {
-        ask(QStringLiteral("History of ") + fileName + QStringLiteral(" not found."),
-            mtInformation, mbOK);
+        ask(QStringLiteral("History of ") + fileName + QStringLiteral(" not found."), mtInformation,
+            mbOK);
         return;
     }
-    TfrmCheckList dialog(this);
+    TfrmCheckList dialog(&mainForm());
     dialog.setWindowTitle(QStringLiteral("Project History (Select one to revert to)"));
     dialog.pcList->setCurrentWidget(dialog.tsList);
     for (int i = 1; i <= count; ++i)
-        dialog.addListRow(HistoryEntryText(m_project->HistoryEntry(i)));
+        dialog.addListRow(HistoryEntryText(mainForm().m_project->HistoryEntry(i)));
     if (!dialog.Execute())
         return;
     const int row = dialog.firstSelectedListRow();
     if (row < 0)
         return;
-    const KTVHistoryEntryPtr entry = m_project->HistoryEntry(row + 1);
+    const KTVHistoryEntryPtr entry = mainForm().m_project->HistoryEntry(row + 1);
     if (!entry)
         return;
     if (ask(QStringLiteral("Revert project to '") + entry->Message() + QStringLiteral("'?"),
-            mtConfirmation, mbOK | mbCancel)
-        != mrOk)
+            mtConfirmation, mbOK | mbCancel) != mrOk)
         return;
     revertToVersion(fileName, entry);
 }
@@ -578,40 +588,41 @@ void TMainForm::dxBarBtnHistoryClick()
 // The open project's own file is closed first (with its save question), so that saving the
 // open project cannot write over the reverted file; another file is reverted first and the
 // open project closed only when that succeeded.
-void TMainForm::revertToVersion(const QString &fileName, const KTVHistoryEntryPtr &entry)
+void TMainFormLifecycle::revertToVersion(const QString &fileName, const KTVHistoryEntryPtr &entry)
 {
     const QString versionId = entry->VersionId();
-    const bool ownFile = !m_projectFile.isEmpty() && m_projectFile == fileName;
+    const bool ownFile =
+        !mainForm().m_projectFile.isEmpty() && mainForm().m_projectFile == fileName;
     if (ownFile && !CloseProj(false))
         return;
-    const bool reverted = m_root->RevertProject(fileName, versionId);
+    const bool reverted = mainForm().m_root->RevertProject(fileName, versionId);
     if (reverted && !ownFile && !CloseProj(false))
         return;
     if (reverted || ownFile)
         OpenProjFile(fileName, true);
     if (!reverted) {
         QString message = QStringLiteral("Failed to revert project.");
-        const QString reason = m_root->LastError().trimmed();
+        const QString reason = mainForm().m_root->LastError().trimmed();
         if (!reason.isEmpty())
             message += kCrLf + kCrLf + reason;
-        showError(message);
+        mainForm().showError(message);
     }
 }
 
 // ---- check lists
 
-void TMainForm::SetCurrentCheckList(TfrmCheckList *checkList)
+void TMainFormLifecycle::SetCurrentCheckList(TfrmCheckList *checkList)
 {
     m_currentCheckList = checkList;
 }
 
-void TMainForm::miSelectAllClick()
+void TMainFormLifecycle::miSelectAllClick()
 {
     if (m_currentCheckList)
         m_currentCheckList->setAllChecked(true);
 }
 
-void TMainForm::miUnselectAllClick()
+void TMainFormLifecycle::miUnselectAllClick()
 {
     if (m_currentCheckList)
         m_currentCheckList->setAllChecked(false);
@@ -619,49 +630,52 @@ void TMainForm::miUnselectAllClick()
 
 // ---- import of a report project
 
-bool TMainForm::ImportReportProject(const QString &verb, const QString &fileName)
+bool TMainFormLifecycle::ImportReportProject(const QString &verb, const QString &fileName)
 {
-    const QString sheetFile = m_baseFolder + QStringLiteral("src/convert.xml");
+    const QString sheetFile = mainForm().m_baseFolder + QStringLiteral("src/convert.xml");
     if (!QFileInfo::exists(sheetFile)) {
-        showError(QStringLiteral("File ") + sheetFile + QStringLiteral(" not found."));
+        mainForm().showError(QStringLiteral("File ") + sheetFile + QStringLiteral(" not found."));
         return false;
     }
     QString sheet = ReadUtf8File(sheetFile);
     const bool current = isCurrentReportProject(ReadUtf8File(fileName));
     if (!current)
         sheet = withoutReleaseSettings(sheet);
-    TfrmSetting dialog(this, m_root);
+    TfrmSetting dialog(&mainForm(), mainForm().m_root);
     dialog.setWindowTitle(verb + QStringLiteral(" Rubricand Project"));
     dialog.Help = QStringLiteral("integrate.htm");
-    connect(&dialog, &TfrmSetting::helpRequested, this,
-            [this](const QString &topic) { guard([=, this] { OpenHelpFile(topic); }); });
+    TMainForm::connect(&dialog, &TfrmSetting::helpRequested, &mainForm(),
+                       [this](const QString &topic) {
+                           mainForm().guard([=, this] { mainForm().OpenHelpFile(topic); });
+                       });
     dialog.resize(dialog.width(), 300);
     dialog.LoadFromFile(sheet, false);
     if (!dialog.Execute())
         return false;
     if (!current) {
-        m_root->SetSetting(QStringLiteral("UpdateReportProject"), false);
-        m_root->SetSetting(QStringLiteral("ReportProjectFolder"), QString());
+        mainForm().m_root->SetSetting(QStringLiteral("UpdateReportProject"), false);
+        mainForm().m_root->SetSetting(QStringLiteral("ReportProjectFolder"), QString());
     }
     for (const QString &name : dialog.editorRowNames())
-        m_root->SetSetting(name, dialog.rowValue(name));
+        mainForm().m_root->SetSetting(name, dialog.rowValue(name));
     return true;
 }
 
-void TMainForm::dxBarBtnImportClick()
+void TMainFormLifecycle::dxBarBtnImportClick()
 {
-    const QString folder = createdFolder(
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-        + QStringLiteral("/Rubricand/Projects/"));
+    const QString folder =
+        createdFolder(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                      QStringLiteral("/Rubricand/Projects/"));
     const QString fileName =
-        DialogService::openFileName(this, QStringLiteral("Import"), folder, kReportFilter);
+        DialogService::openFileName(&mainForm(), QStringLiteral("Import"), folder, kReportFilter);
     if (fileName.isEmpty() || !ImportReportProject(QStringLiteral("Import"), fileName))
         return;
-    if (!m_root->ImportProject(fileName)) {
-        showError(QStringLiteral("Failed to import ") + QDir::toNativeSeparators(fileName)
-                  + QLatin1Char('.') + kCrLf + kCrLf + m_project->LastError().trimmed());
+    if (!mainForm().m_root->ImportProject(fileName)) {
+        mainForm().showError(QStringLiteral("Failed to import ") +
+                             QDir::toNativeSeparators(fileName) + QLatin1Char('.') + kCrLf + kCrLf +
+                             mainForm().m_project->LastError().trimmed());
         return;
     }
-    m_project = m_root->Project();
-    BrowseData();
+    mainForm().m_project = mainForm().m_root->Project();
+    mainForm().BrowseData();
 }

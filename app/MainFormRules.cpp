@@ -34,11 +34,47 @@ bool isProjectFileArgument(const QString &path)
     return file.suffix().toLower() == QLatin1String("qrx") && file.isFile();
 }
 
+QStringList notBuiltCommands()
+{
+    return {
+        // Tools
+        QStringLiteral("dxBarBtnSync"),
+        QStringLiteral("dxBarBtnAutoSync"),
+        QStringLiteral("dxBarBtnLang"),
+        QStringLiteral("dxBarBtnCaptionEditor"),
+        QStringLiteral("dxBarBtnCustomSettings"),
+        QStringLiteral("dxBarBtnLocale"),
+        QStringLiteral("dxBarBtnExt"),
+        QStringLiteral("dxBarBtnCopyTableSettings"),
+        QStringLiteral("dxBarBtnCopyFieldSettings"),
+        QStringLiteral("dxBarBtnMenuEditor"),
+        QStringLiteral("dxBarBtnScripts"),
+        QStringLiteral("dxBarBtnAddPackage"),
+        QStringLiteral("dxBarBtnCreateReportHistoryTable"),
+        QStringLiteral("dxBarBtnCreateEmailHistoryTable"),
+        // the code editor's toolbar
+        QStringLiteral("dxBarBtnUndo"),
+        QStringLiteral("dxBarBtnRedo"),
+        QStringLiteral("dxBarBtnFind"),
+        QStringLiteral("dxBarBtnReplace"),
+        QStringLiteral("dxBarBtnFindNext"),
+        QStringLiteral("dxBarBtnWordWrap"),
+        QStringLiteral("dxBarBtnClear"),
+        QStringLiteral("dxBarBtnCodeRepository"),
+    };
+}
+
+QString notBuiltToolTip()
+{
+    return QStringLiteral("not available yet");
+}
+
 QStringList fileMenuRuled()
 {
-    return {QStringLiteral("FileSave"),   QStringLiteral("FileSaveAs"),
+    return {QStringLiteral("FileSave"),         QStringLiteral("FileSaveAs"),
             QStringLiteral("dxBarBtnSaveCopy"), QStringLiteral("Close1"),
-            QStringLiteral("SaveDefault1"), QStringLiteral("dxBarBtnImport")};
+            QStringLiteral("SaveDefault1"),     QStringLiteral("dxBarBtnImport"),
+            QStringLiteral("TemplateSource1"),  QStringLiteral("DestinationFolder1")};
 }
 
 TMenuRules fileMenuRules(const TMenuState &state)
@@ -46,6 +82,9 @@ TMenuRules fileMenuRules(const TMenuState &state)
     TMenuRules rules;
     for (const QString &name : fileMenuRuled())
         rules.enabled.insert(name, state.projectNamed);
+    // The two browse commands fill the open project's Generate tab.
+    rules.enabled.insert(QStringLiteral("TemplateSource1"), state.projectOpen);
+    rules.enabled.insert(QStringLiteral("DestinationFolder1"), state.projectOpen);
     return rules;
 }
 
@@ -68,11 +107,11 @@ namespace {
 const QStringList &toolsEnabledWhenOpen()
 {
     static const QStringList names{
-        QStringLiteral("dxBarBtnLang"),         QStringLiteral("dxBarBtnCaptionEditor"),
-        QStringLiteral("dxBarBtnMenuEditor"),   QStringLiteral("dxBarBtnScripts"),
-        QStringLiteral("dxBarBtnGenerateAll"),  QStringLiteral("dxBarBtnGenerateLast"),
-        QStringLiteral("dxBarBtnSync"),         QStringLiteral("dxBarBtnAutoSync"),
-        QStringLiteral("dxBarBtnComposer"),     QStringLiteral("dxBarBtnAddPackage")};
+        QStringLiteral("dxBarBtnLang"),        QStringLiteral("dxBarBtnCaptionEditor"),
+        QStringLiteral("dxBarBtnMenuEditor"),  QStringLiteral("dxBarBtnScripts"),
+        QStringLiteral("dxBarBtnGenerateAll"), QStringLiteral("dxBarBtnGenerateLast"),
+        QStringLiteral("dxBarBtnSync"),        QStringLiteral("dxBarBtnAutoSync"),
+        QStringLiteral("dxBarBtnComposer"),    QStringLiteral("dxBarBtnAddPackage")};
     return names;
 }
 
@@ -97,8 +136,8 @@ TMenuRules toolsMenuRules(const TMenuState &state)
         rules.enabled.insert(name, state.projectOpen);
     rules.checked.insert(QStringLiteral("dxBarBtnComposer"), state.useComposer);
     rules.enabled.insert(QStringLiteral("dxBarBtnDeleteTemplateCache"), state.templateCacheExists);
-    const bool severalObjects = state.projectOpen && state.hasTablesCollection
-                                && state.tableCount > 1;
+    const bool severalObjects =
+        state.projectOpen && state.hasTablesCollection && state.tableCount > 1;
     rules.enabled.insert(QStringLiteral("dxBarBtnCopyTableSettings"), severalObjects);
     rules.enabled.insert(QStringLiteral("dxBarBtnCopyFieldSettings"), severalObjects);
     const bool hasTables = state.projectOpen && state.hasTablesCollection;

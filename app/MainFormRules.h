@@ -21,11 +21,11 @@ bool isProjectFileArgument(const QString &path);
 // What the enabling rules of the Project, View and Tools menus look at.
 struct TMenuState
 {
-    bool projectNamed = false;       // ProjectName is not empty
-    bool projectOpen = false;        // the model's ProjectOpen
+    bool projectNamed = false; // ProjectName is not empty
+    bool projectOpen = false;  // the model's ProjectOpen
     bool showLoadedTablesOnly = false;
     bool useComposer = false;
-    bool templateCacheExists = false;
+    bool templateCacheExists = false; // this project's template has a cache folder to delete
     bool hasTablesCollection = false; // the main database has a tables collection
     int tableCount = 0;
     int databaseCount = 0;
@@ -42,6 +42,11 @@ struct TMenuRules
 TMenuRules fileMenuRules(const TMenuState &state);
 TMenuRules viewMenuRules(const TMenuState &state);
 TMenuRules toolsMenuRules(const TMenuState &state);
+
+// The commands whose work is not built yet, by objectName: they stay disabled, with a tool tip
+// that says so, whatever the other rules decide.
+QStringList notBuiltCommands();
+QString notBuiltToolTip();
 
 // The objectNames of the commands each rule set decides.
 QStringList fileMenuRuled();

@@ -45,26 +45,27 @@ QDomDocument loadDataFile(const QString &fileName, const QString &rootName)
 
 } // namespace
 
-void TMainForm::LoadEventsTree()
+void TMainFormServices::LoadEventsTree()
 {
-    m_eventsCatalogueFile = m_baseFolder + QStringLiteral("src/phpcodebase.xml");
-    loadDataFile(m_eventsCatalogueFile, QStringLiteral("varnisto.codebase"));
+    mainForm().m_eventsCatalogueFile =
+        mainForm().m_baseFolder + QStringLiteral("src/phpcodebase.xml");
+    loadDataFile(mainForm().m_eventsCatalogueFile, QStringLiteral("varnisto.codebase"));
 }
 
-void TMainForm::RegisterChartType(int code, const QString &name)
+void TMainFormServices::RegisterChartType(int code, const QString &name)
 {
     m_chartTypes << code;
     m_chartTypeNames.insert(code, name);
     if (name.contains(QLatin1String("Multi-series"), Qt::CaseInsensitive)
         || name.contains(QLatin1String("Stacked"), Qt::CaseInsensitive))
-        m_multiSeriesChartTypes << code;
+        mainForm().m_multiSeriesChartTypes << code;
     if (QString::number(code).startsWith(QLatin1Char('4')))
-        m_combinationChartTypes << code;
+        mainForm().m_combinationChartTypes << code;
     if (name.contains(QLatin1String("Dual Y"), Qt::CaseInsensitive))
-        m_dualAxisChartTypes << code;
+        mainForm().m_dualAxisChartTypes << code;
 }
 
-void TMainForm::FillValidationTypes()
+void TMainFormServices::FillValidationTypes()
 {
     m_validationTypes = QStringList(30, QString());
     const std::pair<int, const char *> keywords[] = {
@@ -83,40 +84,37 @@ void TMainForm::FillValidationTypes()
         m_validationTypes[index] = QString::fromLatin1(text);
 }
 
-void TMainForm::dxBarBtnPropertiesClick()
+void TMainFormServices::dxBarBtnPropertiesClick() {}
+
+void TMainFormServices::RenderThemePreview() {}
+
+void TMainFormServices::Timer1Timer()
 {
+    mainForm().SetStatusPanel(4, QString());
+    mainForm().timer(QStringLiteral("Timer1"))->setProperty("tag", 0);
 }
 
-void TMainForm::RenderThemePreview()
+void TMainFormServices::Timer3Timer()
 {
+    mainForm().timer(QStringLiteral("Timer3"))->stop();
 }
 
-void TMainForm::Timer1Timer()
+void TMainFormServices::Timer4Timer()
 {
-    SetStatusPanel(4, QString());
-    timer(QStringLiteral("Timer1"))->setProperty("tag", 0);
+    mainForm().timer(QStringLiteral("Timer4"))->stop();
+    if (mainForm().m_root)
+        mainForm().m_root->NotifyActivated();
 }
 
-void TMainForm::Timer3Timer()
+void TMainFormServices::Timer5Timer()
 {
-    timer(QStringLiteral("Timer3"))->stop();
-}
-
-void TMainForm::Timer4Timer()
-{
-    timer(QStringLiteral("Timer4"))->stop();
-    if (m_root)
-        m_root->NotifyActivated();
-}
-
-void TMainForm::Timer5Timer()
-{
-    timer(QStringLiteral("Timer5"))->stop();
+    mainForm().timer(QStringLiteral("Timer5"))->stop();
     QCoreApplication::processEvents();
-    startWorker(m_previewThread, [this] { PreviewThreadExecute(); }, 0);
+    mainForm().startWorker(
+        mainForm().m_previewThread, [this] { mainForm().PreviewThreadExecute(); }, 0);
 }
 
-void TMainForm::ShowAgainMessage(int id, TMsgDlgType type, const QString &message)
+void TMainFormCommands::ShowAgainMessage(int id, TMsgDlgType type, const QString &message)
 {
     ShowAgain::showAgainMessage(id, type, message);
 }

@@ -483,6 +483,9 @@ void TMainForm::openCommandLineProject()
     const QString path = App::joinCommandLine(arguments);
     if (App::isProjectFileArgument(path))
         OpenProjFile(path, true);
+    else if (QFileInfo(path).suffix().toLower() == QLatin1String("qrx")
+             && !QFileInfo::exists(path))
+        showError(QStringLiteral("Project file ") + path + QStringLiteral(" does not exist."));
 }
 
 void TMainForm::FormDestroy()

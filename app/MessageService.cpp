@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDialog>
-#include <QGuiApplication>
 
 #include <optional>
 #include <stdexcept>
@@ -82,9 +81,7 @@ void answer(QDialog &dialog, const TMessageShown &shown, QCheckBox *showAgainBox
 
 bool testMode()
 {
-    if (testModeOverride().has_value())
-        return *testModeOverride();
-    return QGuiApplication::platformName() == QLatin1String("offscreen");
+    return testModeOverride().value_or(false);
 }
 
 void setTestMode(bool on)

@@ -96,8 +96,8 @@ struct TQueuedAnswer
 // the next queued answer by clicking that button (and the check box) itself, so the box's
 // own click handling produces the result, exactly as for a user.
 //
-// Test mode is on when the program runs on the "offscreen" platform (nobody could click a box
-// there), or after setTestMode(true).
+// Test mode is off in the program whatever the platform; only a test's main switches it on, with
+// setTestMode(true).
 //
 // A box of another shape (a timed box with custom captions, a form with its own buttons) is
 // run through the same path with run(): give the dialog, its description with the live

@@ -17,15 +17,46 @@ bool IsPortFree(quint32 address, quint16 port)
     return bound;
 }
 
+namespace NetworkChecks {
+
+namespace {
+
+std::optional<QNetworkInformation::Reachability> systemReachability()
+{
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
+        return std::nullopt;
+    return QNetworkInformation::instance()->reachability();
+}
+
+TReachabilitySource &reachabilitySource()
+{
+    static TReachabilitySource source;
+    return source;
+}
+
+} // namespace
+
+bool isConnected(std::optional<QNetworkInformation::Reachability> reachability)
+{
+    if (!reachability)
+        return true;
+    return *reachability == QNetworkInformation::Reachability::Online ||
+           *reachability == QNetworkInformation::Reachability::Unknown;
+}
+
+void setReachabilitySource(TReachabilitySource source)
+{
+    reachabilitySource() = std::move(source);
+}
+
+} // namespace NetworkChecks
+
 bool IsInternetAvailable(bool checkConnection)
 {
     if (!checkConnection)
         return true;
-    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend())
-        return true;
-    const auto reachability = QNetworkInformation::instance()->reachability();
-    return reachability == QNetworkInformation::Reachability::Online ||
-           reachability == QNetworkInformation::Reachability::Unknown;
+    const auto &source = NetworkChecks::reachabilitySource();
+    return NetworkChecks::isConnected(source ? source() : NetworkChecks::systemReachability());
 }
 
 bool IsInternetAvailable(const KTV &root)

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QNetworkInformation>
 #include <QtGlobal>
+
+#include <functional>
+#include <optional>
 
 class KTV;
 
@@ -15,3 +19,18 @@ bool IsInternetAvailable(bool checkConnection);
 
 // The same, wanted unless the project setting "CheckInternetConnection" (default true) is off.
 bool IsInternetAvailable(const KTV &root);
+
+namespace NetworkChecks {
+
+// What the system says of its connection; nullopt where it has no network information at all.
+using TReachabilitySource = std::function<std::optional<QNetworkInformation::Reachability>()>;
+
+// The answer for a reachability: connected unless the system knows it is not (no backend,
+// Online and Unknown count as connected).
+bool isConnected(std::optional<QNetworkInformation::Reachability> reachability);
+
+// Replaces where the reachability comes from (the system's network information by default);
+// an empty source restores the default. For tests.
+void setReachabilitySource(TReachabilitySource source);
+
+} // namespace NetworkChecks

@@ -5,10 +5,15 @@
 
 #include <cmath>
 
+int ScaleToDpi(int pixels, double dotsPerInch)
+{
+    return static_cast<int>(std::lround(pixels * dotsPerInch / 96.0));
+}
+
 int ScaleToDpi(int pixels)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return pixels;
-    return static_cast<int>(std::lround(pixels * screen->logicalDotsPerInch() / 96.0));
+    return ScaleToDpi(pixels, screen->logicalDotsPerInch());
 }

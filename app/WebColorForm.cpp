@@ -279,7 +279,6 @@ void TWebColorForm::buildControls()
     Edit1 = new QLineEdit(client);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setFrame(true);
-    Edit1->setMaxLength(7);
     Edit1->installEventFilter(this);
     connect(Edit1, &QLineEdit::textChanged, this, [this] { Edit1Change(); });
     Panel1 = new QWidget(client);

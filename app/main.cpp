@@ -1,6 +1,6 @@
-#include "app/Icons.h"
 #include "app/LongLivedForms.h"
 #include "app/MainForm.h"
+#include "app/ProgramSetup.h"
 #include "database/dmUniDac.h"
 #include "platform/SettingsStore.h"
 #include "platform/Taskbar.h"
@@ -14,9 +14,7 @@ int main(int argc, char *argv[])
     Taskbar::setMainFormOnTaskbar(
         store.readBool(QStringLiteral("Settings\\General"), QStringLiteral("MainFormOnTaskbar"),
                        false));
-    QApplication::setApplicationName(QStringLiteral("Varnisto"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Varnisto 2021"));
-    QApplication::setWindowIcon(Icons::programIcon());
+    App::prepareApplication();
 
     TMainForm mainForm;
     TdmUniDac connectionModule;

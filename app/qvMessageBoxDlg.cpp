@@ -63,7 +63,13 @@ QString takeHint(const QStringList &hints, int &next)
 class TFetchNothingDocument : public QTextDocument
 {
 public:
-    using QTextDocument::QTextDocument;
+    explicit TFetchNothingDocument(QObject *parent)
+        : QTextDocument(parent)
+    {
+        // A resource the document does not load itself would go to an application-wide
+        // provider, which may fetch it: this document's own provider answers nothing.
+        setResourceProvider([](const QUrl &) { return QVariant(); });
+    }
 
 protected:
     QVariant loadResource(int, const QUrl &) override { return {}; }
@@ -182,7 +188,8 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
         auto *label = new QWidget(window);
         auto *layout = new QHBoxLayout(label);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(MessageAlignment.Spacing);
+        // The text keeps clear of the icon whatever spacing is asked for.
+        layout->setSpacing(qMax(MessageAlignment.Spacing, 10));
         built.iconLabel = new QLabel(label);
         QPixmap glyph;
         if (CustomGlyph) {
@@ -194,6 +201,8 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
             glyph = window->style()->standardIcon(iconOf(kind)).pixmap(size, size);
         }
         built.iconLabel->setPixmap(glyph);
+        if (!glyph.isNull())
+            built.iconLabel->setFixedSize(glyph.deviceIndependentSize().toSize());
         built.iconLabel->setVisible(!glyph.isNull());
         built.iconLabel->setAlignment(Qt::AlignTop);
         layout->addWidget(built.iconLabel, 0, Qt::AlignTop);
@@ -210,6 +219,7 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
         contentWidth = measured.width() + 10;
         contentHeight = measured.height() + 10;
         label->setGeometry(Border, Border, contentWidth, contentHeight);
+        layout->activate();
         built.messageLabel = label;
     }
 

@@ -1,36 +1,57 @@
-// Timed driver: a project of 100 tables with 20 fields each generates the way the Generate
-// command does it: the model writes the generation script, then the staged generator runs on it.
-// Prints the time of the whole run and the generator's share. Goal: the whole run under 10 s on
-// this machine.
+// Timed driver of the F9 path: on a main window holding a project of N tables with 20 fields
+// each, F9 runs the checks, opens the console, has the model write the generation script, runs
+// the staged generator (its lines shown in the console) and builds the style sheets. The time is
+// taken from the key to the completion line (the console then waits two seconds to be read,
+// which is no work). F9 runs twice, a first build and one with nothing changed, and then the
+// generator runs alone on a script of the same project, in the same run, as the anchor (the
+// repeated F9 run and the generator alone three times each, interleaved, the best of each kept).
+// Prints, for 100 and 1,000 tables (or the counts given as arguments), each time, the repeated
+// F9 run's ratio to the generator alone and, at 100 tables, its ratio to the goal: under 2 s.
+#include "bench/MainWindowBench.h"
+
 #include "generation/GeneratorCommand.h"
 #include "generation/GeneratorRunner.h"
+#include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
 #include "model/Project.h"
-#include "model/ProjectBuilder.h"
-#include "model/Root.h"
 
-#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-constexpr int TableCount = 100;
 constexpr int FieldCount = 20;
+constexpr qint64 GoalMs = 2000;
+constexpr int GoalTables = 100;
+constexpr int repeatCount = 3;
 
-std::shared_ptr<Model::Project> benchProject(const QString &folder)
+const QString completedLine = QStringLiteral("Generation completed successfully.");
+
+void buildTables(Model::ProjectBuilder &builder, int tableCount)
 {
-    Model::ProjectBuilder builder(QStringLiteral("bench"));
-    builder.addTables(TableCount, FieldCount);
-    const auto project = builder.build();
-    const auto tables = project->database()->tables();
-    for (int i = 1; i <= tables->Count(); ++i) {
-        for (const char *option : {"TblView", "TblAdd", "TblCopy", "TblEdit", "TblDelete",
-                                   "TblBasicSearch"})
-            tables->Item(i)->SetProperty(QLatin1String(option), true);
-        const auto fields = tables->Item(i)->Fields();
+    builder.addTables(tableCount, FieldCount);
+}
+
+// Every table with its pages and the fields on them, as a project in use has them.
+void configurePages(KTVProject &project)
+{
+    const KTVDatabasePtr database = project.Database();
+    for (int i = 1; i <= database->ObjectCount(); ++i) {
+        const KTVTablePtr table = database->ObjectByIndex(i);
+        table->SetTblGen(true);
+        for (const char *option :
+             {"TblView", "TblAdd", "TblCopy", "TblEdit", "TblDelete", "TblBasicSearch"})
+            table->SetProperty(QLatin1String(option), true);
+        const KTVFieldsPtr fields = table->Fields();
         for (int f = 1; f <= fields->Count(); ++f) {
             fields->Item(f)->SetShowOnAdd(f != 1);
             fields->Item(f)->SetShowOnEdit(f != 1);
@@ -38,52 +59,156 @@ std::shared_ptr<Model::Project> benchProject(const QString &folder)
             fields->Item(f)->SetSortable(true);
         }
     }
-    project->database()->SetDbPhyPath(folder + QStringLiteral("/bench.db"));
-    project->SetTemplateFile(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
-    project->SetProjectFolder(folder + QStringLiteral("/app/"));
-    return project;
+}
+
+QString lastConsoleLine(const TMainForm &window)
+{
+    if (!window.ProgressForm)
+        return {};
+    const auto *memo = window.ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"));
+    return memo ? memo->document()->lastBlock().text() : QString();
+}
+
+// F9 from the key to the completion line; -1 when the run did not end cleanly.
+qint64 timeF9(TMainForm &window)
+{
+    qint64 completedMs = -1;
+    QElapsedTimer clock;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (completedMs < 0 && lastConsoleLine(window) == completedLine)
+            completedMs = clock.elapsed();
+    });
+    watch.start(1);
+    clock.start();
+    window.FormShortCut(Qt::Key_F9, Qt::NoModifier);
+    return completedMs;
+}
+
+// The generator alone on a script the model writes for the same project, as F9 runs it.
+qint64 timeGeneratorAlone(TMainForm &window)
+{
+    KTV &root = *window.ROOT();
+    root.SetSetting(QStringLiteral("GenAll"), QStringLiteral("True"));
+    const QString script = root.CreateGenerationScript();
+    root.SetSetting(QStringLiteral("GenAll"), QStringLiteral("False"));
+    if (script.isEmpty())
+        return -1;
+    // The command line the Generate command builds.
+    const TGeneratorCommandInputs inputs{
+        window.NodeFolder(),
+        window.BaseFolder(),
+        root.Setting(QStringLiteral("NodeMaxOldSpaceSize")),
+        root.Setting(QStringLiteral("NodeGarbageCollection")),
+        TSettingsStore::program().readString(QStringLiteral("Settings\\General"),
+                                             QStringLiteral("GitPath"), QString()),
+        QString(),
+        script};
+    int errorLines = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const TGeneratorOutcome outcome =
+        TGeneratorRunner().run(Generation::buildGeneratorCommand(inputs), [&](const QString &line) {
+            if (line.startsWith(QLatin1String("Error: ")))
+                ++errorLines;
+        });
+    const qint64 ms = clock.elapsed();
+    Model::removeGenerationScript(script);
+    return outcome == TGeneratorOutcome::Succeeded && errorLines == 0 ? ms : -1;
+}
+
+// The shortest time, or -1 when any run failed.
+qint64 bestOf(const std::vector<qint64> &times)
+{
+    if (times.empty() || *std::min_element(times.begin(), times.end()) < 0)
+        return -1;
+    return *std::min_element(times.begin(), times.end());
+}
+
+struct TSizeTimes
+{
+    qint64 firstMs = -1;
+    qint64 againMs = -1;
+    qint64 generatorMs = -1;
+};
+
+TSizeTimes timeSize(int tableCount)
+{
+    QTemporaryDir folder;
+    TMainForm window;
+    Model::ProjectBuilder builder(QStringLiteral("bench"));
+    buildTables(builder, tableCount);
+    Bench::adoptProject(window, builder);
+    window.SetProjectName(QStringLiteral("bench"));
+    KTVProject &project = *window.PROJECT();
+    configurePages(project);
+    project.Database()->SetDbPhyPath(folder.filePath(QStringLiteral("bench.db")));
+    window.SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath());
+    window.TabGenerateShow();
+    window.TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+    window.BrowEditDestFolder->setText(folder.filePath(QStringLiteral("site")));
+
+    TSizeTimes times;
+    times.firstMs = timeF9(window);
+    if (times.firstMs < 0) {
+        std::fprintf(stderr, "%d tables: F9 did not end cleanly: %s\n%s\n", tableCount,
+                     qPrintable(lastConsoleLine(window)),
+                     qPrintable(MessageService::shownTexts().join(QLatin1Char('\n'))));
+        return times;
+    }
+    // Interleaved and the best of each kept: a load that comes and goes on the machine falls
+    // on both sides alike.
+    std::vector<qint64> again;
+    std::vector<qint64> generator;
+    for (int i = 0; i < repeatCount; ++i) {
+        again.push_back(timeF9(window));
+        generator.push_back(timeGeneratorAlone(window));
+    }
+    times.againMs = bestOf(again);
+    times.generatorMs = bestOf(generator);
+    return times;
+}
+
+double ratio(qint64 value, qint64 limit)
+{
+    return limit > 0 ? static_cast<double>(value) / static_cast<double>(limit) : 0.0;
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QTemporaryDir folder;
-    if (!folder.isValid())
-        return 1;
-    const auto root = std::static_pointer_cast<Model::Root>(CoKTV::Create());
-    root->adoptProject(benchProject(folder.path()));
-    root->SetSetting(QStringLiteral("GenAll"), true);
-
-    QElapsedTimer whole;
-    whole.start();
-    const QString script = root->CreateGenerationScript();
-    const qint64 scriptMs = whole.elapsed();
-    if (script.isEmpty()) {
-        std::fprintf(stderr, "no generation script: %s\n", qPrintable(root->Project()->LastError()));
-        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i) {
+        if (const int count = QString::fromLocal8Bit(argv[i]).toInt(); count > 0)
+            sizes.push_back(count);
     }
-    TGeneratorCommandInputs inputs;
-    inputs.baseFolder = QStringLiteral(VARNISTO_BASE_FOLDER);
-    inputs.generationScript = script;
-    int errorLines = 0;
-    QElapsedTimer generator;
-    generator.start();
-    const TGeneratorOutcome outcome =
-        TGeneratorRunner().run(Generation::buildGeneratorCommand(inputs), [&](const QString &line) {
-            if (line.startsWith(QLatin1String("Error: ")))
-                ++errorLines;
-        });
-    const qint64 generatorMs = generator.elapsed();
-    const qint64 wholeMs = whole.elapsed();
-    Model::removeGenerationScript(script);
+    if (sizes.empty())
+        sizes = {GoalTables, 1000};
+    int noArguments = 1;
+    Bench::TMainWindowApplication application(noArguments, argv);
 
-    std::printf("whole run: %d tables x %d fields, %lld ms (goal < 10000 ms); generation script "
-                "%lld ms, generator %lld ms (%lld%%)%s\n",
-                TableCount, FieldCount, static_cast<long long>(wholeMs),
-                static_cast<long long>(scriptMs), static_cast<long long>(generatorMs),
-                static_cast<long long>(wholeMs > 0 ? generatorMs * 100 / wholeMs : 0),
-                outcome == TGeneratorOutcome::Succeeded && errorLines == 0 ? "" : ", FAILED");
-    return outcome == TGeneratorOutcome::Succeeded && errorLines == 0 ? 0 : 1;
+    bool failed = false;
+    for (const int tableCount : sizes) {
+        const TSizeTimes times = timeSize(tableCount);
+        if (times.againMs < 0 || times.generatorMs < 0) {
+            std::printf("F9 path: %d tables x %d fields: FAILED\n", tableCount, FieldCount);
+            failed = true;
+            continue;
+        }
+        std::printf("F9 path: %d tables x %d fields: first run %lld ms, again %lld ms; generator "
+                    "alone %lld ms; again / generator alone = %.2f",
+                    tableCount, FieldCount, static_cast<long long>(times.firstMs),
+                    static_cast<long long>(times.againMs),
+                    static_cast<long long>(times.generatorMs),
+                    ratio(times.againMs, times.generatorMs));
+        if (tableCount == GoalTables)
+            std::printf("; again / goal (%lld ms) = %.2f%s", static_cast<long long>(GoalMs),
+                        ratio(times.againMs, GoalMs), times.againMs < GoalMs ? "" : " (over)");
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    return failed ? 1 : 0;
 }

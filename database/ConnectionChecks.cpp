@@ -50,8 +50,8 @@ TConnectionCheck checkUrl(const TConnectionCheckInput &input)
     if (url.isEmpty())
         return failure(QStringLiteral("Please enter URL."), TCheckKind::Warning,
                        QStringLiteral("edConnectUrl"));
-    if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
-        && !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+    if (!url.startsWith(QLatin1String("http://"), Qt::CaseInsensitive) &&
+        !url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         return failure(QStringLiteral("URL must start with \"http://\" or \"https://\"."),
                        TCheckKind::Warning, QStringLiteral("edConnectUrl"), true);
     if (answersAsTunnel(input, url))
@@ -84,15 +84,18 @@ TConnectionCheck checkOtherForm(const TConnectionCheckInput &input)
     if (input.label.isEmpty())
         return failure(QStringLiteral("Please select a database type first."),
                        TCheckKind::Information, QStringLiteral("cbDbType"));
+    if (input.label == QLatin1String("ODBC") && isBlank(input.connStr))
+        return failure(QStringLiteral("Please enter a connection string."), TCheckKind::Information,
+                       QStringLiteral("edConnStr"));
     if (sqlite && isBlank(input.databaseFile))
-        return failure(QStringLiteral("Please select a database first."),
-                       TCheckKind::Information, QStringLiteral("FileOpenEdit"));
+        return failure(QStringLiteral("Please select a database first."), TCheckKind::Information,
+                       QStringLiteral("FileOpenEdit"));
     if (oracle && isBlank(input.tnsName))
         return failure(QStringLiteral("Please enter ") + input.tnsCaption + QLatin1Char('.'),
                        TCheckKind::Information, QStringLiteral("edOracleServiceName"));
     if (input.msSql && isBlank(input.server))
-        return failure(QStringLiteral("Please enter server name or IP."),
-                       TCheckKind::Information, QStringLiteral("cbDbServer"));
+        return failure(QStringLiteral("Please enter server name or IP."), TCheckKind::Information,
+                       QStringLiteral("cbDbServer"));
     if (input.msSql && isBadPort(input.port))
         return failure(QStringLiteral("Port number is not a valid integer"), TCheckKind::Error,
                        QStringLiteral("edDbPort"));
@@ -102,11 +105,17 @@ TConnectionCheck checkOtherForm(const TConnectionCheckInput &input)
     if (input.checkDb && oracle && isBlank(input.schema))
         return failure(QStringLiteral("Please enter schema name."), TCheckKind::Information,
                        QStringLiteral("cbSchema"));
-    if (sqlite
-        && !QFileInfo(resolveDatabaseFile(input.databaseFile.trimmed(), input.projectFile))
-                .isFile())
-        return failure(QStringLiteral("Database does not exist."), TCheckKind::Error,
-                       QStringLiteral("FileOpenEdit"), true);
+    if (sqlite) {
+        const QFileInfo file(resolveDatabaseFile(input.databaseFile.trimmed(), input.projectFile));
+        // A folder is there, but it is no database: saying it does not exist would mislead.
+        if (file.isDir())
+            return failure(QStringLiteral("\"%1\" is a folder, not a database file.")
+                               .arg(input.databaseFile.trimmed()),
+                           TCheckKind::Error, QStringLiteral("FileOpenEdit"), true);
+        if (!file.isFile())
+            return failure(QStringLiteral("Database does not exist."), TCheckKind::Error,
+                           QStringLiteral("FileOpenEdit"), true);
+    }
     return {};
 }
 

@@ -24,8 +24,9 @@ struct TConnectionCheckInput
     QString tnsName;
     QString tnsCaption = QStringLiteral("TNS name");
     QString schema;
-    QString projectFile;     // a relative database file is taken from its folder
-    bool checkDb = false;    // also check the database and schema names
+    QString connStr;      // the connection string typed or pasted, for ODBC
+    QString projectFile;  // a relative database file is taken from its folder
+    bool checkDb = false; // also check the database and schema names
     // Whether an address answers as an HTTP tunnel; may throw when the request fails.
     std::function<bool(const QString &)> isHttpTunnel;
 };

@@ -9,8 +9,10 @@
 #include "database/ConnectionChecks.h"
 #include "database/HttpTunnel.h"
 #include "database/OdbcDrivers.h"
+#include "database/OdbcSourceDialog.h"
 #include "platform/MRUList.h"
 #include "platform/SettingsStore.h"
+#include "tables/TableGridModel.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -24,11 +26,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -43,11 +47,14 @@ const QString kHostMRUList = QStringLiteral("HostMRUList");
 const QString kDbMRUList = QStringLiteral("DbMRUList");
 const QString kServerMRUList = QStringLiteral("ServerMRUList");
 const QString kURLMRUList = QStringLiteral("URLMRUList");
+const QString kConnStrMRUList = QStringLiteral("ConnStrMRUList");
+const QString kOdbc = QStringLiteral("ODBC");
 constexpr int kShortList = 4;
 constexpr int kServerListSize = 10;
 
 const QString kBadPort = QStringLiteral("Port number is not a valid integer");
-const QString kNoTunnelYet = QStringLiteral("connecting through an HTTP tunnel is not available yet");
+const QString kNoTunnelYet =
+    QStringLiteral("connecting through an HTTP tunnel is not available yet");
 
 bool sameText(const QString &a, const QString &b)
 {
@@ -124,23 +131,47 @@ QLabel *rowLabel(const QString &objectName, const QString &caption, QWidget *par
     return label;
 }
 
+// Every label of the form is as wide as the widest one, shown or not, so that the boxes keep
+// their place when the database type shows other rows.
+void keepLabelColumnWidth(QFormLayout *form)
+{
+    QList<QWidget *> labels;
+    int width = 0;
+    for (int row = 0; row < form->rowCount(); ++row) {
+        QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+        if (QWidget *label = item ? item->widget() : nullptr) {
+            labels << label;
+            width = std::max(width, label->sizeHint().width());
+        }
+    }
+    for (QWidget *label : labels)
+        label->setMinimumWidth(width);
+}
+
+// The view of the project's database: the object tree, the fields and tables grids, the
+// status panels and the tag commands; the settings page comes to the front.
+void clearDatabaseView(TMainForm &form)
+{
+    form.ClearTree();
+    if (QStandardItemModel *fields = form.FieldGridModel())
+        fields->removeRows(0, fields->rowCount());
+    if (form.UnSupFieldGrid)
+        form.UnSupFieldGrid->clear();
+    if (TTableGridModel *tables = form.TableGridModel())
+        tables->clear();
+    form.UpdateStatusBar(true);
+    form.pcMain->setCurrentWidget(form.tsSettings);
+    for (const char *name : {"dxBarBtnViewTag", "dxBarBtnEditTag"})
+        if (QAction *tagAction = form.action(QString::fromLatin1(name)))
+            tagAction->setEnabled(false);
+}
+
 // The security mode a project keeps once its database (and with it the user table) is gone.
 QString securityModeWithoutDatabase(const QString &mode)
 {
     if (sameText(mode, QStringLiteral("Both")) || sameText(mode, QStringLiteral("Hard Code")))
         return QStringLiteral("Hard Code");
     return QStringLiteral("None");
-}
-
-// The stored connection string keeps no password: that one is kept as DbPWD, which the
-// project keeps in the secret store rather than in its file.
-QString withoutPassword(const QString &connStr)
-{
-    QStringList items = connStr.split(QLatin1Char(';'));
-    for (QString &item : items)
-        if (item.startsWith(QLatin1String("Password="), Qt::CaseInsensitive))
-            item = QStringLiteral("Password=");
-    return items.join(QLatin1Char(';'));
 }
 
 KTVConnectValues connectValues(const TConnectionInfo &info)
@@ -173,11 +204,7 @@ KTVConnectValues connectValues(const TConnectionInfo &info)
 class TConnectingState
 {
 public:
-    TConnectingState(TMainForm &form)
-        : m_form(form)
-    {
-        m_form.BtnConnect->setEnabled(false);
-    }
+    TConnectingState(TMainForm &form) : m_form(form) { m_form.BtnConnect->setEnabled(false); }
     ~TConnectingState()
     {
         m_form.BtnConnect->setEnabled(true);
@@ -195,107 +222,126 @@ private:
 
 // ---- building the tab
 
-void TMainForm::buildDatabaseTab()
+void TMainFormDatabase::buildDatabaseTab()
 {
-    auto *page = qobject_cast<QVBoxLayout *>(TabDatabase->layout());
-    page->removeWidget(cbDbType);
+    auto *page = qobject_cast<QVBoxLayout *>(mainForm().TabDatabase->layout());
+    page->removeWidget(mainForm().cbDbType);
     m_dbForm = new QFormLayout;
     m_dbForm->setObjectName(QStringLiteral("lcMainDatabase"));
     m_dbForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     page->insertLayout(0, m_dbForm);
 
-    cbDbType->setMaxVisibleItems(10);
-    auto *typeRow = new QWidget(TabDatabase);
+    mainForm().cbDbType->setMaxVisibleItems(10);
+    auto *typeRow = new QWidget(mainForm().TabDatabase);
     auto *typeLayout = new QHBoxLayout(typeRow);
     typeLayout->setContentsMargins(0, 0, 0, 0);
-    typeLayout->addWidget(cbDbType, 1);
+    typeLayout->addWidget(mainForm().cbDbType, 1);
     btnConnectOptions = new QToolButton(typeRow);
     btnConnectOptions->setObjectName(QStringLiteral("btnConnectOptions"));
-    btnConnectOptions->setToolTip(tr("Connection options"));
+    btnConnectOptions->setToolTip(TMainForm::tr("Connection options"));
     btnConnectOptions->setIcon(Icons::named(QStringLiteral("connect")));
     btnConnectOptions->setText(QStringLiteral("..."));
     typeLayout->addWidget(btnConnectOptions);
     lciConnectOptions = new QLabel(typeRow);
     lciConnectOptions->setObjectName(QStringLiteral("lciConnectOptions"));
     lciConnectOptions->hide();
-    m_dbForm->addRow(rowLabel(QStringLiteral("lciDbType"), tr("Database type"), TabDatabase),
+    m_dbForm->addRow(rowLabel(QStringLiteral("lciDbType"), TMainForm::tr("Database type"),
+                              mainForm().TabDatabase),
                      typeRow);
     buildSslOptions();
 
-    FileOpenEdit = editableCombo(QStringLiteral("FileOpenEdit"), TabDatabase);
-    lciDbFile = rowLabel(QStringLiteral("lciDbFile"), tr("Database file"), TabDatabase);
+    FileOpenEdit = editableCombo(QStringLiteral("FileOpenEdit"), mainForm().TabDatabase);
+    lciDbFile = rowLabel(QStringLiteral("lciDbFile"), TMainForm::tr("Database file"),
+                         mainForm().TabDatabase);
     m_dbForm->addRow(lciDbFile, fileBox(FileOpenEdit, &TMainForm::FileOpenEditButtonClick));
 
-    lcgDbPath = new QWidget(TabDatabase);
+    lcgDbPath = new QWidget(mainForm().TabDatabase);
     lcgDbPath->setObjectName(QStringLiteral("lcgDbPath"));
     auto *pathLayout = new QHBoxLayout(lcgDbPath);
     pathLayout->setContentsMargins(0, 0, 0, 0);
     edMappath = lineEdit(QStringLiteral("edMappath"), lcgDbPath);
     pathLayout->addWidget(edMappath, 1);
-    pathLayout->addWidget(new QLabel(tr("(relative to application root)"), lcgDbPath));
-    m_dbForm->addRow(rowLabel(QStringLiteral("lciDbPath"), tr("Database path"), TabDatabase),
+    pathLayout->addWidget(new QLabel(TMainForm::tr("(relative to application root)"), lcgDbPath));
+    m_dbForm->addRow(rowLabel(QStringLiteral("lciDbPath"), TMainForm::tr("Database path"),
+                              mainForm().TabDatabase),
                      lcgDbPath);
 
-    chkURLConnect = new QCheckBox(tr("URL"), TabDatabase);
+    edConnStr = editableCombo(QStringLiteral("edConnStr"), mainForm().TabDatabase);
+    edConnStr->setToolTip(TMainForm::tr("An ODBC connection string, typed or pasted; \"...\" "
+                                        "starts one from a driver or a data source"));
+    lciConnStr = rowLabel(QStringLiteral("lciConnStr"), TMainForm::tr("Connection string"),
+                          mainForm().TabDatabase);
+    m_dbForm->addRow(lciConnStr, fileBox(edConnStr, &TMainForm::edConnStrButtonClick));
+
+    chkURLConnect = new QCheckBox(TMainForm::tr("URL"), mainForm().TabDatabase);
     chkURLConnect->setObjectName(QStringLiteral("chkURLConnect"));
-    lciConnectMethod = rowLabel(QStringLiteral("lciConnectMethod"), tr("Connection method"),
-                                TabDatabase);
+    lciConnectMethod = rowLabel(QStringLiteral("lciConnectMethod"),
+                                TMainForm::tr("Connection method"), mainForm().TabDatabase);
     m_dbForm->addRow(lciConnectMethod, chkURLConnect);
 
-    lcgPHPURLConnect = new QWidget(TabDatabase);
+    lcgPHPURLConnect = new QWidget(mainForm().TabDatabase);
     lcgPHPURLConnect->setObjectName(QStringLiteral("lcgPHPURLConnect"));
     auto *urlLayout = new QHBoxLayout(lcgPHPURLConnect);
     urlLayout->setContentsMargins(0, 0, 0, 0);
     edConnectUrl = editableCombo(QStringLiteral("edConnectUrl"), lcgPHPURLConnect);
     urlLayout->addWidget(edConnectUrl, 1);
-    btnTestURL = new QPushButton(tr("Test"), lcgPHPURLConnect);
+    btnTestURL = new QPushButton(TMainForm::tr("Test"), lcgPHPURLConnect);
     btnTestURL->setObjectName(QStringLiteral("btnTestURL"));
     urlLayout->addWidget(btnTestURL);
-    lciPHPDbURL = rowLabel(QStringLiteral("lciPHPDbURL"), tr("URL"), TabDatabase);
+    lciPHPDbURL =
+        rowLabel(QStringLiteral("lciPHPDbURL"), TMainForm::tr("URL"), mainForm().TabDatabase);
     m_dbForm->addRow(lciPHPDbURL, lcgPHPURLConnect);
 
-    cbDbServer = editableCombo(QStringLiteral("cbDbServer"), TabDatabase);
-    lciServer = rowLabel(QStringLiteral("lciServer"), tr("Server"), TabDatabase);
+    cbDbServer = editableCombo(QStringLiteral("cbDbServer"), mainForm().TabDatabase);
+    lciServer =
+        rowLabel(QStringLiteral("lciServer"), TMainForm::tr("Server"), mainForm().TabDatabase);
     m_dbForm->addRow(lciServer, cbDbServer);
-    edDbPort = lineEdit(QStringLiteral("edDbPort"), TabDatabase);
-    lciPort = rowLabel(QStringLiteral("lciPort"), tr("Port (if not default)"), TabDatabase);
+    edDbPort = lineEdit(QStringLiteral("edDbPort"), mainForm().TabDatabase);
+    lciPort = rowLabel(QStringLiteral("lciPort"), TMainForm::tr("Port (if not default)"),
+                       mainForm().TabDatabase);
     m_dbForm->addRow(lciPort, edDbPort);
-    edOracleServiceName = lineEdit(QStringLiteral("edOracleServiceName"), TabDatabase);
-    lciOracleServiceName = rowLabel(QStringLiteral("lciOracleServiceName"), tr("TNS name"),
-                                    TabDatabase);
+    edOracleServiceName = lineEdit(QStringLiteral("edOracleServiceName"), mainForm().TabDatabase);
+    lciOracleServiceName = rowLabel(QStringLiteral("lciOracleServiceName"),
+                                    TMainForm::tr("TNS name"), mainForm().TabDatabase);
     m_dbForm->addRow(lciOracleServiceName, edOracleServiceName);
-    edUID = lineEdit(QStringLiteral("edUID"), TabDatabase);
-    lciUserId = rowLabel(QStringLiteral("lciUserId"), tr("Username"), TabDatabase);
+    edUID = lineEdit(QStringLiteral("edUID"), mainForm().TabDatabase);
+    lciUserId =
+        rowLabel(QStringLiteral("lciUserId"), TMainForm::tr("Username"), mainForm().TabDatabase);
     m_dbForm->addRow(lciUserId, edUID);
-    edPWD = lineEdit(QStringLiteral("edPWD"), TabDatabase);
+    edPWD = lineEdit(QStringLiteral("edPWD"), mainForm().TabDatabase);
     edPWD->setEchoMode(QLineEdit::Password);
-    lciPassword = rowLabel(QStringLiteral("lciPassword"), tr("Password"), TabDatabase);
+    lciPassword =
+        rowLabel(QStringLiteral("lciPassword"), TMainForm::tr("Password"), mainForm().TabDatabase);
     m_dbForm->addRow(lciPassword, edPWD);
-    cbDbName = editableCombo(QStringLiteral("cbDbName"), TabDatabase);
-    lciDbName = rowLabel(QStringLiteral("lciDbName"), tr("Database"), TabDatabase);
+    cbDbName = editableCombo(QStringLiteral("cbDbName"), mainForm().TabDatabase);
+    lciDbName =
+        rowLabel(QStringLiteral("lciDbName"), TMainForm::tr("Database"), mainForm().TabDatabase);
     m_dbForm->addRow(lciDbName, cbDbName);
-    cbSchema = editableCombo(QStringLiteral("cbSchema"), TabDatabase);
-    lciSchema = rowLabel(QStringLiteral("lciSchema"), tr("Schema"), TabDatabase);
+    cbSchema = editableCombo(QStringLiteral("cbSchema"), mainForm().TabDatabase);
+    lciSchema =
+        rowLabel(QStringLiteral("lciSchema"), TMainForm::tr("Schema"), mainForm().TabDatabase);
     m_dbForm->addRow(lciSchema, cbSchema);
 
-    chkDynamicLoad = new QCheckBox(tr("Load tables dynamically"), TabDatabase);
+    chkDynamicLoad =
+        new QCheckBox(TMainForm::tr("Load tables dynamically"), mainForm().TabDatabase);
     chkDynamicLoad->setObjectName(QStringLiteral("chkDynamicLoad"));
     m_dbForm->addRow(QString(), chkDynamicLoad);
-    BtnConnect = new QPushButton(Icons::named(QStringLiteral("connect")), tr("Connect"),
-                                 TabDatabase);
+    BtnConnect = new QPushButton(Icons::named(QStringLiteral("connect")), TMainForm::tr("Connect"),
+                                 mainForm().TabDatabase);
     BtnConnect->setObjectName(QStringLiteral("BtnConnect"));
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(BtnConnect);
     buttonRow->addStretch();
     m_dbForm->addRow(QString(), buttonRow);
 
+    keepLabelColumnWidth(m_dbForm);
     connectDatabaseTabHandlers();
     cbDbTypeChange();
 }
 
-void TMainForm::buildSslOptions()
+void TMainFormDatabase::buildSslOptions()
 {
-    lcgConnectOptions = new QGroupBox(tr("Connection options"), TabDatabase);
+    lcgConnectOptions = new QGroupBox(TMainForm::tr("Connection options"), mainForm().TabDatabase);
     lcgConnectOptions->setObjectName(QStringLiteral("lcgConnectOptions"));
     m_sslForm = new QFormLayout(lcgConnectOptions);
     m_sslForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
@@ -305,25 +351,27 @@ void TMainForm::buildSslOptions()
     edSslKey = lineEdit(QStringLiteral("edSslKey"), lcgConnectOptions);
     cbSslMode = new QComboBox(lcgConnectOptions);
     cbSslMode->setObjectName(QStringLiteral("cbSslMode"));
-    m_sslForm->addRow(rowLabel(QStringLiteral("lciSslCaCert"), tr("CA certificate file"),
+    m_sslForm->addRow(rowLabel(QStringLiteral("lciSslCaCert"), TMainForm::tr("CA certificate file"),
                                lcgConnectOptions),
                       fileBox(edSslCaCert, &TMainForm::edSslCaCertPropertiesButtonClick));
-    m_sslForm->addRow(rowLabel(QStringLiteral("lciSslCert"), tr("Certificate file"),
+    m_sslForm->addRow(rowLabel(QStringLiteral("lciSslCert"), TMainForm::tr("Certificate file"),
                                lcgConnectOptions),
                       fileBox(edSslCert, &TMainForm::edSslCertPropertiesButtonClick));
-    m_sslForm->addRow(rowLabel(QStringLiteral("lciSslCipherList"), tr("Ciphers"),
-                               lcgConnectOptions),
-                      edSslCipherList);
-    m_sslForm->addRow(rowLabel(QStringLiteral("lciSslKey"), tr("Key file"), lcgConnectOptions),
-                      fileBox(edSslKey, &TMainForm::edSslKeyPropertiesButtonClick));
-    m_sslForm->addRow(rowLabel(QStringLiteral("lciSslMode"), tr("Mode"), lcgConnectOptions),
-                      cbSslMode);
+    m_sslForm->addRow(
+        rowLabel(QStringLiteral("lciSslCipherList"), TMainForm::tr("Ciphers"), lcgConnectOptions),
+        edSslCipherList);
+    m_sslForm->addRow(
+        rowLabel(QStringLiteral("lciSslKey"), TMainForm::tr("Key file"), lcgConnectOptions),
+        fileBox(edSslKey, &TMainForm::edSslKeyPropertiesButtonClick));
+    m_sslForm->addRow(
+        rowLabel(QStringLiteral("lciSslMode"), TMainForm::tr("Mode"), lcgConnectOptions),
+        cbSslMode);
     m_dbForm->addRow(lcgConnectOptions);
     lcgConnectOptions->hide();
 }
 
 // A box with a browse button after it; the pair is one row of the form.
-QWidget *TMainForm::fileBox(QWidget *box, void (TMainForm::*onBrowse)())
+QWidget *TMainFormDatabase::fileBox(QWidget *box, void (TMainForm::*onBrowse)())
 {
     auto *row = new QWidget(box->parentWidget());
     row->setObjectName(box->objectName() + QStringLiteral("Row"));
@@ -335,16 +383,18 @@ QWidget *TMainForm::fileBox(QWidget *box, void (TMainForm::*onBrowse)())
     browse->setObjectName(box->objectName() + QStringLiteral("Browse"));
     browse->setText(QStringLiteral("..."));
     layout->addWidget(browse);
-    connect(browse, &QToolButton::clicked, this, [this, onBrowse] { guard([&] { (this->*onBrowse)(); }); });
+    TMainForm::connect(browse, &QToolButton::clicked, &mainForm(),
+                       [this, onBrowse] { mainForm().guard([&] { (mainForm().*onBrowse)(); }); });
     return row;
 }
 
-void TMainForm::connectDatabaseTabHandlers()
+void TMainFormDatabase::connectDatabaseTabHandlers()
 {
     auto on = [this](auto *sender, auto signal, void (TMainForm::*handler)()) {
-        connect(sender, signal, this, [this, handler] { guard([&] { (this->*handler)(); }); });
+        TMainForm::connect(sender, signal, &mainForm(),
+                           [this, handler] { mainForm().guard([&] { (mainForm().*handler)(); }); });
     };
-    on(cbDbType, &QComboBox::currentIndexChanged, &TMainForm::cbDbTypeChange);
+    on(mainForm().cbDbType, &QComboBox::currentIndexChanged, &TMainForm::cbDbTypeChange);
     on(chkURLConnect, &QCheckBox::toggled, &TMainForm::chkURLConnectChange);
     on(btnConnectOptions, &QToolButton::clicked, &TMainForm::btnConnectOptionsClick);
     on(edMappath, &QLineEdit::textEdited, &TMainForm::edMappathChange);
@@ -352,39 +402,40 @@ void TMainForm::connectDatabaseTabHandlers()
     on(edDbPort, &QLineEdit::textEdited, &TMainForm::edDbPortChange);
     on(btnTestURL, &QPushButton::clicked, &TMainForm::btnTestURLClick);
     on(BtnConnect, &QPushButton::clicked, &TMainForm::BtnConnectClick);
-    connect(PageControl2, &QTabWidget::currentChanged, this, [this] {
-        if (PageControl2->currentWidget() == TabDatabase)
-            guard([this] { TabDatabaseShow(); });
+    on(edConnStr, &QComboBox::editTextChanged, &TMainForm::edConnStrChange);
+    TMainForm::connect(mainForm().PageControl2, &QTabWidget::currentChanged, &mainForm(), [this] {
+        if (mainForm().PageControl2->currentWidget() == mainForm().TabDatabase)
+            mainForm().guard([this] { TabDatabaseShow(); });
     });
 }
 
-void TMainForm::setDbRowVisible(QWidget *field, bool visible)
+void TMainFormDatabase::setDbRowVisible(QWidget *field, bool visible)
 {
     m_dbForm->setRowVisible(field, visible);
 }
 
 // ---- the selected label and the connected database
 
-QString TMainForm::selectedLabel() const
+QString TMainFormDatabase::selectedLabel() const
 {
-    return cbDbType->currentIndex() < 0 ? QString() : cbDbType->currentText();
+    return mainForm().cbDbType->currentIndex() < 0 ? QString() : mainForm().cbDbType->currentText();
 }
 
-void TMainForm::selectLabel(const QString &label)
+void TMainFormDatabase::selectLabel(const QString &label)
 {
-    const int row = cbDbType->findText(label, Qt::MatchExactly);
-    if (row == cbDbType->currentIndex())
+    const int row = mainForm().cbDbType->findText(label, Qt::MatchExactly);
+    if (row == mainForm().cbDbType->currentIndex())
         cbDbTypeChange();
     else
-        cbDbType->setCurrentIndex(row);
+        mainForm().cbDbType->setCurrentIndex(row);
 }
 
-Database::TConnectedDatabase TMainForm::connectedDatabase()
+Database::TConnectedDatabase TMainFormDatabase::connectedDatabase()
 {
     Database::TConnectedDatabase connected;
-    if (!m_root || m_root->DatabaseCount() < 1)
+    if (!mainForm().m_root || mainForm().m_root->DatabaseCount() < 1)
         return connected;
-    const KTVDatabasePtr database = m_root->Project()->Database();
+    const KTVDatabasePtr database = mainForm().m_root->Project()->Database();
     if (!database)
         return connected;
     connected.connected = true;
@@ -393,7 +444,7 @@ Database::TConnectedDatabase TMainForm::connectedDatabase()
     return connected;
 }
 
-Database::TConnectionBoxes TMainForm::connectionBoxes()
+Database::TConnectionBoxes TMainFormDatabase::connectionBoxes()
 {
     Database::TConnectionBoxes boxes;
     boxes.label = selectedLabel();
@@ -408,55 +459,82 @@ Database::TConnectionBoxes TMainForm::connectionBoxes()
     boxes.sqlServerProvider = m_sqlServerProvider;
     boxes.mySqlOdbcDriver = m_mySqlOdbcDriver;
     boxes.pgOdbcDriver = m_pgOdbcDriver;
+    const QString connStr = givenConnStr();
+    if (connStr.isEmpty())
+        return boxes;
+    // A typed or pasted string is what the connection uses: where it names a value, that value
+    // counts, not the box of the same meaning.
+    const Database::TConnStrParts parts = Database::connStrParts(connStr);
+    const auto take = [](QString &box, const QString &value) {
+        if (!value.isEmpty())
+            box = value;
+    };
+    take(boxes.server, parts.server);
+    take(boxes.port, parts.port);
+    take(boxes.database, parts.database);
+    take(boxes.username, parts.username);
+    take(boxes.password, parts.password);
+    if (boxes.label == kOdbc && boxes.database.isEmpty())
+        boxes.database = parts.dataSource;
     return boxes;
 }
 
-bool TMainForm::IsMySQL()
+bool TMainFormDatabase::takesConnStr(const QString &label)
+{
+    return label == kOdbc || label == kSqlServer;
+}
+
+QString TMainFormDatabase::givenConnStr() const
+{
+    return takesConnStr(selectedLabel()) ? comboText(edConnStr).trimmed() : QString();
+}
+
+bool TMainFormDatabase::IsMySQL()
 {
     return Database::isMySQL(selectedLabel(), connectedDatabase());
 }
 
-bool TMainForm::IsPostgreSQL()
+bool TMainFormDatabase::IsPostgreSQL()
 {
     return Database::isPostgreSQL(selectedLabel(), connectedDatabase());
 }
 
-bool TMainForm::IsOracle()
+bool TMainFormDatabase::IsOracle()
 {
     return Database::isOracle(selectedLabel(), connectedDatabase());
 }
 
-bool TMainForm::IsMSSQL()
+bool TMainFormDatabase::IsMSSQL()
 {
     return Database::isMSSQL(selectedLabel(), connectedDatabase());
 }
 
-bool TMainForm::IsSQLite()
+bool TMainFormDatabase::IsSQLite()
 {
     return Database::isSQLite(connectedDatabase());
 }
 
-bool TMainForm::IsPHPMySQLSelected()
+bool TMainFormDatabase::IsPHPMySQLSelected()
 {
     return Database::isMySQLSelected(selectedLabel());
 }
 
-bool TMainForm::IsPHPPostgreSQLSelected()
+bool TMainFormDatabase::IsPHPPostgreSQLSelected()
 {
     return Database::isPostgreSQLSelected(selectedLabel());
 }
 
-TdbType TMainForm::GetDbType()
+TdbType TMainFormDatabase::GetDbType()
 {
     return Database::dbTypeOf(connectedDatabase());
 }
 
-void TMainForm::GetSQLQuote(QString &sDlmtS, QString &sDlmtE)
+void TMainFormDatabase::GetSQLQuote(QString &sDlmtS, QString &sDlmtE)
 {
     std::tie(sDlmtS, sDlmtE) = Database::sqlQuote(GetDbType());
 }
 
-QString TMainForm::GetProviderName(const QString &fallback)
+QString TMainFormDatabase::GetProviderName(const QString &fallback)
 {
     if (IsMySQL())
         return QStringLiteral("MySQL");
@@ -471,29 +549,31 @@ QString TMainForm::GetProviderName(const QString &fallback)
     return fallback;
 }
 
-QString TMainForm::GetConnStr(bool dbName)
+QString TMainFormDatabase::GetConnStr(bool dbName)
 {
     return Database::connStr(connectionBoxes(), dbName);
 }
 
-QString TMainForm::GetConnStrValue(const QString &key)
+QString TMainFormDatabase::GetConnStrValue(const QString &key)
 {
-    const KTVDatabasePtr database = m_root ? m_root->Project()->Database() : nullptr;
+    const KTVDatabasePtr database =
+        mainForm().m_root ? mainForm().m_root->Project()->Database() : nullptr;
     return database ? Database::connStrValue(database->DbConnStr(), key) : QString();
 }
 
-bool TMainForm::HasExtraConnStrOptions()
+bool TMainFormDatabase::HasExtraConnStrOptions()
 {
-    const KTVDatabasePtr database = m_root ? m_root->Project()->Database() : nullptr;
+    const KTVDatabasePtr database =
+        mainForm().m_root ? mainForm().m_root->Project()->Database() : nullptr;
     return database && Database::hasExtraConnStrOptions(database->DbConnStr());
 }
 
-QString TMainForm::GetCurrentDbName()
+QString TMainFormDatabase::GetCurrentDbName()
 {
     return Database::currentDbName(connectionBoxes());
 }
 
-bool TMainForm::DetectSqlServerProvider()
+bool TMainFormDatabase::DetectSqlServerProvider()
 {
     if (!BtnConnect)
         buildDatabaseTab();
@@ -506,22 +586,24 @@ bool TMainForm::DetectSqlServerProvider()
 
 // ---- layout and the small handlers
 
-void TMainForm::cbDbTypeChange()
+void TMainFormDatabase::cbDbTypeChange()
 {
     const QString label = selectedLabel();
     const bool sqlite = label == kSQLite;
     const bool oracle = label == kOracle;
     const bool sqlServer = label == kSqlServer;
     const bool serverForm = label == kMySQL || label == kPostgreSQL;
+    const bool odbc = label == kOdbc;
     setDbRowVisible(FileOpenEdit->parentWidget(), sqlite);
     setDbRowVisible(lcgDbPath, sqlite);
+    setDbRowVisible(edConnStr->parentWidget(), takesConnStr(label));
     setDbRowVisible(chkURLConnect, serverForm);
     setDbRowVisible(cbDbServer, serverForm || sqlServer);
     setDbRowVisible(edDbPort, serverForm || sqlServer);
     setDbRowVisible(cbDbName, serverForm || sqlServer);
     setDbRowVisible(edOracleServiceName, oracle);
-    setDbRowVisible(edUID, serverForm || sqlServer || oracle);
-    setDbRowVisible(edPWD, serverForm || sqlServer || oracle);
+    setDbRowVisible(edUID, serverForm || sqlServer || oracle || odbc);
+    setDbRowVisible(edPWD, serverForm || sqlServer || oracle || odbc);
     setDbRowVisible(cbSchema, label == kPostgreSQL || sqlServer || oracle);
 
     chkURLConnectChange();
@@ -531,6 +613,8 @@ void TMainForm::cbDbTypeChange()
         focusIfPossible(cbDbServer);
     else if (oracle)
         focusIfPossible(edOracleServiceName);
+    else if (odbc)
+        focusIfPossible(edConnStr);
 
     btnConnectOptions->setVisible(serverForm);
     if (!serverForm) {
@@ -538,16 +622,17 @@ void TMainForm::cbDbTypeChange()
         return;
     }
     qobject_cast<QLabel *>(m_sslForm->labelForField(edSslCaCert->parentWidget()))
-        ->setText(tr("CA certificate file"));
+        ->setText(TMainForm::tr("CA certificate file"));
     qobject_cast<QLabel *>(m_sslForm->labelForField(edSslCert->parentWidget()))
-        ->setText(tr("Certificate file"));
-    qobject_cast<QLabel *>(m_sslForm->labelForField(edSslCipherList))->setText(tr("Ciphers"));
+        ->setText(TMainForm::tr("Certificate file"));
+    qobject_cast<QLabel *>(m_sslForm->labelForField(edSslCipherList))
+        ->setText(TMainForm::tr("Ciphers"));
     m_sslForm->setRowVisible(edSslKey->parentWidget(), true);
     if (label == kMySQL) {
         m_sslForm->setRowVisible(cbSslMode, false);
         return;
     }
-    qobject_cast<QLabel *>(m_sslForm->labelForField(cbSslMode))->setText(tr("Mode"));
+    qobject_cast<QLabel *>(m_sslForm->labelForField(cbSslMode))->setText(TMainForm::tr("Mode"));
     m_sslForm->setRowVisible(cbSslMode, true);
     cbSslMode->clear();
     cbSslMode->addItems({QStringLiteral("Disable"), QStringLiteral("Allow"),
@@ -558,28 +643,28 @@ void TMainForm::cbDbTypeChange()
     cbSslMode->setCurrentIndex(-1);
 }
 
-void TMainForm::chkURLConnectChange()
+void TMainFormDatabase::chkURLConnectChange()
 {
     const bool shown = !lciConnectMethod->isHidden() && chkURLConnect->isChecked();
     setDbRowVisible(lcgPHPURLConnect, shown);
 }
 
-void TMainForm::btnConnectOptionsClick()
+void TMainFormDatabase::btnConnectOptionsClick()
 {
     lcgConnectOptions->setVisible(lcgConnectOptions->isHidden());
 }
 
-void TMainForm::browseFile(QLineEdit *box, const QString &filter)
+void TMainFormDatabase::browseFile(QLineEdit *box, const QString &filter)
 {
     const QString folder = QFileInfo(box->text()).absolutePath();
     const QString chosen = DialogService::openFileName(
-        this, tr("Open"), QDir(folder).exists() && !box->text().isEmpty() ? folder : QString(),
-        filter);
+        &mainForm(), TMainForm::tr("Open"),
+        QDir(folder).exists() && !box->text().isEmpty() ? folder : QString(), filter);
     if (!chosen.isEmpty())
         box->setText(QDir::toNativeSeparators(chosen));
 }
 
-void TMainForm::FileOpenEditButtonClick()
+void TMainFormDatabase::FileOpenEditButtonClick()
 {
     const QString filter = selectedLabel() == kSQLite
                                ? QStringLiteral("SQLite database (*.db *.db3 *.sqlite *.sqlite3 "
@@ -588,44 +673,44 @@ void TMainForm::FileOpenEditButtonClick()
     browseFile(FileOpenEdit->lineEdit(), filter);
 }
 
-void TMainForm::FileOpenEditDropDown()
+void TMainFormDatabase::FileOpenEditDropDown()
 {
     setComboItems(FileOpenEdit, recentEntries(kDbMRUList, kShortList));
 }
 
-void TMainForm::edSslCaCertPropertiesButtonClick()
+void TMainFormDatabase::edSslCaCertPropertiesButtonClick()
 {
     browseFile(edSslCaCert, QString());
 }
 
-void TMainForm::edSslCertPropertiesButtonClick()
+void TMainFormDatabase::edSslCertPropertiesButtonClick()
 {
     browseFile(edSslCert, QString());
 }
 
-void TMainForm::edSslKeyPropertiesButtonClick()
+void TMainFormDatabase::edSslKeyPropertiesButtonClick()
 {
     browseFile(edSslKey, QString());
 }
 
-void TMainForm::edMappathChange()
+void TMainFormDatabase::edMappathChange()
 {
-    if (m_root && m_root->DatabaseCount() > 0)
-        m_root->Project()->Database()->SetDbPath(edMappath->text());
+    if (mainForm().m_root && mainForm().m_root->DatabaseCount() > 0)
+        mainForm().m_root->Project()->Database()->SetDbPath(edMappath->text());
 }
 
-void TMainForm::edConnectURLChange()
+void TMainFormDatabase::edConnectURLChange()
 {
-    if (!m_fillingDatabaseTab && m_root && m_root->DatabaseCount() > 0)
-        m_root->Project()->Database()->SetURL(comboText(edConnectUrl));
+    if (!m_fillingDatabaseTab && mainForm().m_root && mainForm().m_root->DatabaseCount() > 0)
+        mainForm().m_root->Project()->Database()->SetURL(comboText(edConnectUrl));
 }
 
-void TMainForm::edConnectURLDropDown()
+void TMainFormDatabase::edConnectURLDropDown()
 {
     setComboItems(edConnectUrl, recentEntries(kURLMRUList, kShortList));
 }
 
-void TMainForm::cbDbServerDropDown()
+void TMainFormDatabase::cbDbServerDropDown()
 {
     QStringList servers = recentEntries(kServerMRUList, kServerListSize);
     if (!servers.contains(QStringLiteral("localhost")))
@@ -633,7 +718,31 @@ void TMainForm::cbDbServerDropDown()
     setComboItems(cbDbServer, servers);
 }
 
-void TMainForm::edDbPortChange()
+void TMainFormDatabase::edConnStrDropDown()
+{
+    setComboItems(edConnStr, recentEntries(kConnStrMRUList, kServerListSize));
+}
+
+// The stand-in for the data link dialog: a driver or a data source of unixODBC starts the
+// string. Cancel keeps what the box holds.
+void TMainFormDatabase::edConnStrButtonClick()
+{
+    TOdbcSourceDialog dialog(Database::listOdbcSources(), &mainForm());
+    if (dialog.exec() != QDialog::Accepted || dialog.connectionString().isEmpty())
+        return;
+    edConnStr->setEditText(dialog.connectionString());
+    UpdateConnString();
+}
+
+void TMainFormDatabase::edConnStrChange()
+{
+    UpdateConnString();
+}
+
+// Typing a connection string changes nothing else: it reaches the model on Connect.
+void TMainFormDatabase::UpdateConnString() {}
+
+void TMainFormDatabase::edDbPortChange()
 {
     const QString port = edDbPort->text().trimmed();
     if (port.isEmpty() || Database::isWholeNumber(port))
@@ -642,33 +751,44 @@ void TMainForm::edDbPortChange()
     focusIfPossible(edDbPort);
 }
 
-void TMainForm::btnTestURLClick()
+void TMainFormDatabase::btnTestURLClick()
 {
     if (CheckConnectionInfo(false))
-        showMessage(tr("Test URL succeeded."), mtInformation);
+        showMessage(TMainForm::tr("Test URL succeeded."), mtInformation);
 }
 
-QStringList TMainForm::recentEntries(const QString &section, int maxCount) const
+QStringList TMainFormDatabase::recentEntries(const QString &section, int maxCount) const
 {
     return TMRUList(TSettingsStore::program(), section, maxCount).items();
 }
 
-void TMainForm::addRecentEntry(const QString &section, int maxCount, const QString &entry)
+// A connection entry goes at the end of its list, and only when the list lacks it; a full
+// list gives up its first (oldest) entry for it.
+void TMainFormDatabase::addRecentEntry(const QString &section, int maxCount, const QString &entry)
 {
     TMRUList list(TSettingsStore::program(), section, maxCount);
-    if (!entry.isEmpty() && !list.contains(entry))
-        list.add(entry);
+    if (entry.isEmpty() || list.contains(entry))
+        return;
+    QStringList items = list.items() << entry;
+    while (items.size() > list.maxCount())
+        items.removeFirst();
+    // The list puts each added entry first: adding from the last keeps the order.
+    list.clear();
+    for (auto it = items.crbegin(); it != items.crend(); ++it)
+        list.add(*it);
 }
 
 // ---- reading, storing and showing the settings
 
-TConnectionInfo TMainForm::GetConnectionInfo()
+TConnectionInfo TMainFormDatabase::GetConnectionInfo()
 {
     TConnectionInfo info;
     const QString label = selectedLabel();
+    const Database::TConnectionBoxes boxes = connectionBoxes();
+    const QString connStr = givenConnStr();
     info.dbName = GetCurrentDbName();
-    info.dbUID = edUID->text();
-    info.dbPWD = edPWD->text();
+    info.dbUID = boxes.username;
+    info.dbPWD = boxes.password;
     info.dbUseServerMappath = false;
     auto serverTail = [&](int defaultPort) {
         info.dbHost = comboText(cbDbServer).trimmed();
@@ -681,8 +801,8 @@ TConnectionInfo TMainForm::GetConnectionInfo()
             info.dbPort = port.toInt();
         else
             info.dbPort = port;
-        info.dbConnectMethod = chkURLConnect->isChecked() ? QStringLiteral("URL")
-                                                          : QStringLiteral("DIRECT");
+        info.dbConnectMethod =
+            chkURLConnect->isChecked() ? QStringLiteral("URL") : QStringLiteral("DIRECT");
         info.URL = comboText(edConnectUrl).trimmed();
     };
     auto sslBoxes = [&] {
@@ -708,10 +828,16 @@ TConnectionInfo TMainForm::GetConnectionInfo()
         info.dbSslMode = cbSslMode->currentText();
     } else if (label.contains(kSqlServer, Qt::CaseInsensitive)) {
         info.dbType = label;
-        info.dbHost = comboText(cbDbServer).trimmed();
-        info.dbPort = edDbPort->text().trimmed();
-        info.dbConnStr = GetConnStr(true);
+        info.dbHost = boxes.server.trimmed();
+        info.dbPort = boxes.port.trimmed();
+        // A string the user gave goes on as given; otherwise one is built from the boxes.
+        info.dbConnStr = connStr.isEmpty() ? GetConnStr(true) : connStr;
         commonTail();
+    } else if (label == kOdbc) {
+        info.dbType = kOdbc;
+        info.dbHost = boxes.server.trimmed();
+        info.dbPort = boxes.port.trimmed();
+        info.dbConnStr = connStr;
     } else if (label == kOracle) {
         info.dbType = kOracle;
         info.dbHost = edOracleServiceName->text().trimmed();
@@ -723,9 +849,10 @@ TConnectionInfo TMainForm::GetConnectionInfo()
     return info;
 }
 
-void TMainForm::StoreConnectionInfo(const TConnectionInfo &info)
+void TMainFormDatabase::StoreConnectionInfo(const TConnectionInfo &info)
 {
-    const KTVDatabasePtr database = m_root ? m_root->Project()->Database() : nullptr;
+    const KTVDatabasePtr database =
+        mainForm().m_root ? mainForm().m_root->Project()->Database() : nullptr;
     if (!database)
         return;
     database->SetDbName(info.dbName.toString());
@@ -735,7 +862,9 @@ void TMainForm::StoreConnectionInfo(const TConnectionInfo &info)
     database->SetDbPath(info.dbPath.toString());
     database->SetDbPhyPath(info.dbPhyPath.toString());
     database->SetDbSchema(info.dbSchema.toString());
-    database->SetDbConnStr(withoutPassword(info.dbConnStr.toString()));
+    // The stored connection string keeps no password: that one is kept as DbPWD, which the
+    // project keeps in the secret store rather than in its file.
+    database->SetDbConnStr(Database::withoutConnStrPassword(info.dbConnStr.toString()));
     const QString type = database->DbType();
     const bool postgres = sameText(type, kPostgreSQL);
     if (sameText(type, kMySQL) || postgres) {
@@ -760,7 +889,7 @@ void TMainForm::StoreConnectionInfo(const TConnectionInfo &info)
     }
 }
 
-void TMainForm::showSqlServerFields(const QString &connStr)
+void TMainFormDatabase::showSqlServerFields(const QString &connStr)
 {
     const QString dataSource = Database::connStrValue(connStr, QStringLiteral("Data Source"));
     const int comma = dataSource.indexOf(QLatin1Char(','));
@@ -768,22 +897,27 @@ void TMainForm::showSqlServerFields(const QString &connStr)
     edDbPort->setText(comma < 0 ? QString() : dataSource.mid(comma + 1));
     edUID->setText(Database::connStrValue(connStr, QStringLiteral("User Id")));
     const QString password = Database::connStrValue(connStr, QStringLiteral("Password"));
-    const KTVDatabasePtr database = m_root->Project()->Database();
+    const KTVDatabasePtr database = mainForm().m_root->Project()->Database();
     edPWD->setText(password.isEmpty() && database ? database->DbPWD() : password);
     setComboText(cbDbName, Database::connStrValue(connStr, QStringLiteral("Initial Catalog")));
 }
 
-void TMainForm::showStoredConnection(const KTVDatabasePtr &database)
+void TMainFormDatabase::showStoredConnection(const KTVDatabasePtr &database)
 {
     const QString type = database->DbType();
     const QString connStr = database->DbConnStr();
     auto value = [&](const char *key) {
         return Database::connStrValue(connStr, QString::fromLatin1(key));
     };
+    // The model keeps a connection string's password in the secret store, not in the string.
+    auto storedPassword = [&](const char *key) {
+        const QString password = value(key);
+        return password.isEmpty() ? database->DbPWD() : password;
+    };
     auto showOracleFromConnStr = [&] {
         edOracleServiceName->setText(value("Data Source"));
         edUID->setText(value("User Id"));
-        edPWD->setText(value("Password"));
+        edPWD->setText(storedPassword("Password"));
     };
     if (type == QLatin1String("ACCESS")) {
         selectLabel(QStringLiteral("Microsoft Access"));
@@ -797,6 +931,8 @@ void TMainForm::showStoredConnection(const KTVDatabasePtr &database)
     } else if (type.contains(kSqlServer, Qt::CaseInsensitive)) {
         selectLabel(kSqlServer);
         showSqlServerFields(connStr);
+        // A string the user gave (the built one starts with its provider) is shown as given.
+        setComboText(edConnStr, value("Provider").isEmpty() ? connStr : QString());
         if (sameText(type, kSqlServer))
             setComboText(cbSchema, database->DbSchema());
     } else if (sameText(type, kMySQL) || sameText(type, kPostgreSQL)) {
@@ -806,7 +942,7 @@ void TMainForm::showStoredConnection(const KTVDatabasePtr &database)
             setComboText(cbDbServer, value("Server"));
             edDbPort->setText(value("Port"));
             edUID->setText(value("Uid"));
-            edPWD->setText(value("Pwd"));
+            edPWD->setText(storedPassword("Pwd"));
             setComboText(cbDbName, value("Database"));
         } else {
             chkURLConnect->setChecked(sameText(database->DbConnectMethod(), QStringLiteral("URL")));
@@ -824,10 +960,11 @@ void TMainForm::showStoredConnection(const KTVDatabasePtr &database)
         }
         if (postgres)
             setComboText(cbSchema, database->DbSchema());
-    } else if (type == QLatin1String("ODBC")) {
-        selectLabel(QStringLiteral("ODBC"));
+    } else if (type == kOdbc) {
+        selectLabel(kOdbc);
         edUID->setText(database->DbUID());
         edPWD->setText(database->DbPWD());
+        setComboText(edConnStr, connStr);
     } else if (type == kOracle) {
         selectLabel(kOracle);
         if (!database->DbHost().isEmpty()) {
@@ -841,21 +978,21 @@ void TMainForm::showStoredConnection(const KTVDatabasePtr &database)
     } else if (type == QLatin1String("CONNECTIONSTRING")) {
         const bool plain = !Database::hasExtraConnStrOptions(connStr);
         const QString provider = value("Provider");
-        if (plain && (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive)
-                      || provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive))) {
+        if (plain && (provider.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) ||
+                      provider.contains(QLatin1String("SQLNCLI"), Qt::CaseInsensitive))) {
             selectLabel(kSqlServer);
             showSqlServerFields(connStr);
-        } else if (plain && !m_mySqlOdbcDriver.isEmpty()
-                   && value("Driver").contains(m_mySqlOdbcDriver, Qt::CaseInsensitive)
-                   && cbDbType->findText(kMySQL) >= 0) {
+        } else if (plain && !m_mySqlOdbcDriver.isEmpty() &&
+                   value("Driver").contains(m_mySqlOdbcDriver, Qt::CaseInsensitive) &&
+                   mainForm().cbDbType->findText(kMySQL) >= 0) {
             selectLabel(kMySQL);
             setComboText(cbDbServer, value("Server"));
             edDbPort->setText(value("Port"));
             edUID->setText(value("Uid"));
-            edPWD->setText(value("Pwd"));
+            edPWD->setText(storedPassword("Pwd"));
             setComboText(cbDbName, value("Database"));
-        } else if (plain && provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive)
-                   && cbDbType->findText(kOracle) >= 0) {
+        } else if (plain && provider.contains(QLatin1String("OraOLEDB"), Qt::CaseInsensitive) &&
+                   mainForm().cbDbType->findText(kOracle) >= 0) {
             selectLabel(kOracle);
             showOracleFromConnStr();
             setComboText(cbSchema, database->DbSchema());
@@ -866,32 +1003,33 @@ void TMainForm::showStoredConnection(const KTVDatabasePtr &database)
 }
 
 // A project opened without its stored secret: the user is to type the password.
-void TMainForm::focusMissingPassword(const KTVDatabasePtr &database)
+void TMainFormDatabase::focusMissingPassword(const KTVDatabasePtr &database)
 {
     if (lciPassword->isHidden() || !edPWD->text().isEmpty() || database->DbUID().isEmpty())
         return;
     focusIfPossible(edPWD);
 }
 
-void TMainForm::TabDatabaseShow()
+void TMainFormDatabase::TabDatabaseShow()
 {
     if (!BtnConnect)
         buildDatabaseTab();
     m_fillingDatabaseTab = true;
     try {
         KTVDatabasePtr database;
-        if (m_root && m_root->DatabaseCount() > 0)
-            database = m_root->Project()->Database();
+        if (mainForm().m_root && mainForm().m_root->DatabaseCount() > 0)
+            database = mainForm().m_root->Project()->Database();
         if (database)
             showStoredConnection(database);
-        if (cbDbType->currentIndex() < 0 && cbDbType->count() > 0)
-            cbDbType->setCurrentIndex(0);
+        if (mainForm().cbDbType->currentIndex() < 0 && mainForm().cbDbType->count() > 0)
+            mainForm().cbDbType->setCurrentIndex(0);
         chkURLConnectChange();
-        if (m_root && m_root->ProjectOpen())
-            chkDynamicLoad->setChecked(m_root->Project()->DynamicLoad());
+        if (mainForm().m_root && mainForm().m_root->ProjectOpen())
+            chkDynamicLoad->setChecked(mainForm().m_root->Project()->DynamicLoad());
         FileOpenEditDropDown();
         edConnectURLDropDown();
         cbDbServerDropDown();
+        edConnStrDropDown();
         if (database)
             focusMissingPassword(database);
     } catch (...) {
@@ -903,40 +1041,42 @@ void TMainForm::TabDatabaseShow()
 
 // ---- checks, connecting and removing
 
-bool TMainForm::CheckConnectionInfo(bool checkDb)
+bool TMainFormDatabase::CheckConnectionInfo(bool checkDb)
 {
+    const Database::TConnectionBoxes boxes = connectionBoxes();
     Database::TConnectionCheckInput input;
     input.label = selectedLabel();
     input.msSql = IsMSSQL();
     input.urlConnect = chkURLConnect->isChecked();
-    input.server = comboText(cbDbServer);
-    input.port = edDbPort->text();
+    input.server = boxes.server;
+    input.port = boxes.port;
     input.url = comboText(edConnectUrl);
-    input.database = comboText(cbDbName);
+    input.database = boxes.database;
+    input.connStr = givenConnStr();
     input.databaseFile = comboText(FileOpenEdit);
     input.tnsName = edOracleServiceName->text();
     input.tnsCaption = lciOracleServiceName->text();
     input.schema = comboText(cbSchema);
-    input.projectFile = m_projectFile;
+    input.projectFile = mainForm().m_projectFile;
     input.checkDb = checkDb;
     input.isHttpTunnel = [](const QString &url) { return Database::isHttpTunnel(url); };
     const Database::TConnectionCheck check = Database::checkConnectionInfo(input);
     if (check.passed)
         return true;
     showMessage(check.message, dialogKind(check.kind));
-    auto *control = TabDatabase->findChild<QWidget *>(check.control);
-    if (auto *combo = qobject_cast<QComboBox *>(control); combo && check.selectText
-                                                           && combo->lineEdit())
+    auto *control = mainForm().TabDatabase->findChild<QWidget *>(check.control);
+    if (auto *combo = qobject_cast<QComboBox *>(control);
+        combo && check.selectText && combo->lineEdit())
         combo->lineEdit()->selectAll();
     focusIfPossible(control);
     return false;
 }
 
-bool TMainForm::CheckConnection(bool closeFirst)
+bool TMainFormDatabase::CheckConnection(bool closeFirst)
 {
-    if (!closeFirst && m_root->DatabaseCount() > 0)
+    if (!closeFirst && mainForm().m_root->DatabaseCount() > 0)
         return true;
-    TConnectingState connecting(*this);
+    TConnectingState connecting(mainForm());
     // The model replaces its main database only once the new one has been read, so the old
     // database is not closed first: a failed connect leaves the project as it was.
     const TConnectionInfo info = GetConnectionInfo();
@@ -946,88 +1086,85 @@ bool TMainForm::CheckConnection(bool closeFirst)
         showMessage(kNoTunnelYet, mtError);
         return false;
     }
-    m_root->Connect(connectValues(info));
-    if (m_root->Project()->LastError().isEmpty()) {
+    mainForm().m_root->Connect(connectValues(info));
+    if (mainForm().m_root->Project()->LastError().isEmpty()) {
         StoreConnectionInfo(info);
-        SetStatusPanel(1, m_databaseName + QStringLiteral("  "), Icons::image(4));
+        mainForm().SetStatusPanel(1, mainForm().m_databaseName + QStringLiteral("  "),
+                                  Icons::image(4));
     }
     return true;
 }
 
-void TMainForm::RemoveDB(bool closeApp)
+void TMainFormDatabase::RemoveDB(bool closeApp)
 {
-    if (m_root->DatabaseCount() > 0) {
+    if (mainForm().m_root->DatabaseCount() > 0) {
         {
             TWaitCursor cursor;
-            dpDatabase->widget()->setEnabled(false);
+            mainForm().dpDatabase->widget()->setEnabled(false);
             try {
-                m_root->CloseDatabase();
+                mainForm().m_root->CloseDatabase();
             } catch (...) {
-                dpDatabase->widget()->setEnabled(true);
+                mainForm().dpDatabase->widget()->setEnabled(true);
                 throw;
             }
-            dpDatabase->widget()->setEnabled(true);
+            mainForm().dpDatabase->widget()->setEnabled(true);
         }
-        if (m_root->DatabaseCount() > 0)
-            throw std::runtime_error(tr("The database could not be removed from the project.")
-                                         .toStdString());
+        if (mainForm().m_root->DatabaseCount() > 0)
+            throw std::runtime_error(
+                TMainForm::tr("The database could not be removed from the project.").toStdString());
         if (closeApp)
             return;
-        KTVProjectPtr project = m_root->Project();
+        KTVProjectPtr project = mainForm().m_root->Project();
         project->SetSecurityMode(securityModeWithoutDatabase(project->SecurityMode()));
-        m_databaseName.clear();
-        ClearTree();
-        UpdateStatusBar(true);
-        pcMain->setCurrentWidget(tsSettings);
-        for (const char *name : {"dxBarBtnViewTag", "dxBarBtnEditTag"})
-            if (QAction *tagAction = action(QString::fromLatin1(name)))
-                tagAction->setEnabled(false);
+        mainForm().m_databaseName.clear();
+        clearDatabaseView(mainForm());
     }
-    if (BtnGenerate)
-        BtnGenerate->setEnabled(m_root->DatabaseCount() > 0);
+    if (mainForm().BtnGenerate)
+        mainForm().BtnGenerate->setEnabled(mainForm().m_root->DatabaseCount() > 0);
 }
 
-bool TMainForm::confirmReplacingDatabase(const QString &newName)
+bool TMainFormDatabase::confirmReplacingDatabase(const QString &newName)
 {
-    if (m_databaseName.isEmpty())
+    if (mainForm().m_databaseName.isEmpty())
         return true;
     const QString question =
-        m_databaseName != newName
-            ? tr("Are you sure you want to remove the current database '%1' and connect to "
-                 "'%2'?\r\n\r\nWARNING: If you continue, all current settings (except project "
-                 "level settings) will be lost.")
-                  .arg(m_databaseName, newName)
-            : tr("Are you sure you want to connect to the database '%1' again?\r\n\r\nWARNING: "
-                 "If you continue, all current settings (except project level settings) will be "
-                 "lost. If you have altered the database and just want to update the project, "
-                 "you should click Tools -> Synchronize.")
-                  .arg(m_databaseName);
+        mainForm().m_databaseName != newName
+            ? TMainForm::tr(
+                  "Are you sure you want to remove the current database '%1' and connect to "
+                  "'%2'?\r\n\r\nWARNING: If you continue, all current settings (except project "
+                  "level settings) will be lost.")
+                  .arg(mainForm().m_databaseName, newName)
+            : TMainForm::tr(
+                  "Are you sure you want to connect to the database '%1' again?\r\n\r\nWARNING: "
+                  "If you continue, all current settings (except project level settings) will be "
+                  "lost. If you have altered the database and just want to update the project, "
+                  "you should click Tools -> Synchronize.")
+                  .arg(mainForm().m_databaseName);
     return showMessage(question, mtWarning, mbOK | mbCancel) == mrOk;
 }
 
 // The common road of both Connect paths after the input checks; false when it stopped.
-bool TMainForm::connectAndBrowse(bool sqlPath)
+bool TMainFormDatabase::connectAndBrowse(bool sqlPath)
 {
-    if (m_projectName.isEmpty() && !m_root->ProjectOpen()) {
-        m_root->NewProject(QString());
-        m_project = m_root->Project();
-    }
+    if (mainForm().m_projectName.isEmpty())
+        mainForm().NewProj();
     const QString newName = GetCurrentDbName();
     if (!confirmReplacingDatabase(newName))
         return false;
-    m_root->Project()->SetDynamicLoad(chkDynamicLoad->isChecked());
-    const QString oldName = m_databaseName;
-    const bool hadDatabase = m_root->DatabaseCount() > 0;
+    mainForm().m_root->Project()->SetDynamicLoad(chkDynamicLoad->isChecked());
+    const QString oldName = mainForm().m_databaseName;
+    const bool hadDatabase = mainForm().m_root->DatabaseCount() > 0;
     if (newName.isEmpty())
         return false;
-    m_databaseName = newName;
-    SetStatusPanel(4, sqlPath ? QStringLiteral("Connecting to '") + m_databaseName
-                                    + QStringLiteral("', please wait...  ")
-                              : QStringLiteral("Connecting to database, please wait...  "));
+    mainForm().m_databaseName = newName;
+    mainForm().SetStatusPanel(
+        4, sqlPath ? QStringLiteral("Connecting to '") + mainForm().m_databaseName +
+                         QStringLiteral("', please wait...  ")
+                   : QStringLiteral("Connecting to database, please wait...  "));
     try {
         if (!CheckConnection(true))
             throw std::runtime_error(std::string());
-        const QString error = m_root->Project()->LastError();
+        const QString error = mainForm().m_root->Project()->LastError();
         if (!error.isEmpty())
             throw std::runtime_error(error.toStdString());
     } catch (const std::exception &failure) {
@@ -1035,36 +1172,36 @@ bool TMainForm::connectAndBrowse(bool sqlPath)
         const QString text = QString::fromUtf8(failure.what());
         if (!text.isEmpty())
             showMessage(text, mtError);
-        m_databaseName = oldName;
+        mainForm().m_databaseName = oldName;
         if (!hadDatabase) {
-            m_databaseName.clear();
-            UpdateStatusBar(true);
+            mainForm().m_databaseName.clear();
+            mainForm().UpdateStatusBar(true);
         }
         return false;
     }
     if (hadDatabase) {
         // The old database's view goes only now that the new one is in the model.
-        KTVProjectPtr project = m_root->Project();
+        KTVProjectPtr project = mainForm().m_root->Project();
         project->SetSecurityMode(securityModeWithoutDatabase(project->SecurityMode()));
-        ClearTree();
-        for (const char *name : {"dxBarBtnViewTag", "dxBarBtnEditTag"})
-            if (QAction *tagAction = action(QString::fromLatin1(name)))
-                tagAction->setEnabled(false);
+        clearDatabaseView(mainForm());
+        mainForm().SetStatusPanel(1, mainForm().m_databaseName + QStringLiteral("  "),
+                                  Icons::image(4));
     }
-    BrowseData();
-    if (tvTables->topLevelItemCount() > 0)
-        tvTables->setCurrentItem(tvTables->topLevelItem(0));
-    if (BtnGenerate)
-        BtnGenerate->setEnabled(true);
-    if (QAction *autoSync = action(QStringLiteral("dxBarBtnAutoSync")))
-        autoSync->setChecked(m_root->Project()->AutoSync());
+    mainForm().BrowseData();
+    if (mainForm().tvTables->topLevelItemCount() > 0)
+        mainForm().tvTables->setCurrentItem(mainForm().tvTables->topLevelItem(0));
+    if (mainForm().BtnGenerate)
+        mainForm().BtnGenerate->setEnabled(true);
+    if (QAction *autoSync = mainForm().action(QStringLiteral("dxBarBtnAutoSync")))
+        autoSync->setChecked(mainForm().m_root->Project()->AutoSync());
     return true;
 }
 
-void TMainForm::BtnConnectClick()
+void TMainFormDatabase::BtnConnectClick()
 {
-    if (!m_root)
-        throw std::runtime_error(tr("The project model is not available.").toStdString());
+    if (!mainForm().m_root)
+        throw std::runtime_error(
+            TMainForm::tr("The project model is not available.").toStdString());
     if (!CheckConnectionInfo(true))
         return;
     const QString label = selectedLabel();
@@ -1072,18 +1209,40 @@ void TMainForm::BtnConnectClick()
         btnConnectSqlClick();
         return;
     }
+    const QString connStr = givenConnStr();
     if (!connectAndBrowse(false))
         return;
     if (label == kSQLite)
         addRecentEntry(kDbMRUList, kShortList, comboText(FileOpenEdit).trimmed());
     else if (label == kSqlServer)
         addRecentEntry(kServerMRUList, kServerListSize, comboText(cbDbServer).trimmed());
+    // The settings store is readable by others: a string is kept there without its password.
+    if (!connStr.isEmpty())
+        addRecentEntry(kConnStrMRUList, kServerListSize, Database::withoutConnStrPassword(connStr));
 }
 
-void TMainForm::btnConnectSqlClick()
+// A tab without any project's connection: after a close no previous project's type, file,
+// server or user is left in it.
+void TMainFormDatabase::clearDatabaseTab()
+{
+    if (!BtnConnect)
+        return;
+    for (QComboBox *box : {FileOpenEdit, edConnStr, edConnectUrl, cbDbServer, cbDbName, cbSchema})
+        box->setEditText(QString());
+    for (QLineEdit *box : {edMappath, edDbPort, edOracleServiceName, edUID, edPWD, edSslCaCert,
+                           edSslCert, edSslCipherList, edSslKey})
+        box->clear();
+    chkURLConnect->setChecked(false);
+    chkDynamicLoad->setChecked(false);
+    if (mainForm().cbDbType->count() > 0)
+        mainForm().cbDbType->setCurrentIndex(0);
+    cbSslMode->setCurrentIndex(-1);
+}
+
+void TMainFormDatabase::btnConnectSqlClick()
 {
     if (comboText(cbDbName).trimmed().isEmpty()) {
-        showMessage(tr("Please select a database."), mtWarning);
+        showMessage(TMainForm::tr("Please select a database."), mtWarning);
         focusIfPossible(cbDbName);
         return;
     }

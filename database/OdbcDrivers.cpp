@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 
 namespace Database {
@@ -27,8 +29,8 @@ QList<std::pair<QString, QString>> readDriverValues(const QString &iniFile)
             continue;
         }
         const qsizetype eq = line.indexOf(QLatin1Char('='));
-        if (section.isEmpty() || eq < 0 || line.startsWith(QLatin1Char('#'))
-            || line.startsWith(QLatin1Char(';')))
+        if (section.isEmpty() || eq < 0 || line.startsWith(QLatin1Char('#')) ||
+            line.startsWith(QLatin1Char(';')))
             continue;
         if (line.left(eq).trimmed().compare(QLatin1String("Driver"), Qt::CaseInsensitive) == 0)
             result.last().second = line.mid(eq + 1).trimmed();
@@ -40,8 +42,8 @@ bool driverFileExists(const QString &driver, const QString &driverFolder)
 {
     if (driver.isEmpty())
         return false;
-    const QString path = QFileInfo(driver).isAbsolute() ? driver
-                                                        : QDir(driverFolder).filePath(driver);
+    const QString path =
+        QFileInfo(driver).isAbsolute() ? driver : QDir(driverFolder).filePath(driver);
     return QFileInfo(path).isFile();
 }
 
@@ -62,8 +64,9 @@ TOdbcDriverList TOdbcDriverList::system()
 {
     const QString folder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
     QString driverFolder = QStringLiteral("/usr/lib/x86_64-linux-gnu/odbc");
-    for (const char *candidate : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc",
-                                  "/usr/lib/odbc", "/usr/lib64/odbc"}) {
+    for (const char *candidate :
+         {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc",
+          "/usr/lib64/odbc"}) {
         if (QFileInfo(QLatin1String(candidate)).isDir()) {
             driverFolder = QLatin1String(candidate);
             break;
@@ -108,8 +111,102 @@ QString mySqlOdbcDriver(const TOdbcDriverList &drivers)
 
 QString pgOdbcDriver(const TOdbcDriverList &drivers)
 {
-    return firstSection(drivers, {QStringLiteral("PostgreSQL Unicode"),
-                                  QStringLiteral("PostgreSQL")});
+    return firstSection(drivers,
+                        {QStringLiteral("PostgreSQL Unicode"), QStringLiteral("PostgreSQL")});
+}
+
+QStringList parseOdbcinstNames(const QString &output)
+{
+    QStringList names;
+    for (const QString &raw : output.split(QLatin1Char('\n'))) {
+        const QString line = raw.trimmed();
+        if (line.size() > 2 && line.startsWith(QLatin1Char('[')) &&
+            line.endsWith(QLatin1Char(']'))) {
+            const QString name = line.mid(1, line.size() - 2).trimmed();
+            if (!name.isEmpty() && !names.contains(name))
+                names << name;
+        }
+    }
+    return names;
+}
+
+QStringList iniSections(const QString &iniFile)
+{
+    QStringList names;
+    for (const auto &[section, driver] : readDriverValues(iniFile)) {
+        Q_UNUSED(driver)
+        // unixODBC keeps its own settings and its index of sources in sections of these
+        // names, which name no driver and no source.
+        const bool own =
+            section.compare(QLatin1String("ODBC"), Qt::CaseInsensitive) == 0 ||
+            section.compare(QLatin1String("ODBC Data Sources"), Qt::CaseInsensitive) == 0;
+        if (!section.isEmpty() && !own && !names.contains(section))
+            names << section;
+    }
+    return names;
+}
+
+namespace {
+
+// The names odbcinst lists with the option given; empty when it cannot be run.
+QStringList odbcinstNames(const char *option)
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("odbcinst"));
+    if (program.isEmpty())
+        return {};
+    QProcess process;
+    process.start(program, {QStringLiteral("-q"), QString::fromLatin1(option)});
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(1000);
+        return {};
+    }
+    return parseOdbcinstNames(QString::fromLocal8Bit(process.readAllStandardOutput()));
+}
+
+QString braced(const QString &value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
+                       !value.contains(QLatin1Char('}')) && value == value.trimmed();
+    if (plain)
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+} // namespace
+
+TOdbcSources listOdbcSources()
+{
+    TOdbcSources sources;
+    sources.drivers = odbcinstNames("-d");
+    sources.dataSources = odbcinstNames("-s");
+    const QString systemFolder = qEnvironmentVariable("ODBCSYSINI", QStringLiteral("/etc"));
+    if (sources.drivers.isEmpty())
+        sources.drivers = iniSections(QDir(systemFolder).filePath(QStringLiteral("odbcinst.ini")));
+    if (sources.dataSources.isEmpty()) {
+        const QString userIni =
+            qEnvironmentVariable("ODBCINI", QDir::home().filePath(QStringLiteral(".odbc.ini")));
+        for (const QString &ini :
+             {userIni, QDir(systemFolder).filePath(QStringLiteral("odbc.ini"))})
+            for (const QString &name : iniSections(ini))
+                if (!sources.dataSources.contains(name))
+                    sources.dataSources << name;
+    }
+    return sources;
+}
+
+QString driverConnStr(const QString &driver)
+{
+    QString escaped = driver;
+    escaped.replace(QLatin1Char('}'), QLatin1String("}}"));
+    return QStringLiteral("Driver={") + escaped + QStringLiteral("};");
+}
+
+QString dataSourceConnStr(const QString &dataSource)
+{
+    return QStringLiteral("DSN=") + braced(dataSource) + QLatin1Char(';');
 }
 
 } // namespace Database

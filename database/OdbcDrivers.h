@@ -33,4 +33,28 @@ TSqlServerProvider detectSqlServerProvider(const TOdbcDriverList &drivers);
 QString mySqlOdbcDriver(const TOdbcDriverList &drivers);
 QString pgOdbcDriver(const TOdbcDriverList &drivers);
 
+// What a connection string can name through unixODBC: the installed drivers and the data
+// sources (user and system), each in the order unixODBC lists them.
+struct TOdbcSources
+{
+    QStringList drivers;
+    QStringList dataSources;
+};
+
+// The names "odbcinst -q -d" or "odbcinst -q -s" prints, one "[name]" a line; other lines
+// (warnings) are not names.
+QStringList parseOdbcinstNames(const QString &output);
+// The section names of an ini file in file order; none when it cannot be read.
+QStringList iniSections(const QString &iniFile);
+// Asks odbcinst when it can be run; otherwise, or when it lists nothing, reads unixODBC's ini
+// files: odbcinst.ini and odbc.ini in $ODBCSYSINI (or /etc) and the user's $ODBCINI (or
+// ~/.odbc.ini).
+TOdbcSources listOdbcSources();
+
+// The connection strings that choose a driver ("Driver={name};") or a data source
+// ("DSN=name;"). A value that would end or split the item is put in braces, a closing brace
+// doubled.
+QString driverConnStr(const QString &driver);
+QString dataSourceConnStr(const QString &dataSource);
+
 } // namespace Database

@@ -52,10 +52,11 @@ QString serverVersion(const QSqlDatabase &db)
 
 // The rows come object by object, so the object of the previous row is tried before the
 // index, and a type (with its modifier) is mapped once per read.
-void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects)
+void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects,
+                 const TSchemaReadOptions &options)
 {
     const TObjectIndex index(objects);
-    QSqlQuery q = run(db, kColumns, {schema});
+    QSqlQuery q = run(db, forObject(kColumns, "c.relname", options), valuesFor({schema}, options));
     QHash<quint64, TMappedType> mappedTypes;
     TSchemaObject *object = nullptr;
     while (q.next()) {
@@ -86,11 +87,13 @@ void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObj
     }
 }
 
-void readConstraints(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects)
+void readConstraints(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects,
+                     const TSchemaReadOptions &options)
 {
     const TObjectIndex index(objects);
     TConstraintCollector constraints(index);
-    QSqlQuery q = run(db, kConstraints, {schema});
+    QSqlQuery q = run(db, forObject(kConstraints, "c.relname", options),
+                      valuesFor({schema}, options));
     while (q.next()) {
         const QString kind = q.value(1).toString();
         constraints.add(kind == QLatin1String("p")   ? TConstraintKind::PrimaryKey
@@ -149,7 +152,7 @@ TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,
     snapshot.provider = QStringLiteral("PostgreSQL");
     snapshot.serverVersion = serverVersion(db);
     snapshot.schema = schema;
-    QSqlQuery q = run(db, kObjects, {schema});
+    QSqlQuery q = run(db, forObject(kObjects, "c.relname", options), valuesFor({schema}, options));
     while (q.next()) {
         TSchemaObject object;
         object.name = q.value(0).toString();
@@ -162,8 +165,8 @@ TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,
     }
     if (options.namesOnly)
         return snapshot;
-    readColumns(db, schema, snapshot.objects);
-    readConstraints(db, schema, snapshot.objects);
+    readColumns(db, schema, snapshot.objects, options);
+    readConstraints(db, schema, snapshot.objects, options);
     return snapshot;
 }
 

@@ -3,8 +3,12 @@
 #include "database/DatabaseError.h"
 #include "database/DbTypes.h"
 
+#include "platform/SettingsStore.h"
+
 #include <QAtomicInteger>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -16,7 +20,45 @@ QString nextConnectionName()
     return QStringLiteral("varnisto-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
+// The driver's own name for the connect's time limit, in its connect options.
+QString withTimeout(const Database::TQtConnectionSettings &s, int seconds)
+{
+    QString option;
+    if (s.driver == QLatin1String("QPSQL"))
+        option = QStringLiteral("connect_timeout=%1");
+    else if (s.driver == QLatin1String("QMYSQL"))
+        option = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1");
+    else if (s.driver == QLatin1String("QODBC"))
+        option = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1");
+    else
+        return s.connectOptions;
+    QString options = s.connectOptions;
+    if (!options.isEmpty())
+        options += QLatin1Char(';');
+    return options + option.arg(seconds);
+}
+
+// How a message names the server: host and port, or the SERVER item of an ODBC string.
+QString serverName(const Database::TQtConnectionSettings &s)
+{
+    if (s.driver == QLatin1String("QODBC")) {
+        static const QRegularExpression item(QStringLiteral(R"(SERVER=\{((?:[^}]|\}\})*)\})"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const auto match = item.match(s.databaseName);
+        return match.hasMatch() ? match.captured(1).replace(QStringLiteral("}}"), QStringLiteral("}"))
+                                : QString();
+    }
+    return s.port >= 0 ? QStringLiteral("%1:%2").arg(s.hostName).arg(s.port) : s.hostName;
+}
+
 } // namespace
+
+int TQtConnection::connectTimeout()
+{
+    const int seconds = TSettingsStore::program().readInteger(QStringLiteral("Settings\\General"),
+                                                              QStringLiteral("ConnectTimeout"), 15);
+    return seconds > 0 ? seconds : 15;
+}
 
 TQtConnection::~TQtConnection()
 {
@@ -49,11 +91,20 @@ void TQtConnection::open(const Database::TQtConnectionSettings &s, bool readOnly
         db.setDatabaseName(s.databaseName);
         db.setUserName(s.userName);
         db.setPassword(s.password);
-        db.setConnectOptions(s.connectOptions);
+        const int timeout = connectTimeout();
+        db.setConnectOptions(withTimeout(s, timeout));
+        QElapsedTimer clock;
+        clock.start();
         if (!db.open()) {
-            const QString message = withoutSecret(db.lastError().text(), s.password);
+            QString message = withoutSecret(db.lastError().text(), s.password);
             db = QSqlDatabase();
             close();
+            // The drivers word a time-out each their own way ("timeout expired", "Lost
+            // connection ... during query"); what they share is the time spent.
+            if (s.driver != QLatin1String("QSQLITE") && clock.elapsed() >= timeout * 1000 - 250)
+                message = QStringLiteral("The server \"%1\" did not answer within %2 seconds.")
+                              .arg(serverName(s))
+                              .arg(timeout);
             throw TDatabaseError(message.isEmpty() ? QStringLiteral("The connection failed.")
                                                    : message);
         }

@@ -7,7 +7,8 @@
 
 // One Qt SQL connection with a name of its own, closed and removed with the object. Opening
 // checks what Qt would otherwise turn into a confusing failure (a missing driver, a missing
-// SQLite file) and never lets the password into an error text.
+// SQLite file) and never lets the password into an error text. A connect to a server has a
+// time limit (connectTimeout), after which it fails with a message naming the server.
 class TQtConnection
 {
 public:
@@ -24,6 +25,10 @@ public:
 
     // `text` with every occurrence of `secret` masked.
     static QString withoutSecret(QString text, const QString &secret);
+
+    // Seconds a connect to a server may take before it fails: the setting "ConnectTimeout" in
+    // "Settings\General" of the program's settings store; 15 when unset or not positive.
+    static int connectTimeout();
 
 private:
     void runSessionStatement(const QString &statement, const QString &password);

@@ -156,6 +156,11 @@ TQtConnectionSettings sqlServer(const TProviderSettings &s, const TQtTranslation
                          .arg(s.port.value_or(1433))
                          .arg(odbcValue(s.database.value_or(QString())), odbcValue(s.username),
                               odbcValue(s.password));
+    // FreeTDS left to find the protocol version itself tries one version after another and
+    // waits for a silent server without any time limit; 7.3 (SQL Server 2008 and later) keeps
+    // the login's time limit.
+    if (t.sqlServerOdbcDriver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive))
+        q.databaseName += QStringLiteral(";TDS_Version=7.3");
     q.userName.clear();
     q.password.clear();
     q.hostName.clear();

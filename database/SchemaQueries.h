@@ -40,7 +40,8 @@ bool isViewType(const QString &tableType);
 // Objects of an INFORMATION_SCHEMA listing whose rows hold: 0 name, 1 table type, 2 view
 // definition.
 void readInformationSchemaObjects(const QSqlDatabase &db, const QString &sql,
-                                  QList<TSchemaObject> &objects);
+                                  QList<TSchemaObject> &objects,
+                                  const QVariantList &values = {});
 
 // The kinds of key constraint the catalogue rows report.
 enum class TConstraintKind { PrimaryKey, Unique, ForeignKey, Other };
@@ -68,7 +69,8 @@ private:
 // Key constraints from an INFORMATION_SCHEMA query whose rows hold the collector's columns
 // and 1 the constraint type.
 void readInformationSchemaConstraints(const QSqlDatabase &db, const QString &sql,
-                                      QList<TSchemaObject> &objects);
+                                      QList<TSchemaObject> &objects,
+                                      const QVariantList &values = {});
 
 TSchemaSnapshot readSqlite(const QSqlDatabase &db, const TSchemaReadOptions &options);
 TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,
@@ -76,10 +78,16 @@ TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,
 TSchemaSnapshot readMySql(const QSqlDatabase &db, const TSchemaReadOptions &options);
 TSchemaSnapshot readSqlServer(const QSqlDatabase &db, const TSchemaReadOptions &options);
 
-// The catalogue queries a full read runs (PostgreSQL's take the schema as their one value),
-// for measuring the database's own time.
+// The catalogue queries a full read runs (PostgreSQL's and MySQL's take the schema as their
+// one value), for measuring the database's own time.
 QStringList sqliteCatalogueQueries();
 QStringList postgresCatalogueQueries();
+QStringList mySqlCatalogueQueries();
+
+// `sql` with " AND <column> = ?" before its ORDER BY when only one object is read.
+QString forObject(const QString &sql, const char *column, const TSchemaReadOptions &options);
+// The bound values of a query filtered by `forObject`: `values`, then the object's name.
+QVariantList valuesFor(QVariantList values, const TSchemaReadOptions &options);
 
 QList<TCatalogueObject> sqliteObjects(const QSqlDatabase &db, bool withSystem);
 QList<TCatalogueObject> postgresObjects(const QSqlDatabase &db, const QString &schema,

@@ -26,6 +26,27 @@ QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &va
     return query;
 }
 
+QString forObject(const QString &sql, const char *column, const TSchemaReadOptions &options)
+{
+    if (options.objectName.isEmpty())
+        return sql;
+    const QString condition = QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
+    const qsizetype order = sql.lastIndexOf(QLatin1String(" ORDER BY "));
+    QString filtered = sql;
+    if (order < 0)
+        filtered.append(condition);
+    else
+        filtered.insert(order, condition);
+    return filtered;
+}
+
+QVariantList valuesFor(QVariantList values, const TSchemaReadOptions &options)
+{
+    if (!options.objectName.isEmpty())
+        values.append(options.objectName);
+    return values;
+}
+
 QString versionNumber(const QString &versionText)
 {
     static const QRegularExpression numbers(QStringLiteral(R"(^\D*(\d+)(?:\.(\d+))?(?:\.(\d+))?)"));
@@ -76,9 +97,9 @@ bool isViewType(const QString &tableType)
 }
 
 void readInformationSchemaObjects(const QSqlDatabase &db, const QString &sql,
-                                  QList<TSchemaObject> &objects)
+                                  QList<TSchemaObject> &objects, const QVariantList &values)
 {
-    QSqlQuery q = run(db, sql);
+    QSqlQuery q = run(db, sql, values);
     while (q.next()) {
         TSchemaObject object;
         object.name = q.value(0).toString();
@@ -91,11 +112,11 @@ void readInformationSchemaObjects(const QSqlDatabase &db, const QString &sql,
 }
 
 void readInformationSchemaConstraints(const QSqlDatabase &db, const QString &sql,
-                                      QList<TSchemaObject> &objects)
+                                      QList<TSchemaObject> &objects, const QVariantList &values)
 {
     const TObjectIndex index(objects);
     TConstraintCollector constraints(index);
-    QSqlQuery q = run(db, sql);
+    QSqlQuery q = run(db, sql, values);
     while (q.next())
         constraints.add(constraintKind(q.value(1).toString()), q);
     constraints.finish();
@@ -176,7 +197,18 @@ TdbType dbTypeOfProvider(const QString &providerName)
     return dbOther;
 }
 
-TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &options)
+namespace {
+
+QStringList argsKey(const TOpenArgs &a)
+{
+    return {a.ProviderName, a.Server,    a.Port,          a.Username,      a.Password,
+            a.Database,     a.Schema,    a.SslCaCert,     a.SslCert,       a.SslCipherList,
+            a.SslKey,       a.SslMode,   a.ClientLibrary, a.EncryptionAlgorithm,
+            a.EncryptionKey};
+}
+
+// Opens the read-only connection readSchema uses; gives the schema to read.
+QString openForReading(TQtConnection &connection, const TOpenArgs &args)
 {
     TQtTranslation translation;
     translation.readOnly = true;
@@ -187,10 +219,50 @@ TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &opti
             translation.sqlServerOdbcDriver = odbc;
     }
     const TProviderSettings settings = providerSettings(args, QString());
-    TQtConnection connection;
     connection.open(qtConnectionSettings(settings, translation), true);
-    return readSchema(connection.database(), dbTypeOfProvider(args.ProviderName),
-                      settings.option(QStringLiteral("Schema")).value_or(QString()), options);
+    return settings.option(QStringLiteral("Schema")).value_or(QString());
+}
+
+} // namespace
+
+TSchemaSession::TSchemaSession() = default;
+
+TSchemaSession::~TSchemaSession() = default;
+
+void TSchemaSession::close()
+{
+    m_connection.reset();
+    m_key.clear();
+}
+
+void TSchemaSession::open(const TOpenArgs &args)
+{
+    close();
+    auto connection = std::make_unique<TQtConnection>();
+    m_schema = openForReading(*connection, args);
+    m_connection = std::move(connection);
+    m_key = argsKey(args);
+}
+
+TSchemaSnapshot TSchemaSession::read(const TOpenArgs &args, const TSchemaReadOptions &options)
+{
+    const TdbType type = dbTypeOfProvider(args.ProviderName);
+    if (m_connection && m_key == argsKey(args) && m_connection->isOpen()) {
+        try {
+            return readSchema(m_connection->database(), type, m_schema, options);
+        } catch (const TDatabaseError &) {
+            // Read again below on a new connection; its failure is the one reported.
+        }
+    }
+    open(args);
+    return readSchema(m_connection->database(), type, m_schema, options);
+}
+
+TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &options)
+{
+    TQtConnection connection;
+    const QString schema = openForReading(connection, args);
+    return readSchema(connection.database(), dbTypeOfProvider(args.ProviderName), schema, options);
 }
 
 TSchemaSnapshot readSchema(const QSqlDatabase &db, TdbType type, const QString &schema,

@@ -5,6 +5,10 @@
 
 #include <QSqlDatabase>
 
+#include <memory>
+
+class TQtConnection;
+
 // Reading the schema of a database: its tables and views with their fields, keys and foreign
 // keys. Reading never writes: SQLite is opened read-only, the servers' sessions are set to
 // read-only transactions, names travel as bound values.
@@ -13,11 +17,38 @@ namespace Database {
 struct TSchemaReadOptions
 {
     bool namesOnly = false; // only the objects' names and kinds (dynamic loading)
+    // Not empty: only the object of exactly this name, with its columns, keys and indexes,
+    // read by catalogue queries that take the name as a bound value (loading one object).
+    QString objectName;
 };
 
 // Opens a connection of its own for `args` (as TdmUniDac::Open would, but read-only), reads
 // and closes it. Throws TDatabaseError with the driver's message on failure.
 TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &options = {});
+
+// A read-only schema connection kept open between reads of single objects (dynamic
+// loading), where opening costs more than the read: SQLite parses the whole schema, a
+// server starts a session. It is opened again when the arguments change, and once more when
+// a read through a kept connection fails (the server may have closed it).
+class TSchemaSession
+{
+public:
+    TSchemaSession();
+    ~TSchemaSession();
+    TSchemaSession(const TSchemaSession &) = delete;
+    TSchemaSession &operator=(const TSchemaSession &) = delete;
+
+    // As readSchema(args, options). Throws TDatabaseError.
+    TSchemaSnapshot read(const TOpenArgs &args, const TSchemaReadOptions &options);
+    void close();
+
+private:
+    void open(const TOpenArgs &args);
+
+    std::unique_ptr<class ::TQtConnection> m_connection;
+    QStringList m_key; // the arguments of the open connection
+    QString m_schema;
+};
 
 // Reads through an open connection; `schema` is PostgreSQL's (empty: "public").
 TSchemaSnapshot readSchema(const QSqlDatabase &db, TdbType type, const QString &schema,

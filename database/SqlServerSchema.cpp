@@ -32,10 +32,11 @@ const QString kConstraints = QStringLiteral(
     "WHERE k.TABLE_SCHEMA = SCHEMA_NAME() ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, "
     "k.ORDINAL_POSITION");
 
-void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects)
+void readColumns(const QSqlDatabase &db, QList<TSchemaObject> &objects,
+                 const TSchemaReadOptions &options)
 {
     const TObjectIndex index(objects);
-    QSqlQuery q = run(db, kColumns);
+    QSqlQuery q = run(db, forObject(kColumns, "c.TABLE_NAME", options), valuesFor({}, options));
     while (q.next()) {
         TSchemaObject *object = index.find(q.value(0).toString());
         if (!object)
@@ -79,11 +80,13 @@ TSchemaSnapshot readSqlServer(const QSqlDatabase &db, const TSchemaReadOptions &
                                                "AS nvarchar(128))"));
     snapshot.serverVersion = version.next() ? versionNumber(version.value(0).toString())
                                             : QStringLiteral("0");
-    readInformationSchemaObjects(db, kObjects, snapshot.objects);
+    readInformationSchemaObjects(db, forObject(kObjects, "t.TABLE_NAME", options),
+                                 snapshot.objects, valuesFor({}, options));
     if (options.namesOnly)
         return snapshot;
-    readColumns(db, snapshot.objects);
-    readInformationSchemaConstraints(db, kConstraints, snapshot.objects);
+    readColumns(db, snapshot.objects, options);
+    readInformationSchemaConstraints(db, forObject(kConstraints, "k.TABLE_NAME", options),
+                                     snapshot.objects, valuesFor({}, options));
     return snapshot;
 }
 

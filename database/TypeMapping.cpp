@@ -197,6 +197,10 @@ TMappedType mysqlType(const QString &dataType, const QString &columnType, qint64
     }
     if (t.adoType == adBoolean && numericPrecision > 1)
         t.adoType = adBinary; // bit(n) with n above 1 is a bit string
+    // BOOLEAN is a synonym of tinyint(1), and tinyint(1) is how the server writes it back.
+    if (dataType.compare(QLatin1String("tinyint"), Qt::CaseInsensitive) == 0
+        && columnType.startsWith(QLatin1String("tinyint(1)"), Qt::CaseInsensitive))
+        t.adoType = adBoolean;
     t.size = clampSize(charLength);
     t.precision = numericPrecision;
     t.scale = numericScale;

@@ -39,7 +39,8 @@ TMappedType sqliteType(const QString &declaredType);
 TMappedType postgresType(const QString &typeName, const QString &typeKind, int oid, int typmod);
 
 // MySQL/MariaDB: information_schema's DATA_TYPE and COLUMN_TYPE with the lengths; the native
-// code is the MySQL protocol type number (MYSQL_TYPE_...).
+// code is the MySQL protocol type number (MYSQL_TYPE_...). tinyint(1), which BOOLEAN stands for,
+// is a Boolean.
 TMappedType mysqlType(const QString &dataType, const QString &columnType, qint64 charLength,
                       int numericPrecision, int numericScale);
 

@@ -50,22 +50,28 @@ int col(C column)
 TBandedEditor bandedEditorOf(Fields::TColumnEditor editor)
 {
     switch (editor) {
-    case Fields::TColumnEditor::ReadOnly: return TBandedEditor::None;
-    case Fields::TColumnEditor::Text: return TBandedEditor::Text;
+    case Fields::TColumnEditor::ReadOnly:
+        return TBandedEditor::None;
+    case Fields::TColumnEditor::Text:
+        return TBandedEditor::Text;
     case Fields::TColumnEditor::TextWithGlyphButton:
-    case Fields::TColumnEditor::TextWithEllipsisButton: return TBandedEditor::TextButton;
-    case Fields::TColumnEditor::CheckBox: return TBandedEditor::Check;
-    case Fields::TColumnEditor::SpinEdit: return TBandedEditor::Spin;
+    case Fields::TColumnEditor::TextWithEllipsisButton:
+        return TBandedEditor::TextButton;
+    case Fields::TColumnEditor::CheckBox:
+        return TBandedEditor::Check;
+    case Fields::TColumnEditor::SpinEdit:
+        return TBandedEditor::Spin;
     case Fields::TColumnEditor::DropDown:
-    case Fields::TColumnEditor::FixedDropDown: return TBandedEditor::Combo;
+    case Fields::TColumnEditor::FixedDropDown:
+        return TBandedEditor::Combo;
     }
     return TBandedEditor::None;
 }
 
 bool cellEditable(const Fields::TFieldGridColumn &column)
 {
-    return column.editor != Fields::TColumnEditor::ReadOnly
-           && column.editor != Fields::TColumnEditor::CheckBox;
+    return column.editor != Fields::TColumnEditor::ReadOnly &&
+           column.editor != Fields::TColumnEditor::CheckBox;
 }
 
 // Painting stays off while the rows are rebuilt, and comes back on every path.
@@ -123,11 +129,11 @@ void showBox(const QString &text, TMsgDlgType type)
 
 // ---- building the grids
 
-void TMainForm::ensureFieldGrid()
+void TMainFormFields::ensureFieldGrid()
 {
     if (tlFields)
         return;
-    tlFields = new TBandedTreeGrid(splFieldSetup);
+    tlFields = new TBandedTreeGrid(mainForm().splFieldSetup);
     tlFields->setObjectName(QStringLiteral("tlFields"));
     tlFields->setRootIsDecorated(false);
     tlFields->setDragEnabled(false);
@@ -137,28 +143,29 @@ void TMainForm::ensureFieldGrid()
     applyFieldGridLayout(false);
     const QSet<int> freeText{col(C::colAutoUpdateValue)};
     auto *delegate = new TFieldGridDelegate(
-        tlFields, [this](const QModelIndex &index) { return fieldGridEditorItems(index); }, freeText);
+        tlFields, [this](const QModelIndex &index) { return fieldGridEditorItems(index); },
+        freeText);
     delegate->setObjectName(QStringLiteral("tlFieldsDelegate"));
     tlFields->setItemDelegate(delegate);
 
     // The panels' dock site below the grid; the Edit Tag and View Tag panels come there.
-    auto *panels = new QWidget(splFieldSetup);
+    auto *panels = new QWidget(mainForm().splFieldSetup);
     panels->setObjectName(QStringLiteral("dsFieldPanels"));
-    splFieldSetup->addWidget(tlFields);
-    splFieldSetup->addWidget(panels);
+    mainForm().splFieldSetup->addWidget(tlFields);
+    mainForm().splFieldSetup->addWidget(panels);
     // The grid takes 40 % of the height at first; a stored divider position replaces this.
-    splFieldSetup->setStretchFactor(0, 2);
-    splFieldSetup->setStretchFactor(1, 3);
-    splFieldSetup->setSizes({400, 600});
+    mainForm().splFieldSetup->setStretchFactor(0, 2);
+    mainForm().splFieldSetup->setStretchFactor(1, 3);
+    mainForm().splFieldSetup->setSizes({400, 600});
 
-    UnSupFieldGrid = new QTreeWidget(TabUnsupFields);
+    UnSupFieldGrid = new QTreeWidget(mainForm().TabUnsupFields);
     UnSupFieldGrid->setObjectName(QStringLiteral("UnSupFieldGrid"));
     UnSupFieldGrid->setColumnCount(3);
     UnSupFieldGrid->setHeaderLabels(Fields::unsupportedFieldGridCaptions());
     UnSupFieldGrid->setRootIsDecorated(false);
     UnSupFieldGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     UnSupFieldGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto *layout = new QVBoxLayout(TabUnsupFields);
+    auto *layout = new QVBoxLayout(mainForm().TabUnsupFields);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(UnSupFieldGrid);
 
@@ -167,7 +174,7 @@ void TMainForm::ensureFieldGrid()
     tlFieldsFocusedColumnChanged(0);
 }
 
-void TMainForm::buildFieldGridMenu()
+void TMainFormFields::buildFieldGridMenu()
 {
     FieldGridPopupMenu = new QMenu(tlFields);
     FieldGridPopupMenu->setObjectName(QStringLiteral("FieldGridPopupMenu"));
@@ -176,64 +183,91 @@ void TMainForm::buildFieldGridMenu()
         QAction *command = FieldGridPopupMenu->addAction(caption);
         command->setObjectName(QString::fromLatin1(name));
         command->setToolTip(hint);
-        connect(command, &QAction::triggered, this, [this, handler] { guard(handler); });
+        TMainForm::connect(command, &QAction::triggered, &mainForm(),
+                           [this, handler] { mainForm().guard(handler); });
         return command;
     };
-    add("FieldGridSelectall", tr("&Select all"), tr("Select all"), [this] { FieldGridSetAll(true); });
-    add("FieldGridUnselectall", tr("&Unselect all"), tr("Unselect all"),
+    add("FieldGridSelectall", TMainForm::tr("&Select all"), TMainForm::tr("Select all"),
+        [this] { FieldGridSetAll(true); });
+    add("FieldGridUnselectall", TMainForm::tr("&Unselect all"), TMainForm::tr("Unselect all"),
         [this] { FieldGridSetAll(false); });
     FieldGridPopupMenu->addSeparator();
-    add("Bestfit1", tr("&Best fit column"), tr("Best fit column"), [this] { Bestfit1Click(); });
-    add("Bestfit2", tr("Best &fit all columns"), tr("Best fit all columns"), [this] { Bestfit2Click(); });
-    add("dxBarBtnAutoWidth", tr("&Auto width"), tr("Auto width"), [this] { dxBarBtnAutoWidthClick(); });
+    add("Bestfit1", TMainForm::tr("&Best fit column"), TMainForm::tr("Best fit column"),
+        [this] { Bestfit1Click(); });
+    add("Bestfit2", TMainForm::tr("Best &fit all columns"), TMainForm::tr("Best fit all columns"),
+        [this] { Bestfit2Click(); });
+    add("dxBarBtnAutoWidth", TMainForm::tr("&Auto width"), TMainForm::tr("Auto width"),
+        [this] { dxBarBtnAutoWidthClick(); });
+    // The columns hidden at start that the user may show, each as a tick of its caption.
+    FieldGridPopupMenu->addSeparator();
+    for (const Fields::TFieldGridColumn &definition : Fields::fieldGridColumns()) {
+        if (!definition.hiddenAtStart)
+            continue;
+        QAction *shown = FieldGridPopupMenu->addAction(definition.caption);
+        shown->setObjectName(definition.name + QStringLiteral("Shown"));
+        shown->setCheckable(true);
+        TMainForm::connect(shown, &QAction::toggled, &mainForm(),
+                           [this, name = definition.name](bool) {
+                               mainForm().guard([&] {
+                                   applyFieldGridLayout(m_fieldGridReportMode);
+                                   const int index = tlFields->columnIndex(name);
+                                   if (index >= 0 && !tlFields->isColumnHidden(index))
+                                       tlFields->resizeColumnToContents(index);
+                               });
+                           });
+    }
 
     QHeaderView *header = tlFields->header();
     header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QHeaderView::customContextMenuRequested, this, [this, header](const QPoint &at) {
-        guard([&] {
-            FieldGridPopupMenuPopup(header->logicalIndexAt(at));
-            FieldGridPopupMenu->popup(header->mapToGlobal(at));
-        });
-    });
+    TMainForm::connect(header, &QHeaderView::customContextMenuRequested, &mainForm(),
+                       [this, header](const QPoint &at) {
+                           mainForm().guard([&] {
+                               FieldGridPopupMenuPopup(header->logicalIndexAt(at));
+                               FieldGridPopupMenu->popup(header->mapToGlobal(at));
+                           });
+                       });
 }
 
-void TMainForm::connectFieldGrid()
+void TMainFormFields::connectFieldGrid()
 {
     auto *delegate = static_cast<TFieldGridDelegate *>(tlFields->itemDelegate());
-    connect(delegate, &TBandedGridDelegate::edited, this,
-            [this](const QModelIndex &index, const QString &text) {
-                guard([&] { tlFieldsEditValueChanged(index, text); });
+    TMainForm::connect(delegate, &TBandedGridDelegate::edited, &mainForm(),
+                       [this](const QModelIndex &index, const QString &text) {
+                           mainForm().guard([&] { tlFieldsEditValueChanged(index, text); });
+                       });
+    TMainForm::connect(delegate, &TFieldGridDelegate::editFinished, &mainForm(),
+                       [this](const QModelIndex &index, const QString &text) {
+                           mainForm().guard([&] { tlFieldsEdited(index, text); });
+                       });
+    TMainForm::connect(
+        delegate, &TBandedGridDelegate::buttonClicked, &mainForm(),
+        [this](const QModelIndex &index) {
+            mainForm().guard([&] {
+                if (index.column() == FieldGridIndex(QStringLiteral("colCaption")))
+                    colCaptionPropertiesButtonClick();
+                else if (index.column() == FieldGridIndex(QStringLiteral("colTitle")))
+                    colTitlePropertiesButtonClick();
+                else if (index.column() == FieldGridIndex(QStringLiteral("colDetailReport")))
+                    colDetailReportPropertiesButtonClick();
             });
-    connect(delegate, &TFieldGridDelegate::editFinished, this,
-            [this](const QModelIndex &index, const QString &text) {
-                guard([&] { tlFieldsEdited(index, text); });
-            });
-    connect(delegate, &TBandedGridDelegate::buttonClicked, this, [this](const QModelIndex &index) {
-        guard([&] {
-            if (index.column() == FieldGridIndex(QStringLiteral("colCaption")))
-                colCaptionPropertiesButtonClick();
-            else if (index.column() == FieldGridIndex(QStringLiteral("colTitle")))
-                colTitlePropertiesButtonClick();
-            else if (index.column() == FieldGridIndex(QStringLiteral("colDetailReport")))
-                colDetailReportPropertiesButtonClick();
         });
-    });
-    connect(tlFields, &TBandedTreeGrid::cellMouseUp, this,
-            [this](const QModelIndex &index, const QString &name) {
-                guard([&] { tlFieldsMouseUp(index, name); });
-            });
-    connect(tlFields->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &previous) {
-                guard([&] {
-                    if (current.isValid() && current.column() != m_fieldGridColumn)
-                        tlFieldsFocusedColumnChanged(current.column());
-                    if (current.isValid() && current.row() != previous.row())
-                        tlFieldsFocusedNodeChanged(current);
-                });
-            });
+    TMainForm::connect(tlFields, &TBandedTreeGrid::cellMouseUp, &mainForm(),
+                       [this](const QModelIndex &index, const QString &name) {
+                           mainForm().guard([&] { tlFieldsMouseUp(index, name); });
+                       });
+    TMainForm::connect(tlFields->selectionModel(), &QItemSelectionModel::currentChanged,
+                       &mainForm(),
+                       [this](const QModelIndex &current, const QModelIndex &previous) {
+                           mainForm().guard([&] {
+                               if (current.isValid() && current.column() != m_fieldGridColumn)
+                                   tlFieldsFocusedColumnChanged(current.column());
+                               if (current.isValid() && current.row() != previous.row())
+                                   tlFieldsFocusedNodeChanged(current);
+                           });
+                       });
 }
 
-void TMainForm::applyFieldGridLayout(bool reportMode)
+void TMainFormFields::applyFieldGridLayout(bool reportMode)
 {
     m_fieldGridReportMode = reportMode;
     const Fields::TFieldGridLayout layout = Fields::fieldGridLayout(reportMode);
@@ -246,13 +280,19 @@ void TMainForm::applyFieldGridLayout(bool reportMode)
     for (const Fields::TFieldGridColumn &definition : Fields::fieldGridColumns()) {
         place = definition.band == lastBand ? place + 1 : 1;
         lastBand = definition.band;
-        TBandedColumn column(definition.name, bands.at(definition.band), place,
-                             definition.caption, bandedEditorOf(definition.editor));
+        TBandedColumn column(definition.name, bands.at(definition.band), place, definition.caption,
+                             bandedEditorOf(definition.editor));
         const bool modeColumn = std::find(layout.modeColumns.begin(), layout.modeColumns.end(),
-                                          definition.column)
-                                != layout.modeColumns.end();
-        column.hidden = definition.hiddenAtStart || !layout.bandVisible[definition.band]
-                        || (modeColumn && !layout.modeColumnsVisible);
+                                          definition.column) != layout.modeColumns.end();
+        // A column hidden at start is shown once the user asks for it in the header menu.
+        const QAction *shown = FieldGridPopupMenu ? FieldGridPopupMenu->findChild<QAction *>(
+                                                        definition.name + QStringLiteral("Shown"))
+                                                  : nullptr;
+        const bool hiddenByUser = definition.hiddenAtStart && !(shown && shown->isChecked());
+        column.hidden = hiddenByUser || !layout.bandVisible[definition.band] ||
+                        (modeColumn && !layout.modeColumnsVisible);
+        // A check cell that does not apply to the field is empty, drawn as an inactive box.
+        column.emptyInactive = definition.editor == Fields::TColumnEditor::CheckBox;
         if (definition.column == C::colList)
             column.caption = layout.listColumnCaption;
         column.items = definition.items;
@@ -263,7 +303,7 @@ void TMainForm::applyFieldGridLayout(bool reportMode)
     tlFields->setColumns(bands, columns);
 }
 
-QStringList TMainForm::fieldGridEditorItems(const QModelIndex &index) const
+QStringList TMainFormFields::fieldGridEditorItems(const QModelIndex &index) const
 {
     const int column = index.column();
     if (column == FieldGridIndex(QStringLiteral("colAutoUpdateValue")))
@@ -282,7 +322,7 @@ QStringList TMainForm::fieldGridEditorItems(const QModelIndex &index) const
     return {};
 }
 
-void TMainForm::UpdateFieldGridIndexes()
+void TMainFormFields::UpdateFieldGridIndexes()
 {
     ensureFieldGrid();
     m_fieldGridIndexes.clear();
@@ -290,7 +330,7 @@ void TMainForm::UpdateFieldGridIndexes()
         m_fieldGridIndexes.append(tlFields->columnIndex(definition.name));
 }
 
-int TMainForm::FieldGridIndex(const QString &columnName) const
+int TMainFormFields::FieldGridIndex(const QString &columnName) const
 {
     const auto column = Fields::fieldGridColumnByName(columnName);
     if (!column)
@@ -301,25 +341,25 @@ int TMainForm::FieldGridIndex(const QString &columnName) const
 
 // ---- cells and rows
 
-QString TMainForm::fieldCell(int row, int column) const
+QString TMainFormFields::fieldCell(int row, int column) const
 {
     const QStandardItem *item = m_fieldGridModel->item(row, column);
     return item ? item->text() : QString();
 }
 
-void TMainForm::setFieldCell(int row, int column, const QString &text)
+void TMainFormFields::setFieldCell(int row, int column, const QString &text)
 {
     QStandardItem *item = m_fieldGridModel->item(row, column);
     if (item && item->text() != text)
         item->setText(text);
 }
 
-QString TMainForm::fieldRowName(int row) const
+QString TMainFormFields::fieldRowName(int row) const
 {
     return fieldCell(row, FieldGridIndex(QStringLiteral("colFieldName")));
 }
 
-int TMainForm::fieldRowByName(const QString &name) const
+int TMainFormFields::fieldRowByName(const QString &name) const
 {
     const int nameColumn = FieldGridIndex(QStringLiteral("colFieldName"));
     for (int row = 0; row < m_fieldGridModel->rowCount(); ++row) {
@@ -329,17 +369,18 @@ int TMainForm::fieldRowByName(const QString &name) const
     return -1;
 }
 
-KTVFieldPtr TMainForm::fieldOfRow(int row) const
+KTVFieldPtr TMainFormFields::fieldOfRow(int row) const
 {
-    const KTVTablePtr table = GetCurrentTable();
+    const KTVTablePtr table = mainForm().GetCurrentTable();
     if (!table || row < 0 || row >= m_fieldGridModel->rowCount())
         return nullptr;
     return table->Fields()->ItemByName(fieldRowName(row));
 }
 
-void TMainForm::setFieldRowImage(int row, int image)
+void TMainFormFields::setFieldRowImage(int row, int image)
 {
-    QStandardItem *item = m_fieldGridModel->item(row, FieldGridIndex(QStringLiteral("colFieldName")));
+    QStandardItem *item =
+        m_fieldGridModel->item(row, FieldGridIndex(QStringLiteral("colFieldName")));
     if (!item || item->data(RoleRowImage).toInt() == image)
         return;
     // Both images of a row: the field's own and, when selected, the same.
@@ -349,9 +390,9 @@ void TMainForm::setFieldRowImage(int row, int image)
     item->setIcon(image == Fields::primaryKeyFieldImageIndex ? key : field);
 }
 
-void TMainForm::fillFieldRow(int row, const KTVTablePtr &table, const KTVFieldPtr &field)
+void TMainFormFields::fillFieldRow(int row, const KTVTablePtr &table, const KTVFieldPtr &field)
 {
-    const Fields::TDatabaseFlavour flavour{IsMySQL(), IsPostgreSQL()};
+    const Fields::TDatabaseFlavour flavour{mainForm().IsMySQL(), mainForm().IsPostgreSQL()};
     const Fields::TFieldTypeFacts facts = typeFacts(*field);
     const int adoType = field->AdoType();
     const bool updatable = Fields::IsUpdatableField(*field);
@@ -364,29 +405,34 @@ void TMainForm::fillFieldRow(int row, const KTVTablePtr &table, const KTVFieldPt
         QString &cell = cells[col(definition.column)];
         if (definition.editor == Fields::TColumnEditor::CheckBox)
             cell = boolCell(*field, definition.modelProperty);
-        else if (!definition.modelProperty.isEmpty() && definition.writeBack != Fields::TWriteBack::Never)
+        else if (!definition.modelProperty.isEmpty() &&
+                 definition.writeBack != Fields::TWriteBack::Never)
             cell = propertyText(*field, definition.modelProperty);
     }
     cells[col(C::colFieldName)] = field->Name();
     cells[col(C::colDataType)] = Fields::dataTypeText(facts, flavour);
     cells[col(C::colSize)] = Fields::sizeText(facts, flavour);
-    cells[col(C::colExpression)] = table->TblType() == QLatin1String("CUSTOMVIEW") ? field->CustomFieldSql()
-                                                                                  : field->Expression();
+    cells[col(C::colExpression)] = table->TblType() == QLatin1String("CUSTOMVIEW")
+                                       ? field->CustomFieldSql()
+                                       : field->Expression();
     cells[col(C::colPrimaryKey)] = Fields::primaryKeyCellText(key, facts, flavour);
     cells[col(C::colPageNo)] = QString::number(field->PageNo());
     cells[col(C::colEditTag)] = Fields::editTagCellText(field->EditTag());
     cells[col(C::colViewTag)] = Fields::viewTagCellText(field->ViewTag());
-    cells[col(C::colEdit)] = Fields::editCellText(field->ShowOnEdit(), updatable, field->NotUpdatable());
+    cells[col(C::colEdit)] =
+        Fields::editCellText(field->ShowOnEdit(), updatable, field->NotUpdatable());
     cells[col(C::colAdd)] = Fields::updatableCellText(field->ShowOnAdd(), updatable);
     cells[col(C::colMultiUpdate)] = Fields::updatableCellText(field->MultiUpdate(), updatable);
     if (!searchable) {
-        for (C search : {C::colQuickSearch, C::colSearch, C::colExtendedSearch, C::colSearchOperator,
-                         C::colSearchOperator2, C::colSearchDefaultValue, C::colSearchDefaultValue2})
+        for (C search :
+             {C::colQuickSearch, C::colSearch, C::colExtendedSearch, C::colSearchOperator,
+              C::colSearchOperator2, C::colSearchDefaultValue, C::colSearchDefaultValue2})
             cells[col(search)].clear();
     } else {
         if (!Fields::quickSearchApplies(adoType))
             cells[col(C::colQuickSearch)].clear();
-        if (Reports::IsCrosstabSummaryField(*table, *field) || Reports::IsNotCrosstabField(*table, *field))
+        if (Reports::IsCrosstabSummaryField(*table, *field) ||
+            Reports::IsNotCrosstabField(*table, *field))
             cells[col(C::colSearch)].clear();
     }
 
@@ -412,9 +458,9 @@ void TMainForm::fillFieldRow(int row, const KTVTablePtr &table, const KTVFieldPt
     setFieldRowImage(row, key ? Fields::primaryKeyFieldImageIndex : Fields::fieldImageIndex);
 }
 
-void TMainForm::fillUnsupportedRow(QTreeWidgetItem *item, const KTVFieldPtr &field)
+void TMainFormFields::fillUnsupportedRow(QTreeWidgetItem *item, const KTVFieldPtr &field)
 {
-    const Fields::TDatabaseFlavour flavour{IsMySQL(), IsPostgreSQL()};
+    const Fields::TDatabaseFlavour flavour{mainForm().IsMySQL(), mainForm().IsPostgreSQL()};
     item->setText(0, field->Name());
     item->setText(1, Fields::unsupportedDataTypeText(typeFacts(*field), flavour));
     item->setText(2, Fields::unsupportedSizeText(field->Size()));
@@ -423,14 +469,14 @@ void TMainForm::fillUnsupportedRow(QTreeWidgetItem *item, const KTVFieldPtr &fie
 
 // ---- loading
 
-void TMainForm::LoadFieldGrid(const QString &tableName, bool clear)
+void TMainFormFields::LoadFieldGrid(const QString &tableName, bool clear)
 {
     ensureFieldGrid();
-    const KTVDatabasePtr db = objectTree()->current.database();
+    const KTVDatabasePtr db = mainForm().objectTree()->current.database();
     if (!db)
         return;
     db->Tables()->SetCurrent(tableName);
-    const KTVTablePtr table = GetCurrentTable();
+    const KTVTablePtr table = mainForm().GetCurrentTable();
     if (!table)
         return;
     if (clear) {
@@ -441,15 +487,16 @@ void TMainForm::LoadFieldGrid(const QString &tableName, bool clear)
     {
         TPaintingSuspended painting(tlFields);
         applyFieldGridLayout(Reports::isFieldGridReportMode(*table));
-        TBookmarkScope bookmark(objectTree()->current);
+        TBookmarkScope bookmark(mainForm().objectTree()->current);
         const int count = fields->Count();
         for (int i = 1; i <= count; ++i) {
             const KTVFieldPtr field = fields->Item(i);
             if (!field)
                 continue;
             if (!field->Supported()) {
-                QTreeWidgetItem *item = clear ? nullptr
-                                              : FindTreeListNodeByText(UnSupFieldGrid, field->Name(), nullptr);
+                QTreeWidgetItem *item =
+                    clear ? nullptr
+                          : FindTreeListNodeByText(UnSupFieldGrid, field->Name(), nullptr);
                 if (!item)
                     item = new QTreeWidgetItem(UnSupFieldGrid);
                 fillUnsupportedRow(item, field);
@@ -464,22 +511,23 @@ void TMainForm::LoadFieldGrid(const QString &tableName, bool clear)
         if (tlFields->currentIndex().isValid())
             ReShowTab();
         else
-            tlFields->setCurrentIndex(m_fieldGridModel->index(0, FieldGridIndex(QStringLiteral("colFieldName"))));
+            tlFields->setCurrentIndex(
+                m_fieldGridModel->index(0, FieldGridIndex(QStringLiteral("colFieldName"))));
     }
     if (fields->Count() == 0)
-        UpdateStatusBar(false);
-    if (PageControl1 && PageControl1->currentWidget() == TabCharts)
-        LoadCharts();
+        mainForm().UpdateStatusBar(false);
+    if (mainForm().PageControl1 && mainForm().PageControl1->currentWidget() == mainForm().TabCharts)
+        mainForm().LoadCharts();
 }
 
 // ---- value changes and finished edits
 
-void TMainForm::tlFieldsEditValueChanged(const QModelIndex &index, const QString &text)
+void TMainFormFields::tlFieldsEditValueChanged(const QModelIndex &index, const QString &text)
 {
     const auto column = Fields::fieldGridColumnByName(tlFields->columnName(index.column()));
     if (!column)
         return;
-    const KTVFieldPtr field = GetCurrentField();
+    const KTVFieldPtr field = mainForm().GetCurrentField();
     if (!field)
         return;
     switch (*column) {
@@ -511,7 +559,7 @@ void TMainForm::tlFieldsEditValueChanged(const QModelIndex &index, const QString
     }
 }
 
-void TMainForm::tlFieldsEdited(const QModelIndex &index, const QString &text)
+void TMainFormFields::tlFieldsEdited(const QModelIndex &index, const QString &text)
 {
     const QString name = tlFields->columnName(index.column());
     if (name == QLatin1String("colDefaultValue"))
@@ -522,17 +570,17 @@ void TMainForm::tlFieldsEdited(const QModelIndex &index, const QString &text)
         ShowExpressionHint(text, 45);
 }
 
-void TMainForm::ShowExpressionHint(const QString &value, int id)
+void TMainFormFields::ShowExpressionHint(const QString &value, int id)
 {
     if (Fields::expressionHintApplies(value))
-        ShowAgainMessage(id, mtInformation, Fields::expressionHintText(id));
+        mainForm().ShowAgainMessage(id, mtInformation, Fields::expressionHintText(id));
 }
 
 // ---- drop-down closes
 
-void TMainForm::colAggregatePropertiesCloseUp(const QString &value)
+void TMainFormFields::colAggregatePropertiesCloseUp(const QString &value)
 {
-    const KTVFieldPtr field = GetCurrentField();
+    const KTVFieldPtr field = mainForm().GetCurrentField();
     if (!field)
         return;
     field->SetAggregate(value);
@@ -540,46 +588,50 @@ void TMainForm::colAggregatePropertiesCloseUp(const QString &value)
         showBox(Fields::aggregateNotApplicableMessage(value, field->Name()), mtError);
 }
 
-void TMainForm::colAutoUpdateValuePropertiesCloseUp(const QString &value)
+void TMainFormFields::colAutoUpdateValuePropertiesCloseUp(const QString &value)
 {
-    if (const KTVFieldPtr field = GetCurrentField())
+    if (const KTVFieldPtr field = mainForm().GetCurrentField())
         field->SetAutoUpdateValue(value);
 }
 
-void TMainForm::colViewTagPropertiesCloseUp(const QString &value)
+void TMainFormFields::colViewTagPropertiesCloseUp(const QString &value)
 {
-    const KTVFieldPtr field = GetCurrentField();
+    const KTVFieldPtr field = mainForm().GetCurrentField();
     if (!field)
         return;
     field->SetViewTag(value);
     SyncTagToolbar(value, true);
 }
 
-void TMainForm::colEditTagPropertiesCloseUp(const QString &value)
+void TMainFormFields::colEditTagPropertiesCloseUp(const QString &value)
 {
-    const KTVFieldPtr field = GetCurrentField();
+    const KTVFieldPtr field = mainForm().GetCurrentField();
     if (!field)
         return;
     Fields::TEditTagFacts facts;
     facts.adoType = field->AdoType();
     facts.updatable = Fields::IsUpdatableField(*field);
     facts.onEditPage = field->ShowOnEdit();
-    facts.uploadFoldersEmpty = (!PROJECT() || PROJECT()->UploadFolder().isEmpty())
-                               && field->UploadFolder().isEmpty();
+    facts.uploadFoldersEmpty =
+        (!mainForm().PROJECT() || mainForm().PROJECT()->UploadFolder().isEmpty()) &&
+        field->UploadFolder().isEmpty();
     const Fields::TEditTagDecision decision = Fields::decideEditTag(value, facts);
     const int row = fieldRowByName(field->Name());
     if (!decision.accepted) {
         // The cell shows again what the model holds.
-        setFieldCell(row, FieldGridIndex(QStringLiteral("colEditTag")), Fields::editTagCellText(field->EditTag()));
+        setFieldCell(row, FieldGridIndex(QStringLiteral("colEditTag")),
+                     Fields::editTagCellText(field->EditTag()));
         showBox(Fields::editTagNotApplicableMessage(value, field->Name()), mtError);
         return;
     }
     if (decision.warnNotUpdatable)
-        ShowAgainMessage(Fields::notUpdatableEditTagMessageId, mtWarning, Fields::notUpdatableEditTagMessage());
+        mainForm().ShowAgainMessage(Fields::notUpdatableEditTagMessageId, mtWarning,
+                                    Fields::notUpdatableEditTagMessage());
     if (decision.ownFileNameField)
         field->SetFileNameField(field->Name());
     if (decision.remindUploadFolder)
-        ShowAgainMessage(Fields::uploadFolderMessageId, mtWarning, Fields::uploadFolderReminder());
+        mainForm().ShowAgainMessage(Fields::uploadFolderMessageId, mtWarning,
+                                    Fields::uploadFolderReminder());
     field->SetEditTag(Fields::editTagModelValue(value));
     setFieldCell(row, FieldGridIndex(QStringLiteral("colEditTag")), value);
     SyncTagToolbar(value, true);
@@ -587,35 +639,37 @@ void TMainForm::colEditTagPropertiesCloseUp(const QString &value)
 
 // ---- buttons of cells
 
-void TMainForm::colCaptionPropertiesButtonClick()
+void TMainFormFields::colCaptionPropertiesButtonClick()
 {
     ShowPropertyEditor(Fields::fieldGridColumn(C::colCaption).propertyEditorKind);
 }
 
-void TMainForm::colTitlePropertiesButtonClick()
+void TMainFormFields::colTitlePropertiesButtonClick()
 {
     ShowPropertyEditor(Fields::fieldGridColumn(C::colTitle).propertyEditorKind);
 }
 
-void TMainForm::ShowPropertyEditor(int)
+void TMainFormFields::ShowPropertyEditor(int)
 {
-    showBox(tr("The multi-language property editor comes with a later version; until then the "
-               "text typed in the cell is used."),
+    showBox(TMainForm::tr(
+                "The multi-language property editor comes with a later version; until then the "
+                "text typed in the cell is used."),
             mtInformation);
 }
 
-void TMainForm::colDetailReportPropertiesButtonClick()
+void TMainFormFields::colDetailReportPropertiesButtonClick()
 {
-    const KTVTablePtr table = GetCurrentTable();
-    const KTVFieldPtr field = table ? GetCurrentField() : nullptr;
+    const KTVTablePtr table = mainForm().GetCurrentTable();
+    const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
     if (!field)
         return;
-    if (!Reports::IsDetailSummaryField(*table, *field) && !Reports::IsCrosstabField(*table, *field)) {
+    if (!Reports::IsDetailSummaryField(*table, *field) &&
+        !Reports::IsCrosstabField(*table, *field)) {
         showBox(QStringLiteral("This field cannot have detail report."), mtInformation);
         return;
     }
-    TBookmarkScope bookmark(objectTree()->current);
-    TfrmDrillDown dialog(this);
+    TBookmarkScope bookmark(mainForm().objectTree()->current);
+    TfrmDrillDown dialog(&mainForm());
     dialog.DetailReport = field->DetailReport();
     dialog.SourceFields = field->DrilldownSourceFields();
     dialog.TargetFields = field->DrilldownTargetFields();
@@ -627,10 +681,12 @@ void TMainForm::colDetailReportPropertiesButtonClick()
     if (!field->DetailReport().isEmpty()) {
         sources = dialog.SourceFields;
         targets = dialog.TargetFields;
-        const KTVTablePtr report = objectTree()->current.database()->Tables()->ItemByName(field->DetailReport());
+        const KTVTablePtr report =
+            mainForm().objectTree()->current.database()->Tables()->ItemByName(
+                field->DetailReport());
         if (report) {
             report->SetTblGen(true);
-            RefreshGenerateStateIcons(report->TblName());
+            mainForm().RefreshGenerateStateIcons(report->TblName());
             for (const QString &name : targets.split(QStringLiteral("||"), Qt::SkipEmptyParts)) {
                 if (const KTVFieldPtr target = report->Fields()->ItemByName(name))
                     target->SetDrilldownParameter(true);
@@ -645,19 +701,20 @@ void TMainForm::colDetailReportPropertiesButtonClick()
 
 // ---- focus
 
-void TMainForm::tlFieldsFocusedNodeChanged(const QModelIndex &current)
+void TMainFormFields::tlFieldsFocusedNodeChanged(const QModelIndex &current)
 {
     if (!current.isValid())
         return;
     const QString name = fieldRowName(current.row());
-    if (const KTVTablePtr table = GetCurrentTable())
+    if (const KTVTablePtr table = mainForm().GetCurrentTable())
         table->Fields()->SetCurrent(name);
-    UpdateStatusBar(false);
+    mainForm().UpdateStatusBar(false);
     LoadAutoUpdateValueList();
-    if (const KTVFieldPtr field = GetCurrentField()) {
+    if (const KTVFieldPtr field = mainForm().GetCurrentField()) {
         const bool searchable = Fields::IsSearchableType(field->AdoType());
         for (const char *column : {"colSearchOperator", "colSearchOperator2"}) {
-            if (QStandardItem *item = m_fieldGridModel->item(current.row(), FieldGridIndex(QString::fromLatin1(column))))
+            if (QStandardItem *item = m_fieldGridModel->item(
+                    current.row(), FieldGridIndex(QString::fromLatin1(column))))
                 item->setEditable(searchable);
         }
         LoadSearchOperators(field);
@@ -666,20 +723,21 @@ void TMainForm::tlFieldsFocusedNodeChanged(const QModelIndex &current)
     selectFieldNode(name);
 }
 
-void TMainForm::selectFieldNode(const QString &fieldName)
+void TMainFormFields::selectFieldNode(const QString &fieldName)
 {
     // The tree follows the grid without handling its own selection change.
-    const QSignalBlocker quiet(TreeView1());
+    const QSignalBlocker quiet(mainForm().TreeView1());
     try {
-        QTreeWidgetItem *objectNode = FindObjectNode(GetCurrentTable(), false);
+        QTreeWidgetItem *objectNode =
+            mainForm().FindObjectNode(mainForm().GetCurrentTable(), false);
         if (objectNode)
-            FindTreeNodeByText(TreeView1(), objectNode, fieldName, true);
+            FindTreeNodeByText(mainForm().TreeView1(), objectNode, fieldName, true);
     } catch (...) {
         // The tree is only kept in step; a node it lacks is no error.
     }
 }
 
-void TMainForm::tlFieldsFocusedColumnChanged(int column)
+void TMainFormFields::tlFieldsFocusedColumnChanged(int column)
 {
     m_fieldGridColumn = column;
     tlFields->setSelectionMode(column == FieldGridIndex(QStringLiteral("colFieldName"))
@@ -689,13 +747,13 @@ void TMainForm::tlFieldsFocusedColumnChanged(int column)
         LoadAutoUpdateValueList();
 }
 
-void TMainForm::LoadAutoUpdateValueList()
+void TMainFormFields::LoadAutoUpdateValueList()
 {
     ensureFieldGrid();
     m_autoUpdateValueItems = Fields::LoadAutoUpdateValueList(TSettingsStore::program());
 }
 
-void TMainForm::LoadSearchOperators(const KTVFieldPtr &field)
+void TMainFormFields::LoadSearchOperators(const KTVFieldPtr &field)
 {
     m_searchOperatorItems.clear();
     m_searchOperator2Items.clear();
@@ -712,47 +770,51 @@ void TMainForm::LoadSearchOperators(const KTVFieldPtr &field)
 
 // The Edit Tag and View Tag panels come with their own feature; until then the grid's cells
 // are the only place the tags are chosen.
-void TMainForm::SyncTagToolbar(const QString &, bool reshow)
+void TMainFormFields::SyncTagToolbar(const QString &, bool reshow)
 {
     if (reshow)
         ReShowTab();
 }
 
-void TMainForm::SyncTagToolbars()
+void TMainFormFields::SyncTagToolbars()
 {
     ReShowTab();
 }
 
-void TMainForm::ReShowTab() {}
+void TMainFormFields::ReShowTab() {}
 
-void TMainForm::ShowFieldProperties() {}
+void TMainFormFields::ShowFieldProperties() {}
 
 // ---- check-box cells
 
-void TMainForm::tlFieldsMouseUp(const QModelIndex &index, const QString &columnName)
+void TMainFormFields::tlFieldsMouseUp(const QModelIndex &index, const QString &columnName)
 {
     const auto column = Fields::fieldGridColumnByName(columnName);
-    if (!index.isValid() || !column || Fields::fieldGridColumn(*column).editor != Fields::TColumnEditor::CheckBox)
+    if (!index.isValid() || !column ||
+        Fields::fieldGridColumn(*column).editor != Fields::TColumnEditor::CheckBox)
         return;
-    const KTVDatabasePtr db = objectTree()->current.database();
+    const KTVDatabasePtr db = mainForm().objectTree()->current.database();
     const KTVTablePtr table = db ? db->TableByName(db->Tables()->CurrentName()) : nullptr;
     if (!table)
         return;
-    const int row = tlFields->currentIndex().isValid() ? tlFields->currentIndex().row() : index.row();
+    const int row =
+        tlFields->currentIndex().isValid() ? tlFields->currentIndex().row() : index.row();
     const KTVFieldPtr field = table->Fields()->ItemByName(fieldRowName(row));
-    UpdateStatusBar(false);
+    mainForm().UpdateStatusBar(false);
     if (!field)
         return;
-    const Fields::TCheckClick click = Fields::checkClickRule(*column, checkFacts(*table, *field), IsMySQL());
+    const Fields::TCheckClick click =
+        Fields::checkClickRule(*column, checkFacts(*table, *field), mainForm().IsMySQL());
     const int cellColumn = FieldGridIndex(columnName);
     switch (click.outcome) {
     case Fields::TCheckClickOutcome::Nothing:
         return;
     case Fields::TCheckClickOutcome::Refuse:
-        ShowAgainMessage(click.messageId, mtError, Fields::showAgainText(click.messageId));
+        mainForm().ShowAgainMessage(click.messageId, mtError,
+                                    Fields::showAgainText(click.messageId));
         return;
     case Fields::TCheckClickOutcome::EditReport:
-        dxBarBtnEditReportClick();
+        mainForm().dxBarBtnEditReportClick();
         return;
     case Fields::TCheckClickOutcome::PrimaryKeySteps:
         primaryKeyClick(row, table, field);
@@ -764,17 +826,19 @@ void TMainForm::tlFieldsMouseUp(const QModelIndex &index, const QString &columnN
     setFieldCell(row, cellColumn, BoolToText(on));
     field->SetProperty(Fields::checkColumnProperty(*column), on);
     if (Fields::needsViewNotice(*column, table->TblType(), on))
-        ShowAgainMessage(Fields::viewNoticeMessageId, mtInformation, Fields::showAgainText(Fields::viewNoticeMessageId));
+        mainForm().ShowAgainMessage(Fields::viewNoticeMessageId, mtInformation,
+                                    Fields::showAgainText(Fields::viewNoticeMessageId));
     if (*column == C::colExtendedSearch)
         ShowFieldProperties();
 }
 
-void TMainForm::primaryKeyClick(int row, const KTVTablePtr &table, const KTVFieldPtr &field)
+void TMainFormFields::primaryKeyClick(int row, const KTVTablePtr &table, const KTVFieldPtr &field)
 {
     const int keyColumn = FieldGridIndex(QStringLiteral("colPrimaryKey"));
     const QString name = field->Name();
     if (fieldCell(row, keyColumn) == QLatin1String("False")) {
-        ShowAgainMessage(Fields::uniqueKeyMessageId, mtWarning, Fields::showAgainText(Fields::uniqueKeyMessageId));
+        mainForm().ShowAgainMessage(Fields::uniqueKeyMessageId, mtWarning,
+                                    Fields::showAgainText(Fields::uniqueKeyMessageId));
         AddToKeyList(table, name);
         field->SetIsPrimaryKey(true);
         setFieldCell(row, keyColumn, BoolToText(true));
@@ -785,21 +849,25 @@ void TMainForm::primaryKeyClick(int row, const KTVTablePtr &table, const KTVFiel
         for (int other = 0; other < m_fieldGridModel->rowCount() && !otherKey; ++other)
             otherKey = other != row && fieldCell(other, keyColumn) == QLatin1String("True");
         if (!otherKey)
-            ShowAgainMessage(Fields::noKeyMessageId, mtWarning, Fields::showAgainText(Fields::noKeyMessageId));
+            mainForm().ShowAgainMessage(Fields::noKeyMessageId, mtWarning,
+                                        Fields::showAgainText(Fields::noKeyMessageId));
         RemoveFromKeyList(table, name);
         field->SetIsPrimaryKey(false);
         setFieldCell(row, keyColumn, BoolToText(false));
         setFieldRowImage(row, Fields::fieldImageIndex);
         setFieldNodeImage(table, name, Fields::fieldImageIndex);
     }
-    UpdateStatusBar(false);
+    mainForm().UpdateStatusBar(false);
 }
 
-void TMainForm::setFieldNodeImage(const KTVTablePtr &table, const QString &fieldName, int image)
+void TMainFormFields::setFieldNodeImage(const KTVTablePtr &table, const QString &fieldName,
+                                        int image)
 {
     try {
-        QTreeWidgetItem *objectNode = FindObjectNode(table, false);
-        QTreeWidgetItem *node = objectNode ? FindTreeNodeByText(TreeView1(), objectNode, fieldName, false) : nullptr;
+        QTreeWidgetItem *objectNode = mainForm().FindObjectNode(table, false);
+        QTreeWidgetItem *node =
+            objectNode ? FindTreeNodeByText(mainForm().TreeView1(), objectNode, fieldName, false)
+                       : nullptr;
         if (node) {
             node->setData(0, ObjectTree::RoleImage, image);
             node->setIcon(0, Icons::image(image));
@@ -830,7 +898,7 @@ qsizetype keyIndex(const QStringList &names, const QString &name)
 
 } // namespace
 
-void TMainForm::AddToKeyList(const KTVTablePtr &table, const QString &fieldName)
+void TMainFormFields::AddToKeyList(const KTVTablePtr &table, const QString &fieldName)
 {
     if (!table)
         return;
@@ -841,7 +909,7 @@ void TMainForm::AddToKeyList(const KTVTablePtr &table, const QString &fieldName)
     table->SetPrimaryKey(names.join(QLatin1Char(',')));
 }
 
-void TMainForm::RemoveFromKeyList(const KTVTablePtr &table, const QString &fieldName)
+void TMainFormFields::RemoveFromKeyList(const KTVTablePtr &table, const QString &fieldName)
 {
     if (!table)
         return;
@@ -853,9 +921,9 @@ void TMainForm::RemoveFromKeyList(const KTVTablePtr &table, const QString &field
     table->SetPrimaryKey(names.join(QLatin1Char(',')));
 }
 
-void TMainForm::FieldGridSetAll(bool value)
+void TMainFormFields::FieldGridSetAll(bool value)
 {
-    const KTVTablePtr table = GetCurrentTable();
+    const KTVTablePtr table = mainForm().GetCurrentTable();
     const QModelIndex focused = tlFields->currentIndex();
     const auto column = Fields::fieldGridColumnByName(tlFields->columnName(focused.column()));
     if (!table || !column || Fields::checkColumnProperty(*column).isEmpty())
@@ -863,7 +931,7 @@ void TMainForm::FieldGridSetAll(bool value)
     const QString property = Fields::checkColumnProperty(*column);
     const int cellColumn = focused.column();
     {
-        TBookmarkScope bookmark(objectTree()->current);
+        TBookmarkScope bookmark(mainForm().objectTree()->current);
         TPaintingSuspended painting(tlFields);
         for (int row = 0; row < m_fieldGridModel->rowCount(); ++row) {
             const KTVFieldPtr field = table->Fields()->ItemByName(fieldRowName(row));
@@ -882,18 +950,20 @@ void TMainForm::FieldGridSetAll(bool value)
 
 // ---- header menu and column widths
 
-void TMainForm::FieldGridPopupMenuPopup(int column)
+void TMainFormFields::FieldGridPopupMenuPopup(int column)
 {
     if (column >= 0 && m_fieldGridModel->rowCount() > 0) {
         const int row = tlFields->currentIndex().isValid() ? tlFields->currentIndex().row() : 0;
         tlFields->setCurrentIndex(m_fieldGridModel->index(row, column));
     }
-    const int focusedColumn = tlFields->currentIndex().isValid() ? tlFields->currentIndex().column() : column;
+    const int focusedColumn =
+        tlFields->currentIndex().isValid() ? tlFields->currentIndex().column() : column;
     const auto focused = Fields::fieldGridColumnByName(tlFields->columnName(focusedColumn));
-    const KTVTablePtr table = GetCurrentTable();
+    const KTVTablePtr table = mainForm().GetCurrentTable();
     const bool crosstab = table && Reports::IsCrosstabReport(*table);
     const bool selectable = focused && Fields::selectAllEnabled(*focused, crosstab);
-    for (const QString &name : {QStringLiteral("FieldGridSelectall"), QStringLiteral("FieldGridUnselectall")}) {
+    for (const QString &name :
+         {QStringLiteral("FieldGridSelectall"), QStringLiteral("FieldGridUnselectall")}) {
         if (QAction *command = FieldGridPopupMenu->findChild<QAction *>(name))
             command->setEnabled(selectable);
     }
@@ -902,27 +972,36 @@ void TMainForm::FieldGridPopupMenuPopup(int column)
     SetWidthCommandTag(1);
 }
 
-void TMainForm::Bestfit1Click()
+void TMainFormFields::Bestfit1Click()
 {
-    TBandedTreeGrid *grid = m_widthCommandTag == 1 ? tlFields : m_widthCommandTag == 2 ? tlTables : nullptr;
+    TBandedTreeGrid *grid = m_widthCommandTag == 1   ? tlFields
+                            : m_widthCommandTag == 2 ? mainForm().tlTables
+                                                     : nullptr;
     if (grid && grid->currentIndex().isValid())
         grid->resizeColumnToContents(grid->currentIndex().column());
 }
 
-void TMainForm::Bestfit2Click()
+void TMainFormFields::Bestfit2Click()
 {
-    TBandedTreeGrid *grid = m_widthCommandTag == 1 ? tlFields : m_widthCommandTag == 2 ? tlTables : nullptr;
+    TBandedTreeGrid *grid = m_widthCommandTag == 1   ? tlFields
+                            : m_widthCommandTag == 2 ? mainForm().tlTables
+                                                     : nullptr;
     if (grid)
         grid->bestFitColumns();
 }
 
-void TMainForm::dxBarBtnAutoWidthClick()
+void TMainFormFields::dxBarBtnAutoWidthClick()
 {
     TBandedTreeGrid *grid = nullptr;
     switch (Fields::autoWidthGrid(m_widthCommandTag)) {
-    case Fields::TAutoWidthGrid::Fields: grid = tlFields; break;
-    case Fields::TAutoWidthGrid::Tables: grid = tlTables; break;
-    case Fields::TAutoWidthGrid::None: return;
+    case Fields::TAutoWidthGrid::Fields:
+        grid = tlFields;
+        break;
+    case Fields::TAutoWidthGrid::Tables:
+        grid = mainForm().tlTables;
+        break;
+    case Fields::TAutoWidthGrid::None:
+        return;
     }
     if (!grid)
         return;
@@ -936,15 +1015,16 @@ void TMainForm::dxBarBtnAutoWidthClick()
         return;
     for (int i = 0; i < header->count(); ++i) {
         if (!header->isSectionHidden(i))
-            header->resizeSection(i, std::max(header->minimumSectionSize(), header->sectionSize(i) * width / total));
+            header->resizeSection(
+                i, std::max(header->minimumSectionSize(), header->sectionSize(i) * width / total));
     }
 }
 
 // ---- small handlers of other tabs
 
-void TMainForm::cbPagerStyleChange(int itemIndex)
+void TMainFormFields::cbPagerStyleChange(int itemIndex)
 {
     const std::optional<int> style = Fields::pagerStyleForItemIndex(itemIndex);
-    if (style && PROJECT())
-        PROJECT()->SetPagerStyle(*style);
+    if (style && mainForm().PROJECT())
+        mainForm().PROJECT()->SetPagerStyle(*style);
 }

@@ -62,16 +62,16 @@ bool isWebAddress(const QUrl &url)
 
 // ---- the command and its menu entries
 
-void TMainForm::BtnGenerateClick(bool fromButton)
+void TMainFormGenerate::BtnGenerateClick(bool fromButton)
 {
     // One run at a time, whichever command asks: the button, F9, Ctrl+F9 or the menu.
-    if (m_generationRunning || !m_root)
+    if (m_generationRunning || !mainForm().m_root)
         return;
     m_generationRunning = true;
     const auto running = qScopeGuard([this] { m_generationRunning = false; });
     if (!passGenerateChecks())
         return;
-    if (fromButton && !runGenerateDialog())
+    if (fromButton && !mainForm().runGenerateDialog())
         return;
     runGeneration();
 }
@@ -100,30 +100,30 @@ void TMainForm::generateFromShortcut(bool all)
     m_root->SetSetting(kGenAll, QStringLiteral("False"));
 }
 
-void TMainForm::dxBarBtnGenerateAllClick()
+void TMainFormGenerate::dxBarBtnGenerateAllClick()
 {
-    if (m_root && m_root->ProjectOpen())
-        generateFromShortcut(true);
+    if (mainForm().m_root && mainForm().m_root->ProjectOpen())
+        mainForm().generateFromShortcut(true);
 }
 
-void TMainForm::dxBarBtnGenerateLastClick()
+void TMainFormGenerate::dxBarBtnGenerateLastClick()
 {
-    if (m_root && m_root->ProjectOpen())
-        generateFromShortcut(false);
+    if (mainForm().m_root && mainForm().m_root->ProjectOpen())
+        mainForm().generateFromShortcut(false);
 }
 
 // ---- the checks before the console opens
 
-bool TMainForm::passGenerateChecks()
+bool TMainFormGenerate::passGenerateChecks()
 {
     TWaitCursor waitCursor;
     const TGenerateInputs inputs{TemplateFileOpenEdit->text(), BrowEditDestFolder->text(),
-                                 ShowAgain::isOn(48), IsInternetAvailable(*m_root)};
-    if (const auto failure = Generation::firstFailedCheck(*m_root, inputs)) {
+                                 ShowAgain::isOn(48), IsInternetAvailable(*mainForm().m_root)};
+    if (const auto failure = Generation::firstFailedCheck(*mainForm().m_root, inputs)) {
         showCheckFailure(*failure);
         return false;
     }
-    const KTVProjectPtr project = m_root->Project();
+    const KTVProjectPtr project = mainForm().m_root->Project();
     project->SetTemplateFile(inputs.templateFile);
     const QString projectFolder = Generation::projectFolderFrom(inputs.destinationFolder);
     if (const auto failure = Generation::createProjectFolder(projectFolder)) {
@@ -136,10 +136,10 @@ bool TMainForm::passGenerateChecks()
         || mode == QLatin1String("Suffix"))
         project->SetOutputNameAffix(EditOutFileExt->text());
     refreshViewDefinitions();
-    m_root->UpdateOutputPages();
+    mainForm().m_root->UpdateOutputPages();
     const QString lastError = project->LastError().trimmed();
     if (!lastError.isEmpty()) {
-        showError(lastError);
+        mainForm().showError(lastError);
         return false;
     }
     if (const auto failure = Generation::composerCheck(*project, inputs.internetAvailable)) {
@@ -152,13 +152,13 @@ bool TMainForm::passGenerateChecks()
 // A project that follows its database generates every view as the database defines it now. A
 // database error has been shown by DoView and keeps the stored definition; any other failure of
 // one view leaves that view alone.
-void TMainForm::refreshViewDefinitions()
+void TMainFormGenerate::refreshViewDefinitions()
 {
-    const KTVProjectPtr project = m_root->Project();
+    const KTVProjectPtr project = mainForm().m_root->Project();
     const KTVDatabasePtr database = project->Database();
     if (!project->AutoSync() || !database)
         return;
-    SetBookmark();
+    mainForm().SetBookmark();
     const auto back = qScopeGuard([this] { goBackToBookmark(); });
     for (int i = 1; i <= database->ObjectCount(); ++i) {
         try {
@@ -168,7 +168,7 @@ void TMainForm::refreshViewDefinitions()
                 continue;
             QString name = object->TblName();
             QString definition;
-            if (DoView(QStringLiteral("SHOW"), name, definition))
+            if (mainForm().DoView(QStringLiteral("SHOW"), name, definition))
                 object->SetViewDefinition(definition);
         } catch (const std::exception &) {
             // The next view is read all the same.
@@ -178,41 +178,41 @@ void TMainForm::refreshViewDefinitions()
 
 // Runs while a run unwinds: the object the user was on may be gone by then, which is no
 // reason to give up the clean-up.
-void TMainForm::goBackToBookmark() noexcept
+void TMainFormGenerate::goBackToBookmark() noexcept
 {
     try {
-        GotoBookmark();
+        mainForm().GotoBookmark();
     } catch (...) {
     }
 }
 
-void TMainForm::showCheckFailure(const TCheckFailure &failure)
+void TMainFormGenerate::showCheckFailure(const TCheckFailure &failure)
 {
     if (failure.kind == TCheckKind::ShowAgainMessage) {
         focusCheckTarget(failure);
-        ShowAgainMessage(failure.showAgainId, mtInformation, failure.message);
+        mainForm().ShowAgainMessage(failure.showAgainId, mtInformation, failure.message);
         return;
     }
-    showError(failure.message);
+    mainForm().showError(failure.message);
     focusCheckTarget(failure);
 }
 
-void TMainForm::focusCheckTarget(const TCheckFailure &failure)
+void TMainFormGenerate::focusCheckTarget(const TCheckFailure &failure)
 {
     switch (failure.page) {
     case TCheckPage::None:
         return;
     case TCheckPage::FileUpload:
-        PageControl2->setCurrentWidget(TabASP);
-        pcOptions->setCurrentWidget(TabASPGeneralOptions);
+        mainForm().PageControl2->setCurrentWidget(mainForm().TabASP);
+        mainForm().pcOptions->setCurrentWidget(mainForm().TabASPGeneralOptions);
         break;
     case TCheckPage::Security:
-        if (pcMain->currentWidget() != tsSettings)
+        if (mainForm().pcMain->currentWidget() != mainForm().tsSettings)
             return;
-        PageControl2->setCurrentWidget(TabSecurity);
+        mainForm().PageControl2->setCurrentWidget(mainForm().TabSecurity);
         break;
     }
-    auto *control = findChild<QWidget *>(failure.focusControl);
+    auto *control = mainForm().findChild<QWidget *>(failure.focusControl);
     if (!control)
         return;
     revealPagesOf(control);
@@ -222,11 +222,11 @@ void TMainForm::focusCheckTarget(const TCheckFailure &failure)
 
 // ---- the run, from the console to the completion line
 
-void TMainForm::runGeneration()
+void TMainFormGenerate::runGeneration()
 {
     QCoreApplication::processEvents();
     TWaitCursor waitCursor;
-    SetBookmark();
+    mainForm().SetBookmark();
     BtnGenerate->setEnabled(false);
     const auto restore = qScopeGuard([this] {
         BtnGenerate->setEnabled(true);
@@ -236,7 +236,7 @@ void TMainForm::runGeneration()
     QString generationScript;
     // The script holds the database password: it lives no longer than the run.
     const auto removeScript = qScopeGuard([this, &generationScript] {
-        m_root->Project()->SetConsoleWindow({});
+        mainForm().m_root->Project()->SetConsoleWindow({});
         if (!generationScript.isEmpty())
             Model::removeGenerationScript(generationScript);
     });
@@ -250,21 +250,21 @@ void TMainForm::runGeneration()
     }
 }
 
-void TMainForm::openConsole()
+void TMainFormGenerate::openConsole()
 {
     delete ProgressForm;
-    ProgressForm = new TProgressForm(this);
+    ProgressForm = new TProgressForm(&mainForm());
     ProgressForm->setWindowTitle(QStringLiteral("Generating Scripts..."));
-    ProgressForm->setAbortHandler([root = m_root] { root->SetAbortRequested(true); });
+    ProgressForm->setAbortHandler([root = mainForm().m_root] { root->SetAbortRequested(true); });
     ProgressForm->show();
-    m_root->Project()->SetConsoleWindow(ProgressForm->lineSink());
+    mainForm().m_root->Project()->SetConsoleWindow(ProgressForm->lineSink());
 }
 
-void TMainForm::generateSteps(QString &generationScript)
+void TMainFormGenerate::generateSteps(QString &generationScript)
 {
-    generationScript = m_root->CreateGenerationScript();
+    generationScript = mainForm().m_root->CreateGenerationScript();
     saveWithoutGenAll();
-    const QString lastError = m_root->Project()->LastError().trimmed();
+    const QString lastError = mainForm().m_root->Project()->LastError().trimmed();
     if (!lastError.isEmpty()) {
         ProgressForm->AddMessageToConsole(lastError, ftError);
         throw TGenerationStopped{};
@@ -283,13 +283,13 @@ void TMainForm::generateSteps(QString &generationScript)
     ProgressForm->AddMessageToConsole(QStringLiteral("Starting generation..."), ftNormal);
     runGenerator(generationScript);
     if (ProgressForm->Aborted()) {
-        SetNoProgress();
+        mainForm().SetNoProgress();
         throw TGenerationStopped{};
     }
-    BuildProjectStyles();
+    mainForm().BuildProjectStyles();
     CheckGenerationAborted();
     if (!ProgressForm->addCompletionLine()) {
-        SetNoProgress();
+        mainForm().SetNoProgress();
         return;
     }
     finishCleanRun();
@@ -297,32 +297,33 @@ void TMainForm::generateSteps(QString &generationScript)
 
 // A saved project version never records "GenAll" as on; the model gets its value back, also
 // when the save fails.
-void TMainForm::saveWithoutGenAll()
+void TMainFormGenerate::saveWithoutGenAll()
 {
-    if (!settingBool(*m_root, QStringLiteral("UseProjectVersioning"), false)
-        || ProjectFile().isEmpty())
+    if (!settingBool(*mainForm().m_root, QStringLiteral("UseProjectVersioning"), false) ||
+        mainForm().ProjectFile().isEmpty())
         return;
-    const bool genAll = settingBool(*m_root, kGenAll, false);
-    m_root->SetSetting(kGenAll, false);
-    const auto restore = qScopeGuard([this, genAll] { m_root->SetSetting(kGenAll, genAll); });
-    m_root->SaveProject(ProjectFile());
+    const bool genAll = settingBool(*mainForm().m_root, kGenAll, false);
+    mainForm().m_root->SetSetting(kGenAll, false);
+    const auto restore =
+        qScopeGuard([this, genAll] { mainForm().m_root->SetSetting(kGenAll, genAll); });
+    mainForm().m_root->SaveProject(mainForm().ProjectFile());
 }
 
-void TMainForm::CheckGenerationAborted()
+void TMainFormGenerate::CheckGenerationAborted()
 {
-    if (!m_root->AbortRequested())
+    if (!mainForm().m_root->AbortRequested())
         return;
     ProgressForm->reportAbortedByUser();
     throw TGenerationStopped{};
 }
 
-void TMainForm::runGenerator(const QString &generationScript)
+void TMainFormGenerate::runGenerator(const QString &generationScript)
 {
     const TGeneratorCommandInputs inputs{
-        NodeFolder(),
-        BaseFolder(),
-        m_root->Setting(QStringLiteral("NodeMaxOldSpaceSize")),
-        m_root->Setting(QStringLiteral("NodeGarbageCollection")),
+        mainForm().NodeFolder(),
+        mainForm().BaseFolder(),
+        mainForm().m_root->Setting(QStringLiteral("NodeMaxOldSpaceSize")),
+        mainForm().m_root->Setting(QStringLiteral("NodeGarbageCollection")),
         TSettingsStore::program().readString(QStringLiteral("Settings\\General"),
                                              QStringLiteral("GitPath"), QString()),
         ExecuteDirectory,
@@ -341,12 +342,12 @@ void TMainForm::runGenerator(const QString &generationScript)
 }
 
 // Two seconds to read the completion line, then the console goes and the browser opens.
-void TMainForm::finishCleanRun()
+void TMainFormGenerate::finishCleanRun()
 {
     QPointer<TProgressForm> console(ProgressForm);
     QEventLoop wait;
-    connect(console, &TProgressForm::closedAfterRun, &wait, &QEventLoop::quit);
-    connect(console, &QObject::destroyed, &wait, &QEventLoop::quit);
+    TMainForm::connect(console, &TProgressForm::closedAfterRun, &wait, &QEventLoop::quit);
+    TMainForm::connect(console, &QObject::destroyed, &wait, &QEventLoop::quit);
     console->closeAfter(std::chrono::milliseconds(2000));
     wait.exec();
     delete console.data();
@@ -355,16 +356,16 @@ void TMainForm::finishCleanRun()
     browseAfterGeneration();
 }
 
-void TMainForm::endFailedRun()
+void TMainFormGenerate::endFailedRun()
 {
     if (ProgressForm)
         ProgressForm->showClose();
-    SetNoProgress();
+    mainForm().SetNoProgress();
 }
 
 // Only a web address is handed to the desktop: the project file decides the text, and another
 // scheme could start any program registered for it.
-void TMainForm::browseAfterGeneration()
+void TMainFormGenerate::browseAfterGeneration()
 {
     const QString address = edTestingURL->text().trimmed();
     if (!chkbxBrowse->isChecked() || address.isEmpty())

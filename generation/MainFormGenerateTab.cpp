@@ -71,130 +71,143 @@ QToolButton *addBoxRow(QGridLayout *grid, int row, const QString &caption, QLine
 
 } // namespace
 
-void TMainForm::buildGenerateTab()
+void TMainFormGenerate::buildGenerateTab()
 {
-    if (TemplateFileOpenEdit || !TabGenerate)
+    if (TemplateFileOpenEdit || !mainForm().TabGenerate)
         return;
     auto *grid = new QGridLayout;
-    TemplateFileOpenEdit = addLineEdit(TabGenerate, QStringLiteral("TemplateFileOpenEdit"));
-    QToolButton *templateButton = addBoxRow(grid, 0, tr("Template file"), TemplateFileOpenEdit);
-    BrowEditDestFolder = addLineEdit(TabGenerate, QStringLiteral("BrowEditDestFolder"));
-    QToolButton *folderButton = addBoxRow(grid, 1, tr("Destination folder"), BrowEditDestFolder);
+    TemplateFileOpenEdit =
+        addLineEdit(mainForm().TabGenerate, QStringLiteral("TemplateFileOpenEdit"));
+    QToolButton *templateButton =
+        addBoxRow(grid, 0, TMainForm::tr("Template file"), TemplateFileOpenEdit);
+    BrowEditDestFolder = addLineEdit(mainForm().TabGenerate, QStringLiteral("BrowEditDestFolder"));
+    QToolButton *folderButton =
+        addBoxRow(grid, 1, TMainForm::tr("Destination folder"), BrowEditDestFolder);
 
-    auto *outputGroup = new QGroupBox(tr("Output filename"), TabGenerate);
+    auto *outputGroup = new QGroupBox(TMainForm::tr("Output filename"), mainForm().TabGenerate);
     outputGroup->setObjectName(QStringLiteral("GpBxOutputFileName"));
     cbOutputFileName = new QComboBox(outputGroup);
     cbOutputFileName->setObjectName(QStringLiteral("cbOutputFileName"));
-    cbOutputFileName->addItems({tr("None"), tr("Prefix"), tr("Infix"), tr("Suffix")});
+    cbOutputFileName->addItems({TMainForm::tr("None"), TMainForm::tr("Prefix"),
+                                TMainForm::tr("Infix"), TMainForm::tr("Suffix")});
     EditOutFileExt = addLineEdit(outputGroup, QStringLiteral("EditOutFileExt"));
-    chkbxLowercase = addCheckBox(outputGroup, QStringLiteral("chkbxLowercase"), tr("Lowercase"));
+    chkbxLowercase =
+        addCheckBox(outputGroup, QStringLiteral("chkbxLowercase"), TMainForm::tr("Lowercase"));
     auto *outputLine = new QHBoxLayout(outputGroup);
     outputLine->addWidget(cbOutputFileName);
-    outputLine->addWidget(new QLabel(tr("Prefix/Infix/Suffix"), outputGroup));
+    outputLine->addWidget(new QLabel(TMainForm::tr("Prefix/Infix/Suffix"), outputGroup));
     outputLine->addWidget(EditOutFileExt);
     outputLine->addWidget(chkbxLowercase);
     grid->addWidget(outputGroup, 2, 0, 1, 2);
 
-    edStartPage = addLineEdit(TabGenerate, QStringLiteral("edStartPage"));
-    grid->addWidget(new QLabel(tr("Start page"), TabGenerate), 3, 0);
+    edStartPage = addLineEdit(mainForm().TabGenerate, QStringLiteral("edStartPage"));
+    grid->addWidget(new QLabel(TMainForm::tr("Start page"), mainForm().TabGenerate), 3, 0);
     grid->addWidget(edStartPage, 3, 1);
-    chkRestore = addCheckBox(TabGenerate, QStringLiteral("chkRestore"), tr("Composer update"));
+    chkRestore = addCheckBox(mainForm().TabGenerate, QStringLiteral("chkRestore"),
+                             TMainForm::tr("Composer update"));
     grid->addWidget(chkRestore, 4, 1);
-    chkbxBrowse = addCheckBox(TabGenerate, QStringLiteral("chkbxBrowse"),
-                              tr("Browse after generation"));
+    chkbxBrowse = addCheckBox(mainForm().TabGenerate, QStringLiteral("chkbxBrowse"),
+                              TMainForm::tr("Browse after generation"));
     grid->addWidget(chkbxBrowse, 5, 1);
-    edTestingURL = addLineEdit(TabGenerate, QStringLiteral("edTestingURL"));
-    grid->addWidget(new QLabel(tr("Testing root URL"), TabGenerate), 6, 0);
+    edTestingURL = addLineEdit(mainForm().TabGenerate, QStringLiteral("edTestingURL"));
+    grid->addWidget(new QLabel(TMainForm::tr("Testing root URL"), mainForm().TabGenerate), 6, 0);
     grid->addWidget(edTestingURL, 6, 1);
-    BtnGenerate = new QPushButton(tr("Generate"), TabGenerate);
+    BtnGenerate = new QPushButton(TMainForm::tr("Generate"), mainForm().TabGenerate);
     BtnGenerate->setObjectName(QStringLiteral("BtnGenerate"));
     BtnGenerate->setEnabled(false);
 
-    auto *page = new QVBoxLayout(TabGenerate);
+    auto *page = new QVBoxLayout(mainForm().TabGenerate);
     page->addLayout(grid);
     page->addWidget(BtnGenerate, 0, Qt::AlignLeft);
     page->addStretch();
 
     connectGenerateTab();
-    connect(templateButton, &QToolButton::clicked, this,
-            [this] { guard([this] { TemplateFileOpenEditButtonClick(); }); });
-    connect(folderButton, &QToolButton::clicked, this,
-            [this] { guard([this] { ExeBrowDestFolderDlg(BrowEditDestFolder); }); });
+    TMainForm::connect(templateButton, &QToolButton::clicked, &mainForm(),
+                       [this] { mainForm().guard([this] { TemplateFileOpenEditButtonClick(); }); });
+    TMainForm::connect(folderButton, &QToolButton::clicked, &mainForm(), [this] {
+        mainForm().guard([this] { ExeBrowDestFolderDlg(BrowEditDestFolder); });
+    });
 }
 
-void TMainForm::connectGenerateTab()
+void TMainFormGenerate::connectGenerateTab()
 {
     const auto onText = [this](QLineEdit *box, void (TMainForm::*handler)()) {
-        connect(box, &QLineEdit::textChanged, this,
-                [this, handler] { guard([this, handler] { (this->*handler)(); }); });
+        TMainForm::connect(box, &QLineEdit::textChanged, &mainForm(), [this, handler] {
+            mainForm().guard([this, handler] { (mainForm().*handler)(); });
+        });
     };
     onText(TemplateFileOpenEdit, &TMainForm::TemplateFileOpenEditChange);
     onText(BrowEditDestFolder, &TMainForm::BrowEditDestFolderChange);
     onText(EditOutFileExt, &TMainForm::EditOutFileExtChange);
-    connect(edStartPage, &QLineEdit::textChanged, this, [this](const QString &text) {
-        guard([this, &text] { m_root->Project()->SetStartPage(text); });
+    TMainForm::connect(
+        edStartPage, &QLineEdit::textChanged, &mainForm(), [this](const QString &text) {
+            mainForm().guard([this, &text] { mainForm().m_root->Project()->SetStartPage(text); });
+        });
+    TMainForm::connect(
+        edTestingURL, &QLineEdit::textChanged, &mainForm(), [this](const QString &text) {
+            mainForm().guard([this, &text] { mainForm().m_root->Project()->SetTestingUrl(text); });
+        });
+    TMainForm::connect(cbOutputFileName, &QComboBox::currentIndexChanged, &mainForm(),
+                       [this] { mainForm().guard([this] { cbOutputFileNameChange(); }); });
+    TMainForm::connect(chkbxLowercase, &QCheckBox::toggled, &mainForm(),
+                       [this] { mainForm().guard([this] { chkbxLowercaseClick(); }); });
+    TMainForm::connect(chkRestore, &QCheckBox::toggled, &mainForm(), [this](bool on) {
+        mainForm().guard([this, on] { mainForm().m_root->Project()->SetComposerUpdate(on); });
     });
-    connect(edTestingURL, &QLineEdit::textChanged, this, [this](const QString &text) {
-        guard([this, &text] { m_root->Project()->SetTestingUrl(text); });
-    });
-    connect(cbOutputFileName, &QComboBox::currentIndexChanged, this,
-            [this] { guard([this] { cbOutputFileNameChange(); }); });
-    connect(chkbxLowercase, &QCheckBox::toggled, this,
-            [this] { guard([this] { chkbxLowercaseClick(); }); });
-    connect(chkRestore, &QCheckBox::toggled, this, [this](bool on) {
-        guard([this, on] { m_root->Project()->SetComposerUpdate(on); });
-    });
-    connect(chkbxBrowse, &QCheckBox::toggled, this, [this](bool on) {
-        guard([this, on] {
-            m_root->Project()->SetBrowseAfterGeneration(on);
-            edTestingURL->setEnabled(on && !ProjectName().trimmed().isEmpty());
+    TMainForm::connect(chkbxBrowse, &QCheckBox::toggled, &mainForm(), [this](bool on) {
+        mainForm().guard([this, on] {
+            mainForm().m_root->Project()->SetBrowseAfterGeneration(on);
+            edTestingURL->setEnabled(on && !mainForm().ProjectName().trimmed().isEmpty());
         });
     });
-    connect(BtnGenerate, &QPushButton::clicked, this,
-            [this] { guard([this] { BtnGenerateClick(true); }); });
+    TMainForm::connect(BtnGenerate, &QPushButton::clicked, &mainForm(),
+                       [this] { mainForm().guard([this] { BtnGenerateClick(true); }); });
     const auto showWhenCurrent = [this] {
-        if (pcMain->currentWidget() == tsSettings && PageControl2->currentWidget() == TabGenerate)
-            guard([this] { TabGenerateShow(); });
+        if (mainForm().pcMain->currentWidget() == mainForm().tsSettings &&
+            mainForm().PageControl2->currentWidget() == mainForm().TabGenerate)
+            mainForm().guard([this] { TabGenerateShow(); });
     };
-    connect(PageControl2, &QTabWidget::currentChanged, this, showWhenCurrent);
-    connect(pcMain, &QTabWidget::currentChanged, this, showWhenCurrent);
+    TMainForm::connect(mainForm().PageControl2, &QTabWidget::currentChanged, &mainForm(),
+                       showWhenCurrent);
+    TMainForm::connect(mainForm().pcMain, &QTabWidget::currentChanged, &mainForm(),
+                       showWhenCurrent);
 }
 
 // ---- showing the tab
 
-void TMainForm::TabGenerateShow()
+void TMainFormGenerate::TabGenerateShow()
 {
-    if (!m_root)
+    if (!mainForm().m_root)
         return;
     fillGenerateTabFolders();
     fillGenerateTabOptions();
 }
 
-void TMainForm::fillGenerateTabFolders()
+void TMainFormGenerate::fillGenerateTabFolders()
 {
-    const KTVProjectPtr project = m_root->Project();
+    const KTVProjectPtr project = mainForm().m_root->Project();
     TemplateFileOpenEdit->setText(ExpandLongFileName(project->TemplateFile()));
     if (project->TemplateFile().isEmpty()) {
-        const QString staged = BaseFolder() + TemplatePackageName();
+        const QString staged = mainForm().BaseFolder() + mainForm().TemplatePackageName();
         TemplateFileOpenEdit->setText(ExpandLongFileName(TSettingsStore::program().readString(
             QStringLiteral("Settings\\Project"), QStringLiteral("Template"), staged)));
         project->SetTemplateFile(TemplateFileOpenEdit->text());
     }
 
     BrowEditDestFolder->setText(project->ProjectFolder());
-    const QString websites = GetDocumentsFolder() + QStringLiteral("WebSites");
+    const QString websites = mainForm().GetDocumentsFolder() + QStringLiteral("WebSites");
     if (project->ProjectFolder().isEmpty() || sameFolder(project->ProjectFolder(), websites)) {
-        BrowEditDestFolder->setText(ProjectName().isEmpty()
+        BrowEditDestFolder->setText(mainForm().ProjectName().isEmpty()
                                         ? websites
-                                        : websites + QLatin1Char('/') + ProjectName()
-                                              + QLatin1Char('/'));
+                                        : websites + QLatin1Char('/') + mainForm().ProjectName() +
+                                              QLatin1Char('/'));
         project->SetProjectFolder(BrowEditDestFolder->text());
     }
 }
 
-void TMainForm::fillGenerateTabOptions()
+void TMainFormGenerate::fillGenerateTabOptions()
 {
-    const KTVProjectPtr project = m_root->Project();
+    const KTVProjectPtr project = mainForm().m_root->Project();
     const int modeIndex = qMax(0, kOutputNameModes.indexOf(project->OutputNameMode()));
     {
         const QSignalBlocker blocker(cbOutputFileName);
@@ -205,7 +218,7 @@ void TMainForm::fillGenerateTabOptions()
         EditOutFileExt->setText(project->OutputNameAffix());
     chkbxLowercase->setChecked(project->LowercaseOutputNames());
 
-    const bool named = !ProjectName().trimmed().isEmpty();
+    const bool named = !mainForm().ProjectName().trimmed().isEmpty();
     chkbxBrowse->setEnabled(named);
     edTestingURL->setEnabled(named && project->BrowseAfterGeneration());
     chkRestore->setEnabled(named && project->UseComposer());
@@ -214,74 +227,75 @@ void TMainForm::fillGenerateTabOptions()
     chkbxBrowse->setChecked(project->BrowseAfterGeneration());
     edTestingURL->setText(project->TestingUrl());
     edStartPage->setText(project->StartPage());
-    BtnGenerate->setEnabled(m_root->DatabaseCount() > 0 && !m_generationRunning);
+    BtnGenerate->setEnabled(mainForm().m_root->DatabaseCount() > 0 && !m_generationRunning);
 }
 
 // ---- the handlers of the boxes
 
-void TMainForm::TemplateFileOpenEditChange()
+void TMainFormGenerate::TemplateFileOpenEditChange()
 {
-    m_root->Project()->SetTemplateFile(TemplateFileOpenEdit->text());
+    mainForm().m_root->Project()->SetTemplateFile(TemplateFileOpenEdit->text());
 }
 
-void TMainForm::BrowEditDestFolderChange()
+void TMainFormGenerate::BrowEditDestFolderChange()
 {
-    const KTVProjectPtr project = m_root->Project();
+    const KTVProjectPtr project = mainForm().m_root->Project();
     project->SetProjectFolder(BrowEditDestFolder->text());
     project->SetDestinationFolder(BrowEditDestFolder->text());
 }
 
-void TMainForm::EditOutFileExtChange()
+void TMainFormGenerate::EditOutFileExtChange()
 {
     const QString text = EditOutFileExt->text();
     const bool forbidden = std::any_of(text.cbegin(), text.cend(), [](QChar character) {
         return kForbiddenAffixCharacters.contains(character);
     });
     if (!forbidden) {
-        m_root->Project()->SetOutputNameAffix(text);
+        mainForm().m_root->Project()->SetOutputNameAffix(text);
         return;
     }
-    showError(QStringLiteral("Prefix/Infix/Suffix cannot contain \\ / : * ? \" < > |"));
+    mainForm().showError(QStringLiteral("Prefix/Infix/Suffix cannot contain \\ / : * ? \" < > |"));
     const QSignalBlocker blocker(EditOutFileExt);
-    EditOutFileExt->setText(m_root->Project()->OutputNameAffix());
+    EditOutFileExt->setText(mainForm().m_root->Project()->OutputNameAffix());
     EditOutFileExt->setCursorPosition(EditOutFileExt->text().size());
 }
 
-void TMainForm::cbOutputFileNameChange()
+void TMainFormGenerate::cbOutputFileNameChange()
 {
     const int index = cbOutputFileName->currentIndex();
     EditOutFileExt->setEnabled(index > 0);
-    m_root->Project()->SetOutputNameMode(kOutputNameModes.value(index, kOutputNameModes.first()));
+    mainForm().m_root->Project()->SetOutputNameMode(
+        kOutputNameModes.value(index, kOutputNameModes.first()));
 }
 
-void TMainForm::chkbxLowercaseClick()
+void TMainFormGenerate::chkbxLowercaseClick()
 {
-    m_root->Project()->SetLowercaseOutputNames(chkbxLowercase->isChecked());
+    mainForm().m_root->Project()->SetLowercaseOutputNames(chkbxLowercase->isChecked());
 }
 
-void TMainForm::TemplateFileOpenEditButtonClick()
+void TMainFormGenerate::TemplateFileOpenEditButtonClick()
 {
-    const QFileInfo current(m_root->Project()->TemplateFile());
+    const QFileInfo current(mainForm().m_root->Project()->TemplateFile());
     const QString folder = current.absoluteDir().exists() ? current.absolutePath() : QString();
-    const QString chosen = DialogService::openFileName(this, QString(), folder,
+    const QString chosen = DialogService::openFileName(&mainForm(), QString(), folder,
                                                        QStringLiteral("Zip file (*.zip *.ZIP)"));
     if (chosen.isEmpty())
         return;
     TemplateFileOpenEdit->setText(chosen);
-    if (m_root->ProjectOpen())
-        m_root->Project()->SetTemplateFile(chosen);
+    if (mainForm().m_root->ProjectOpen())
+        mainForm().m_root->Project()->SetTemplateFile(chosen);
 }
 
-void TMainForm::ExeBrowDestFolderDlg(QObject *sender)
+void TMainFormGenerate::ExeBrowDestFolderDlg(QObject *sender)
 {
     const QString title = sender == BrowEditDestFolder ? QStringLiteral("Select project folder")
                                                        : QStringLiteral("Select folder");
-    const QString folder = DialogService::existingFolder(this, title, QString());
+    const QString folder = DialogService::existingFolder(&mainForm(), title, QString());
     if (auto *box = qobject_cast<QLineEdit *>(sender); box && !folder.isEmpty())
         box->setText(folder);
 }
 
-void TMainForm::ExeBrowDestFolderDlg(QLineEdit *box)
+void TMainFormGenerate::ExeBrowDestFolderDlg(QLineEdit *box)
 {
     ExeBrowDestFolderDlg(static_cast<QObject *>(box));
 }

@@ -32,130 +32,135 @@ public:
 
 // ---- the Generate dialog
 
-bool TMainForm::runGenerateDialog()
+bool TMainFormGit::runGenerateDialog()
 {
-    BtnGenerate->setEnabled(false);
-    const auto enable = qScopeGuard([this] { BtnGenerate->setEnabled(true); });
-    TfrmGenerate dialog(*this, this);
+    mainForm().BtnGenerate->setEnabled(false);
+    const auto enable = qScopeGuard([this] { mainForm().BtnGenerate->setEnabled(true); });
+    TfrmGenerate dialog(mainForm(), &mainForm());
     return dialog.Execute();
 }
 
 // ---- the Git menu
 
-void TMainForm::connectGitCommands()
+void TMainFormGit::connectGitCommands()
 {
     const auto bind = [this](const char *name, void (TMainForm::*handler)()) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, handler] { guard([=, this] { (this->*handler)(); }); });
+        TMainForm::connect(
+            mainForm().action(QString::fromLatin1(name)), &QAction::triggered, &mainForm(),
+            [this, handler] { mainForm().guard([=, this] { (mainForm().*handler)(); }); });
     };
     bind("dxBarBtnGitFetch", &TMainForm::dxBarBtnGitFetchClick);
     bind("dxBarBtnGitPull", &TMainForm::dxBarBtnGitPullClick);
     bind("dxBarBtnGitPush", &TMainForm::dxBarBtnGitPushClick);
     bind("dxBarBtnGitSync", &TMainForm::dxBarBtnGitSyncClick);
-    connect(GitMenu, &QMenu::aboutToShow, this, [this] { guard([this] { GitMenuPopup(); }); });
+    TMainForm::connect(mainForm().GitMenu, &QMenu::aboutToShow, &mainForm(),
+                       [this] { mainForm().guard([this] { GitMenuPopup(); }); });
 }
 
-bool TMainForm::gitConfigured() const
+bool TMainFormGit::gitConfigured() const
 {
-    if (!m_root || m_projectFile.isEmpty())
+    if (!mainForm().m_root || mainForm().m_projectFile.isEmpty())
         return false;
     for (const char *name : {"GitRemoteUrl", "GitUserName", "GitPassword"}) {
-        if (m_root->Setting(QString::fromLatin1(name)).toString().isEmpty())
+        if (mainForm().m_root->Setting(QString::fromLatin1(name)).toString().isEmpty())
             return false;
     }
     return true;
 }
 
-void TMainForm::GitMenuPopup()
+void TMainFormGit::GitMenuPopup()
 {
     const bool enabled = gitConfigured();
     for (const char *name : {"dxBarBtnGitPull", "dxBarBtnGitPush", "dxBarBtnGitSync"})
-        action(QString::fromLatin1(name))->setEnabled(enabled);
+        mainForm().action(QString::fromLatin1(name))->setEnabled(enabled);
 }
 
-void TMainForm::showGitLastError()
+void TMainFormGit::showGitLastError()
 {
-    const QString error = m_root->Project()->LastError();
+    const QString error = mainForm().m_root->Project()->LastError();
     if (!error.isEmpty())
-        showError(error);
+        mainForm().showError(error);
 }
 
-void TMainForm::dxBarBtnGitFetchClick()
+void TMainFormGit::dxBarBtnGitFetchClick()
 {
     TWaitCursor cursor;
-    ShowGitBranch();
+    mainForm().ShowGitBranch();
 }
 
-void TMainForm::dxBarBtnGitPullClick()
+void TMainFormGit::dxBarBtnGitPullClick()
 {
     TWaitCursor cursor;
-    ShowGitBranch();
-    if (!StatusPanelText(0).contains(kBehind))
+    mainForm().ShowGitBranch();
+    if (!mainForm().StatusPanelText(0).contains(kBehind))
         return;
-    SetStatusPanel(0, tr("Pulling..."));
-    statusBar()->repaint();
-    if (m_root->GitPull(m_projectFile)) {
+    mainForm().SetStatusPanel(0, TMainForm::tr("Pulling..."));
+    mainForm().statusBar()->repaint();
+    if (mainForm().m_root->GitPull(mainForm().m_projectFile)) {
         RevertToHead();
         return;
     }
-    ShowGitBranch();
+    mainForm().ShowGitBranch();
     showGitLastError();
 }
 
-void TMainForm::dxBarBtnGitPushClick()
+void TMainFormGit::dxBarBtnGitPushClick()
 {
     TWaitCursor cursor;
-    ShowGitBranch();
-    if (!StatusPanelText(0).contains(kAhead))
+    mainForm().ShowGitBranch();
+    if (!mainForm().StatusPanelText(0).contains(kAhead))
         return;
-    SetStatusPanel(0, tr("Pushing..."));
-    statusBar()->repaint();
-    m_root->GitPush(m_projectFile);
-    ShowGitBranch();
+    mainForm().SetStatusPanel(0, TMainForm::tr("Pushing..."));
+    mainForm().statusBar()->repaint();
+    mainForm().m_root->GitPush(mainForm().m_projectFile);
+    mainForm().ShowGitBranch();
     showGitLastError();
 }
 
-void TMainForm::dxBarBtnGitSyncClick()
+void TMainFormGit::dxBarBtnGitSyncClick()
 {
     TWaitCursor cursor;
-    ShowGitBranch();
-    const QString before = StatusPanelText(0);
+    mainForm().ShowGitBranch();
+    const QString before = mainForm().StatusPanelText(0);
     if (before.isEmpty())
         return;
-    SetStatusPanel(0, tr("Synchronizing..."));
-    statusBar()->repaint();
-    if (m_root->GitSync(m_projectFile) && before.contains(kBehind)) {
+    mainForm().SetStatusPanel(0, TMainForm::tr("Synchronizing..."));
+    mainForm().statusBar()->repaint();
+    if (mainForm().m_root->GitSync(mainForm().m_projectFile) && before.contains(kBehind)) {
         RevertToHead();
         return;
     }
-    ShowGitBranch();
+    mainForm().ShowGitBranch();
     showGitLastError();
 }
 
 // Through the revert path of the history: the open project's save question, the file kept as
 // a saved version, then the reopen, which shows the Git state again.
-void TMainForm::RevertToHead()
+void TMainFormGit::RevertToHead()
 {
     // A copy: closing the project empties m_projectFile on the way.
-    const QString projectFile = m_projectFile;
+    const QString projectFile = mainForm().m_projectFile;
     if (projectFile.isEmpty())
         return;
-    revertToVersion(projectFile, std::make_shared<THeadVersion>());
+    mainForm().revertToVersion(projectFile, std::make_shared<THeadVersion>());
 }
 
-void TMainForm::FetchTimerTimer()
+void TMainFormGit::FetchTimerTimer()
 {
-    QTimer *fetch = timer(QStringLiteral("FetchTimer"));
-    if (!StatusPanelVisible(0) || m_projectFile.isEmpty() || !m_root)
+    QTimer *fetch = mainForm().timer(QStringLiteral("FetchTimer"));
+    if (!mainForm().StatusPanelVisible(0) || mainForm().m_projectFile.isEmpty() ||
+        !mainForm().m_root)
         return;
-    const bool autoFetch
-        = TSettingsStore::parseBool(m_root->Setting(QStringLiteral("GitAutoFetch")).toString()).value_or(false);
+    const bool autoFetch =
+        TSettingsStore::parseBool(
+            mainForm().m_root->Setting(QStringLiteral("GitAutoFetch")).toString())
+            .value_or(false);
     if (!autoFetch) {
         fetch->stop();
         return;
     }
     try {
-        ShowGitBranch();
+        mainForm().ShowGitBranch();
     } catch (...) {
         // An automatic fetch that fails is tried again at the next tick.
     }

@@ -78,50 +78,54 @@ void waitWithoutInput(int milliseconds)
 
 } // namespace
 
-void TMainForm::connectTemplateCommands()
+void TMainFormTemplates::connectTemplateCommands()
 {
     const auto bind = [this](const char *name, void (TMainForm::*handler)()) {
-        connect(action(QString::fromLatin1(name)), &QAction::triggered, this,
-                [this, handler] { guard([=, this] { (this->*handler)(); }); });
+        TMainForm::connect(
+            mainForm().action(QString::fromLatin1(name)), &QAction::triggered, &mainForm(),
+            [this, handler] { mainForm().guard([=, this] { (mainForm().*handler)(); }); });
     };
     bind("dxBarBtnUpdateTemplate", &TMainForm::dxBarBtnUpdateTemplateClick);
     bind("dxBarBtnDeleteTemplateCache", &TMainForm::dxBarBtnDeleteTemplateCacheClick);
-    timer(QStringLiteral("Timer1"))->setSingleShot(true);
+    mainForm().timer(QStringLiteral("Timer1"))->setSingleShot(true);
 }
 
-QNetworkAccessManager *TMainForm::templateNetwork()
+QNetworkAccessManager *TMainFormTemplates::templateNetwork()
 {
     if (!m_templateNetwork)
-        m_templateNetwork = new QNetworkAccessManager(this);
+        m_templateNetwork = new QNetworkAccessManager(&mainForm());
     return m_templateNetwork;
 }
 
-QString TMainForm::ProgramDataFolder()
+QString TMainFormTemplates::ProgramDataFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
            + kProductName;
 }
 
-QString TMainForm::GetTemplateCacheFolder() const
+QString TMainFormTemplates::GetTemplateCacheFolder() const
 {
-    const QString templateFile = m_project ? m_project->TemplateFile() : QString();
+    const QString templateFile =
+        mainForm().m_project ? mainForm().m_project->TemplateFile() : QString();
     return Model::templateCacheFolder(templateFile);
 }
 
-void TMainForm::TemplateCheckThreadExecute()
+void TMainFormTemplates::TemplateCheckThreadExecute()
 {
     CheckTemplateUpdate();
 }
 
-void TMainForm::dxBarBtnUpdateTemplateClick()
+void TMainFormTemplates::dxBarBtnUpdateTemplateClick()
 {
-    if (m_templateCheckThread)
+    if (mainForm().m_templateCheckThread)
         return;
     m_templateCheckTag = 1;
-    startWorker(m_templateCheckThread, [this] { TemplateCheckThreadExecute(); }, m_templateCheckTag);
+    mainForm().startWorker(
+        mainForm().m_templateCheckThread, [this] { TemplateCheckThreadExecute(); },
+        m_templateCheckTag);
 }
 
-void TMainForm::CheckTemplateUpdate()
+void TMainFormTemplates::CheckTemplateUpdate()
 {
     const QString checkAddress = generalSetting(QStringLiteral("TemplateCheckUrl"));
     if (checkAddress.isEmpty()) {
@@ -132,30 +136,32 @@ void TMainForm::CheckTemplateUpdate()
                                      mtInformation);
         return;
     }
-    const QString templateFile = m_project ? m_project->TemplateFile() : QString();
+    const QString templateFile =
+        mainForm().m_project ? mainForm().m_project->TemplateFile() : QString();
     const QString member = m_templateCheckTag != 0 ? templateRequestMember(templateFile) : QString();
     if (m_templateCheckTag != 0)
-        SetStatusPanel(kStatusPanel, QStringLiteral("Checking template..."));
+        mainForm().SetStatusPanel(kStatusPanel, QStringLiteral("Checking template..."));
     QCoreApplication::processEvents();
     TWaitCursor cursor;
     try {
         const QByteArray body = Generation::httpsGet(
-            *templateNetwork(),
-            Generation::templateCheckUrl(checkAddress, kProductName, m_appVersion, member));
-        SetStatusPanel(kStatusPanel, QString());
+            *templateNetwork(), Generation::templateCheckUrl(checkAddress, kProductName,
+                                                             mainForm().m_appVersion, member));
+        mainForm().SetStatusPanel(kStatusPanel, QString());
         HttpDoneStream(kCheckClient, body);
     } catch (const std::exception &error) {
         const QString prefix = m_templateCheckTag != 0
                                    ? QStringLiteral("Failed to get template information from server: ")
                                    : QString();
-        showError(prefix + QString::fromUtf8(error.what()));
+        mainForm().showError(prefix + QString::fromUtf8(error.what()));
     }
 }
 
-void TMainForm::HttpDoneStream(int senderTag, const QByteArray &body)
+void TMainFormTemplates::HttpDoneStream(int senderTag, const QByteArray &body)
 {
     const Generation::TTemplateCheckReply reply = Generation::parseTemplateCheckReply(body);
-    const QString templateFile = m_project ? m_project->TemplateFile() : QString();
+    const QString templateFile =
+        mainForm().m_project ? mainForm().m_project->TemplateFile() : QString();
     const Generation::TTemplateCheckVerdict verdict
         = Generation::evaluateTemplateCheckReply(reply, templateFile, kProductName);
     switch (verdict.kind) {
@@ -176,16 +182,16 @@ void TMainForm::HttpDoneStream(int senderTag, const QByteArray &body)
         messageBox(verdict.programNotice, mtInformation);
 }
 
-void TMainForm::downloadTemplateUpdate()
+void TMainFormTemplates::downloadTemplateUpdate()
 {
     // The package and its unpacked files live in a private folder that goes with this call.
-    QTemporaryDir work(QDir::tempPath() + QLatin1Char('/') + m_projectName.left(3)
-                       + QStringLiteral("XXXXXX"));
-    const QString packageName = Generation::updatePackageName(m_templatePackageName);
+    QTemporaryDir work(QDir::tempPath() + QLatin1Char('/') + mainForm().m_projectName.left(3) +
+                       QStringLiteral("XXXXXX"));
+    const QString packageName = Generation::updatePackageName(mainForm().m_templatePackageName);
     QString baseAddress = generalSetting(QStringLiteral("TemplateBaseUrl"));
     if (!baseAddress.endsWith(QLatin1Char('/')))
         baseAddress += QLatin1Char('/');
-    SetStatusPanel(kStatusPanel, QStringLiteral("Downloading template..."));
+    mainForm().SetStatusPanel(kStatusPanel, QStringLiteral("Downloading template..."));
     QCoreApplication::processEvents();
     {
         TWaitCursor cursor;
@@ -204,27 +210,28 @@ void TMainForm::downloadTemplateUpdate()
             out.close();
             HttpDoneFile(kDownloadClient, packageFile);
         } catch (const std::exception &error) {
-            showError(QStringLiteral("Failed to download template: ") + QString::fromUtf8(error.what()));
+            mainForm().showError(QStringLiteral("Failed to download template: ") +
+                                 QString::fromUtf8(error.what()));
         }
     }
     // A start-up message that is being shown for its 5 seconds stays.
-    if (!timer(QStringLiteral("Timer1"))->isActive())
-        SetStatusPanel(kStatusPanel, QString());
+    if (!mainForm().timer(QStringLiteral("Timer1"))->isActive())
+        mainForm().SetStatusPanel(kStatusPanel, QString());
 }
 
-void TMainForm::IdHTTP2Work(qint64 received, qint64 contentLength, bool chunked)
+void TMainFormTemplates::IdHTTP2Work(qint64 received, qint64 contentLength, bool chunked)
 {
     if (chunked || contentLength <= 0)
         return;
-    SetStatusPanel(kStatusPanel, QStringLiteral("Downloading template... ")
-                                     + QString::number(received * 100 / contentLength)
-                                     + QLatin1Char('%'));
+    mainForm().SetStatusPanel(kStatusPanel, QStringLiteral("Downloading template... ") +
+                                                QString::number(received * 100 / contentLength) +
+                                                QLatin1Char('%'));
     QCoreApplication::processEvents();
 }
 
-void TMainForm::HttpDoneFile(int senderTag, const QString &fileName)
+void TMainFormTemplates::HttpDoneFile(int senderTag, const QString &fileName)
 {
-    SetStatusPanel(kStatusPanel, QStringLiteral("Updating template..."));
+    mainForm().SetStatusPanel(kStatusPanel, QStringLiteral("Updating template..."));
     QCoreApplication::processEvents();
     const QFileInfo package(fileName);
     const QString unzipFolder = package.path() + QLatin1Char('/') + package.completeBaseName();
@@ -243,10 +250,11 @@ void TMainForm::HttpDoneFile(int senderTag, const QString &fileName)
     QDir(unzipFolder).removeRecursively();
 }
 
-void TMainForm::installFromUnpackedPackage(int senderTag, const QString &unzipFolder)
+void TMainFormTemplates::installFromUnpackedPackage(int senderTag, const QString &unzipFolder)
 {
-    const QString newTemplate = unzipFolder + QLatin1Char('/') + m_templatePackageName;
-    const QString templateFile = m_project ? m_project->TemplateFile() : QString();
+    const QString newTemplate = unzipFolder + QLatin1Char('/') + mainForm().m_templatePackageName;
+    const QString templateFile =
+        mainForm().m_project ? mainForm().m_project->TemplateFile() : QString();
     if (QFileInfo::exists(newTemplate) && !templateFile.isEmpty() && QFileInfo::exists(templateFile)) {
         const int newVersion = VersionToNumber(Generation::zipComment(newTemplate));
         const int oldVersion = VersionToNumber(Generation::zipComment(templateFile));
@@ -259,7 +267,7 @@ void TMainForm::installFromUnpackedPackage(int senderTag, const QString &unzipFo
                            + QDir::toNativeSeparators(templateFile) + QLatin1Char('?'),
                        mtConfirmation, mbOK | mbCancel)
             == mrCancel) {
-            SetStatusPanel(kStatusPanel, QString());
+            mainForm().SetStatusPanel(kStatusPanel, QString());
             return;
         }
         copyOver(templateFile, Generation::templateBackupName(templateFile, oldVersion));
@@ -269,7 +277,7 @@ void TMainForm::installFromUnpackedPackage(int senderTag, const QString &unzipFo
     ShowUpdateTemplateStatus(senderTag, QStringLiteral("Template updated."), mtInformation);
 }
 
-void TMainForm::installGeneratorScript(const QString &unzipFolder)
+void TMainFormTemplates::installGeneratorScript(const QString &unzipFolder)
 {
     const QString scriptName = Generation::generatorScriptName(kProductName);
     const QString source = unzipFolder + QLatin1Char('/') + scriptName;
@@ -283,30 +291,32 @@ void TMainForm::installGeneratorScript(const QString &unzipFolder)
         copyOver(source, target);
 }
 
-void TMainForm::ShowUpdateTemplateStatus(int senderTag, const QString &message, TMsgDlgType type)
+void TMainFormTemplates::ShowUpdateTemplateStatus(int senderTag, const QString &message,
+                                                  TMsgDlgType type)
 {
     if (m_templateCheckTag == 1) {
-        SetStatusPanel(kStatusPanel, QString());
+        mainForm().SetStatusPanel(kStatusPanel, QString());
         messageBox(message, type);
         return;
     }
     if (m_templateCheckTag != -1)
         return;
-    QTimer *panelTimer = timer(QStringLiteral("Timer1"));
+    QTimer *panelTimer = mainForm().timer(QStringLiteral("Timer1"));
     if (panelTimer->isActive() && panelTimer->property("tag").toInt() != senderTag)
         panelTimer->stop();
     if (panelTimer->isActive())
         return;
-    SetStatusPanel(kStatusPanel, message);
+    mainForm().SetStatusPanel(kStatusPanel, message);
     panelTimer->setProperty("tag", senderTag);
     panelTimer->start();
 }
 
-void TMainForm::dxBarBtnDeleteTemplateCacheClick()
+void TMainFormTemplates::dxBarBtnDeleteTemplateCacheClick()
 {
     const QString folder = GetTemplateCacheFolder();
-    const QString templateName
-        = QFileInfo(m_project ? m_project->TemplateFile() : QString()).completeBaseName();
+    const QString templateName =
+        QFileInfo(mainForm().m_project ? mainForm().m_project->TemplateFile() : QString())
+            .completeBaseName();
     if (!Generation::isDeletableTemplateCache(folder, ProgramDataFolder(), templateName)) {
         messageBox(QStringLiteral("The template cache cannot be deleted: only a folder named after "
                                   "the project's template inside %1 is deleted.")
@@ -324,7 +334,8 @@ void TMainForm::dxBarBtnDeleteTemplateCacheClick()
     QDir(folder).removeRecursively();
     waitWithoutInput(1000);
     if (QFileInfo::exists(folder))
-        showError(QStringLiteral("Failed to delete ") + QDir::toNativeSeparators(folder));
+        mainForm().showError(QStringLiteral("Failed to delete ") +
+                             QDir::toNativeSeparators(folder));
     else
         messageBox(QStringLiteral("The template cache has been deleted successfully."), mtInformation);
 }

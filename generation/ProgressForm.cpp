@@ -34,13 +34,16 @@ QString withLineFeeds(QString text)
 } // namespace
 
 TProgressForm::TProgressForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowStaysOnTopHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint)
     , ui(std::make_unique<Ui::ProgressForm>())
 {
     ui->setupUi(this);
     FormCreate();
     connect(ui->btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    m_batchTimer.setSingleShot(true);
+    m_batchTimer.setInterval(repaintIntervalMs);
+    connect(&m_batchTimer, &QTimer::timeout, this, [this] { showPendingLines(); });
     restorePlacement();
 }
 
@@ -67,7 +70,20 @@ void TProgressForm::AddMessageToConsole(const QString &text, TFontType kind)
         return;
     if (line.marksError)
         m_hasError = true;
-    appendLine(line.text, formatFor(line.colour));
+    m_pendingLines.append({withLineFeeds(line.text), &formatFor(line.colour)});
+    showLinesWhenDue();
+}
+
+// Shows the batch when the last one is at least the interval old, and lets pending events run
+// with it; otherwise the line waits for the timer or the next line that is due.
+void TProgressForm::showLinesWhenDue()
+{
+    if (m_sinceLastBatch.isValid() && m_sinceLastBatch.elapsed() < repaintIntervalMs) {
+        if (!m_batchTimer.isActive())
+            m_batchTimer.start();
+        return;
+    }
+    showPendingLines();
     letPendingEventsRun();
 }
 
@@ -99,6 +115,7 @@ void TProgressForm::beginGeneratorRun()
 
 void TProgressForm::endGeneratorRun()
 {
+    showPendingLines();
     m_generatorRunning = false;
     ui->btnCancel->setEnabled(true);
 }
@@ -106,6 +123,7 @@ void TProgressForm::endGeneratorRun()
 void TProgressForm::reportAbortedByUser()
 {
     AddMessageToConsole(QStringLiteral("Generation aborted by user."), ftError);
+    showPendingLines();
 }
 
 bool TProgressForm::addCompletionLine()
@@ -118,11 +136,13 @@ bool TProgressForm::addCompletionLine()
         return false;
     }
     AddMessageToConsole(QStringLiteral("Generation completed successfully."), ftSuccess);
+    showPendingLines();
     return true;
 }
 
 void TProgressForm::showClose()
 {
+    showPendingLines();
     ui->btnCancel->setText(QStringLiteral("Close"));
     ui->btnCancel->setEnabled(true);
 }
@@ -154,9 +174,7 @@ void TProgressForm::btnCancelClick()
 }
 
 // Only the button closes the console; Escape and the window manager's close do nothing.
-void TProgressForm::reject()
-{
-}
+void TProgressForm::reject() {}
 
 void TProgressForm::closeEvent(QCloseEvent *event)
 {
@@ -168,6 +186,7 @@ void TProgressForm::closeEvent(QCloseEvent *event)
 
 void TProgressForm::hideEvent(QHideEvent *event)
 {
+    showPendingLines();
     storePlacement();
     QDialog::hideEvent(event);
 }
@@ -188,19 +207,32 @@ const QTextCharFormat &TProgressForm::formatFor(TFontType colour) const
 }
 
 // Inserted as plain text in the line's format: output of the generator or the database is
-// never read as markup.
-void TProgressForm::appendLine(const QString &text, const QTextCharFormat &format)
+// never read as markup. One edit block for the batch, so the text box lays out and repaints
+// once for it.
+void TProgressForm::showPendingLines()
 {
-    QTextCursor cursor(ui->Memo1->document());
+    m_batchTimer.stop();
+    m_sinceLastBatch.start();
+    if (m_pendingLines.isEmpty())
+        return;
+    QTextDocument *document = ui->Memo1->document();
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
     cursor.movePosition(QTextCursor::End);
-    if (!ui->Memo1->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(withLineFeeds(text), format);
+    bool first = document->isEmpty();
+    for (const TPendingLine &line : std::as_const(m_pendingLines)) {
+        if (!first)
+            cursor.insertBlock();
+        first = false;
+        cursor.insertText(line.text, *line.format);
+    }
+    cursor.endEditBlock();
+    m_pendingLines.clear();
     QScrollBar *scrollBar = ui->Memo1->verticalScrollBar();
     scrollBar->setValue(scrollBar->maximum());
 }
 
-// The line shows at once and clicks are handled while the model or the generator works; a line
+// The batch shows and clicks are handled while the model or the generator works; a line
 // appended from inside that event processing does not start another round of it.
 void TProgressForm::letPendingEventsRun()
 {
@@ -220,8 +252,8 @@ void TProgressForm::closeWindow()
 
 void TProgressForm::restorePlacement()
 {
-    const QByteArray geometry = TSettingsStore::program().readBytes(placementSection,
-                                                                     placementValue);
+    const QByteArray geometry =
+        TSettingsStore::program().readBytes(placementSection, placementValue);
     if (!geometry.isEmpty())
         restoreGeometry(geometry);
 }

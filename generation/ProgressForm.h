@@ -4,7 +4,10 @@
 #include "generation/LineSink.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QList>
 #include <QTextCharFormat>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -18,6 +21,13 @@ class ProgressForm;
 // as plain text, the generator's progress markers move the bar, and the one button closes the
 // window or asks the model to stop. The window is only hidden when it closes; its owner frees
 // it at the start of the next run.
+//
+// A generator writes thousands of lines a second, so lines are shown in batches: a line that
+// comes 50 ms or more after the last batch is shown at once, together with any lines still
+// waiting, and pending events run then (clicks on the button are handled there); a line that
+// comes sooner waits for the next batch, which a timer shows at the latest 50 ms later once
+// the event loop runs. The end of a run (completion line, abort line, "Close") shows every
+// waiting line. Classification and the error flag never wait.
 class TProgressForm : public QDialog
 {
     Q_OBJECT
@@ -28,6 +38,10 @@ public:
 
     void AddMessageToConsole(const QString &text, TFontType kind);
     void SetProgress(int percent);
+
+    // Appends the lines still waiting for the next batch, in the order they came.
+    void showPendingLines();
+    static constexpr int repaintIntervalMs = 50;
 
     // The line channel for the model and the generator run: each line appended as normal text
     // (the classification still colours "Error: " and "Warning: " lines). Lines sent after the
@@ -68,7 +82,7 @@ protected:
 private:
     void FormCreate();
     const QTextCharFormat &formatFor(TFontType colour) const;
-    void appendLine(const QString &text, const QTextCharFormat &format);
+    void showLinesWhenDue();
     void letPendingEventsRun();
     void closeWindow();
     void restorePlacement();
@@ -85,4 +99,13 @@ private:
     bool m_closeAllowed = false;
     bool m_processingEvents = false;
     std::function<void()> m_abortHandler;
+
+    struct TPendingLine
+    {
+        QString text;
+        const QTextCharFormat *format;
+    };
+    QList<TPendingLine> m_pendingLines;
+    QElapsedTimer m_sinceLastBatch;
+    QTimer m_batchTimer;
 };

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 
 namespace Generation {
 
@@ -172,7 +173,8 @@ QIcon groupIcon(const QString &group, const QString &fileName)
     static const QIcon generic = QFileIconProvider().icon(QFileIconProvider::File);
     QString themeName = themeNames.value(group);
     if (group.isEmpty())
-        themeName = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).iconName();
+        themeName =
+            QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension).iconName();
     return QIcon::fromTheme(themeName, generic);
 }
 
@@ -203,11 +205,13 @@ QString objectRemark(const KTVTable &table)
     const QString kind = table.TblType();
     const bool failed = !table.ErrorText().isEmpty();
     if (kind == QLatin1String("CUSTOMVIEW") && failed)
-        return QStringLiteral("Invalid SELECT statement. No pages will be generated for this Custom View.");
+        return QStringLiteral(
+            "Invalid SELECT statement. No pages will be generated for this Custom View.");
     if (kind == QLatin1String("REPORT") && failed)
         return QStringLiteral("Source table error. No pages will be generated for this report.");
     if (table.Loaded() && kind != QLatin1String("REPORT") && table.PrimaryKey().trimmed().isEmpty())
-        return QStringLiteral("* NOTE: NO PRIMARY KEY. Only add/list/search page will be generated.");
+        return QStringLiteral(
+            "* NOTE: NO PRIMARY KEY. Only add/list/search page will be generated.");
     return {};
 }
 
@@ -267,7 +271,8 @@ void TfrmGenerate::buildToolbar()
     auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("dxBarManagerGenerate"));
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    const auto add = [this, bar](const char *name, const QString &caption, void (TfrmGenerate::*handler)()) {
+    const auto add = [this, bar](const char *name, const QString &caption,
+                                 void (TfrmGenerate::*handler)()) {
         QAction *command = bar->addAction(caption);
         command->setObjectName(QString::fromLatin1(name));
         connect(command, &QAction::triggered, this,
@@ -332,7 +337,8 @@ void TfrmGenerate::showEvent(QShowEvent *event)
         // written back.
         m_failure = std::current_exception();
         m_openFailed = true;
-        QMetaObject::invokeMethod(this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { QDialog::done(QDialog::Rejected); }, Qt::QueuedConnection);
     }
 }
 
@@ -345,9 +351,40 @@ void TfrmGenerate::FormShow()
     const auto restore = qScopeGuard([this] { m_mainForm.GotoBookmark(); });
     buildTree();
     FillCheckBoxes();
-    for (int column = colFile; column <= colRemark; ++column)
-        ui->tlGenerate->resizeColumnToContents(column);
+    fitColumns();
     ui->tlGenerate->setFocus();
+}
+
+// The view's own fit measures only the rows on screen, so the names of the pages and files
+// below a collapsed or scrolled-away node were cut; every row is measured here.
+void TfrmGenerate::fitColumns()
+{
+    QTreeWidget *tree = ui->tlGenerate;
+    const QFontMetrics metrics(tree->font());
+    QStyle *look = tree->style();
+    const int icon = tree->iconSize().isValid() ? tree->iconSize().width()
+                                                : look->pixelMetric(QStyle::PM_SmallIconSize);
+    const int check = look->pixelMetric(QStyle::PM_IndicatorWidth);
+    const int margin = 2 * look->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, tree) + 12;
+    for (int column = colFile; column <= colRemark; ++column) {
+        int width = tree->header()->sectionSizeHint(column);
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            const QTreeWidgetItem *item = *it;
+            int needed = metrics.horizontalAdvance(item->text(column)) + margin;
+            if (!item->icon(column).isNull())
+                needed += icon + 4;
+            if (item->data(column, Qt::CheckStateRole).isValid())
+                needed += check + 6;
+            if (column == colFile) {
+                int depth = tree->rootIsDecorated() ? 1 : 0;
+                for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+                    ++depth;
+                needed += depth * tree->indentation();
+            }
+            width = std::max(width, needed);
+        }
+        tree->header()->resizeSection(column, width);
+    }
 }
 
 QList<KTVTablePtr> TfrmGenerate::listedObjects() const
@@ -402,7 +439,9 @@ QTreeWidgetItem *TfrmGenerate::addOtherFilesNode()
     auto *node = newRow(ui->tlGenerate, nullptr);
     node->setText(colFile, tr("Other files"));
     node->setIcon(colFile, groupIcon(QStringLiteral("file"), {}));
-    node->setText(colRemark, tr("Includes all required folders and files other than above table-specific pages."));
+    node->setText(
+        colRemark,
+        tr("Includes all required folders and files other than above table-specific pages."));
     node->setForeground(colRemark, Qt::blue);
     node->setText(colId, kOtherId);
     addFileRows(node, m_root->Project()->OtherFiles());
@@ -419,7 +458,8 @@ void TfrmGenerate::addFileRows(QTreeWidgetItem *parent, const KTVOtherFilesPtr &
             continue;
         auto *row = newRow(nullptr, parent);
         row->setText(colFile, file->FileName());
-        row->setIcon(colFile, groupIcon(Generation::fileIconGroup(file->FileName()), file->FileName()));
+        row->setIcon(colFile,
+                     groupIcon(Generation::fileIconGroup(file->FileName()), file->FileName()));
         row->setText(colRemark, file->Remark());
         row->setForeground(colRemark, Qt::blue);
         row->setText(colId, file->Id());
@@ -484,7 +524,8 @@ void TfrmGenerate::fillRow(QTreeWidgetItem *row, const KTVOtherFilesPtr &files)
     }
     setCell(row, colOutput, file->Output() ? TCheckCell::Checked : TCheckCell::Unchecked);
     if (file->HasNoHeaderFooter())
-        setCell(row, colNoHeaderFooter, file->NoHeaderFooter() ? TCheckCell::Checked : TCheckCell::Unchecked);
+        setCell(row, colNoHeaderFooter,
+                file->NoHeaderFooter() ? TCheckCell::Checked : TCheckCell::Unchecked);
     else
         setCell(row, colNoHeaderFooter, TCheckCell::None);
 }
@@ -641,7 +682,8 @@ QString TfrmGenerate::writeRows(const QTreeWidgetItem *node, const KTVOtherFiles
         const bool noHeaderFooter = cell(row, colNoHeaderFooter) == TCheckCell::Checked;
         file->SetOutput(output);
         file->SetNoHeaderFooter(noHeaderFooter);
-        entries << file->Id() + QLatin1Char('=') + QString::number(Generation::selectionCode(output, noHeaderFooter));
+        entries << file->Id() + QLatin1Char('=') +
+                       QString::number(Generation::selectionCode(output, noHeaderFooter));
     }
     return entries.join(QLatin1Char(','));
 }
@@ -670,8 +712,8 @@ bool TfrmGenerate::confirmNoTables()
 {
     if (hasTableGen() || !ShowAgain::isOn(kNoTablesMessage))
         return true;
-    const std::optional<int> answer
-        = ShowAgain::showAgainDialog(kNoTablesMessage, mtWarning, kNoTablesText, mbYes | mbNo);
+    const std::optional<int> answer =
+        ShowAgain::showAgainDialog(kNoTablesMessage, mtWarning, kNoTablesText, mbYes | mbNo);
     return !answer || *answer == mrYes;
 }
 

@@ -91,6 +91,8 @@ private:
     QTreeWidgetItem *addOtherFilesNode();
     void addFileRows(QTreeWidgetItem *parent, const KTVOtherFilesPtr &files);
     void FillCheckBoxes();
+    // Every column as wide as its widest text in any row, collapsed ones included.
+    void fitColumns();
     void fillRow(QTreeWidgetItem *row, const KTVOtherFilesPtr &files);
     void updateParentState(QTreeWidgetItem *node);
     void setCell(QTreeWidgetItem *row, int column, Generation::TCheckCell value);

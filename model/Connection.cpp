@@ -5,6 +5,115 @@
 
 namespace Model::Connection {
 
+namespace {
+
+// One "key=value" item of a connection string, as positions in the string.
+struct TItem
+{
+    qsizetype keyStart = 0;
+    qsizetype keyEnd = 0;
+    qsizetype valueStart = 0;
+    qsizetype valueEnd = 0;
+};
+
+QList<TItem> itemsOf(const QString &text)
+{
+    QList<TItem> items;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        TItem item;
+        item.keyStart = at;
+        while (at < text.size() && text.at(at) != QLatin1Char('=') && text.at(at) != QLatin1Char(';'))
+            ++at;
+        item.keyEnd = at;
+        if (at < text.size() && text.at(at) == QLatin1Char('=')) {
+            ++at;
+            item.valueStart = at;
+            qsizetype valueAt = at;
+            while (valueAt < text.size() && text.at(valueAt) == QLatin1Char(' '))
+                ++valueAt;
+            if (valueAt < text.size() && text.at(valueAt) == QLatin1Char('{')) {
+                for (at = valueAt + 1; at < text.size(); ++at) {
+                    if (text.at(at) != QLatin1Char('}'))
+                        continue;
+                    if (at + 1 < text.size() && text.at(at + 1) == QLatin1Char('}')) {
+                        ++at;
+                        continue;
+                    }
+                    ++at;
+                    break;
+                }
+            }
+            while (at < text.size() && text.at(at) != QLatin1Char(';'))
+                ++at;
+            item.valueEnd = at;
+        } else {
+            item.valueStart = item.valueEnd = at;
+        }
+        items.append(item);
+        ++at; // the ";"
+    }
+    return items;
+}
+
+bool isPasswordKey(QStringView key)
+{
+    key = key.trimmed();
+    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+           || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+}
+
+QString unquoted(QStringView value)
+{
+    const QStringView trimmed = value.trimmed();
+    if (trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}')) && trimmed.size() >= 2)
+        return trimmed.mid(1, trimmed.size() - 2).toString().replace(QStringLiteral("}}"), QStringLiteral("}"));
+    return value.toString();
+}
+
+QString quoted(const QString &value)
+{
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}'))
+        && value.trimmed() == value)
+        return value;
+    QString escaped = value;
+    escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
+    return QLatin1Char('{') + escaped + QLatin1Char('}');
+}
+
+} // namespace
+
+QString connStrPassword(const QString &connStr)
+{
+    for (const TItem &item : itemsOf(connStr)) {
+        const QStringView key = QStringView(connStr).mid(item.keyStart, item.keyEnd - item.keyStart);
+        if (isPasswordKey(key) && item.valueEnd > item.valueStart)
+            return unquoted(QStringView(connStr).mid(item.valueStart, item.valueEnd - item.valueStart));
+    }
+    return {};
+}
+
+QString withoutConnStrPassword(const QString &connStr)
+{
+    return withConnStrPassword(connStr, QString());
+}
+
+QString withConnStrPassword(const QString &connStr, const QString &password)
+{
+    const QList<TItem> items = itemsOf(connStr);
+    QString result = connStr;
+    // From the end, so that the positions of the earlier items stay valid.
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const TItem &item = items[i];
+        const QStringView key = QStringView(connStr).mid(item.keyStart, item.keyEnd - item.keyStart);
+        if (!isPasswordKey(key) || item.keyEnd == item.valueStart)
+            continue; // not a password, or an item without "="
+        if (password.isEmpty() || item.valueEnd == item.valueStart)
+            result.replace(item.valueStart, item.valueEnd - item.valueStart, quoted(password));
+    }
+    return result;
+}
+
 QString providerName(const QString &dbType)
 {
     static const std::pair<const char *, const char *> providers[] = {
@@ -75,7 +184,7 @@ KTVConnectValues storedValues(const Model::Database &database)
     values.dbType = database.DbType();
     values.dbPath = database.DbPath();
     values.dbPhyPath = database.DbPhyPath();
-    values.dbConnStr = database.DbConnStr();
+    values.dbConnStr = withConnStrPassword(database.DbConnStr(), database.DbPWD());
     values.dbSchema = database.DbSchema();
     values.dbHost = database.DbHost();
     values.dbPort = database.DbPort();

@@ -19,7 +19,16 @@ QString providerName(const QString &dbType);
 // Throws KTVError for a type that cannot be connected to and for the HTTP tunnel.
 ::Database::TOpenArgs openArgs(const KTVConnectValues &values, const QString &projectFile);
 
-// The connection properties of a main database, and back.
+// A password inside a connection string: the value of its "PWD" or "Password" item (ODBC's
+// rules: items split by ";", a value in braces with "}}" for "}"); empty when there is none.
+QString connStrPassword(const QString &connStr);
+// The string with the value of every password item emptied; the items stay in their place.
+QString withoutConnStrPassword(const QString &connStr);
+// The string with `password` put into its emptied password items.
+QString withConnStrPassword(const QString &connStr, const QString &password);
+
+// The connection properties of a main database, and back. A password inside the connection
+// string is kept as DbPWD (a secret), never in DbConnStr; storedValues puts it back.
 void storeValues(Model::Database &database, const KTVConnectValues &values);
 KTVConnectValues storedValues(const Model::Database &database);
 

@@ -1,5 +1,8 @@
 #include "model/Database.h"
 
+#include "model/Connection.h"
+#include "database/SchemaReader.h"
+
 #include <QCryptographicHash>
 
 namespace Model {
@@ -9,7 +12,10 @@ Database::Database(std::shared_ptr<ChangeTracker> tracker)
     , m_tables(std::make_shared<Model::Tables>(m_tracker))
     , m_values(Schemas::database())
 {
+    m_schemaSession = std::make_unique<::Database::TSchemaSession>();
 }
+
+Database::~Database() = default;
 
 bool Database::IsTableLoaded(const QString &name) const
 {
@@ -41,6 +47,16 @@ void Database::setServerFacts(const QString &provider, const QString &serverVers
 
 void Database::setValue(int index, const QVariant &value)
 {
+    if (index == DatabaseProperty::DbConnStr) {
+        // Whoever stores a connection string, its password goes to DbPWD, which the project
+        // keeps in the secret store, and never into the project file in clear.
+        const QString text = value.toString();
+        if (const QString password = Connection::connStrPassword(text); !password.isEmpty())
+            setValue(DatabaseProperty::DbPWD, password);
+        if (m_values.setConverted(index, Connection::withoutConnStrPassword(text)))
+            m_tracker->modified = true;
+        return;
+    }
     if (m_values.setConverted(index, value))
         m_tracker->modified = true;
 }

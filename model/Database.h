@@ -5,6 +5,12 @@
 #include "model/PropertyValues.h"
 #include "model/Tables.h"
 
+#include <memory>
+
+namespace Database {
+class TSchemaSession;
+}
+
 namespace Model {
 
 // The main database: connection and security settings, and the schema snapshot (its objects).
@@ -12,6 +18,7 @@ class Database : public KTVDatabase
 {
 public:
     explicit Database(std::shared_ptr<ChangeTracker> tracker);
+    ~Database() override;
 
     KTVTablesPtr Tables() const override { return m_tables; }
     int ObjectCount() const override { return m_tables->Count(); }
@@ -39,8 +46,11 @@ public:
     std::shared_ptr<Model::Tables> tables() const { return m_tables; }
     const PropertyValues &values() const { return m_values; }
     void setValue(int index, const QVariant &value);
+    // The connection that loading single objects keeps open; closed with this database.
+    ::Database::TSchemaSession &schemaSession() const { return *m_schemaSession; }
 
 private:
+    std::unique_ptr<::Database::TSchemaSession> m_schemaSession;
     std::shared_ptr<ChangeTracker> m_tracker;
     std::shared_ptr<Model::Tables> m_tables;
     PropertyValues m_values;

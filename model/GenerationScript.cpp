@@ -238,7 +238,9 @@ QJsonObject GenerationScript::fieldObject(const Field &field) const
     object.insert(QStringLiteral("CustomFieldSql"), field.CustomFieldSql());
     object.insert(QStringLiteral("Precision"), facts.precision);
     object.insert(QStringLiteral("Scale"), facts.scale);
-    object.insert(QStringLiteral("HasDefault"), facts.hasDefault);
+    // The database fills the column itself when an insert leaves it out: a default or a
+    // number of its own (auto-increment, identity, SQLite's row id).
+    object.insert(QStringLiteral("HasDefault"), facts.hasDefault || facts.autoIncrement);
     object.insert(QStringLiteral("DatabaseDefault"), facts.defaultValue);
     object.insert(QStringLiteral("AutoIncrement"), facts.autoIncrement);
     object.insert(QStringLiteral("Unique"), facts.unique);

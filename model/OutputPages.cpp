@@ -33,6 +33,17 @@ QStringList textList(const QJsonValue &value)
     return list;
 }
 
+// A page without "Kinds" (a manifest from before the key) belongs to tables and views.
+QStringList pageKinds(const QJsonValue &value)
+{
+    if (!value.isArray())
+        return {QStringLiteral("TABLE"), QStringLiteral("VIEW")};
+    QStringList kinds;
+    for (const QString &kind : textList(value))
+        kinds << kind.toUpper();
+    return kinds;
+}
+
 bool isIdentifier(const QString &name)
 {
     static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
@@ -52,7 +63,8 @@ QString safeIdentifier(const QString &name)
 QString uniqueSafeName(const Table &table, QSet<QString> &used)
 {
     const QString wanted = table.TblVar();
-    const QString base = isIdentifier(wanted) ? wanted : safeIdentifier(wanted.isEmpty() ? table.TblName() : wanted);
+    const QString base =
+        isIdentifier(wanted) ? wanted : safeIdentifier(wanted.isEmpty() ? table.TblName() : wanted);
     QString candidate = base;
     for (int n = 2; used.contains(candidate.toLower()); ++n)
         candidate = base + QString::number(n);
@@ -129,9 +141,11 @@ ObjectShape shapeOf(const Table &table)
 
 bool pageExists(const Table &table, const ObjectShape &shape, const PageManifest::ObjectPage &page)
 {
-    if (!page.options.isEmpty()
-        && std::none_of(page.options.begin(), page.options.end(),
-                        [&table](const QString &option) { return table.Property(option).toBool(); }))
+    if (!page.kinds.contains(table.TblType().toUpper()))
+        return false;
+    if (!page.options.isEmpty() &&
+        std::none_of(page.options.begin(), page.options.end(),
+                     [&table](const QString &option) { return table.Property(option).toBool(); }))
         return false;
     if (page.needsKey && !shape.hasKey)
         return false;
@@ -145,7 +159,8 @@ QString fullPath(const Project &project, const QString &fileName)
     return folder.isEmpty() ? fileName : QDir::cleanPath(folder + QLatin1Char('/') + fileName);
 }
 
-void updateTable(Project &project, Table &table, const QString &safeName, const PageManifest &manifest)
+void updateTable(Project &project, Table &table, const QString &safeName,
+                 const PageManifest &manifest)
 {
     const ObjectShape shape = shapeOf(table);
     const QHash<QString, Choice> choices = parseSelection(table.OutputSelection());
@@ -155,9 +170,15 @@ void updateTable(Project &project, Table &table, const QString &safeName, const 
             continue;
         const Choice choice = choices.value(page.id);
         const QString fileName = pageFileName(project, safeName, page.kind);
-        pages.push_back(std::make_shared<OtherFile>(OtherFile::Values{
-            page.id, fileName, fullPath(project, fileName), page.remark, {}, choice.output,
-            page.hasNoHeaderFooter, choice.noHeaderFooter && page.hasNoHeaderFooter}));
+        pages.push_back(std::make_shared<OtherFile>(
+            OtherFile::Values{page.id,
+                              fileName,
+                              fullPath(project, fileName),
+                              page.remark,
+                              {},
+                              choice.output,
+                              page.hasNoHeaderFooter,
+                              choice.noHeaderFooter && page.hasNoHeaderFooter}));
     }
     table.outputPages()->setItems(std::move(pages));
 }
@@ -166,8 +187,8 @@ void updateTable(Project &project, Table &table, const QString &safeName, const 
 
 bool isGenerated(const Table &table)
 {
-    return table.TblGen()
-           && (table.TblType() == QLatin1String("TABLE") || table.TblType() == QLatin1String("VIEW"));
+    return table.TblGen() &&
+           (table.TblType() == QLatin1String("TABLE") || table.TblType() == QLatin1String("VIEW"));
 }
 
 std::optional<PageManifest> parseManifest(const QByteArray &json, QString *error)
@@ -175,21 +196,25 @@ std::optional<PageManifest> parseManifest(const QByteArray &json, QString *error
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
     const QJsonObject root = document.object();
-    if (parseError.error != QJsonParseError::NoError || !root.value(QLatin1String("ObjectPages")).isArray()
-        || !root.value(QLatin1String("OtherFiles")).isArray()) {
-        *error = QStringLiteral("The page manifest %1 of the template package is not valid.").arg(manifestName);
+    if (parseError.error != QJsonParseError::NoError ||
+        !root.value(QLatin1String("ObjectPages")).isArray() ||
+        !root.value(QLatin1String("OtherFiles")).isArray()) {
+        *error = QStringLiteral("The page manifest %1 of the template package is not valid.")
+                     .arg(manifestName);
         return std::nullopt;
     }
     PageManifest manifest;
     for (const QJsonValue &value : root.value(QLatin1String("ObjectPages")).toArray()) {
         const QJsonObject page = value.toObject();
-        manifest.objectPages.push_back({page.value(QLatin1String("Id")).toString(),
-                                        page.value(QLatin1String("Kind")).toString(),
-                                        page.value(QLatin1String("Fields")).toString(QStringLiteral("onList")),
-                                        textList(page.value(QLatin1String("Options"))),
-                                        page.value(QLatin1String("NeedsKey")).toBool(),
-                                        page.value(QLatin1String("HasNoHeaderFooter")).toBool(),
-                                        page.value(QLatin1String("Remark")).toString()});
+        manifest.objectPages.push_back(
+            {page.value(QLatin1String("Id")).toString(),
+             page.value(QLatin1String("Kind")).toString(),
+             page.value(QLatin1String("Fields")).toString(QStringLiteral("onList")),
+             textList(page.value(QLatin1String("Options"))),
+             pageKinds(page.value(QLatin1String("Kinds"))),
+             page.value(QLatin1String("NeedsKey")).toBool(),
+             page.value(QLatin1String("HasNoHeaderFooter")).toBool(),
+             page.value(QLatin1String("Remark")).toString()});
     }
     for (const QJsonValue &value : root.value(QLatin1String("OtherFiles")).toArray()) {
         const QJsonObject file = value.toObject();
@@ -225,8 +250,9 @@ int update(Project &project, const PageManifest &manifest)
         const auto tables = database->tables();
         for (int i = 1; i <= tables->Count(); ++i)
             ordered.push_back(std::static_pointer_cast<Table>(tables->Item(i)));
-        std::stable_partition(ordered.begin(), ordered.end(),
-                              [](const std::shared_ptr<Table> &table) { return isGenerated(*table); });
+        std::stable_partition(
+            ordered.begin(), ordered.end(),
+            [](const std::shared_ptr<Table> &table) { return isGenerated(*table); });
         QSet<QString> usedNames;
         for (const auto &table : ordered) {
             updateTable(project, *table, uniqueSafeName(*table, usedNames), manifest);
@@ -237,9 +263,10 @@ int update(Project &project, const PageManifest &manifest)
     std::vector<std::shared_ptr<OtherFile>> files;
     for (const auto &file : manifest.otherFiles) {
         const Choice choice = choices.value(file.id);
-        files.push_back(std::make_shared<OtherFile>(OtherFile::Values{
-            file.id, file.fileName, fullPath(project, file.fileName), file.remark, file.builder, choice.output,
-            file.hasNoHeaderFooter, choice.noHeaderFooter && file.hasNoHeaderFooter}));
+        files.push_back(std::make_shared<OtherFile>(
+            OtherFile::Values{file.id, file.fileName, fullPath(project, file.fileName), file.remark,
+                              file.builder, choice.output, file.hasNoHeaderFooter,
+                              choice.noHeaderFooter && file.hasNoHeaderFooter}));
     }
     count += int(files.size());
     project.otherFiles()->setItems(std::move(files));

@@ -23,6 +23,7 @@ struct PageManifest
         QString kind;
         QString fieldFlag; // "onList", "onView", "onAdd", "onEdit"
         QStringList options;
+        QStringList kinds; // the object kinds that get the page ("TABLE", "VIEW", ...), upper case
         bool needsKey = false;
         bool hasNoHeaderFooter = false;
         QString remark;

@@ -9,18 +9,47 @@
 
 namespace Model::Defaults {
 
+namespace {
+
+// The properties and free settings of `from` that may be defaults, copied into `to`.
+void copyDefaults(const Project &from, Project &to)
+{
+    for (const auto &[index, value] : from.values().entries())
+        if (!isProjectOwn(index))
+            to.setValue(index, value);
+    for (const auto &[name, value] : from.freeSettings())
+        to.setSetting(name, value);
+}
+
+} // namespace
+
 QString path()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
         .filePath(QStringLiteral("Varnisto/defaults.qrx"));
 }
 
+bool isProjectOwn(int propertyIndex)
+{
+    switch (propertyIndex) {
+    case ProjectProperty::ProjectFolder:
+    case ProjectProperty::DestinationFolder:
+    case ProjectProperty::RelatedProject:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString save(const Project &project)
 {
     const QString file = path();
     if (!QDir().mkpath(QFileInfo(file).absolutePath()))
-        return QStringLiteral("The folder \"%1\" cannot be created.").arg(QFileInfo(file).absolutePath());
-    return ProjectFile::save(project, ProjectFile::Kind::Defaults, file);
+        return QStringLiteral("The folder \"%1\" cannot be created.")
+            .arg(QFileInfo(file).absolutePath());
+    Project defaults;
+    copyDefaults(project, defaults);
+    return ProjectFile::save(defaults, ProjectFile::Kind::Defaults, file);
 }
 
 void apply(Project &project)
@@ -33,10 +62,7 @@ void apply(Project &project)
     Project read;
     if (!ProjectFile::readInto(read, file.readAll(), file.fileName()).isEmpty())
         return;
-    for (const auto &[index, value] : read.values().entries())
-        project.setValue(index, value);
-    for (const auto &[name, value] : read.freeSettings())
-        project.setSetting(name, value);
+    copyDefaults(read, project);
 }
 
 } // namespace Model::Defaults

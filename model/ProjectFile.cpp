@@ -1,5 +1,7 @@
 #include "model/ProjectFile.h"
 
+#include "app/KTVError.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +11,10 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
+#include <optional>
+#include <system_error>
 
 namespace Model::ProjectFile {
 
@@ -46,35 +51,226 @@ QString programVersion()
     return version.isEmpty() ? QStringLiteral("2021.0.3") : version;
 }
 
-void writeValues(QXmlStreamWriter &xml, const PropertyValues &values, int skipIndex = -1)
+// ---- the file's own escaping
+
+// The attribute that lists, by name, the attributes of its element whose values are escaped.
+const QString escapedAttribute = QStringLiteral("Escaped");
+constexpr QChar escapeCharacter = u'\\';
+
+// XML 1.0 carries no C0 control except tab, line feed and carriage return, not even as a
+// character reference; the file writes the others escaped.
+bool needsEscape(char16_t c)
+{
+    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
+}
+
+bool holdsControl(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return needsEscape(c.unicode()); });
+}
+
+// The position of the first character XML 1.0 cannot carry in any form (an unpaired UTF-16
+// surrogate, U+FFFE, U+FFFF), or -1.
+qsizetype unwritableAt(QStringView text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
+            QChar::isLowSurrogate(text[i + 1].unicode()))
+            ++i;
+        else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
+            return i;
+    }
+    return -1;
+}
+
+// "\\" is the escape character itself, "\xHH" the character U+00HH.
+QString escaped(QStringView text)
+{
+    QString result;
+    result.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == escapeCharacter) {
+            result += QLatin1String("\\\\");
+        } else if (needsEscape(c.unicode())) {
+            result += QLatin1String("\\x");
+            result +=
+                QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    return -1;
+}
+
+// The text of an escaped value; nothing for an escape the rule does not know.
+std::optional<QString> unescaped(QStringView text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != escapeCharacter) {
+            result += text[i];
+        } else if (i + 1 < text.size() && text[i + 1] == escapeCharacter) {
+            result += escapeCharacter;
+            ++i;
+        } else if (i + 3 < text.size() && text[i + 1] == u'x' && hexDigit(text[i + 2]) >= 0 &&
+                   hexDigit(text[i + 3]) >= 0) {
+            result += QChar(char16_t(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3])));
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return result;
+}
+
+// The text with what cannot be shown replaced, for messages about a refused text.
+QString shown(QString text)
+{
+    for (qsizetype at; (at = unwritableAt(text)) >= 0;)
+        text[at] = QChar::ReplacementCharacter;
+    for (QChar &c : text) {
+        if (needsEscape(c.unicode()))
+            c = QChar::ReplacementCharacter;
+    }
+    return text;
+}
+
+// ---- writing
+
+// Writes the document through QXmlStreamWriter, checking every text before it is written:
+// a control character is escaped by the file's own rule (and its attribute listed in
+// "Escaped" at the end of the start tag), a text XML cannot carry stops the writing with the
+// property's name and its owner.
+class Writer
+{
+public:
+    explicit Writer(QByteArray *bytes) : m_xml(bytes)
+    {
+        m_xml.setAutoFormatting(true);
+        m_xml.setAutoFormattingIndent(1);
+    }
+
+    QXmlStreamWriter &xml() { return m_xml; }
+    bool failed() const { return !m_error.isEmpty(); }
+    QString finish();
+
+    // Who the following attributes belong to, for the message of a refused text.
+    void setOwner(std::function<QString()> owner) { m_owner = std::move(owner); }
+    void startElement(const QString &name);
+    void emptyElement(const QString &name);
+    void endElement();
+    void attribute(const QString &name, const QString &value);
+
+private:
+    void finishStartTag();
+
+    QXmlStreamWriter m_xml;
+    std::function<QString()> m_owner;
+    QStringList m_escaped; // of the element being started
+    QString m_error;
+};
+
+void Writer::finishStartTag()
+{
+    if (m_escaped.isEmpty())
+        return;
+    m_xml.writeAttribute(escapedAttribute, m_escaped.join(QLatin1Char(' ')));
+    m_escaped.clear();
+}
+
+void Writer::startElement(const QString &name)
+{
+    finishStartTag();
+    m_xml.writeStartElement(name);
+}
+
+void Writer::emptyElement(const QString &name)
+{
+    finishStartTag();
+    m_xml.writeEmptyElement(name);
+}
+
+void Writer::endElement()
+{
+    finishStartTag();
+    m_xml.writeEndElement();
+}
+
+void Writer::attribute(const QString &name, const QString &value)
+{
+    if (failed())
+        return;
+    const qsizetype at = unwritableAt(value);
+    if (at >= 0) {
+        m_error = QStringLiteral("%1 of %2 holds a character that a project file cannot hold "
+                                 "(U+%3 at position %4); nothing was written.")
+                      .arg(name, m_owner ? m_owner() : QStringLiteral("the project"),
+                           QString::number(value[at].unicode(), 16)
+                               .rightJustified(4, QLatin1Char('0'))
+                               .toUpper(),
+                           QString::number(at + 1));
+        return;
+    }
+    if (holdsControl(value)) {
+        m_xml.writeAttribute(name, escaped(value));
+        m_escaped << name;
+        return;
+    }
+    m_xml.writeAttribute(name, value);
+}
+
+QString Writer::finish()
+{
+    if (failed())
+        return m_error;
+    if (m_xml.hasError())
+        return QStringLiteral("The project file could not be put into XML; nothing was written.");
+    return {};
+}
+
+void writeValues(Writer &xml, const PropertyValues &values, int skipIndex = -1)
 {
     for (const auto &[index, value] : values.entries()) {
         const PropertyDef &def = values.table().at(index);
         if (index != skipIndex && def.persisted)
-            xml.writeAttribute(def.name, Properties::toText(value));
+            xml.attribute(def.name, Properties::toText(value));
     }
 }
 
-void writeText(QXmlStreamWriter &xml, const QString &name, const QString &value)
+void writeText(Writer &xml, const QString &name, const QString &value)
 {
     if (!value.isEmpty())
-        xml.writeAttribute(name, value);
+        xml.attribute(name, value);
 }
 
-void writeNumber(QXmlStreamWriter &xml, const QString &name, int value)
+void writeNumber(Writer &xml, const QString &name, int value)
 {
     if (value != 0)
-        xml.writeAttribute(name, QString::number(value));
+        xml.attribute(name, QString::number(value));
 }
 
-void writeFlag(QXmlStreamWriter &xml, const QString &name, bool value)
+void writeFlag(Writer &xml, const QString &name, bool value)
 {
     if (value)
-        xml.writeAttribute(name, QStringLiteral("True"));
+        xml.attribute(name, QStringLiteral("True"));
 }
 
 // Facts of the database that only the generation script reads.
-void writeSchemaFacts(QXmlStreamWriter &xml, const FieldSchemaFacts &facts)
+void writeSchemaFacts(Writer &xml, const FieldSchemaFacts &facts)
 {
     writeNumber(xml, QStringLiteral("Precision"), facts.precision);
     writeNumber(xml, QStringLiteral("Scale"), facts.scale);
@@ -84,69 +280,85 @@ void writeSchemaFacts(QXmlStreamWriter &xml, const FieldSchemaFacts &facts)
     writeFlag(xml, QStringLiteral("Unique"), facts.unique);
 }
 
-// One element per key and one per column pair, so that no name needs escaping.
-void writeForeignKeys(QXmlStreamWriter &xml, const ForeignKeys &keys)
+QString objectOwner(const Table &table)
 {
-    for (const ForeignKey &key : keys) {
-        xml.writeStartElement(QStringLiteral("ForeignKey"));
+    return QStringLiteral("the object ") + shown(table.TblName());
+}
+
+// One element per key and one per column pair, so that no name needs escaping.
+void writeForeignKeys(Writer &xml, const Table &table)
+{
+    for (const ForeignKey &key : table.foreignKeys()) {
+        xml.setOwner([&] { return QStringLiteral("a foreign key of ") + objectOwner(table); });
+        xml.startElement(QStringLiteral("ForeignKey"));
         writeText(xml, QStringLiteral("Name"), key.name);
         writeText(xml, QStringLiteral("RefSchema"), key.referencedSchema);
-        xml.writeAttribute(QStringLiteral("RefObject"), key.referencedObject);
+        xml.attribute(QStringLiteral("RefObject"), key.referencedObject);
         for (qsizetype i = 0; i < key.fields.size(); ++i) {
-            xml.writeEmptyElement(QStringLiteral("Column"));
-            xml.writeAttribute(QStringLiteral("Name"), key.fields[i]);
-            xml.writeAttribute(QStringLiteral("RefName"), key.referencedFields.value(i));
+            xml.emptyElement(QStringLiteral("Column"));
+            xml.attribute(QStringLiteral("Name"), key.fields[i]);
+            xml.attribute(QStringLiteral("RefName"), key.referencedFields.value(i));
         }
-        xml.writeEndElement();
+        xml.endElement();
     }
 }
 
 // The order numbers are left out where reading gives the same number back: the next one in
 // file order (Tables::append and Fields::append number an item without one so).
-void writeField(QXmlStreamWriter &xml, const Field &field, int implicitPosition)
+void writeField(Writer &xml, const Table &table, const Field &field, int implicitPosition)
 {
-    xml.writeEmptyElement(QStringLiteral("Field"));
-    xml.writeAttribute(QStringLiteral("Name"), field.Name());
+    xml.setOwner([&] {
+        return QStringLiteral("the field %1.%2").arg(shown(table.TblName()), shown(field.Name()));
+    });
+    xml.emptyElement(QStringLiteral("Field"));
+    xml.attribute(QStringLiteral("Name"), field.Name());
     writeNumber(xml, QStringLiteral("AdoType"), field.AdoType());
     writeNumber(xml, QStringLiteral("Attributes"), field.Attributes());
     writeNumber(xml, QStringLiteral("Size"), field.Size());
     writeText(xml, QStringLiteral("NativeType"), field.NativeType());
     writeNumber(xml, QStringLiteral("NativeTypeCode"), field.NativeTypeCode());
     if (!field.Supported())
-        xml.writeAttribute(QStringLiteral("Supported"), QStringLiteral("False"));
+        xml.attribute(QStringLiteral("Supported"), QStringLiteral("False"));
     if (field.NotNull())
-        xml.writeAttribute(QStringLiteral("NotNull"), QStringLiteral("True"));
+        xml.attribute(QStringLiteral("NotNull"), QStringLiteral("True"));
     if (field.NotUpdatable())
-        xml.writeAttribute(QStringLiteral("NotUpdatable"), QStringLiteral("True"));
+        xml.attribute(QStringLiteral("NotUpdatable"), QStringLiteral("True"));
     writeText(xml, QStringLiteral("Expression"), field.Expression());
     writeText(xml, QStringLiteral("CustomFieldSql"), field.CustomFieldSql());
     writeText(xml, QStringLiteral("FldVar"), field.FldVar());
     writeSchemaFacts(xml, field.schemaFacts());
-    writeValues(xml, field.values(), field.Position() == implicitPosition ? int(FieldProperty::Position) : -1);
+    writeValues(xml, field.values(),
+                field.Position() == implicitPosition ? int(FieldProperty::Position) : -1);
 }
 
-void writeTable(QXmlStreamWriter &xml, const Table &table, int implicitOrder)
+void writeTable(Writer &xml, const Table &table, int implicitOrder)
 {
-    xml.writeStartElement(QStringLiteral("Table"));
-    xml.writeAttribute(QStringLiteral("TblName"), table.TblName());
-    xml.writeAttribute(QStringLiteral("TblType"), table.TblType());
+    xml.setOwner([&] { return objectOwner(table); });
+    xml.startElement(QStringLiteral("Table"));
+    xml.attribute(QStringLiteral("TblName"), table.TblName());
+    xml.attribute(QStringLiteral("TblType"), table.TblType());
     writeText(xml, QStringLiteral("LinkDbID"), table.LinkDbID());
     writeText(xml, QStringLiteral("TblSchema"), table.TblSchema());
     writeText(xml, QStringLiteral("TblVar"), table.TblVar());
     writeText(xml, QStringLiteral("ErrorText"), table.ErrorText());
     if (!table.Loaded())
-        xml.writeAttribute(QStringLiteral("Loaded"), QStringLiteral("False"));
-    writeValues(xml, table.values(), table.TblOrder() == implicitOrder ? int(TableProperty::TblOrder) : -1);
+        xml.attribute(QStringLiteral("Loaded"), QStringLiteral("False"));
+    writeValues(xml, table.values(),
+                table.TblOrder() == implicitOrder ? int(TableProperty::TblOrder) : -1);
     int position = 0;
-    for (const auto &field : table.fields()->items())
-        writeField(xml, *field, ++position);
-    writeForeignKeys(xml, table.foreignKeys());
-    xml.writeEndElement();
+    for (const auto &field : table.fields()->items()) {
+        if (xml.failed())
+            return;
+        writeField(xml, table, *field, ++position);
+    }
+    writeForeignKeys(xml, table);
+    xml.endElement();
 }
 
-void writeDatabase(QXmlStreamWriter &xml, const Database &database, const QString &secretText)
+void writeDatabase(Writer &xml, const Database &database, const QString &secretText)
 {
-    xml.writeStartElement(QStringLiteral("Database"));
+    xml.setOwner([] { return QStringLiteral("the database"); });
+    xml.startElement(QStringLiteral("Database"));
     writeValues(xml, database.values());
     // What the last connection learnt, so that a project opened without connecting knows its
     // kind of database; the password only as the secret service hands it out (sealed or none).
@@ -157,55 +369,91 @@ void writeDatabase(QXmlStreamWriter &xml, const Database &database, const QStrin
     writeText(xml, QStringLiteral("DbPWDSecret"), secretText);
     int highestOrder = 0;
     for (const auto &table : database.tables()->items()) {
+        if (xml.failed())
+            return;
         writeTable(xml, *table, highestOrder + 1);
         highestOrder = std::max(highestOrder, table->TblOrder());
     }
-    xml.writeEndElement();
+    xml.endElement();
 }
 
-void writeSettings(QXmlStreamWriter &xml, const Project &project)
+void writeSettings(Writer &xml, const Project &project)
 {
     const auto &settings = project.freeSettings();
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
         if (isUnsavedSetting(it.key()))
             continue;
-        xml.writeEmptyElement(QStringLiteral("Setting"));
-        xml.writeAttribute(QStringLiteral("Name"), it->first);
-        xml.writeAttribute(QStringLiteral("Value"), it->second);
+        xml.setOwner([&] { return QStringLiteral("the setting ") + shown(it->first); });
+        xml.emptyElement(QStringLiteral("Setting"));
+        xml.attribute(QStringLiteral("Name"), it->first);
+        xml.attribute(QStringLiteral("Value"), it->second);
     }
 }
 
 // The secrets only as the secret service hands them out: sealed, or nothing when the
 // desktop's keychain keeps them. The database password goes with the database.
-void writeSecrets(QXmlStreamWriter &xml, const Project &project)
+void writeSecrets(Writer &xml, const Project &project)
 {
     const auto &records = project.secrets().records;
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
         if (it.key() == databasePasswordName || it->fileText.isEmpty())
             continue;
-        xml.writeEmptyElement(QStringLiteral("Secret"));
-        xml.writeAttribute(QStringLiteral("Name"), it.key());
-        xml.writeAttribute(QStringLiteral("Value"), it->fileText);
+        xml.setOwner([&] { return QStringLiteral("the secret ") + shown(it.key()); });
+        xml.emptyElement(QStringLiteral("Secret"));
+        xml.attribute(QStringLiteral("Name"), it.key());
+        xml.attribute(QStringLiteral("Value"), it->fileText);
     }
 }
 
 // ---- reading
 
+// The attributes of one element, with the values listed in its "Escaped" attribute decoded.
+class Attributes
+{
+public:
+    explicit Attributes(QXmlStreamAttributes attributes) : m_all(std::move(attributes))
+    {
+        const QStringView list = m_all.value(escapedAttribute);
+        if (!list.isEmpty())
+            m_escaped = list.toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    }
+
+    const QXmlStreamAttributes &all() const { return m_all; }
+    // The value of the attribute; an escape the rule does not know names the attribute in
+    // *badEscape.
+    QString value(const QString &name, QString *badEscape) const
+    {
+        return decoded(name, m_all.value(name), badEscape);
+    }
+    QString value(const QXmlStreamAttribute &attribute, QString *badEscape) const
+    {
+        return decoded(attribute.name(), attribute.value(), badEscape);
+    }
+
+private:
+    QString decoded(QStringView name, QStringView text, QString *badEscape) const
+    {
+        if (m_escaped.isEmpty() || !m_escaped.contains(name))
+            return text.toString();
+        std::optional<QString> plain = unescaped(text);
+        if (plain)
+            return *std::move(plain);
+        if (badEscape->isEmpty())
+            *badEscape = name.toString();
+        return {};
+    }
+
+    QXmlStreamAttributes m_all;
+    QStringList m_escaped;
+};
+
 class Reader
 {
 public:
-    Reader(const QByteArray &bytes, const QString &path)
-        : m_xml(bytes)
-        , m_path(path)
-    {
-    }
+    Reader(const QByteArray &bytes, const QString &path) : m_xml(bytes), m_path(path) {}
     // Reads from the device block by block: a large file is never held whole, once as bytes
     // and once more decoded.
-    Reader(QIODevice *device, const QString &path)
-        : m_xml(device)
-        , m_path(path)
-    {
-    }
+    Reader(QIODevice *device, const QString &path) : m_xml(device), m_path(path) {}
 
     ReadResult readDocument();
     QString readInto(Project &project);
@@ -213,15 +461,23 @@ public:
 private:
     bool readRoot(ReadResult &result);
     void readBody(Project &project, bool withDatabase);
-    void readValues(const QXmlStreamAttributes &attributes, const PropertyTable &properties,
-                    const std::function<QString()> &owner, const std::function<void(int, const QVariant &)> &set);
+    void readSetting(Project &project);
+    void readDatabase(Project &project);
+    void readValues(const Attributes &attributes, const PropertyTable &properties,
+                    const std::function<QString()> &owner,
+                    const std::function<void(int, const QVariant &)> &set);
     void readTable(Database &database);
     void readField(Table &table);
     void readForeignKey(ForeignKeys &keys);
+    bool nextChild(QStringView parent);
+    void unknownElement(QStringView parent);
+    void readToEnd(const QString &element);
+    Attributes attributes();
+    QString text(const Attributes &attributes, const QString &name);
     QString failure();
     void fail(const QString &why);
-    bool flagAttribute(const QXmlStreamAttributes &attributes, const QString &name, bool fallback);
-    int numberAttribute(const QXmlStreamAttributes &attributes, const QString &name);
+    bool flagAttribute(const Attributes &attributes, const QString &name, bool fallback);
+    int numberAttribute(const Attributes &attributes, const QString &name);
 
     QXmlStreamReader m_xml;
     QString m_path;
@@ -240,29 +496,83 @@ QString Reader::failure()
     const QString name = QFileInfo(m_path).fileName();
     if (!m_error.isEmpty())
         return QStringLiteral("The project file \"%1\" is damaged: %2 (line %3).")
-            .arg(name, m_error)
-            .arg(m_xml.lineNumber());
+            .arg(name, m_error, QString::number(m_xml.lineNumber()));
     if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-        return QStringLiteral("The project file \"%1\" is truncated: it ends before its last element (line %2). "
+        return QStringLiteral("The project file \"%1\" is truncated: it ends before its last "
+                              "element (line %2). "
                               "It was not opened.")
-            .arg(name)
-            .arg(m_xml.lineNumber());
+            .arg(name, QString::number(m_xml.lineNumber()));
     return QStringLiteral("The project file \"%1\" is damaged: %2 (line %3, column %4).")
-        .arg(name, m_xml.errorString())
-        .arg(m_xml.lineNumber())
-        .arg(m_xml.columnNumber());
+        .arg(name, m_xml.errorString(), QString::number(m_xml.lineNumber()),
+             QString::number(m_xml.columnNumber()));
+}
+
+// Moves to the next child element of the current element: true at its start, false at the
+// end of the current element. Comments and white space are passed over; text is an error,
+// as nothing in the file holds text.
+bool Reader::nextChild(QStringView parent)
+{
+    while (!m_xml.atEnd()) {
+        switch (m_xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            return true;
+        case QXmlStreamReader::EndElement:
+            return false;
+        case QXmlStreamReader::Characters:
+            if (!m_xml.isWhitespace()) {
+                QString shownText = shown(m_xml.text().toString().simplified());
+                if (shownText.size() > 20)
+                    shownText = shownText.left(20) + QStringLiteral("...");
+                fail(QStringLiteral("the text \"%1\" does not belong inside <%2>")
+                         .arg(shownText, parent));
+                return false;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+void Reader::unknownElement(QStringView parent)
+{
+    fail(QStringLiteral("the element <%1> is not known inside <%2>").arg(m_xml.name(), parent));
+}
+
+// Reads an element that has no children to its end.
+void Reader::readToEnd(const QString &element)
+{
+    if (nextChild(element))
+        unknownElement(element);
+}
+
+Attributes Reader::attributes()
+{
+    return Attributes(m_xml.attributes());
+}
+
+QString Reader::text(const Attributes &attributes, const QString &name)
+{
+    QString badEscape;
+    QString value = attributes.value(name, &badEscape);
+    if (!badEscape.isEmpty())
+        fail(QStringLiteral("the escaped value of %1 holds an unknown escape").arg(badEscape));
+    return value;
 }
 
 bool Reader::readRoot(ReadResult &result)
 {
     const QString name = QFileInfo(m_path).fileName();
     if (!m_xml.readNextStartElement()) {
-        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError && m_xml.characterOffset() == 0)
+        if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError &&
+            m_xml.characterOffset() == 0)
             result.error = QStringLiteral("The project file \"%1\" is empty.").arg(name);
         else if (m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError)
             result.error = failure();
         else
-            result.error = QStringLiteral("The file \"%1\" is not a Varnisto project file.").arg(name);
+            result.error =
+                QStringLiteral("The file \"%1\" is not a Varnisto project file.").arg(name);
         return false;
     }
     const QString root = m_xml.name().toString();
@@ -279,15 +589,17 @@ bool Reader::readRoot(ReadResult &result)
     bool ok = false;
     const int version = m_xml.attributes().value(QLatin1String("FormatVersion")).toInt(&ok);
     if (!ok || version < 1) {
-        result.error = QStringLiteral("The project file \"%1\" is damaged: it names no valid format version.").arg(name);
+        result.error =
+            QStringLiteral("The project file \"%1\" is damaged: it names no valid format version.")
+                .arg(name);
         return false;
     }
     if (version > formatVersion) {
-        result.error = QStringLiteral("The project file \"%1\" has format version %2, newer than this program reads "
-                                      "(version %3). Open it with a newer version of Varnisto.")
-                           .arg(name)
-                           .arg(version)
-                           .arg(formatVersion);
+        result.error =
+            QStringLiteral(
+                "The project file \"%1\" has format version %2, newer than this program reads "
+                "(version %3). Open it with a newer version of Varnisto.")
+                .arg(name, QString::number(version), QString::number(formatVersion));
         return false;
     }
     result.programVersion = m_xml.attributes().value(QLatin1String("ProgramVersion")).toString();
@@ -300,12 +612,12 @@ ReadResult Reader::readDocument()
     if (!readRoot(result))
         return result;
     auto project = std::make_shared<Project>();
-    const QXmlStreamAttributes attributes = m_xml.attributes();
-    project->SetProjectName(attributes.value(QLatin1String("ProjectName")).toString());
-    const QString id = attributes.value(QLatin1String("ProjectID")).toString();
+    const Attributes root = attributes();
+    project->SetProjectName(text(root, QStringLiteral("ProjectName")));
+    const QString id = text(root, QStringLiteral("ProjectID"));
     if (!id.isEmpty())
         project->SetProjectID(id);
-    project->SetRelatedProject(attributes.value(QLatin1String("AppRelatedProject")).toString());
+    project->SetRelatedProject(text(root, QStringLiteral("AppRelatedProject")));
     readBody(*project, true);
     if (m_xml.hasError()) {
         result.error = failure();
@@ -325,46 +637,32 @@ QString Reader::readInto(Project &project)
     return m_xml.hasError() ? failure() : QString();
 }
 
+// The elements of the root. Without the database (the defaults), the project's own elements
+// are passed over.
 void Reader::readBody(Project &project, bool withDatabase)
 {
-    while (m_xml.readNextStartElement()) {
+    const QString root = m_xml.name().toString();
+    while (nextChild(root)) {
         const auto element = m_xml.name();
         if (element == QLatin1String("Properties")) {
-            readValues(m_xml.attributes(), Schemas::project(), [] { return QStringLiteral("the project"); },
-                       [&project](int index, const QVariant &value) { project.setValue(index, value); });
-            m_xml.skipCurrentElement();
+            readValues(
+                attributes(), Schemas::project(), [] { return QStringLiteral("the project"); },
+                [&project](int index, const QVariant &value) { project.setValue(index, value); });
+            readToEnd(QStringLiteral("Properties"));
         } else if (element == QLatin1String("Setting")) {
-            const QXmlStreamAttributes attributes = m_xml.attributes();
-            const QString name = attributes.value(QLatin1String("Name")).toString();
-            if (name.isEmpty())
-                return fail(QStringLiteral("a setting has no name"));
-            project.setSetting(name, attributes.value(QLatin1String("Value")).toString());
-            m_xml.skipCurrentElement();
+            readSetting(project);
         } else if (element == QLatin1String("Secret") && withDatabase) {
-            const QXmlStreamAttributes attributes = m_xml.attributes();
-            const QString name = attributes.value(QLatin1String("Name")).toString();
+            const Attributes secret = attributes();
+            const QString name = text(secret, QStringLiteral("Name"));
             if (!name.isEmpty())
-                project.secrets().records[name].fileText = attributes.value(QLatin1String("Value")).toString();
-            m_xml.skipCurrentElement();
+                project.secrets().records[name].fileText = text(secret, QStringLiteral("Value"));
+            readToEnd(QStringLiteral("Secret"));
         } else if (element == QLatin1String("Database") && withDatabase) {
-            auto database = project.createDatabase();
-            const QXmlStreamAttributes attributes = m_xml.attributes();
-            readValues(attributes, Schemas::database(), [] { return QStringLiteral("the database"); },
-                       [&database](int index, const QVariant &value) { database->setValue(index, value); });
-            database->setServerFacts(attributes.value(QLatin1String("DbProvider")).toString(),
-                                     attributes.value(QLatin1String("ServerVersion")).toString(),
-                                     attributes.value(QLatin1String("QuoteStart")).toString(),
-                                     attributes.value(QLatin1String("QuoteEnd")).toString());
-            project.secrets().records[databasePasswordName].fileText =
-                attributes.value(QLatin1String("DbPWDSecret")).toString();
-            while (m_xml.readNextStartElement()) {
-                if (m_xml.name() == QLatin1String("Table"))
-                    readTable(*database);
-                else
-                    m_xml.skipCurrentElement();
-            }
-        } else {
+            readDatabase(project);
+        } else if (element == QLatin1String("Secret") || element == QLatin1String("Database")) {
             m_xml.skipCurrentElement();
+        } else {
+            unknownElement(root);
         }
     }
     // Anything after the root element makes the file damaged; reading on finds it.
@@ -372,180 +670,272 @@ void Reader::readBody(Project &project, bool withDatabase)
         m_xml.readNext();
 }
 
-void Reader::readValues(const QXmlStreamAttributes &attributes, const PropertyTable &properties,
-                        const std::function<QString()> &owner, const std::function<void(int, const QVariant &)> &set)
+void Reader::readSetting(Project &project)
 {
-    for (const QXmlStreamAttribute &attribute : attributes) {
+    const Attributes setting = attributes();
+    const QString name = text(setting, QStringLiteral("Name"));
+    if (name.isEmpty())
+        return fail(QStringLiteral("a setting has no name"));
+    const QString value = text(setting, QStringLiteral("Value"));
+    try {
+        // A setting by the name of a property sets the property, which checks its type.
+        project.setSetting(name, value);
+    } catch (const KTVError &) {
+        return fail(QStringLiteral("the value \"%1\" of the setting %2 does not fit its type")
+                        .arg(shown(value), shown(name)));
+    }
+    readToEnd(QStringLiteral("Setting"));
+}
+
+void Reader::readDatabase(Project &project)
+{
+    auto database = project.createDatabase();
+    const Attributes values = attributes();
+    readValues(
+        values, Schemas::database(), [] { return QStringLiteral("the database"); },
+        [&database](int index, const QVariant &value) { database->setValue(index, value); });
+    database->setServerFacts(
+        text(values, QStringLiteral("DbProvider")), text(values, QStringLiteral("ServerVersion")),
+        text(values, QStringLiteral("QuoteStart")), text(values, QStringLiteral("QuoteEnd")));
+    project.secrets().records[databasePasswordName].fileText =
+        text(values, QStringLiteral("DbPWDSecret"));
+    const QString element = QStringLiteral("Database");
+    while (nextChild(element)) {
+        if (m_xml.name() == QLatin1String("Table"))
+            readTable(*database);
+        else
+            unknownElement(element);
+    }
+}
+
+void Reader::readValues(const Attributes &attributes, const PropertyTable &properties,
+                        const std::function<QString()> &owner,
+                        const std::function<void(int, const QVariant &)> &set)
+{
+    for (const QXmlStreamAttribute &attribute : attributes.all()) {
         const int index = properties.indexOfExact(attribute.name());
         if (index < 0)
             continue; // a fact, or a property this version does not know: left out
+        QString badEscape;
+        const QString text = attributes.value(attribute, &badEscape);
+        if (!badEscape.isEmpty())
+            return fail(
+                QStringLiteral("the escaped value of %1 holds an unknown escape").arg(badEscape));
         bool ok = true;
-        const QVariant value = Properties::convert(properties.at(index).type, attribute.value().toString(), &ok);
+        const QVariant value = Properties::convert(properties.at(index).type, text, &ok);
         if (!ok)
             return fail(QStringLiteral("the value \"%1\" of %2 of %3 does not fit its type")
-                            .arg(attribute.value().toString(), attribute.name().toString(), owner()));
+                            .arg(shown(text), attribute.name().toString(), owner()));
         set(index, value);
     }
 }
 
-bool Reader::flagAttribute(const QXmlStreamAttributes &attributes, const QString &name, bool fallback)
+bool Reader::flagAttribute(const Attributes &attributes, const QString &name, bool fallback)
 {
-    const auto text = attributes.value(name);
-    if (text.isEmpty())
+    const QString value = text(attributes, name);
+    if (value.isEmpty())
         return fallback;
     bool ok = true;
-    const bool value = Properties::convert(PropertyType::Bool, text.toString(), &ok).toBool();
+    const bool flag = Properties::convert(PropertyType::Bool, value, &ok).toBool();
     if (!ok)
-        fail(QStringLiteral("the value \"%1\" of %2 is no flag").arg(text.toString(), name));
-    return value;
+        fail(QStringLiteral("the value \"%1\" of %2 is no flag").arg(shown(value), name));
+    return flag;
 }
 
-int Reader::numberAttribute(const QXmlStreamAttributes &attributes, const QString &name)
+int Reader::numberAttribute(const Attributes &attributes, const QString &name)
 {
-    const auto text = attributes.value(name);
-    if (text.isEmpty())
+    const QStringView value = attributes.all().value(name);
+    if (value.isEmpty())
         return 0;
     bool ok = false;
-    const int value = text.toInt(&ok);
+    const int number = value.toInt(&ok);
     if (!ok)
-        fail(QStringLiteral("the value \"%1\" of %2 is no whole number").arg(text.toString(), name));
-    return value;
+        fail(QStringLiteral("the value \"%1\" of %2 is no whole number")
+                 .arg(shown(value.toString()), name));
+    return number;
 }
 
 void Reader::readTable(Database &database)
 {
-    const QXmlStreamAttributes attributes = m_xml.attributes();
-    const QString name = attributes.value(QLatin1String("TblName")).toString();
-    const QString type = attributes.value(QLatin1String("TblType")).toString();
+    const Attributes values = attributes();
+    const QString name = text(values, QStringLiteral("TblName"));
+    const QString type = text(values, QStringLiteral("TblType"));
     if (name.isEmpty() || type.isEmpty())
         return fail(QStringLiteral("an object has no name or kind"));
     auto table = std::make_shared<Table>(name, type, database.tables()->tracker());
-    table->reserveValues(size_t(attributes.size()) + 1);
-    table->setLinkDbId(attributes.value(QLatin1String("LinkDbID")).toString());
-    table->setSchema(attributes.value(QLatin1String("TblSchema")).toString());
-    table->setVar(attributes.value(QLatin1String("TblVar")).toString());
-    table->setErrorText(attributes.value(QLatin1String("ErrorText")).toString());
-    table->setLoaded(flagAttribute(attributes, QStringLiteral("Loaded"), true));
-    readValues(attributes, Schemas::table(), [&name] { return QStringLiteral("the object ") + name; },
-               [&table](int index, const QVariant &value) { table->loadValue(index, value); });
+    table->reserveValues(size_t(values.all().size()) + 1);
+    table->setLinkDbId(text(values, QStringLiteral("LinkDbID")));
+    table->setSchema(text(values, QStringLiteral("TblSchema")));
+    table->setVar(text(values, QStringLiteral("TblVar")));
+    table->setErrorText(text(values, QStringLiteral("ErrorText")));
+    table->setLoaded(flagAttribute(values, QStringLiteral("Loaded"), true));
+    readValues(
+        values, Schemas::table(), [&name] { return QStringLiteral("the object ") + shown(name); },
+        [&table](int index, const QVariant &value) { table->loadValue(index, value); });
     ForeignKeys keys;
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == QLatin1String("ForeignKey")) {
+    const QString element = QStringLiteral("Table");
+    while (nextChild(element)) {
+        if (m_xml.name() == QLatin1String("ForeignKey"))
             readForeignKey(keys);
-            continue;
-        }
-        if (m_xml.name() == QLatin1String("Field"))
+        else if (m_xml.name() == QLatin1String("Field"))
             readField(*table);
-        m_xml.skipCurrentElement();
+        else
+            unknownElement(element);
     }
     table->setForeignKeys(std::move(keys));
     database.tables()->append(table);
 }
 
+// Reads the element to its end.
 void Reader::readField(Table &table)
 {
-    const QXmlStreamAttributes attributes = m_xml.attributes();
-    const QString name = attributes.value(QLatin1String("Name")).toString();
+    const Attributes values = attributes();
+    const QString name = text(values, QStringLiteral("Name"));
     if (name.isEmpty())
-        return fail(QStringLiteral("a field of the object %1 has no name").arg(table.TblName()));
+        return fail(
+            QStringLiteral("a field of the object %1 has no name").arg(shown(table.TblName())));
     auto field = std::make_shared<Field>(name, table.fields()->tracker());
     // Every attribute may be a value, and appending gives the field its order number after them.
-    field->reserveValues(size_t(attributes.size()) + 1);
-    field->SetAdoType(numberAttribute(attributes, QStringLiteral("AdoType")));
-    field->SetAttributes(numberAttribute(attributes, QStringLiteral("Attributes")));
-    field->SetSize(numberAttribute(attributes, QStringLiteral("Size")));
-    field->SetNativeType(attributes.value(QLatin1String("NativeType")).toString());
-    field->SetNativeTypeCode(numberAttribute(attributes, QStringLiteral("NativeTypeCode")));
-    field->SetSupported(flagAttribute(attributes, QStringLiteral("Supported"), true));
-    field->SetNotNull(flagAttribute(attributes, QStringLiteral("NotNull"), false));
-    field->SetNotUpdatable(flagAttribute(attributes, QStringLiteral("NotUpdatable"), false));
-    field->SetExpression(attributes.value(QLatin1String("Expression")).toString());
-    field->SetCustomFieldSql(attributes.value(QLatin1String("CustomFieldSql")).toString());
-    field->SetFldVar(attributes.value(QLatin1String("FldVar")).toString());
+    field->reserveValues(size_t(values.all().size()) + 1);
+    field->SetAdoType(numberAttribute(values, QStringLiteral("AdoType")));
+    field->SetAttributes(numberAttribute(values, QStringLiteral("Attributes")));
+    field->SetSize(numberAttribute(values, QStringLiteral("Size")));
+    field->SetNativeType(text(values, QStringLiteral("NativeType")));
+    field->SetNativeTypeCode(numberAttribute(values, QStringLiteral("NativeTypeCode")));
+    field->SetSupported(flagAttribute(values, QStringLiteral("Supported"), true));
+    field->SetNotNull(flagAttribute(values, QStringLiteral("NotNull"), false));
+    field->SetNotUpdatable(flagAttribute(values, QStringLiteral("NotUpdatable"), false));
+    field->SetExpression(text(values, QStringLiteral("Expression")));
+    field->SetCustomFieldSql(text(values, QStringLiteral("CustomFieldSql")));
+    field->SetFldVar(text(values, QStringLiteral("FldVar")));
     FieldSchemaFacts facts;
-    facts.precision = numberAttribute(attributes, QStringLiteral("Precision"));
-    facts.scale = numberAttribute(attributes, QStringLiteral("Scale"));
-    facts.hasDefault = flagAttribute(attributes, QStringLiteral("HasDbDefault"), false);
-    facts.defaultValue = attributes.value(QLatin1String("DbDefault")).toString();
-    facts.autoIncrement = flagAttribute(attributes, QStringLiteral("AutoIncrement"), false);
-    facts.unique = flagAttribute(attributes, QStringLiteral("Unique"), false);
+    facts.precision = numberAttribute(values, QStringLiteral("Precision"));
+    facts.scale = numberAttribute(values, QStringLiteral("Scale"));
+    facts.hasDefault = flagAttribute(values, QStringLiteral("HasDbDefault"), false);
+    facts.defaultValue = text(values, QStringLiteral("DbDefault"));
+    facts.autoIncrement = flagAttribute(values, QStringLiteral("AutoIncrement"), false);
+    facts.unique = flagAttribute(values, QStringLiteral("Unique"), false);
     field->setSchemaFacts(facts);
-    readValues(attributes, Schemas::field(),
-               [&] { return QStringLiteral("the field %1.%2").arg(table.TblName(), name); },
-               [&field](int index, const QVariant &value) { field->loadValue(index, value); });
+    readValues(
+        values, Schemas::field(),
+        [&] { return QStringLiteral("the field %1.%2").arg(shown(table.TblName()), shown(name)); },
+        [&field](int index, const QVariant &value) { field->loadValue(index, value); });
     table.fields()->append(field);
+    readToEnd(QStringLiteral("Field"));
 }
 
 // Reads the element to its end.
 void Reader::readForeignKey(ForeignKeys &keys)
 {
-    const QXmlStreamAttributes attributes = m_xml.attributes();
+    const Attributes values = attributes();
     ForeignKey key;
-    key.name = attributes.value(QLatin1String("Name")).toString();
-    key.referencedSchema = attributes.value(QLatin1String("RefSchema")).toString();
-    key.referencedObject = attributes.value(QLatin1String("RefObject")).toString();
+    key.name = text(values, QStringLiteral("Name"));
+    key.referencedSchema = text(values, QStringLiteral("RefSchema"));
+    key.referencedObject = text(values, QStringLiteral("RefObject"));
     if (key.referencedObject.isEmpty())
         return fail(QStringLiteral("a foreign key names no object"));
-    while (m_xml.readNextStartElement()) {
-        if (m_xml.name() == QLatin1String("Column")) {
-            const QXmlStreamAttributes column = m_xml.attributes();
-            key.fields.append(column.value(QLatin1String("Name")).toString());
-            key.referencedFields.append(column.value(QLatin1String("RefName")).toString());
+    const QString element = QStringLiteral("ForeignKey");
+    while (nextChild(element)) {
+        if (m_xml.name() != QLatin1String("Column")) {
+            unknownElement(element);
+            break;
         }
-        m_xml.skipCurrentElement();
+        const Attributes column = attributes();
+        key.fields.append(text(column, QStringLiteral("Name")));
+        key.referencedFields.append(text(column, QStringLiteral("RefName")));
+        readToEnd(QStringLiteral("Column"));
     }
     keys.push_back(std::move(key));
 }
 
-} // namespace
-
-QByteArray write(const Project &project, Kind kind)
+// The system's reason for a failed file operation: the device's own text when it has one,
+// else the text of the error number the failing call left.
+QString systemCause(const QFileDevice &file, int errorNumber)
 {
-    QByteArray bytes;
-    QXmlStreamWriter xml(&bytes);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(1);
-    xml.writeStartDocument();
-    xml.writeStartElement(rootName(kind));
-    xml.writeAttribute(QStringLiteral("FormatVersion"), QString::number(formatVersion));
-    xml.writeAttribute(QStringLiteral("ProgramVersion"), programVersion());
-    if (kind != Kind::Defaults) {
-        xml.writeAttribute(QStringLiteral("ProjectName"), project.ProjectName());
-        xml.writeAttribute(QStringLiteral("ProjectID"), project.ProjectID());
-        // Opening a project finds the related report project by a regular expression on the
-        // raw text, so the attribute is always written in this exact form.
-        writeText(xml, QStringLiteral("AppRelatedProject"), project.RelatedProject());
-    }
-    xml.writeEmptyElement(QStringLiteral("Properties"));
-    writeValues(xml, project.values(), ProjectProperty::RelatedProject);
-    writeSettings(xml, project);
-    if (kind != Kind::Defaults)
-        writeSecrets(xml, project);
-    if (kind != Kind::Defaults && project.database())
-        writeDatabase(xml, *project.database(), project.secrets().records.value(databasePasswordName).fileText);
-    xml.writeEndElement();
-    xml.writeEndDocument();
-    return bytes;
+    if (file.error() != QFileDevice::NoError &&
+        file.errorString() != QLatin1String("Unknown error"))
+        return file.errorString();
+    if (errorNumber != 0)
+        return QString::fromStdString(std::generic_category().message(errorNumber));
+    return QStringLiteral("the system gave no reason");
 }
 
-QString saveBytes(const QByteArray &bytes, const QString &path)
+QString cannotWrite(const QString &path, const QString &cause)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString why = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, why);
+    return QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, cause);
+}
+
+} // namespace
+
+QByteArray write(const Project &project, Kind kind, QString *error)
+{
+    QByteArray bytes;
+    Writer writer(&bytes);
+    QXmlStreamWriter &xml = writer.xml();
+    xml.writeStartDocument();
+    writer.setOwner([] { return QStringLiteral("the project"); });
+    writer.startElement(rootName(kind));
+    writer.attribute(QStringLiteral("FormatVersion"), QString::number(formatVersion));
+    writer.attribute(QStringLiteral("ProgramVersion"), programVersion());
+    if (kind != Kind::Defaults) {
+        writer.attribute(QStringLiteral("ProjectName"), project.ProjectName());
+        writer.attribute(QStringLiteral("ProjectID"), project.ProjectID());
+        // Opening a project finds the related report project by a regular expression on the
+        // raw text, so the attribute is always written in this exact form.
+        writeText(writer, QStringLiteral("AppRelatedProject"), project.RelatedProject());
     }
+    writer.emptyElement(QStringLiteral("Properties"));
+    writeValues(writer, project.values(), ProjectProperty::RelatedProject);
+    writeSettings(writer, project);
+    if (kind != Kind::Defaults)
+        writeSecrets(writer, project);
+    if (kind != Kind::Defaults && project.database())
+        writeDatabase(writer, *project.database(),
+                      project.secrets().records.value(databasePasswordName).fileText);
+    writer.endElement();
+    xml.writeEndDocument();
+    const QString failure = writer.finish();
+    if (error)
+        *error = failure;
+    return failure.isEmpty() ? bytes : QByteArray();
+}
+
+QString saveBytes(const QByteArray &bytes, const QString &path,
+                  QFileDevice::Permissions permissions)
+{
+    // Unbuffered, so that a write the disk cuts short is seen here: the buffered device
+    // would lose its flush's failure when the file is committed.
+    QSaveFile file(path);
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return cannotWrite(path, systemCause(file, errno));
+    if (permissions != QFileDevice::Permissions() && !file.setPermissions(permissions)) {
+        const QString why = systemCause(file, errno);
+        file.cancelWriting();
+        return cannotWrite(path, why);
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        errno = 0;
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0) {
+            const QString why = systemCause(file, errno);
+            file.cancelWriting();
+            return cannotWrite(path, why);
+        }
+        done += written;
+    }
+    errno = 0;
     if (!file.commit())
-        return QStringLiteral("The file \"%1\" cannot be written: %2.").arg(path, file.errorString());
+        return cannotWrite(path, systemCause(file, errno));
     return {};
 }
 
 QString save(const Project &project, Kind kind, const QString &path)
 {
-    return saveBytes(write(project, kind), path);
+    QString error;
+    const QByteArray bytes = write(project, kind, &error);
+    return error.isEmpty() ? saveBytes(bytes, path) : error;
 }
 
 ReadResult readBytes(const QByteArray &bytes, const QString &pathForMessages)
@@ -557,9 +947,11 @@ ReadResult readBytes(const QByteArray &bytes, const QString &pathForMessages)
 ReadResult read(const QString &path)
 {
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
         ReadResult result;
-        result.error = QStringLiteral("The project file \"%1\" cannot be read: %2.").arg(path, file.errorString());
+        result.error = QStringLiteral("The project file \"%1\" cannot be read: %2.")
+                           .arg(path, systemCause(file, errno));
         return result;
     }
     Reader reader(&file, path);

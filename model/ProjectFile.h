@@ -3,6 +3,7 @@
 #include "model/Project.h"
 
 #include <QByteArray>
+#include <QFileDevice>
 
 #include <memory>
 
@@ -14,13 +15,18 @@ constexpr int formatVersion = 1;
 // The three documents written in the one format (see README.md).
 enum class Kind { Project, ReportProject, Defaults };
 
-QByteArray write(const Project &project, Kind kind);
+// The document's text. A text that XML cannot carry (an unpaired UTF-16 surrogate, U+FFFE,
+// U+FFFF) stops the writing: the result is empty and *error names the property and its owner.
+QByteArray write(const Project &project, Kind kind, QString *error = nullptr);
 
 // Writes the file atomically: a temporary file in the same folder, flushed to disk, then
-// renamed over the old one. Returns the reason of a failure, empty on success.
+// renamed over the old one. Returns the reason of a failure, empty on success; the old file
+// is then kept as it was.
 QString save(const Project &project, Kind kind, const QString &path);
-// Writes bytes atomically in the same way.
-QString saveBytes(const QByteArray &bytes, const QString &path);
+// Writes bytes atomically in the same way; the file is given the permissions when they are set,
+// before any byte is written.
+QString saveBytes(const QByteArray &bytes, const QString &path,
+                  QFileDevice::Permissions permissions = {});
 
 struct ReadResult
 {

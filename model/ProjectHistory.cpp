@@ -28,7 +28,8 @@ bool isVersionId(const QString &id)
 QStringList versionIds(const QDir &folder)
 {
     QStringList ids;
-    const QStringList names = folder.entryList({QStringLiteral("*") + entrySuffix}, QDir::Files, QDir::Name);
+    const QStringList names =
+        folder.entryList({QStringLiteral("*") + entrySuffix}, QDir::Files, QDir::Name);
     for (const QString &name : names) {
         const QString id = name.chopped(entrySuffix.size());
         if (isVersionId(id) && folder.exists(id + contentSuffix))
@@ -49,9 +50,34 @@ void prune(QDir folder)
     QStringList ids = versionIds(folder);
     while (ids.size() > maxVersions) {
         const QString id = ids.takeFirst();
-        folder.remove(id + contentSuffix);
+        // The entry first: a version without its entry is never listed, and is removed as an
+        // orphan by the next save.
         folder.remove(id + entrySuffix);
+        folder.remove(id + contentSuffix);
     }
+}
+
+// The permissions of a version: those of the project file, so that the history is no more
+// readable than the project; a file not yet written gives its owner alone.
+QFileDevice::Permissions versionPermissions(const QString &projectFile)
+{
+    const QFileDevice::Permissions permissions = QFile::permissions(projectFile);
+    if (permissions != QFileDevice::Permissions())
+        return permissions;
+    return QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+// The folder's permissions follow the file's: whoever may not read the file may not list
+// its versions.
+QFileDevice::Permissions folderPermissions(QFileDevice::Permissions file)
+{
+    QFileDevice::Permissions folder =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (file & QFileDevice::ReadGroup)
+        folder |= QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    if (file & QFileDevice::ReadOther)
+        folder |= QFileDevice::ReadOther | QFileDevice::ExeOther;
+    return folder;
 }
 
 } // namespace
@@ -64,19 +90,44 @@ QString folderOf(const QString &projectFile)
 
 QString record(const QString &projectFile, const QString &message)
 {
-    bool ok = false;
-    const QByteArray content = readAll(projectFile, &ok);
-    if (!ok)
-        return QStringLiteral("The file \"%1\" cannot be read for its history.").arg(projectFile);
+    QFile file(projectFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("The file \"%1\" cannot be read for its history: %2.")
+            .arg(projectFile, file.errorString());
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return QStringLiteral("The file \"%1\" cannot be read for its history: %2.")
+            .arg(projectFile, file.errorString());
     return recordContent(projectFile, content, message);
+}
+
+void removeOrphans(const QString &projectFile)
+{
+    QDir folder(folderOf(projectFile));
+    if (!folder.exists())
+        return;
+    const QStringList names = folder.entryList(
+        {QStringLiteral("*") + entrySuffix, QStringLiteral("*") + contentSuffix}, QDir::Files);
+    for (const QString &name : names) {
+        const bool entry = name.endsWith(entrySuffix);
+        const QString id = name.chopped(entry ? entrySuffix.size() : contentSuffix.size());
+        if (isVersionId(id) && !folder.exists(id + (entry ? contentSuffix : entrySuffix)))
+            folder.remove(name);
+    }
 }
 
 QString recordContent(const QString &projectFile, const QByteArray &content, const QString &message)
 {
     bool ok = false;
     QDir folder(folderOf(projectFile));
-    if (!folder.exists() && !QDir().mkpath(folder.path()))
-        return QStringLiteral("The history folder \"%1\" cannot be created.").arg(folder.path());
+    const QFileDevice::Permissions permissions = versionPermissions(projectFile);
+    if (!folder.exists()) {
+        if (!QDir().mkpath(folder.path()))
+            return QStringLiteral("The history folder \"%1\" cannot be created.")
+                .arg(folder.path());
+        QFile::setPermissions(folder.path(), folderPermissions(permissions));
+    }
+    removeOrphans(projectFile);
     const QStringList ids = versionIds(folder);
     int next = 1;
     if (!ids.isEmpty()) {
@@ -86,16 +137,22 @@ QString recordContent(const QString &projectFile, const QByteArray &content, con
         next = ids.last().toInt() + 1;
     }
     const QString id = QStringLiteral("%1").arg(next, 6, 10, QLatin1Char('0'));
-    const QString dateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString error = ProjectFile::saveBytes(content, folder.filePath(id + contentSuffix));
+    const QString dateTime =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString error =
+        ProjectFile::saveBytes(content, folder.filePath(id + contentSuffix), permissions);
     if (!error.isEmpty())
         return error;
-    const QJsonObject entry{{QStringLiteral("message"), message + QStringLiteral(" (") + dateTime + QLatin1Char(')')},
-                            {QStringLiteral("dateTime"), dateTime},
-                            {QStringLiteral("version"), QString::number(next)}};
-    error = ProjectFile::saveBytes(QJsonDocument(entry).toJson(), folder.filePath(id + entrySuffix));
-    if (!error.isEmpty())
+    const QJsonObject entry{
+        {QStringLiteral("message"), message + QStringLiteral(" (") + dateTime + QLatin1Char(')')},
+        {QStringLiteral("dateTime"), dateTime},
+        {QStringLiteral("version"), QString::number(next)}};
+    error = ProjectFile::saveBytes(QJsonDocument(entry).toJson(), folder.filePath(id + entrySuffix),
+                                   permissions);
+    if (!error.isEmpty()) {
+        folder.remove(id + contentSuffix);
         return error;
+    }
     prune(folder);
     return {};
 }
@@ -107,10 +164,12 @@ std::vector<KTVHistoryEntryPtr> list(const QString &projectFile, int maxCount)
     const QStringList ids = versionIds(folder);
     for (auto it = ids.crbegin(); it != ids.crend() && int(entries.size()) < maxCount; ++it) {
         bool ok = false;
-        const QJsonObject entry = QJsonDocument::fromJson(readAll(folder.filePath(*it + entrySuffix), &ok)).object();
-        entries.push_back(std::make_shared<HistoryEntry>(*it, entry.value(QLatin1String("message")).toString(),
-                                                         entry.value(QLatin1String("dateTime")).toString(),
-                                                         entry.value(QLatin1String("version")).toString()));
+        const QJsonObject entry =
+            QJsonDocument::fromJson(readAll(folder.filePath(*it + entrySuffix), &ok)).object();
+        entries.push_back(
+            std::make_shared<HistoryEntry>(*it, entry.value(QLatin1String("message")).toString(),
+                                           entry.value(QLatin1String("dateTime")).toString(),
+                                           entry.value(QLatin1String("version")).toString()));
     }
     return entries;
 }
@@ -119,13 +178,16 @@ QString restore(const QString &projectFile, const QString &versionId)
 {
     const QDir folder(folderOf(projectFile));
     if (!isVersionId(versionId) || !folder.exists(versionId + contentSuffix))
-        return QStringLiteral("The version \"%1\" of \"%2\" does not exist.").arg(versionId, projectFile);
+        return QStringLiteral("The version \"%1\" of \"%2\" does not exist.")
+            .arg(versionId, projectFile);
     bool ok = false;
     const QByteArray content = readAll(folder.filePath(versionId + contentSuffix), &ok);
     if (!ok)
-        return QStringLiteral("The version \"%1\" of \"%2\" cannot be read.").arg(versionId, projectFile);
+        return QStringLiteral("The version \"%1\" of \"%2\" cannot be read.")
+            .arg(versionId, projectFile);
     if (QFileInfo::exists(projectFile)) {
-        const QString error = record(projectFile, QStringLiteral("Before revert to version %1").arg(versionId.toInt()));
+        const QString error = record(
+            projectFile, QStringLiteral("Before revert to version %1").arg(versionId.toInt()));
         if (!error.isEmpty())
             return error;
     }

@@ -115,6 +115,7 @@ bool Root::OpenProject(const QString &path, bool sync)
     result.project->setModified(false);
     if (!importRelatedReports(*result.project, path, importConfirmed))
         return false;
+    History::removeOrphans(path);
     m_project = std::move(result.project);
     m_projectOpen = true;
     m_projectFile = QFileInfo(path).absoluteFilePath();
@@ -169,8 +170,10 @@ bool Root::SaveProject(const QString &path)
         m_project->setLastError(QString::fromUtf8(failure.what()));
         return false;
     }
-    const QByteArray content = ProjectFile::write(*m_project, ProjectFile::Kind::Project);
-    const QString error = ProjectFile::saveBytes(content, path);
+    QString error;
+    const QByteArray content = ProjectFile::write(*m_project, ProjectFile::Kind::Project, &error);
+    if (error.isEmpty())
+        error = ProjectFile::saveBytes(content, path);
     try {
         ProjectSecrets::finishSave(*m_project, secrets, error.isEmpty());
     } catch (const std::exception &) {
@@ -242,10 +245,12 @@ namespace {
 
 // Reads the schema; the text of a failure never holds the password.
 ::Database::TSchemaSnapshot readSchema(const KTVConnectValues &values, const QString &projectFile,
-                                       bool namesOnly, QString &error)
+                                       const ::Database::TSchemaReadOptions &options, QString &error,
+                                       ::Database::TSchemaSession *session = nullptr)
 {
     try {
-        return ::Database::readSchema(Connection::openArgs(values, projectFile), {namesOnly});
+        const auto args = Connection::openArgs(values, projectFile);
+        return session ? session->read(args, options) : ::Database::readSchema(args, options);
     } catch (const KTVError &failure) {
         error = failure.message();
     } catch (const TDatabaseError &failure) {
@@ -266,7 +271,9 @@ void Root::Connect(const KTVConnectValues &values)
     requireOpenProject();
     m_project->setLastError({});
     QString error;
-    const auto snapshot = readSchema(values, m_projectFile, m_project->DynamicLoad(), error);
+    ::Database::TSchemaReadOptions options;
+    options.namesOnly = m_project->DynamicLoad();
+    const auto snapshot = readSchema(values, m_projectFile, options, error);
     if (!error.isEmpty()) {
         m_project->setLastError(error);
         return;
@@ -289,7 +296,10 @@ void Root::LoadTable(const QString &name)
     }
     QString error;
     const KTVConnectValues stored = Connection::storedValues(*database);
-    const auto snapshot = readSchema(stored, m_projectFile, false, error);
+    // Only this object's columns, keys and indexes are read.
+    ::Database::TSchemaReadOptions options;
+    options.objectName = table->TblName();
+    const auto snapshot = readSchema(stored, m_projectFile, options, error, &database->schemaSession());
     if (!error.isEmpty()) {
         // A project opened by another user, or where the keychain is out of reach, has no
         // password: say so rather than leave only the server's refusal.

@@ -1,8 +1,52 @@
 #include "model/SchemaImport.h"
 
+#include "database/TypeMapping.h"
+
 namespace Model::SchemaImport {
 
 namespace {
+
+bool isStringType(int adoType)
+{
+    using namespace ::Database::Ado;
+    switch (adoType) {
+    case adBSTR: case adChar: case adWChar: case adVarChar: case adLongVarChar: case adVarWChar:
+    case adLongVarWChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The pages a new object starts with: a table lists and adds, a view lists and views.
+void setNewObjectPages(Table &table)
+{
+    table.SetTblGen(true);
+    if (table.TblType() == QLatin1String("VIEW"))
+        table.SetTblView(true);
+    else
+        table.SetTblAdd(true);
+}
+
+// Once its key is known, a table with a primary key also views, edits and deletes records.
+void setKeyPages(Table &table)
+{
+    if (table.TblType() != QLatin1String("TABLE") || table.PrimaryKey().isEmpty())
+        return;
+    table.SetTblView(true);
+    table.SetTblEdit(true);
+    table.SetTblDelete(true);
+}
+
+void setNewObjectSearch(Table &table)
+{
+    for (const auto &field : table.fields()->items()) {
+        if (field->QuickSearch()) {
+            table.SetTblBasicSearch(true);
+            return;
+        }
+    }
+}
 
 FieldSchemaFacts factsOf(const ::Database::TSchemaField &source)
 {
@@ -41,6 +85,8 @@ std::shared_ptr<Field> fieldOf(const ::Database::TSchemaField &source, const std
     field->SetPosition(source.position);
     field->SetShowOnList(true);
     field->SetShowOnView(true);
+    field->SetSortable(true);
+    field->SetQuickSearch(source.supported && isStringType(source.adoType));
     const bool editable = (source.attributes & ::Database::fieldUpdatable) != 0 && !source.autoIncrement;
     field->SetShowOnAdd(editable);
     field->SetShowOnEdit(editable);
@@ -53,6 +99,8 @@ void fillTable(Table &table, const ::Database::TSchemaObject &object)
 {
     const auto fields = table.fields();
     std::vector<std::shared_ptr<Field>> previous = fields->items();
+    // Fields read for the first time (dynamic loading): the object learns its key now.
+    const bool firstRead = previous.empty() && !table.Loaded();
     fields->clear();
     for (const auto &source : object.fields) {
         auto field = fieldOf(source, fields->tracker());
@@ -68,6 +116,10 @@ void fillTable(Table &table, const ::Database::TSchemaObject &object)
     table.SetPrimaryKey(object.primaryKey.join(QLatin1Char(',')));
     table.SetViewDefinition(object.viewDefinition);
     table.setForeignKeys(foreignKeysOf(object));
+    if (firstRead) {
+        setKeyPages(table);
+        setNewObjectSearch(table);
+    }
     table.setLoaded(true);
 }
 
@@ -78,9 +130,10 @@ void fillDatabase(Model::Database &database, const ::Database::TSchemaSnapshot &
     for (const auto &object : snapshot.objects) {
         const auto table = database.tables()->add(object.name, object.kindText());
         table->SetTblOrder(++order);
-        if (snapshot.namesOnly)
-            table->setLoaded(false);
-        else
+        // The pages that need no key now; those that need one when the fields are read.
+        setNewObjectPages(*table);
+        table->setLoaded(false);
+        if (!snapshot.namesOnly)
             fillTable(*table, object);
     }
 }

@@ -18,14 +18,14 @@ using namespace ObjectTree;
 
 // ---- loading and unloading
 
-void TMainForm::LoadTable(const QString &name)
+void TMainFormObjects::LoadTable(const QString &name)
 {
     TWaitCursor wait;
-    if (ROOT())
-        ROOT()->LoadTable(name);
+    if (mainForm().ROOT())
+        mainForm().ROOT()->LoadTable(name);
 }
 
-void TMainForm::dxBarBtnUnloadTableClick()
+void TMainFormObjects::dxBarBtnUnloadTableClick()
 {
     QTreeWidgetItem *node = TreeView1()->currentItem();
     if (nodeRole(node) == nrField)
@@ -37,10 +37,10 @@ void TMainForm::dxBarBtnUnloadTableClick()
     const KTVTablePtr table = db ? db->TableByName(name) : nullptr;
     if (!table || !table->Loaded())
         return;
-    ROOT()->UnloadTable(name);
-    const QString error = PROJECT() ? PROJECT()->LastError() : QString();
+    mainForm().ROOT()->UnloadTable(name);
+    const QString error = mainForm().PROJECT() ? mainForm().PROJECT()->LastError() : QString();
     if (!error.isEmpty()) {
-        showError(error);
+        mainForm().showError(error);
         return;
     }
     const auto state = objectTree();
@@ -62,7 +62,7 @@ void TMainForm::dxBarBtnUnloadTableClick()
 
 // ---- the popup, opened after the right click has selected its node
 
-void TMainForm::TreeView1NodeContextMenu(QTreeWidgetItem *node)
+void TMainFormObjects::TreeView1NodeContextMenu(QTreeWidgetItem *node)
 {
     if (node)
         TreeView1()->setCurrentItem(node);
@@ -74,12 +74,12 @@ void TMainForm::TreeView1NodeContextMenu(QTreeWidgetItem *node)
                 return;
         }
     }
-    timer(QStringLiteral("Timer2"))->start();
+    mainForm().timer(QStringLiteral("Timer2"))->start();
 }
 
-void TMainForm::Timer2Timer()
+void TMainFormObjects::Timer2Timer()
 {
-    timer(QStringLiteral("Timer2"))->stop();
+    mainForm().timer(QStringLiteral("Timer2"))->stop();
     if (!TreeViewPopupMenu)
         return;
     QTreeWidgetItem *node = TreeView1()->currentItem();
@@ -87,14 +87,15 @@ void TMainForm::Timer2Timer()
         node = node->parent();
     const KTVDatabasePtr db = objectTree()->current.database();
     const KTVTablePtr table = db && nodeRole(node) == nrObject ? db->TableByName(objectNameOf(node)) : nullptr;
-    if (QAction *unload = action(QStringLiteral("dxBarBtnUnloadTable")))
-        unload->setEnabled(table && table->Loaded() && PROJECT() && PROJECT()->DynamicLoad());
+    if (QAction *unload = mainForm().action(QStringLiteral("dxBarBtnUnloadTable")))
+        unload->setEnabled(table && table->Loaded() && mainForm().PROJECT() &&
+                           mainForm().PROJECT()->DynamicLoad());
     TreeViewPopupMenu->popup(QCursor::pos());
 }
 
 // ---- hot state boxes
 
-void TMainForm::TreeView1MouseMove(const QPoint &pos)
+void TMainFormObjects::TreeView1MouseMove(const QPoint &pos)
 {
     const auto state = objectTree();
     QTreeWidget *tree = TreeView1();
@@ -119,11 +120,11 @@ void TMainForm::TreeView1MouseMove(const QPoint &pos)
 
 // ---- refreshing and reordering nodes
 
-void TMainForm::RefreshReportNode(const QString &name)
+void TMainFormObjects::RefreshReportNode(const QString &name)
 {
-    if (!ROOT())
+    if (!mainForm().ROOT())
         return;
-    ROOT()->SynchronizeReport(name);
+    mainForm().ROOT()->SynchronizeReport(name);
     const KTVDatabasePtr db = objectTree()->current.database();
     const KTVTablePtr report = db ? db->TableByName(name) : nullptr;
     QTreeWidgetItem *node = childByName(categoryNode(treeRoot(), QStringLiteral("Reports")), RoleObject, name);
@@ -136,7 +137,7 @@ void TMainForm::RefreshReportNode(const QString &name)
     const QString error = report->ErrorText();
     node->setData(0, RoleError, error);
     node->setToolTip(0, error.isEmpty() ? QString() : QStringLiteral("Error: ") + error);
-    RefreshTableGridRow(report);
+    mainForm().RefreshTableGridRow(report);
 }
 
 namespace {
@@ -163,7 +164,7 @@ void followOrder(QTreeWidgetItem *parent, const QStringList &names, int nameRole
 
 } // namespace
 
-void TMainForm::UpdateTreeViewOrder(const QString &type)
+void TMainFormObjects::UpdateTreeViewOrder(const QString &type)
 {
     const KTVDatabasePtr db = objectTree()->current.database();
     QTreeWidget *tree = TreeView1();
@@ -216,21 +217,21 @@ void TMainForm::UpdateTreeViewOrder(const QString &type)
 
 // ---- option controls kept beside the tree
 
-void TMainForm::CbBxFontSizePropertiesChange(const QString &text)
+void TMainFormObjects::CbBxFontSizePropertiesChange(const QString &text)
 {
-    if (!ROOT() || !ROOT()->ProjectOpen())
+    if (!mainForm().ROOT() || !mainForm().ROOT()->ProjectOpen())
         return;
-    PROJECT()->SetFontSize(text);
+    mainForm().PROJECT()->SetFontSize(text);
     try {
-        RestartPreviewTimer();
+        mainForm().RestartPreviewTimer();
     } catch (...) {
         // The preview is rebuilt at the next change; the font size itself is stored.
     }
 }
 
-void TMainForm::cbMultiPageTypeChange(const QString &text)
+void TMainFormObjects::cbMultiPageTypeChange(const QString &text)
 {
-    if (!ROOT() || !ROOT()->ProjectOpen())
+    if (!mainForm().ROOT() || !mainForm().ROOT()->ProjectOpen())
         return;
-    PROJECT()->SetMultiPageType(text);
+    mainForm().PROJECT()->SetMultiPageType(text);
 }

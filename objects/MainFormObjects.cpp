@@ -11,14 +11,18 @@
 #include "reports/ReportKinds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 using namespace ObjectTree;
@@ -41,25 +45,27 @@ void showTab(QTabWidget *pages, QWidget *tab, bool visible)
 
 } // namespace
 
-std::shared_ptr<TObjectTreeState> TMainForm::objectTree() const
+std::shared_ptr<TObjectTreeState> TMainFormObjects::objectTree() const
 {
     if (!m_objectTree) {
-        m_objectTree = std::make_shared<TObjectTreeState>([this] { return ROOT(); });
+        m_objectTree = std::make_shared<TObjectTreeState>([this] { return mainForm().ROOT(); });
         wireObjectTree();
     }
     return m_objectTree;
 }
 
-void TMainForm::wireObjectTree() const
+void TMainFormObjects::wireObjectTree() const
 {
-    auto *self = const_cast<TMainForm *>(this);
+    auto *self = const_cast<TMainForm *>(&mainForm());
     auto *events = new TObjectTreeEvents;
     events->setParent(self);
     events->restorePage = [self](int page) { self->guard([=] { self->WMRestorePage(page); }); };
     events->mouseUp = [self](Qt::MouseButton button, const QPoint &pos) {
         self->guard([=] { self->TreeView1MouseUp(button, pos); });
     };
-    events->mouseMove = [self](const QPoint &pos) { self->guard([=] { self->TreeView1MouseMove(pos); }); };
+    events->mouseMove = [self](const QPoint &pos) {
+        self->guard([=] { self->TreeView1MouseMove(pos); });
+    };
     m_objectTree->events = events;
     QTreeWidget *tree = TreeView1();
     if (!tree)
@@ -68,46 +74,72 @@ void TMainForm::wireObjectTree() const
     tree->setMouseTracking(true);
     tree->setItemDelegate(new TObjectTreeDelegate(tree));
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(tree, &QWidget::customContextMenuRequested, self, [self, tree](const QPoint &pos) {
-        self->guard([=] { self->TreeView1NodeContextMenu(tree->itemAt(pos)); });
-    });
+    TMainForm::connect(tree, &QWidget::customContextMenuRequested, self,
+                       [self, tree](const QPoint &pos) {
+                           self->guard([=] { self->TreeView1NodeContextMenu(tree->itemAt(pos)); });
+                       });
     self->TreeViewPopupMenu = new QMenu(self);
     self->TreeViewPopupMenu->setObjectName(QStringLiteral("TreeViewPopupMenu"));
-    QAction *unload = self->addAction(QStringLiteral("dxBarBtnUnloadTable"), tr("&Unload Table"));
+    QAction *unload =
+        self->addAction(QStringLiteral("dxBarBtnUnloadTable"), TMainForm::tr("&Unload Table"));
     self->TreeViewPopupMenu->addAction(unload);
-    connect(unload, &QAction::triggered, self, [self] { self->guard([=] { self->dxBarBtnUnloadTableClick(); }); });
-    connect(tree, &QTreeWidget::currentItemChanged, self,
-            [self](QTreeWidgetItem *current, QTreeWidgetItem *) {
-                self->guard([=] {
-                    const auto state = self->objectTree();
-                    if (state->restoringSelection)
-                        return;
-                    if (!self->TreeView1Changing(current)) {
-                        state->restoringSelection = true;
-                        self->TreeView1()->setCurrentItem(state->selected);
-                        state->restoringSelection = false;
-                        return;
-                    }
-                    state->previous = state->selected;
-                    state->selected = current;
-                    self->TreeView1Change(current);
-                });
-            });
-    connect(tree, &QTreeWidget::itemClicked, self,
-            [self](QTreeWidgetItem *, int) { self->guard([=] { self->TreeView1Click(); }); });
-    connect(tree, &QTreeWidget::itemDoubleClicked, self,
-            [self](QTreeWidgetItem *, int) { self->guard([=] { self->dxBarBtnEditReportClick(); }); });
-    if (QAction *toggle = action(QStringLiteral("dxBarBtnShowLoadedTablesOnly")))
-        connect(toggle, &QAction::triggered, self,
-                [self](bool checked) { self->guard([=] { self->dxBarBtnShowLoadedTablesOnlyClick(checked); }); });
+    TMainForm::connect(unload, &QAction::triggered, self,
+                       [self] { self->guard([=] { self->dxBarBtnUnloadTableClick(); }); });
+    TMainForm::connect(tree, &QTreeWidget::currentItemChanged, self,
+                       [self](QTreeWidgetItem *current, QTreeWidgetItem *) {
+                           self->guard([=] {
+                               const auto state = self->objectTree();
+                               if (state->restoringSelection)
+                                   return;
+                               if (!self->TreeView1Changing(current)) {
+                                   state->restoringSelection = true;
+                                   self->TreeView1()->setCurrentItem(state->selected);
+                                   state->restoringSelection = false;
+                                   return;
+                               }
+                               state->previous = state->selected;
+                               state->selected = current;
+                               self->TreeView1Change(current);
+                           });
+                       });
+    TMainForm::connect(tree, &QTreeWidget::itemClicked, self, [self](QTreeWidgetItem *, int) {
+        self->guard([=] { self->TreeView1Click(); });
+    });
+    TMainForm::connect(tree, &QTreeWidget::itemDoubleClicked, self, [self](QTreeWidgetItem *, int) {
+        self->guard([=] { self->dxBarBtnEditReportClick(); });
+    });
+    if (QAction *toggle = mainForm().action(QStringLiteral("dxBarBtnShowLoadedTablesOnly")))
+        TMainForm::connect(toggle, &QAction::triggered, self, [self](bool checked) {
+            self->guard([=] { self->dxBarBtnShowLoadedTablesOnlyClick(checked); });
+        });
     const auto pageChanged = [self](int) { self->guard([=] { self->PageControl1Change(); }); };
-    if (pcMain)
-        connect(pcMain, &QTabWidget::currentChanged, self, pageChanged);
-    if (PageControl1)
-        connect(PageControl1, &QTabWidget::currentChanged, self, pageChanged);
+    if (mainForm().pcMain)
+        TMainForm::connect(mainForm().pcMain, &QTabWidget::currentChanged, self, pageChanged);
+    if (mainForm().PageControl1)
+        TMainForm::connect(mainForm().PageControl1, &QTabWidget::currentChanged, self, pageChanged);
 }
 
-QTreeWidgetItem *TMainForm::treeRoot() const
+void TMainFormObjects::buildObjectPages()
+{
+    QTabWidget *pages = mainForm().PageControl1;
+    if (TabTable || !pages)
+        return;
+    TabTable = new QWidget(pages);
+    TabTable->setObjectName(QStringLiteral("TabTable"));
+    const int events = mainForm().TabEvents ? pages->indexOf(mainForm().TabEvents) : -1;
+    pages->insertTab(events < 0 ? pages->count() : events, TabTable, TMainForm::tr("Table"));
+    pages->setTabVisible(pages->indexOf(TabTable), false);
+    objectTree();
+    // Every key typed into the search box starts the search's wait anew.
+    if (QLineEdit *search = mainForm().edSearchTreeView) {
+        TMainForm::connect(search, &QLineEdit::textEdited, &mainForm(), [this] {
+            if (QTimer *wait = mainForm().timer(QStringLiteral("SearchTreeViewTimer")))
+                wait->start();
+        });
+    }
+}
+
+QTreeWidgetItem *TMainFormObjects::treeRoot() const
 {
     const auto state = objectTree();
     return state->building ? state->building : TreeView1()->topLevelItem(0);
@@ -115,50 +147,78 @@ QTreeWidgetItem *TMainForm::treeRoot() const
 
 // ---- current object, bookmarks and field lists
 
-KTVTablePtr TMainForm::GetCurrentTable() const { return objectTree()->current.GetCurrentTable(); }
-KTVFieldPtr TMainForm::GetCurrentField() const { return objectTree()->current.GetCurrentField(); }
-KTVChartPtr TMainForm::GetCurrentChart() const { return objectTree()->current.GetCurrentChart(); }
-void TMainForm::SetBookmark() { objectTree()->current.SetBookmark(); }
-void TMainForm::GotoBookmark() { objectTree()->current.GotoBookmark(); }
-TObjectKindList &TMainForm::ObjectKindList() const { return objectTree()->kinds; }
+KTVTablePtr TMainFormObjects::GetCurrentTable() const
+{
+    return objectTree()->current.GetCurrentTable();
+}
+KTVFieldPtr TMainFormObjects::GetCurrentField() const
+{
+    return objectTree()->current.GetCurrentField();
+}
+KTVChartPtr TMainFormObjects::GetCurrentChart() const
+{
+    return objectTree()->current.GetCurrentChart();
+}
+void TMainFormObjects::SetBookmark()
+{
+    objectTree()->current.SetBookmark();
+}
+void TMainFormObjects::GotoBookmark()
+{
+    objectTree()->current.GotoBookmark();
+}
+TObjectKindList &TMainFormObjects::ObjectKindList() const
+{
+    return objectTree()->kinds;
+}
 
-void TMainForm::GetFld(const QString &tableName, QList<std::pair<QString, QVariant>> &list,
-                       const FieldFilter &filter)
+void TMainFormObjects::GetFld(const QString &tableName, QList<std::pair<QString, QVariant>> &list,
+                              const FieldFilter &filter)
 {
     objectTree()->lists.GetFld(tableName, list, filter);
 }
-void TMainForm::GetLnkFld(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
+void TMainFormObjects::GetLnkFld(const QString &tableName,
+                                 QList<std::pair<QString, QVariant>> &list)
 {
     objectTree()->lists.GetLnkFld(tableName, list);
 }
-void TMainForm::GetFld3(const QString &tableName, QList<std::pair<QString, QVariant>> &list, bool needUpdatable)
+void TMainFormObjects::GetFld2(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
+{
+    objectTree()->lists.GetFld2(tableName, list);
+}
+void TMainFormObjects::GetFld5(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
+{
+    objectTree()->lists.GetFld5(tableName, list);
+}
+void TMainFormObjects::GetFld3(const QString &tableName, QList<std::pair<QString, QVariant>> &list,
+                               bool needUpdatable)
 {
     objectTree()->lists.GetFld3(tableName, list, needUpdatable);
 }
-void TMainForm::GetFld4(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
+void TMainFormObjects::GetFld4(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
 {
     objectTree()->lists.GetFld4(tableName, list);
 }
-void TMainForm::GetFld6(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
+void TMainFormObjects::GetFld6(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
 {
     objectTree()->lists.GetFld6(tableName, list);
 }
-void TMainForm::GetFld7(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
+void TMainFormObjects::GetFld7(const QString &tableName, QList<std::pair<QString, QVariant>> &list)
 {
     objectTree()->lists.GetFld7(tableName, list);
 }
 
 // ---- loaded objects
 
-bool TMainForm::IsShowLoadedTablesOnly() const
+bool TMainFormObjects::IsShowLoadedTablesOnly() const
 {
-    const KTVProjectPtr project = PROJECT();
-    if (!ROOT() || !project || !project->DynamicLoad())
+    const KTVProjectPtr project = mainForm().PROJECT();
+    if (!mainForm().ROOT() || !project || !project->DynamicLoad())
         return false;
-    return Objects::settingIsTrue(ROOT()->Setting(kShowLoadedTablesOnly));
+    return Objects::settingIsTrue(mainForm().ROOT()->Setting(kShowLoadedTablesOnly));
 }
 
-bool TMainForm::IsLoaded(const QString &tableName) const
+bool TMainFormObjects::IsLoaded(const QString &tableName) const
 {
     if (!IsShowLoadedTablesOnly())
         return true;
@@ -166,7 +226,7 @@ bool TMainForm::IsLoaded(const QString &tableName) const
     return db && db->IsTableLoaded(tableName);
 }
 
-QString TMainForm::LoadedTables(bool includeCustomFiles) const
+QString TMainFormObjects::LoadedTables(bool includeCustomFiles) const
 {
     const TObjectKindList &kinds = objectTree()->kinds;
     QString lines;
@@ -179,17 +239,18 @@ QString TMainForm::LoadedTables(bool includeCustomFiles) const
     return lines;
 }
 
-void TMainForm::dxBarBtnShowLoadedTablesOnlyClick(bool checked)
+void TMainFormObjects::dxBarBtnShowLoadedTablesOnlyClick(bool checked)
 {
-    if (!ROOT() || !ROOT()->ProjectOpen())
+    if (!mainForm().ROOT() || !mainForm().ROOT()->ProjectOpen())
         return;
-    ROOT()->SetSetting(kShowLoadedTablesOnly, checked ? QStringLiteral("True") : QStringLiteral("False"));
+    mainForm().ROOT()->SetSetting(kShowLoadedTablesOnly,
+                                  checked ? QStringLiteral("True") : QStringLiteral("False"));
     BrowseData();
 }
 
 // ---- the tree
 
-void TMainForm::ClearTree()
+void TMainFormObjects::ClearTree()
 {
     const auto state = objectTree();
     state->selected = nullptr;
@@ -201,7 +262,7 @@ void TMainForm::ClearTree()
     state->kinds.clear();
 }
 
-void TMainForm::BrowseData()
+void TMainFormObjects::BrowseData()
 {
     TWaitCursor wait;
     QTreeWidget *tree = TreeView1();
@@ -210,27 +271,33 @@ void TMainForm::BrowseData()
     if (!db)
         return;
     const QString type = db->DbType();
+    // A database file is named as the file system spells it ("library.db", which the
+    // connection may have stored upper-cased): here a file name keeps its case.
+    const QString fileName = QFileInfo(db->DbPhyPath()).fileName();
     if (type == QLatin1String("ACCESS"))
-        SetDatabaseName(QFileInfo(db->DbPhyPath()).fileName());
+        mainForm().SetDatabaseName(fileName);
+    else if (!fileName.isEmpty() && db->DbName().compare(fileName, Qt::CaseInsensitive) == 0)
+        mainForm().SetDatabaseName(fileName);
     else if (type == QLatin1String("CONNECTIONSTRING"))
-        SetDatabaseName(db->DbConnStr());
+        mainForm().SetDatabaseName(db->DbConnStr());
     else
-        SetDatabaseName(db->DbName());
+        mainForm().SetDatabaseName(db->DbName());
 
     // The tree is built apart from the view and put in place at the end, which is what keeps
     // a database of thousands of objects quick.
-    auto *root = makeNode(nrRoot, DatabaseName(), Objects::databaseImage);
+    auto *root = makeNode(nrRoot, mainForm().DatabaseName(), Objects::databaseImage);
     for (const Objects::TCategory &category : Objects::categories())
         root->addChild(makeNode(nrCategory, category.text, category.image, category.text));
     objectTree()->building = root;
 
-    QAction *connect = action(QStringLiteral("BtnConnect"));
+    // The Connect button of the Database tab (when that tab is built) waits for the tree.
+    QPushButton *connect = mainForm().BtnConnect;
     const bool connectWasEnabled = connect && connect->isEnabled();
     if (connect)
         connect->setEnabled(false);
     struct Restore
     {
-        QAction *connect;
+        QPushButton *connect;
         bool enabled;
         QTreeWidget *tree;
         TObjectTreeState &state;
@@ -264,7 +331,7 @@ void TMainForm::BrowseData()
         root->child(i)->setExpanded(true);
 }
 
-void TMainForm::AddObjectNode(const KTVTablePtr &table)
+void TMainFormObjects::AddObjectNode(const KTVTablePtr &table)
 {
     if (!table)
         return;
@@ -275,7 +342,8 @@ void TMainForm::AddObjectNode(const KTVTablePtr &table)
         objectTree()->kinds.append(table->TblName(), Objects::okUnknown);
         return;
     }
-    auto *node = makeNode(nrObject, table->TblName(), Objects::objectImage(*table), table->TblName());
+    auto *node =
+        makeNode(nrObject, table->TblName(), Objects::objectImage(*table), table->TblName());
     node->setData(0, RoleKindCode, code);
     parent->addChild(node);
     setStateIcon(node, stateOf(*table));
@@ -283,7 +351,7 @@ void TMainForm::AddObjectNode(const KTVTablePtr &table)
     objectTree()->kinds.append(table->TblName(), code);
 }
 
-void TMainForm::RefreshObjectNode(const KTVTablePtr &table, QTreeWidgetItem *node)
+void TMainFormObjects::RefreshObjectNode(const KTVTablePtr &table, QTreeWidgetItem *node)
 {
     if (!table || !node)
         return;
@@ -300,8 +368,11 @@ void TMainForm::RefreshObjectNode(const KTVTablePtr &table, QTreeWidgetItem *nod
     const QString category = objectNameOf(node->parent());
     const bool hinted = category != QLatin1String("Tables") && category != QLatin1String("Views");
     node->setToolTip(0, hinted && !error.isEmpty() ? QStringLiteral("Error: ") + error : QString());
+    // A linked table in error is drawn grey but stays selectable, so it can still be looked at.
     if (category == QLatin1String("Linked Tables"))
-        node->setDisabled(!error.isEmpty());
+        node->setForeground(
+            0, error.isEmpty() ? QBrush()
+                               : QApplication::palette().brush(QPalette::Disabled, QPalette::Text));
     const KTVFieldsPtr fields = table->Fields();
     const int count = fields ? fields->Count() : 0;
     QList<QTreeWidgetItem *> children;
@@ -309,7 +380,8 @@ void TMainForm::RefreshObjectNode(const KTVTablePtr &table, QTreeWidgetItem *nod
         const KTVFieldPtr field = fields->Item(i);
         if (!field || !field->Supported())
             continue;
-        const int image = IsPrimaryKeyField(field, nullptr) ? Objects::keyFieldImage : Objects::fieldImage;
+        const int image =
+            IsPrimaryKeyField(field, nullptr) ? Objects::keyFieldImage : Objects::fieldImage;
         QTreeWidgetItem *child = makeNode(nrField, field->Name(), image, table->TblName());
         child->setData(0, RoleField, field->Name());
         children << child;
@@ -318,12 +390,13 @@ void TMainForm::RefreshObjectNode(const KTVTablePtr &table, QTreeWidgetItem *nod
     node->setExpanded(false);
 }
 
-QTreeWidgetItem *TMainForm::FindObjectNode(const KTVTablePtr &table, bool select)
+QTreeWidgetItem *TMainFormObjects::FindObjectNode(const KTVTablePtr &table, bool select)
 {
     if (!table)
         return nullptr;
     // Custom files are found under their own category like every other kind.
-    const QString categoryText = Objects::categoryOfKind(Objects::objectKindCode(*table), table->TblType());
+    const QString categoryText =
+        Objects::categoryOfKind(Objects::objectKindCode(*table), table->TblType());
     QTreeWidgetItem *category = categoryNode(treeRoot(), categoryText);
     QTreeWidgetItem *node = childByName(category, RoleObject, table->TblName());
     if (node && select)
@@ -331,7 +404,7 @@ QTreeWidgetItem *TMainForm::FindObjectNode(const KTVTablePtr &table, bool select
     return node;
 }
 
-void TMainForm::RefreshGenerateStateIcons(const QString &tableName)
+void TMainFormObjects::RefreshGenerateStateIcons(const QString &tableName)
 {
     const KTVDatabasePtr db = objectTree()->current.database();
     QTreeWidgetItem *root = TreeView1()->topLevelItem(0);
@@ -356,13 +429,13 @@ void TMainForm::RefreshGenerateStateIcons(const QString &tableName)
     }
 }
 
-bool TMainForm::IsRootOrObjectSelected() const
+bool TMainFormObjects::IsRootOrObjectSelected() const
 {
     const int role = nodeRole(TreeView1()->currentItem());
     return role == nrRoot || role == nrObject;
 }
 
-QRect TMainForm::stateIconRect(QTreeWidgetItem *node) const
+QRect TMainFormObjects::stateIconRect(QTreeWidgetItem *node) const
 {
     QTreeWidget *tree = TreeView1();
     if (!node || node->data(0, RoleState).toInt() < 0)
@@ -376,7 +449,7 @@ QRect TMainForm::stateIconRect(QTreeWidgetItem *node) const
     return tree->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, tree);
 }
 
-void TMainForm::TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos)
+void TMainFormObjects::TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos)
 {
     // Only the left button flips "generate": a right click opens the popup menu and must
     // not change data on its way.
@@ -399,20 +472,26 @@ void TMainForm::TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos)
 
 // ---- selection, status bar and pages
 
-bool TMainForm::GridsBusy() const { return objectTree()->gridsBusy; }
-void TMainForm::SetGridsBusy(bool busy) { objectTree()->gridsBusy = busy; }
+bool TMainFormObjects::GridsBusy() const
+{
+    return objectTree()->gridsBusy;
+}
+void TMainFormObjects::SetGridsBusy(bool busy)
+{
+    objectTree()->gridsBusy = busy;
+}
 
 // The field becomes current, and the fields grid focuses its row (the exact name first, then
 // ignoring case) so that the grid's own focus handling agrees with the tree.
-void TMainForm::focusFieldRow(const KTVTablePtr &table, const QString &field)
+void TMainFormObjects::focusFieldRow(const KTVTablePtr &table, const QString &field)
 {
     const KTVFieldPtr currentField = GetCurrentField();
     if (currentField && currentField->Name() == field)
         return;
     table->Fields()->SetCurrent(field);
-    QStandardItemModel *rows = FieldGridModel();
-    const int nameColumn = FieldGridIndex(QStringLiteral("colFieldName"));
-    if (!tlFields || !rows || nameColumn < 0)
+    QStandardItemModel *rows = mainForm().FieldGridModel();
+    const int nameColumn = mainForm().FieldGridIndex(QStringLiteral("colFieldName"));
+    if (!mainForm().tlFields || !rows || nameColumn < 0)
         return;
     int found = -1;
     for (int row = 0; row < rows->rowCount(); ++row) {
@@ -425,16 +504,16 @@ void TMainForm::focusFieldRow(const KTVTablePtr &table, const QString &field)
         if (found < 0 && name.compare(field, Qt::CaseInsensitive) == 0)
             found = row;
     }
-    tlFields->clearSelection();
+    mainForm().tlFields->clearSelection();
     if (found < 0)
         return;
     processPendingEvents();
     const QModelIndex index = rows->index(found, 0);
-    tlFields->setCurrentIndex(index);
-    tlFieldsFocusedNodeChanged(index);
+    mainForm().tlFields->setCurrentIndex(index);
+    mainForm().tlFieldsFocusedNodeChanged(index);
 }
 
-bool TMainForm::TreeView1Changing(QTreeWidgetItem *node)
+bool TMainFormObjects::TreeView1Changing(QTreeWidgetItem *node)
 {
     const auto state = objectTree();
     const int previousTag = state->treeTag;
@@ -447,22 +526,22 @@ bool TMainForm::TreeView1Changing(QTreeWidgetItem *node)
     return allowed;
 }
 
-void TMainForm::TreeView1Change(QTreeWidgetItem *node)
+void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
 {
     const auto state = objectTree();
     if (state->gridsBusy || !node)
         return;
-    const int page = PageControl1 ? PageControl1->currentIndex() : -1;
+    const int page = mainForm().PageControl1 ? mainForm().PageControl1->currentIndex() : -1;
     const auto postRestore = [this, state, page] {
         QCoreApplication::postEvent(state->events, new TRestorePageEvent(page));
     };
     const int role = nodeRole(node);
     if (role == nrRoot) {
-        pcMain->setCurrentWidget(tsSettings);
+        mainForm().pcMain->setCurrentWidget(mainForm().tsSettings);
         return;
     }
     if (role == nrCategory) {
-        ShowTableGrid();
+        mainForm().ShowTableGrid();
         UpdateStatusBar(false);
         return;
     }
@@ -483,17 +562,18 @@ void TMainForm::TreeView1Change(QTreeWidgetItem *node)
     bool reloadFields = true;
     if (role == nrObject) {
         const QString type = table->TblType();
-        const bool loadable = type == QLatin1String("TABLE") || type == QLatin1String("VIEW")
-                              || type == QLatin1String("LINKTABLE");
+        const bool loadable = type == QLatin1String("TABLE") || type == QLatin1String("VIEW") ||
+                              type == QLatin1String("LINKTABLE");
         if ((loadable && !table->Loaded()) || state->treeTag == 2) {
             if (state->treeTag == 2) {
                 state->treeTag = 0;
             } else {
                 LoadTable(name);
-                const QString error = PROJECT() ? PROJECT()->LastError() : QString();
+                const QString error =
+                    mainForm().PROJECT() ? mainForm().PROJECT()->LastError() : QString();
                 if (!error.isEmpty()) {
                     state->gridsBusy = false;
-                    showError(error);
+                    mainForm().showError(error);
                     // Back to the node selected before, without handling that selection again,
                     // so the grids still match the selection.
                     state->restoringSelection = true;
@@ -504,7 +584,7 @@ void TMainForm::TreeView1Change(QTreeWidgetItem *node)
                 }
             }
             RefreshObjectNode(table, node);
-            RefreshTableGridRow(table);
+            mainForm().RefreshTableGridRow(table);
         }
         LoadTableSettings();
     } else {
@@ -512,65 +592,74 @@ void TMainForm::TreeView1Change(QTreeWidgetItem *node)
         reloadFields = !(before && before->TblName() == table->TblName());
     }
     if (reloadFields)
-        LoadFieldGrid(table->TblName(), true);
+        mainForm().LoadFieldGrid(table->TblName(), true);
+    // Selecting an object fits the fields grid to its names, types and captions.
+    if (role == nrObject && mainForm().tlFields)
+        mainForm().tlFields->bestFitColumns();
     if (role == nrField)
         focusFieldRow(table, node->data(0, RoleField).toString());
-    showTab(PageControl1, TabTables, false);
-    const bool unsupportedFields = UnSupFieldGrid && UnSupFieldGrid->topLevelItemCount() > 0;
+    showTab(mainForm().PageControl1, mainForm().TabTables, false);
+    const bool unsupportedFields =
+        mainForm().UnSupFieldGrid && mainForm().UnSupFieldGrid->topLevelItemCount() > 0;
     if (unsupportedFields)
-        for (int column = 0; column < UnSupFieldGrid->columnCount(); ++column)
-            UnSupFieldGrid->resizeColumnToContents(column);
-    showTab(PageControl1, TabUnsupFields, unsupportedFields);
-    showTab(PageControl1, TabFields, !Reports::IsCustomReport(*table) && !Reports::IsDashboardReport(*table));
-    showTab(PageControl1, TabEvents, true);
-    showTab(PageControl1, TabCharts, Reports::IsSummaryReport(*table) || Reports::IsCrosstabReport(*table));
-    pcMain->setCurrentWidget(tsGrids);
+        for (int column = 0; column < mainForm().UnSupFieldGrid->columnCount(); ++column)
+            mainForm().UnSupFieldGrid->resizeColumnToContents(column);
+    showTab(mainForm().PageControl1, mainForm().TabUnsupFields, unsupportedFields);
+    showTab(mainForm().PageControl1, mainForm().TabFields,
+            !Reports::IsCustomReport(*table) && !Reports::IsDashboardReport(*table));
+    showTab(mainForm().PageControl1, TabTable, true);
+    showTab(mainForm().PageControl1, mainForm().TabEvents, true);
+    showTab(mainForm().PageControl1, mainForm().TabCharts,
+            Reports::IsSummaryReport(*table) || Reports::IsCrosstabReport(*table));
+    mainForm().pcMain->setCurrentWidget(mainForm().tsGrids);
     FilterEventsTree();
     UpdateStatusBar(false);
     postRestore();
 }
 
-void TMainForm::TreeView1Click()
+void TMainFormObjects::TreeView1Click()
 {
     const auto state = objectTree();
     QTreeWidgetItem *node = TreeView1()->currentItem();
-    if (!ROOT() || ROOT()->DatabaseCount() < 1 || !node || state->treeTag == 1)
+    if (!mainForm().ROOT() || mainForm().ROOT()->DatabaseCount() < 1 || !node ||
+        state->treeTag == 1)
         return;
-    const bool onGrids = pcMain->currentWidget() == tsGrids;
-    QWidget *tab = PageControl1 ? PageControl1->currentWidget() : nullptr;
-    if (onGrids && (tab == TabFields || tab == TabEvents))
+    const bool onGrids = mainForm().pcMain->currentWidget() == mainForm().tsGrids;
+    QWidget *tab = mainForm().PageControl1 ? mainForm().PageControl1->currentWidget() : nullptr;
+    if (onGrids && (tab == mainForm().TabFields || tab == mainForm().TabEvents))
         return;
     TreeView1Change(node);
 }
 
-void TMainForm::WMRestorePage(int pageIndex)
+void TMainFormObjects::WMRestorePage(int pageIndex)
 {
-    if (!PageControl1)
+    if (!mainForm().PageControl1)
         return;
-    if (pageIndex >= 0 && pageIndex < PageControl1->count() && PageControl1->isTabVisible(pageIndex)) {
-        PageControl1->setCurrentIndex(pageIndex);
+    if (pageIndex >= 0 && pageIndex < mainForm().PageControl1->count() &&
+        mainForm().PageControl1->isTabVisible(pageIndex)) {
+        mainForm().PageControl1->setCurrentIndex(pageIndex);
         return;
     }
-    for (int i = 0; i < PageControl1->count(); ++i) {
-        if (PageControl1->isTabVisible(i)) {
-            PageControl1->setCurrentIndex(i);
+    for (int i = 0; i < mainForm().PageControl1->count(); ++i) {
+        if (mainForm().PageControl1->isTabVisible(i)) {
+            mainForm().PageControl1->setCurrentIndex(i);
             return;
         }
     }
 }
 
-int TMainForm::StatusPanelImage(int index) const
+int TMainFormObjects::StatusPanelImage(int index) const
 {
     const auto &images = objectTree()->statusImages;
     return index >= 0 && index < int(images.size()) ? images.at(index) : -1;
 }
 
-void TMainForm::UpdateStatusBar(bool clear)
+void TMainFormObjects::UpdateStatusBar(bool clear)
 {
     auto &images = objectTree()->statusImages;
     const auto set = [this, &images](int panel, const QString &text, int image) {
         images[panel] = image;
-        SetStatusPanel(panel, text, image < 0 ? QIcon() : Icons::image(image));
+        mainForm().SetStatusPanel(panel, text, image < 0 ? QIcon() : Icons::image(image));
     };
     if (clear) {
         for (int panel = 1; panel <= 4; ++panel)
@@ -584,7 +673,7 @@ void TMainForm::UpdateStatusBar(bool clear)
         set(3, QString(), -1);
         return;
     }
-    set(1, DatabaseName(), Objects::databaseImage);
+    set(1, mainForm().DatabaseName(), Objects::databaseImage);
     if (db->ObjectCount() == 0) {
         set(2, QString(), -1);
         set(3, QString(), -1);
@@ -599,33 +688,35 @@ void TMainForm::UpdateStatusBar(bool clear)
     }
     const KTVFieldPtr field = table ? GetCurrentField() : nullptr;
     if (field)
-        set(3, field->Name(), IsPrimaryKeyField(field, nullptr) ? Objects::keyFieldImage : Objects::fieldImage);
+        set(3, field->Name(),
+            IsPrimaryKeyField(field, nullptr) ? Objects::keyFieldImage : Objects::fieldImage);
     else
         set(3, QString(), -1);
 }
 
-void TMainForm::PageControl1Change()
+void TMainFormObjects::PageControl1Change()
 {
-    const bool onGrids = pcMain && pcMain->currentWidget() == tsGrids;
-    QWidget *tab = PageControl1 ? PageControl1->currentWidget() : nullptr;
-    for (const char *name : {"dxBarBtnTableOptions", "dxBarBtnRptTblSettings", "dxBarBtnMasterDetail",
-                             "dxBarBtnRelationships"}) {
-        if (QAction *command = action(QString::fromLatin1(name)))
-            command->setEnabled(onGrids && tab == TabTables);
+    const bool onGrids =
+        mainForm().pcMain && mainForm().pcMain->currentWidget() == mainForm().tsGrids;
+    QWidget *tab = mainForm().PageControl1 ? mainForm().PageControl1->currentWidget() : nullptr;
+    for (const char *name : {"dxBarBtnTableOptions", "dxBarBtnRptTblSettings",
+                             "dxBarBtnMasterDetail", "dxBarBtnRelationships"}) {
+        if (QAction *command = mainForm().action(QString::fromLatin1(name)))
+            command->setEnabled(onGrids && tab == mainForm().TabTables);
     }
     for (const char *name : {"dxBarBtnViewTag", "dxBarBtnEditTag"}) {
-        if (QAction *command = action(QString::fromLatin1(name)))
-            command->setEnabled(onGrids && tab == TabFields);
+        if (QAction *command = mainForm().action(QString::fromLatin1(name)))
+            command->setEnabled(onGrids && tab == mainForm().TabFields);
     }
-    if (tab == TabCharts && GetCurrentTable())
+    if (tab == mainForm().TabCharts && GetCurrentTable())
         LoadCharts();
 }
 
 // ---- least forms of later services
 
-void TMainForm::LoadTableSettings() {}
+void TMainFormObjects::LoadTableSettings() {}
 
-void TMainForm::FilterEventsTree() {}
-void TMainForm::LoadCharts() {}
-void TMainForm::UpdateReportSourceImages() {}
-void TMainForm::dxBarBtnEditReportClick() {}
+void TMainFormObjects::FilterEventsTree() {}
+void TMainFormObjects::LoadCharts() {}
+void TMainFormObjects::UpdateReportSourceImages() {}
+void TMainFormObjects::dxBarBtnEditReportClick() {}

@@ -61,42 +61,43 @@ std::optional<QString> readDirect(const KTVDatabase &database, TdbType type,
 
 } // namespace
 
-KTVDatabasePtr TMainForm::viewDatabase() const
+KTVDatabasePtr TMainFormViews::viewDatabase() const
 {
-    if (!m_root || m_root->DatabaseCount() < 1)
+    if (!mainForm().m_root || mainForm().m_root->DatabaseCount() < 1)
         return nullptr;
-    return m_root->Project()->Database();
+    return mainForm().m_root->Project()->Database();
 }
 
-std::pair<QString, QString> TMainForm::viewQuotes()
+std::pair<QString, QString> TMainFormViews::viewQuotes()
 {
     const KTVDatabasePtr database = viewDatabase();
     if (database && !(database->QuoteStart().isEmpty() && database->QuoteEnd().isEmpty()))
         return {database->QuoteStart(), database->QuoteEnd()};
-    return Database::sqlQuote(GetDbType());
+    return Database::sqlQuote(mainForm().GetDbType());
 }
 
-QString TMainForm::QuotedName(const QString &name)
+QString TMainFormViews::QuotedName(const QString &name)
 {
     const auto [open, close] = viewQuotes();
     return Database::quotedName(name, open, close);
 }
 
-QString TMainForm::UnquotedName(const QString &name)
+QString TMainFormViews::UnquotedName(const QString &name)
 {
     const auto [open, close] = viewQuotes();
     return Database::unquotedName(name, open, close);
 }
 
-bool TMainForm::DoView(const QString &action, QString &name, QString &sql)
+bool TMainFormViews::DoView(const QString &action, QString &name, QString &sql)
 {
     if (action != QLatin1String("SHOW")) {
-        showError(name + QStringLiteral(": ")
-                  + QStringLiteral("Creating, changing and dropping views is not available yet."));
+        mainForm().showError(
+            name + QStringLiteral(": ") +
+            QStringLiteral("Creating, changing and dropping views is not available yet."));
         return false;
     }
     const KTVDatabasePtr database = viewDatabase();
-    const TdbType type = GetDbType();
+    const TdbType type = mainForm().GetDbType();
     std::optional<Database::TViewStatement> statement;
     if (database && !Database::viewProviderName(type).isEmpty()) {
         const auto [open, close] = viewQuotes();
@@ -110,14 +111,14 @@ bool TMainForm::DoView(const QString &action, QString &name, QString &sql)
         return false;
     }
     if (connectsByScript(*database)) {
-        showError(name + QStringLiteral(": ")
-                  + QStringLiteral("Reading a view through the connection script is not "
-                                   "available yet."));
+        mainForm().showError(name + QStringLiteral(": ") +
+                             QStringLiteral("Reading a view through the connection script is not "
+                                            "available yet."));
         return false;
     }
     if (const std::optional<QString> error =
-            readDirect(*database, type, *statement, ProjectFile(), sql)) {
-        showError(name + QStringLiteral(": ") + *error);
+            readDirect(*database, type, *statement, mainForm().ProjectFile(), sql)) {
+        mainForm().showError(name + QStringLiteral(": ") + *error);
         return false;
     }
     return true;

@@ -24,10 +24,8 @@ QLineEdit *lineEditOf(QWidget *editor)
 } // namespace
 
 TBandedGridDelegate::TBandedGridDelegate(TBandedTreeGrid *grid)
-    : QStyledItemDelegate(grid)
-    , m_grid(grid)
-{
-}
+    : QStyledItemDelegate(grid), m_grid(grid)
+{}
 
 Qt::CheckState TBandedGridDelegate::checkStateOf(const QString &text)
 {
@@ -64,17 +62,23 @@ void TBandedGridDelegate::paintCheck(QPainter *painter, const QStyleOptionViewIt
 
     QStyleOptionViewItem box = cell;
     box.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect indicator = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
+    const QRect indicator =
+        style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget);
     box.rect = QRect(QPoint(), indicator.size());
     box.rect.moveCenter(option.rect.center());
     box.state &= ~(QStyle::State_On | QStyle::State_Off | QStyle::State_NoChange);
     const QString text = index.data().toString();
     const int column = index.column();
-    if (text.isEmpty() && column >= 0 && column < m_grid->columns().size()
-        && m_grid->columns().at(column).emptyInactive) {
+    if (text.isEmpty() && column >= 0 && column < m_grid->columns().size() &&
+        m_grid->columns().at(column).emptyInactive) {
+        // Faded as well as disabled: not every style draws a disabled box apart.
         box.state &= ~QStyle::State_Enabled;
         box.state |= QStyle::State_Off;
+        box.palette.setCurrentColorGroup(QPalette::Disabled);
+        painter->save();
+        painter->setOpacity(0.35);
         style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);
+        painter->restore();
         return;
     }
     switch (checkStateOf(text)) {
@@ -104,8 +108,8 @@ QSize TBandedGridDelegate::sizeHint(const QStyleOptionViewItem &option,
     box.features |= QStyleOptionViewItem::HasCheckIndicator;
     const QWidget *widget = option.widget;
     QStyle *style = widget ? widget->style() : QApplication::style();
-    const QSize indicator
-        = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget).size();
+    const QSize indicator =
+        style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget).size();
     return indicator + QSize(12, 6);
 }
 
@@ -114,9 +118,8 @@ QWidget *TBandedGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
 {
     Q_UNUSED(option)
     const int column = index.column();
-    const TBandedColumn *definition = column >= 0 && column < m_grid->columns().size()
-                                          ? &m_grid->columns().at(column)
-                                          : nullptr;
+    const TBandedColumn *definition =
+        column >= 0 && column < m_grid->columns().size() ? &m_grid->columns().at(column) : nullptr;
     if (!definition)
         return nullptr;
     // Editors commit on every change, so the model has the typed value at once.
@@ -138,7 +141,8 @@ QWidget *TBandedGridDelegate::createEditor(QWidget *parent, const QStyleOptionVi
     case TBandedEditor::Combo: {
         auto *combo = new QComboBox(parent);
         combo->addItems(definition->items);
-        connect(combo, &QComboBox::activated, self, [self, combo] { emit self->commitData(combo); });
+        connect(combo, &QComboBox::activated, self,
+                [self, combo] { emit self->commitData(combo); });
         editor = combo;
         break;
     }

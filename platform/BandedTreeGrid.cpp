@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDrag>
 #include <QDragMoveEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -24,9 +25,7 @@ QByteArray dragToken(const TBandedTreeGrid *grid)
 } // namespace
 
 TBandedTreeGrid::TBandedTreeGrid(QWidget *parent)
-    : QTreeView(parent)
-    , m_header(new TBandHeader(this))
-    , m_delegate(new TBandedGridDelegate(this))
+    : QTreeView(parent), m_header(new TBandHeader(this)), m_delegate(new TBandedGridDelegate(this))
 {
     setHeader(m_header);
     setItemDelegate(m_delegate);
@@ -89,7 +88,7 @@ QString TBandedTreeGrid::columnName(int index) const
 TBandedEditor TBandedTreeGrid::editorOf(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column).editor
-                                                     : TBandedEditor::None;
+                                                    : TBandedEditor::None;
 }
 
 void TBandedTreeGrid::setColumnShown(const QString &name, bool shown)
@@ -138,6 +137,30 @@ void TBandedTreeGrid::bestFitColumns()
         if (!isColumnHidden(index))
             resizeColumnToContents(index);
     }
+    fitBandCaptions();
+}
+
+// A band over narrow columns ("Multi-Update Page" over one check column) would cut its caption:
+// the band's last shown column takes the width the caption lacks.
+void TBandedTreeGrid::fitBandCaptions()
+{
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header) + 8;
+    const QFontMetrics metrics(m_header->font());
+    for (int band = 0; band < m_bands.size(); ++band) {
+        int width = 0;
+        int last = -1;
+        for (int visual = 0; visual < m_header->count(); ++visual) {
+            const int logical = m_header->logicalIndex(visual);
+            if (logical >= m_columns.size() || isColumnHidden(logical) ||
+                m_bands.indexOf(m_columns.at(logical).band) != band)
+                continue;
+            width += m_header->sectionSize(logical);
+            last = logical;
+        }
+        const int needed = metrics.horizontalAdvance(m_bands.at(band)) + margin;
+        if (last >= 0 && width < needed)
+            m_header->resizeSection(last, m_header->sectionSize(last) + needed - width);
+    }
 }
 
 QModelIndexList TBandedTreeGrid::rowsInDisplayOrder() const
@@ -169,8 +192,8 @@ QModelIndex TBandedTreeGrid::searchFirstColumn(const QString &text)
             continue;
         for (QModelIndex parent = row.parent(); parent.isValid(); parent = parent.parent())
             expand(parent);
-        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect
-                                                   | QItemSelectionModel::Rows);
+        selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                   QItemSelectionModel::Rows);
         scrollTo(row);
         return row;
     }
@@ -181,8 +204,7 @@ void TBandedTreeGrid::keyboardSearch(const QString &search)
 {
     if (search.isEmpty())
         return;
-    if (!m_searchTimer.isValid()
-        || m_searchTimer.elapsed() > QApplication::keyboardInputInterval())
+    if (!m_searchTimer.isValid() || m_searchTimer.elapsed() > QApplication::keyboardInputInterval())
         m_searchText.clear();
     m_searchTimer.start();
     m_searchText += search;
@@ -192,11 +214,11 @@ void TBandedTreeGrid::keyboardSearch(const QString &search)
 bool TBandedTreeGrid::hasEditor(const QModelIndex &index) const
 {
     const TBandedEditor editor = editorOf(index.column());
-    return index.isValid() && editor != TBandedEditor::None && editor != TBandedEditor::Check
-           && (index.flags() & Qt::ItemIsEditable);
+    return index.isValid() && editor != TBandedEditor::None && editor != TBandedEditor::Check &&
+           (index.flags() & Qt::ItemIsEditable);
 }
 
-void TBandedTreeGrid::showEditorAt(const QModelIndex &index)
+void TBandedTreeGrid::showEditorAt(const QModelIndex &index, bool takeFocus)
 {
     if (m_editorIndex.isValid() && isPersistentEditorOpen(m_editorIndex))
         closePersistentEditor(m_editorIndex);
@@ -205,12 +227,42 @@ void TBandedTreeGrid::showEditorAt(const QModelIndex &index)
         return;
     m_editorIndex = index;
     openPersistentEditor(index);
+    if (QWidget *editor = takeFocus ? openEditor() : nullptr)
+        editor->setFocus(Qt::MouseFocusReason);
+}
+
+QWidget *TBandedTreeGrid::openEditor() const
+{
+    if (!m_editorIndex.isValid() || !isPersistentEditorOpen(m_editorIndex))
+        return nullptr;
+    return indexWidget(m_editorIndex);
 }
 
 void TBandedTreeGrid::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTreeView::currentChanged(current, previous);
-    showEditorAt(current);
+    // Only an editor the user opened in this grid takes the focus; a focus moved here by
+    // other code (the object tree selecting a field) leaves the focus where it is.
+    const bool focused = hasFocus() || (qApp->focusWidget() && isAncestorOf(qApp->focusWidget()));
+    showEditorAt(current, focused);
+}
+
+void TBandedTreeGrid::keyPressEvent(QKeyEvent *event)
+{
+    // The key typed on a cell that shows an editor is the first key of that editor's text.
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint() &&
+                       !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    QWidget *editor = typed ? openEditor() : nullptr;
+    if (editor) {
+        QWidget *target = editor->focusProxy() ? editor->focusProxy() : editor;
+        target->setFocus(Qt::OtherFocusReason);
+        QKeyEvent forwarded(event->type(), event->key(), event->modifiers(), event->text(),
+                            event->isAutoRepeat(), ushort(event->count()));
+        QCoreApplication::sendEvent(target, &forwarded);
+        event->accept();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void TBandedTreeGrid::mouseReleaseEvent(QMouseEvent *event)
@@ -302,8 +354,8 @@ void TBandedTreeGrid::dragEnterEvent(QDragEnterEvent *event)
 
 void TBandedTreeGrid::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (isOwnDrag(event->mimeData())
-        && moveForDrop(draggedRows(), event->position().toPoint()).has_value()) {
+    if (isOwnDrag(event->mimeData()) &&
+        moveForDrop(draggedRows(), event->position().toPoint()).has_value()) {
         QTreeView::dragMoveEvent(event);
         event->acceptProposedAction();
         return;

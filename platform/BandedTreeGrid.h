@@ -23,8 +23,7 @@ struct TBandedColumn
     TBandedColumn(const QString &name, const QString &band, int place, const QString &caption,
                   TBandedEditor editor = TBandedEditor::None, bool hidden = false)
         : name(name), band(band), place(place), caption(caption), editor(editor), hidden(hidden)
-    {
-    }
+    {}
 
     QString name;
     QString band;
@@ -32,8 +31,8 @@ struct TBandedColumn
     QString caption;
     TBandedEditor editor = TBandedEditor::None;
     bool hidden = false;
-    QStringList items;   // Combo: the fixed list
-    int minimum = 0;     // Spin
+    QStringList items; // Combo: the fixed list
+    int minimum = 0;   // Spin
     int maximum = 100;
     bool emptyInactive = false; // Check: the empty text shows an inactive box, not the grey state
 };
@@ -51,10 +50,11 @@ struct TBandedRowMove
 // view on the owner's model, which holds every cell as text. Check columns show "True",
 // "False" and "" (the grey third state) as check boxes and are never toggled by the grid: a
 // click reaches the owner through cellMouseUp. The focused cell always shows its editor when
-// its column has one and the model lets the cell be edited; an edit is written to the model and
-// posted at once (cellEdited). Typing searches the first column. Rows are dragged only among
-// their siblings, and the drop is handed to the owner (rowsMoveRequested). Columns and bands
-// cannot be moved, and a header click does not sort.
+// its column has one and the model lets the cell be edited; an editor opened while the grid has
+// the focus (a click) takes the focus, and a key typed on the focused cell goes to its editor.
+// An edit is written to the model and posted at once (cellEdited). Typing searches the first
+// column. Rows are dragged only among their siblings, and the drop is handed to the owner
+// (rowsMoveRequested). Columns and bands cannot be moved, and a header click does not sort.
 class TBandedTreeGrid : public QTreeView
 {
     Q_OBJECT
@@ -74,6 +74,7 @@ public:
     void setColumnShown(const QString &name, bool shown);
 
     TBandHeader *bandHeader() const { return m_header; }
+    // Every shown column fits its caption and texts, and every band its caption.
     void bestFitColumns();
 
     // Finds the next row (from the focused one, wrapping) whose first cell starts with text,
@@ -97,6 +98,7 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -106,8 +108,10 @@ protected:
 private:
     void applyColumns();
     void applyVisualOrder();
-    void showEditorAt(const QModelIndex &index);
+    void showEditorAt(const QModelIndex &index, bool takeFocus);
     bool hasEditor(const QModelIndex &index) const;
+    QWidget *openEditor() const;
+    void fitBandCaptions();
     bool isOwnDrag(const QMimeData *data) const;
     QModelIndexList draggedRows() const;
     QModelIndexList rowsInDisplayOrder() const;

@@ -12,7 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QMouseEvent>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QPixmap>
 #include <QToolButton>
 
@@ -36,8 +38,8 @@ const char *rowNameProperty = "propertyRowName";
 bool isOn(const TPropertyRow &row, const QString &value)
 {
     const QString text = value.trimmed();
-    if (text.compare(row.checkedText, Qt::CaseInsensitive) == 0
-        || text.compare(trueText, Qt::CaseInsensitive) == 0)
+    if (text.compare(row.checkedText, Qt::CaseInsensitive) == 0 ||
+        text.compare(trueText, Qt::CaseInsensitive) == 0)
         return true;
     bool isNumber = false;
     const qlonglong number = text.toLongLong(&isNumber);
@@ -54,9 +56,10 @@ QIcon swatchIcon(const QColor &colour)
 void paintSwatch(QLabel *swatch, const QString &value)
 {
     const QColor colour(value);
-    swatch->setStyleSheet(colour.isValid() && !value.isEmpty()
-                              ? QStringLiteral("background:%1;border:1px solid gray;").arg(colour.name())
-                              : QStringLiteral("border:1px dashed gray;"));
+    swatch->setStyleSheet(
+        colour.isValid() && !value.isEmpty()
+            ? QStringLiteral("background:%1;border:1px solid gray;").arg(colour.name())
+            : QStringLiteral("border:1px dashed gray;"));
 }
 
 // The number text of a double spin row, with a full stop whatever the user's locale.
@@ -74,8 +77,7 @@ QString numberText(double value, int decimals)
 
 } // namespace
 
-TPropertyGrid::TPropertyGrid(QWidget *parent)
-    : QTreeWidget(parent)
+TPropertyGrid::TPropertyGrid(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(2);
     setHeaderLabels({tr("Property"), tr("Value")});
@@ -87,6 +89,61 @@ TPropertyGrid::TPropertyGrid(QWidget *parent)
     header()->setSectionsMovable(false);
     header()->resizeSection(0, 200);
     setRootIsDecorated(true);
+    connect(this, &QTreeWidget::currentItemChanged, this, &TPropertyGrid::showEditorOf);
+}
+
+// Only the current row shows its editor; the others show their values as text, as in the
+// program's other property grids.
+void TPropertyGrid::showEditorOf(QTreeWidgetItem *current, QTreeWidgetItem *previous)
+{
+    for (TRowState &rowState : m_rows) {
+        if (!rowState.cell || (rowState.item != current && rowState.item != previous))
+            continue;
+        rowState.cell->setCurrentIndex(rowState.item == current ? 1 : 0);
+    }
+}
+
+void TPropertyGrid::mousePressEvent(QMouseEvent *event)
+{
+    QTreeWidget::mousePressEvent(event);
+    // A click on a value goes on into its editor.
+    QTreeWidgetItem *clicked = itemAt(event->position().toPoint());
+    if (!clicked || clicked != currentItem() || columnAt(event->position().toPoint().x()) != 1)
+        return;
+    for (const TRowState &rowState : std::as_const(m_rows)) {
+        if (rowState.item == clicked && rowState.editor && rowState.editor->isEnabled()) {
+            rowState.editor->setFocus(Qt::MouseFocusReason);
+            break;
+        }
+    }
+}
+
+QString TPropertyGrid::displayedText(const QString &name) const
+{
+    const TRowState *found = state(name);
+    return found && found->display ? found->display->text() : QString();
+}
+
+void TPropertyGrid::showDisplay(TRowState &rowState)
+{
+    if (!rowState.display)
+        return;
+    const QString value = rowState.row.value;
+    // A colour shows its swatch before its text.
+    const QColor colour(value);
+    if (rowState.row.kind == TPropertyRowKind::Colour && colour.isValid() && !value.isEmpty()) {
+        rowState.display->setTextFormat(Qt::RichText);
+        rowState.display->setText(
+            QStringLiteral("<span style=\"background-color:%1\">&nbsp;&nbsp;&nbsp;&nbsp;</span>"
+                           "&nbsp;%2")
+                .arg(colour.name(), value.toHtmlEscaped()));
+        return;
+    }
+    rowState.display->setTextFormat(Qt::PlainText);
+    if (rowState.row.kind == TPropertyRowKind::Memo)
+        rowState.display->setText(QString(value).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    else
+        rowState.display->setText(value);
 }
 
 void TPropertyGrid::addCategory(const QString &name, const QString &caption)
@@ -218,10 +275,22 @@ void TPropertyGrid::installEditor(TRowState &rowState)
 {
     rowState.editor = createEditor(rowState);
     rowState.editor->setObjectName(rowState.row.name);
+    rowState.cell = new QStackedWidget;
+    rowState.cell->setObjectName(rowState.row.name + QStringLiteral("Cell"));
+    rowState.display = new QLabel;
+    rowState.display->setObjectName(rowState.row.name + QStringLiteral("Text"));
+    rowState.display->setContentsMargins(3, 0, 3, 0);
+    rowState.display->setTextFormat(Qt::PlainText);
+    rowState.cell->addWidget(rowState.display);
+    rowState.cell->addWidget(rowState.editor);
+    rowState.cell->setCurrentIndex(rowState.item == currentItem() ? 1 : 0);
+    // The row is as high as its editor, shown or not, so that rows do not jump on focus.
+    rowState.item->setSizeHint(1, QSize(-1, qMax(rowState.editor->sizeHint().height(),
+                                                 rowState.editor->minimumSizeHint().height())));
     rowState.editor->setEnabled(!rowState.item->isDisabled());
     const TPropertyRowKind kind = rowState.row.kind;
-    const bool clears = kind == TPropertyRowKind::Combo || kind == TPropertyRowKind::Font
-                        || kind == TPropertyRowKind::Colour;
+    const bool clears = kind == TPropertyRowKind::Combo || kind == TPropertyRowKind::Font ||
+                        kind == TPropertyRowKind::Colour;
     if (rowState.row.clearKey && clears) {
         rowState.editor->setProperty(rowNameProperty, rowState.row.name);
         rowState.editor->installEventFilter(this);
@@ -230,7 +299,8 @@ void TPropertyGrid::installEditor(TRowState &rowState)
             child->installEventFilter(this);
         }
     }
-    setItemWidget(rowState.item, 1, rowState.editor);
+    setItemWidget(rowState.item, 1, rowState.cell);
+    showDisplay(rowState);
 }
 
 bool TPropertyGrid::eventFilter(QObject *watched, QEvent *event)
@@ -272,6 +342,8 @@ void TPropertyGrid::setRowEnabled(const QString &name, bool enabled)
     found->item->setDisabled(!enabled);
     if (found->editor)
         found->editor->setEnabled(enabled);
+    if (found->display)
+        found->display->setEnabled(enabled);
 }
 
 bool TPropertyGrid::isRowEnabled(const QString &name) const
@@ -332,8 +404,8 @@ void TPropertyGrid::applyVisibility()
         for (int child = 0; child < rowState.item->childCount(); ++child)
             anyShown = anyShown || !rowState.item->child(child)->isHidden();
         const bool emptyShown = rowState.item->childCount() == 0 && m_searchText.isEmpty();
-        rowState.item->setHidden(rowState.hiddenByOwner
-                                 || !(anyShown || emptyShown || m_keepCategoriesVisible));
+        rowState.item->setHidden(rowState.hiddenByOwner ||
+                                 !(anyShown || emptyShown || m_keepCategoriesVisible));
         if (anyShown && !m_searchText.isEmpty())
             rowState.item->setExpanded(true);
     }
@@ -345,6 +417,7 @@ void TPropertyGrid::post(const QString &name, const QString &value)
     if (!found || m_settingValue)
         return;
     found->row.value = value;
+    showDisplay(*found);
     if (found->postedValue == value)
         return;
     found->postedValue = value;
@@ -415,9 +488,8 @@ QWidget *TPropertyGrid::createCheckEditor(const TPropertyRow &row)
 {
     auto *check = new QCheckBox;
     connect(check, &QCheckBox::toggled, this,
-            [this, name = row.name, checked = row.checkedText, unchecked = row.uncheckedText](bool on) {
-                post(name, on ? checked : unchecked);
-            });
+            [this, name = row.name, checked = row.checkedText,
+             unchecked = row.uncheckedText](bool on) { post(name, on ? checked : unchecked); });
     return check;
 }
 
@@ -454,10 +526,9 @@ QWidget *TPropertyGrid::createDoubleSpinEditor(const TPropertyRow &row)
     spin->setMinimumWidth(60);
     spin->setMaximumWidth(QWIDGETSIZE_MAX);
     spin->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    connect(spin, &QDoubleSpinBox::valueChanged, this,
-            [this, spin, name = row.name](double value) {
-                post(name, numberText(value, spin->decimals()));
-            });
+    connect(spin, &QDoubleSpinBox::valueChanged, this, [this, spin, name = row.name](double value) {
+        post(name, numberText(value, spin->decimals()));
+    });
     return spin;
 }
 
@@ -505,7 +576,8 @@ QWidget *TPropertyGrid::createColourEditor(const TPropertyRow &row)
     combo->lineEdit()->setPlaceholderText(row.emptyText);
     combo->lineEdit()->setReadOnly(row.readOnly);
     connect(combo->lineEdit(), &QLineEdit::textEdited, this, typed);
-    connect(combo, &QComboBox::activated, this, [combo, typed](int index) { typed(combo->itemText(index)); });
+    connect(combo, &QComboBox::activated, this,
+            [combo, typed](int index) { typed(combo->itemText(index)); });
     return withButton(row.name, combo, swatch);
 }
 
@@ -532,6 +604,12 @@ QWidget *TPropertyGrid::createButtonEditor(const TPropertyRow &row)
 }
 
 void TPropertyGrid::showValue(TRowState &state, const QString &value)
+{
+    showValueInEditor(state, value);
+    showDisplay(state);
+}
+
+void TPropertyGrid::showValueInEditor(TRowState &state, const QString &value)
 {
     QWidget *editor = state.editor;
     switch (state.row.kind) {
@@ -574,7 +652,8 @@ void TPropertyGrid::showValue(TRowState &state, const QString &value)
         // A value with more decimals than the row was given keeps them rather than being rounded.
         const qsizetype point = number.indexOf(QLatin1Char('.'));
         if (point >= 0)
-            spin->setDecimals(std::clamp<int>(int(number.size() - point - 1), spin->decimals(), 10));
+            spin->setDecimals(
+                std::clamp<int>(int(number.size() - point - 1), spin->decimals(), 10));
         spin->setValue(number.toDouble());
         state.row.value = numberText(spin->value(), spin->decimals());
         return;

@@ -23,11 +23,11 @@ struct TPropertyRow
     bool editableCombo = false; // a combo row that also takes typed text
     double minimum = std::numeric_limits<double>::lowest(); // spin rows: full range by default
     double maximum = std::numeric_limits<double>::max();
-    int decimals = 2;           // double spin rows
-    bool readOnly = false;      // text of a button row can only be set by its owner then
-    QString hint;               // tool tip of the caption
-    QString emptyText;          // shown greyed while a text or colour row is empty
-    bool clearKey = false;      // the Del key empties the row (combo, font and colour rows)
+    int decimals = 2;      // double spin rows
+    bool readOnly = false; // text of a button row can only be set by its owner then
+    QString hint;          // tool tip of the caption
+    QString emptyText;     // shown greyed while a text or colour row is empty
+    bool clearKey = false; // the Del key empties the row (combo, font and colour rows)
     // Check rows: the texts of the two states. With emptyUnset an empty value stays empty
     // (shown unchecked) until the box is clicked.
     QString checkedText = QStringLiteral("True");
@@ -37,11 +37,12 @@ struct TPropertyRow
     // beside the "..." button.
 };
 
-// A vertical property grid: collapsible category rows, and editor rows whose editor is always
-// shown in the value cell. Rows are found by their name. A row posts its value at once
-// (rowValueChanged): a check or a list choice on the click, a typed value on every key; values
-// set by the owner (setValue) are not posted. Colour and button rows have a "..." button whose
-// click is handed to the owner (rowButtonClicked), who opens its own picker or dialog.
+// A vertical property grid: collapsible category rows, and editor rows whose value cell shows
+// the value as text and the row's editor only while the row is the current one. Rows are found by
+// their name. A row posts its value at once (rowValueChanged): a check or a list choice on the
+// click, a typed value on every key; values set by the owner (setValue) are not posted. Colour and
+// button rows have a "..." button whose click is handed to the owner (rowButtonClicked), who opens
+// its own picker or dialog.
 class TPropertyGrid : public QTreeWidget
 {
     Q_OBJECT
@@ -81,8 +82,11 @@ public:
     // Category rows stay shown when every row under them is hidden (by search or by the owner).
     void setKeepCategoriesVisible(bool keep);
 
-    // The editor widget of a row, for the owner's focus handling and for tests.
+    // The editor widget of a row, for the owner's focus handling and for tests. It exists for
+    // every row; it is shown only while its row is current.
     QWidget *editor(const QString &name) const;
+    // The text the value cell shows while the row is not current.
+    QString displayedText(const QString &name) const;
 
 signals:
     void rowValueChanged(const QString &name, const QString &value);
@@ -95,6 +99,8 @@ private:
         bool category = false;
         TPropertyRow row;
         QWidget *editor = nullptr;
+        class QStackedWidget *cell = nullptr; // the value as text, or the editor
+        class QLabel *display = nullptr;
         bool hiddenByOwner = false;
         QString postedValue;
     };
@@ -111,10 +117,14 @@ private:
     QWidget *createButtonEditor(const TPropertyRow &row);
     QWidget *withButton(const QString &name, QWidget *field, QWidget *swatch = nullptr);
     void installEditor(TRowState &state);
+    void showDisplay(TRowState &state);
+    void showEditorOf(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
     void post(const QString &name, const QString &value);
     void showValue(TRowState &state, const QString &value);
+    void showValueInEditor(TRowState &state, const QString &value);
     void applyVisibility();
     bool matchesSearch(const TRowState &state) const;
     TRowState *state(const QString &name);

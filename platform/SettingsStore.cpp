@@ -1,9 +1,19 @@
 #include "platform/SettingsStore.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,10 +43,8 @@ QString findIgnoringCase(const QStringList &candidates, const QString &wanted)
 
 } // namespace
 
-TSettingsStore::TSettingsStore(const QString &iniFile)
-    : m_settings(iniFile, QSettings::IniFormat)
-{
-}
+TSettingsStore::TSettingsStore(const QString &iniFile) : m_settings(iniFile, QSettings::IniFormat)
+{}
 
 TSettingsStore &TSettingsStore::program()
 {
@@ -193,7 +201,8 @@ void TSettingsStore::writeFloat(const QString &section, const QString &name, dou
     write(section, name, QString::number(value, 'g', 17));
 }
 
-void TSettingsStore::writeBytes(const QString &section, const QString &name, const QByteArray &value)
+void TSettingsStore::writeBytes(const QString &section, const QString &name,
+                                const QByteArray &value)
 {
     write(section, name, QString::fromLatin1(value.toBase64()));
 }
@@ -248,9 +257,73 @@ void TSettingsStore::eraseSection(const QString &section)
     flush();
 }
 
+namespace {
+
+// Why a file was cut short: a file a little larger, written in the same folder, meets the
+// system's refusal (no space left on device, file too large) and is removed again.
+QString cutShortCause(const QString &file)
+{
+    const QString unknown = QStringLiteral("the file was cut short");
+    QTemporaryFile probe(QFileInfo(file).absolutePath() + QStringLiteral("/.write-check-XXXXXX"));
+    if (!probe.open())
+        return probe.errorString();
+    const QByteArray block(64 * 1024, '\0');
+    const qint64 wanted = QFileInfo(file).size() + 2 * block.size();
+    for (qint64 done = 0; done < wanted;) {
+        errno = 0;
+        const ssize_t written = ::write(probe.handle(), block.constData(), size_t(block.size()));
+        if (written <= 0)
+            return errno != 0 ? QString::fromStdString(std::generic_category().message(errno))
+                              : unknown;
+        done += written;
+    }
+    return unknown;
+}
+
+} // namespace
+
+// Whether the file holds every value this store holds, read afresh through a link of another
+// name (QSettings shares what it read of one file name within the process). A failure to
+// make the link checks nothing.
+bool TSettingsStore::fileHoldsEverything() const
+{
+    QTemporaryDir folder;
+    const QString link = folder.filePath(QStringLiteral("check.ini"));
+    if (!folder.isValid() || !QFile::link(m_settings.fileName(), link))
+        return true;
+    const QSettings written(link, QSettings::IniFormat);
+    const QStringList keys = m_settings.allKeys();
+    if (written.status() != QSettings::NoError || written.allKeys().size() != keys.size())
+        return false;
+    return std::all_of(keys.cbegin(), keys.cend(), [&](const QString &key) {
+        return written.value(key) == m_settings.value(key);
+    });
+}
+
+// QSettings reports a file it cannot create (once: its status then stays), but not a write
+// the disk cut short: its file device is buffered, and the failed last flush is lost when the
+// file is committed. The written file is therefore read back.
 void TSettingsStore::flush()
 {
-    QDir().mkpath(QFileInfo(m_settings.fileName()).absolutePath());
+    const QString file = m_settings.fileName();
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    const bool wasWritable = m_settings.status() == QSettings::NoError;
     m_settings.sync();
+    QString why;
+    if (wasWritable && m_settings.status() != QSettings::NoError) {
+        // The system's cause, as opening the file for writing meets it.
+        QFile probe(file);
+        why = probe.open(QIODevice::ReadWrite) ? QStringLiteral("access denied")
+                                               : probe.errorString();
+    } else if (!fileHoldsEverything()) {
+        why = cutShortCause(file);
+    }
+    if (!why.isEmpty()) {
+        m_writeError =
+            QStringLiteral("The settings file \"%1\" cannot be written: %2.").arg(file, why);
+        qWarning().noquote() << m_writeError;
+    } else {
+        m_writeError.clear();
+    }
     QFile::setPermissions(m_settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -38,6 +38,9 @@ public:
     void writeFloat(const QString &section, const QString &name, double value);
     void writeBytes(const QString &section, const QString &name, const QByteArray &value);
 
+    // Why the last write did not reach the file (the system's cause), empty when it did.
+    QString lastWriteError() const { return m_writeError; }
+
     bool valueExists(const QString &section, const QString &name) const;
     bool sectionExists(const QString &section) const;
     QStringList valueNames(const QString &section) const;
@@ -54,6 +57,8 @@ private:
     QString keyForWrite(const QString &section, const QString &name) const;
     void write(const QString &section, const QString &name, const QVariant &value);
     void flush();
+    bool fileHoldsEverything() const;
 
     mutable QSettings m_settings;
+    QString m_writeError;
 };

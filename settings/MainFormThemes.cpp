@@ -13,6 +13,7 @@
 #include "generation/ProgressForm.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
+#include "settings/StyleBuildStamp.h"
 #include "settings/ThemeColorSets.h"
 #include "settings/ThemeDefinitionFile.h"
 #include "settings/ThemeGridBuilder.h"
@@ -62,9 +63,10 @@ QStringList sourceLines(const QString &text)
 
 QString errorStyleSheet()
 {
-    return kSystemStylesBegin + QStringLiteral("\r\n\r\n/* ")
-           + QStringLiteral("Error: Missing theme settings. Please go to HTML -> Theme tab to set up a theme first.")
-           + QStringLiteral(" */\r\n\r\n") + kSystemStylesEnd;
+    return kSystemStylesBegin + QStringLiteral("\r\n\r\n/* ") +
+           QStringLiteral("Error: Missing theme settings. Please go to HTML -> Theme tab to set up "
+                          "a theme first.") +
+           QStringLiteral(" */\r\n\r\n") + kSystemStylesEnd;
 }
 
 // The colour editor shows and keeps colours as its drop-down describes them, in lower case.
@@ -83,12 +85,12 @@ QString userName()
 
 // ---- the Theme tab
 
-void TMainForm::buildThemeTab()
+void TMainFormThemes::buildThemeTab()
 {
     if (m_themeTabBuilt)
         return;
     m_themeTabBuilt = true;
-    TabTheme = pcHTML->findChild<QWidget *>(QStringLiteral("TabTheme"));
+    TabTheme = mainForm().pcHTML->findChild<QWidget *>(QStringLiteral("TabTheme"));
     auto *editor = new QWidget;
     editor->setObjectName(QStringLiteral("plThemeEditor"));
     auto *layout = new QVBoxLayout(editor);
@@ -99,17 +101,17 @@ void TMainForm::buildThemeTab()
     cbTheme->setMinimumWidth(160);
     btnExportTheme = new QToolButton(editor);
     btnExportTheme->setObjectName(QStringLiteral("btnExportTheme"));
-    btnExportTheme->setText(tr("Export"));
-    btnExportTheme->setToolTip(tr("Export theme"));
+    btnExportTheme->setText(TMainForm::tr("Export"));
+    btnExportTheme->setToolTip(TMainForm::tr("Export theme"));
     btnImportTheme = new QToolButton(editor);
     btnImportTheme->setObjectName(QStringLiteral("btnImportTheme"));
-    btnImportTheme->setText(tr("Import"));
-    btnImportTheme->setToolTip(tr("Import theme"));
+    btnImportTheme->setText(TMainForm::tr("Import"));
+    btnImportTheme->setToolTip(TMainForm::tr("Import theme"));
     edSearchThemeProperties = new QLineEdit(editor);
     edSearchThemeProperties->setObjectName(QStringLiteral("edSearchThemeProperties"));
-    edSearchThemeProperties->setPlaceholderText(tr("Search"));
+    edSearchThemeProperties->setPlaceholderText(TMainForm::tr("Search"));
     edSearchThemeProperties->setClearButtonEnabled(true);
-    bar->addWidget(new QLabel(tr("Theme"), editor));
+    bar->addWidget(new QLabel(TMainForm::tr("Theme"), editor));
     bar->addWidget(cbTheme, 1);
     bar->addWidget(btnExportTheme);
     bar->addWidget(btnImportTheme);
@@ -121,55 +123,60 @@ void TMainForm::buildThemeTab()
     layout->addWidget(vgTheme, 1);
     // The grid's captions take 277 pixels; the values need room for the colour editor.
     editor->setMinimumWidth(520);
-    splHTML->insertWidget(0, editor);
-    splHTML->setStretchFactor(0, 0);
-    splHTML->setStretchFactor(1, 1);
+    mainForm().splHTML->insertWidget(0, editor);
+    mainForm().splHTML->setStretchFactor(0, 0);
+    mainForm().splHTML->setStretchFactor(1, 1);
 
-    connect(cbTheme, &QComboBox::activated, this, [this] { guard([this] { cbThemeChange(); }); });
-    connect(btnExportTheme, &QToolButton::clicked, this, [this] { guard([this] { btnExportThemeClick(); }); });
-    connect(btnImportTheme, &QToolButton::clicked, this, [this] { guard([this] { btnImportThemeClick(); }); });
-    connect(edSearchThemeProperties, &QLineEdit::textChanged, this,
-            [this] { guard([this] { edSearchThemePropertiesChange(); }); });
-    connect(vgTheme, &TPropertyGrid::rowValueChanged, this,
-            [this](const QString &row) { vgThemeEditValueChanged(row); });
-    connect(vgTheme, &TPropertyGrid::rowButtonClicked, this, [this](const QString &row) {
-        guard([this, row] { vgThemeEditorRowEditPropertiesSelectCustomColor(row); });
-    });
-    connect(pcHTML, &QTabWidget::currentChanged, this, [this] {
-        if (pcHTML->currentWidget() == TabTheme)
-            guard([this] { TabThemeShow(); });
+    TMainForm::connect(cbTheme, &QComboBox::activated, &mainForm(),
+                       [this] { mainForm().guard([this] { cbThemeChange(); }); });
+    TMainForm::connect(btnExportTheme, &QToolButton::clicked, &mainForm(),
+                       [this] { mainForm().guard([this] { btnExportThemeClick(); }); });
+    TMainForm::connect(btnImportTheme, &QToolButton::clicked, &mainForm(),
+                       [this] { mainForm().guard([this] { btnImportThemeClick(); }); });
+    TMainForm::connect(edSearchThemeProperties, &QLineEdit::textChanged, &mainForm(),
+                       [this] { mainForm().guard([this] { edSearchThemePropertiesChange(); }); });
+    TMainForm::connect(vgTheme, &TPropertyGrid::rowValueChanged, &mainForm(),
+                       [this](const QString &row) { vgThemeEditValueChanged(row); });
+    TMainForm::connect(
+        vgTheme, &TPropertyGrid::rowButtonClicked, &mainForm(), [this](const QString &row) {
+            mainForm().guard([this, row] { vgThemeEditorRowEditPropertiesSelectCustomColor(row); });
+        });
+    TMainForm::connect(mainForm().pcHTML, &QTabWidget::currentChanged, &mainForm(), [this] {
+        if (mainForm().pcHTML->currentWidget() == TabTheme)
+            mainForm().guard([this] { TabThemeShow(); });
     });
     // Until the preview page is built, a rebuild stores the grid in the project's settings and
     // compiles the theme style sheet; a failure there must not disturb the editing.
-    connect(timer(QStringLiteral("Timer5")), &QTimer::timeout, this, [this] {
-        try {
-            BuildThemeCss(false, false);
-        } catch (...) {
-        }
-    });
+    TMainForm::connect(mainForm().timer(QStringLiteral("Timer5")), &QTimer::timeout, &mainForm(),
+                       [this] {
+                           try {
+                               BuildThemeCss(false, false);
+                           } catch (...) {
+                           }
+                       });
 }
 
-void TMainForm::BuildThemeGrid()
+void TMainFormThemes::BuildThemeGrid()
 {
     buildThemeTab();
     m_themeRowNames.clear();
     m_themeColourRows.clear();
     vgTheme->clearRows();
     const qvtheme::TXMLQvthemeType definition =
-        qvtheme::Loadqvtheme(m_baseFolder + QStringLiteral("themes/theme.xml"));
+        qvtheme::Loadqvtheme(mainForm().m_baseFolder + QStringLiteral("themes/theme.xml"));
     const Settings::TThemeGridRows rows = Settings::buildThemeGrid(*vgTheme, definition);
     m_themeRowNames = rows.names;
     m_themeColourRows = rows.colourRows;
 }
 
-void TMainForm::LoadThemeList()
+void TMainFormThemes::LoadThemeList()
 {
     buildThemeTab();
     const QSignalBlocker blocker(cbTheme);
     cbTheme->clear();
     m_themeList.clear();
     QList<std::pair<QString, QString>> themes;
-    const QDir folder(m_baseFolder + QStringLiteral("themes"));
+    const QDir folder(mainForm().m_baseFolder + QStringLiteral("themes"));
     for (const QFileInfo &file : folder.entryInfoList({QStringLiteral("*.xml")}, QDir::Files)) {
         QString name;
         try {
@@ -178,8 +185,8 @@ void TMainForm::LoadThemeList()
             continue; // not a theme value file, or broken: left out without a message
         }
         const QString trimmed = name.trimmed();
-        if (trimmed.compare(QLatin1String("Bootstrap"), Qt::CaseInsensitive) == 0
-            || trimmed.compare(QLatin1String("AdminLTE"), Qt::CaseInsensitive) == 0)
+        if (trimmed.compare(QLatin1String("Bootstrap"), Qt::CaseInsensitive) == 0 ||
+            trimmed.compare(QLatin1String("AdminLTE"), Qt::CaseInsensitive) == 0)
             continue;
         themes.append({name, file.absoluteFilePath()});
     }
@@ -193,24 +200,16 @@ void TMainForm::LoadThemeList()
     cbTheme->setCurrentIndex(-1);
 }
 
-void TMainForm::cbThemeChange()
+void TMainFormThemes::cbThemeChange()
 {
     const int index = cbTheme->currentIndex();
     if (index < 0)
         return;
-    if (m_project)
-        m_project->SetTheme(cbTheme->itemText(index));
-    m_themeGridProject = m_project;
-    const QString file = cbTheme->itemData(index).toString();
-    if (!QFileInfo::exists(file)) {
-        showError(QStringLiteral("File ") + QDir::toNativeSeparators(file) + QStringLiteral(" not found,"));
+    if (mainForm().m_project)
+        mainForm().m_project->SetTheme(cbTheme->itemText(index));
+    m_themeGridProject = mainForm().m_project;
+    if (!applyThemeItem(index))
         return;
-    }
-    ApplyThemeValues(theme::Loadtheme(file));
-    for (const QString &defaults : {QStringLiteral("bootstrap.xml"), QStringLiteral("adminlte.xml")}) {
-        if (QFileInfo::exists(themeFile(defaults)))
-            ApplyThemeValues(theme::Loadtheme(themeFile(defaults)));
-    }
     const auto focus = qScopeGuard([this] {
         if (cbTheme->isVisible() && cbTheme->isEnabled())
             cbTheme->setFocus();
@@ -218,7 +217,24 @@ void TMainForm::cbThemeChange()
     RestartPreviewTimer();
 }
 
-void TMainForm::selectThemeItem(int index)
+bool TMainFormThemes::applyThemeItem(int index)
+{
+    const QString file = cbTheme->itemData(index).toString();
+    if (!QFileInfo::exists(file)) {
+        mainForm().showError(QStringLiteral("File ") + QDir::toNativeSeparators(file) +
+                             QStringLiteral(" not found,"));
+        return false;
+    }
+    ApplyThemeValues(theme::Loadtheme(file));
+    for (const QString &defaults :
+         {QStringLiteral("bootstrap.xml"), QStringLiteral("adminlte.xml")}) {
+        if (QFileInfo::exists(themeFile(defaults)))
+            ApplyThemeValues(theme::Loadtheme(themeFile(defaults)));
+    }
+    return true;
+}
+
+void TMainFormThemes::selectThemeItem(int index)
 {
     {
         const QSignalBlocker blocker(cbTheme);
@@ -227,7 +243,7 @@ void TMainForm::selectThemeItem(int index)
     cbThemeChange();
 }
 
-void TMainForm::ApplyThemeValues(const theme::TXMLThemeType &document)
+void TMainFormThemes::ApplyThemeValues(const theme::TXMLThemeType &document)
 {
     const TWaitCursor wait;
     vgTheme->setUpdatesEnabled(false);
@@ -238,12 +254,12 @@ void TMainForm::ApplyThemeValues(const theme::TXMLThemeType &document)
     }
 }
 
-bool TMainForm::IsThemeColorRow(const QString &row) const
+bool TMainFormThemes::IsThemeColorRow(const QString &row) const
 {
     return m_themeColourRows.contains(row);
 }
 
-void TMainForm::SetThemeRowValue(const QString &row, const QString &text)
+void TMainFormThemes::SetThemeRowValue(const QString &row, const QString &text)
 {
     if (!vgTheme || !vgTheme->hasRow(row) || vgTheme->isCategory(row))
         return;
@@ -258,17 +274,17 @@ void TMainForm::SetThemeRowValue(const QString &row, const QString &text)
         SetThemeRowEditor(row, false, value);
 }
 
-void TMainForm::SetThemeRowEditor(const QString &row, bool colour, const QString &value)
+void TMainFormThemes::SetThemeRowEditor(const QString &row, bool colour, const QString &value)
 {
     vgTheme->setKind(row, colour ? TPropertyRowKind::Colour : TPropertyRowKind::Text, value);
 }
 
-QString TMainForm::ThemeRowText(const QString &row) const
+QString TMainFormThemes::ThemeRowText(const QString &row) const
 {
     return Settings::ThemeValueText(IsThemeColorRow(row), vgTheme->value(row));
 }
 
-void TMainForm::vgThemeEditValueChanged(const QString &row)
+void TMainFormThemes::vgThemeEditValueChanged(const QString &row)
 {
     Q_UNUSED(row);
     try {
@@ -278,7 +294,7 @@ void TMainForm::vgThemeEditValueChanged(const QString &row)
     }
 }
 
-void TMainForm::vgThemeEditorRowEditPropertiesSelectCustomColor(const QString &row)
+void TMainFormThemes::vgThemeEditorRowEditPropertiesSelectCustomColor(const QString &row)
 {
     if (!IsThemeColorRow(row) || vgTheme->kind(row) != TPropertyRowKind::Colour)
         return;
@@ -287,10 +303,10 @@ void TMainForm::vgThemeEditorRowEditPropertiesSelectCustomColor(const QString &r
     const int scrollWidth = scroll && scroll->isVisible() ? 19 : 0;
     const QPoint cellBottom = cell->mapToGlobal(QPoint(0, cell->height()));
     const QPoint gridRight = vgTheme->mapToGlobal(QPoint(vgTheme->width(), 0));
-    m_webColorDlg->ScreenLeft = gridRight.x() - 2 - scrollWidth - WebColorFormWidth;
-    m_webColorDlg->ScreenTop = cellBottom.y();
-    m_webColorDlg->OffsetY = cell->height();
-    const QString chosen = m_webColorDlg->Execute(QString());
+    mainForm().m_webColorDlg->ScreenLeft = gridRight.x() - 2 - scrollWidth - WebColorFormWidth;
+    mainForm().m_webColorDlg->ScreenTop = cellBottom.y();
+    mainForm().m_webColorDlg->OffsetY = cell->height();
+    const QString chosen = mainForm().m_webColorDlg->Execute(QString());
     QColor colour;
     if (chosen.isEmpty() || !TryHtmlToColor(chosen, colour))
         return;
@@ -298,17 +314,18 @@ void TMainForm::vgThemeEditorRowEditPropertiesSelectCustomColor(const QString &r
     vgThemeEditValueChanged(row);
 }
 
-void TMainForm::edSearchThemePropertiesChange()
+void TMainFormThemes::edSearchThemePropertiesChange()
 {
     const TWaitCursor wait;
     vgTheme->setUpdatesEnabled(false);
     const auto restore = qScopeGuard([this] { vgTheme->setUpdatesEnabled(true); });
     const QString text = edSearchThemeProperties->text().trimmed();
     for (const QString &row : std::as_const(m_themeRowNames))
-        vgTheme->setRowVisible(row, text.isEmpty() || vgTheme->caption(row).contains(text, Qt::CaseInsensitive));
+        vgTheme->setRowVisible(row, text.isEmpty() ||
+                                        vgTheme->caption(row).contains(text, Qt::CaseInsensitive));
 }
 
-void TMainForm::btnExportThemeClick()
+void TMainFormThemes::btnExportThemeClick()
 {
     theme::TXMLThemeType document = theme::Newtheme();
     for (const QString &row : std::as_const(m_themeRowNames)) {
@@ -316,34 +333,37 @@ void TMainForm::btnExportThemeClick()
         style.setId(row);
         style.setValue(ThemeRowText(row));
     }
-    const QString chosen = DialogService::saveFileName(this, tr("Export theme"), QString(), kXmlFilter);
+    const QString chosen = DialogService::saveFileName(&mainForm(), TMainForm::tr("Export theme"),
+                                                       QString(), kXmlFilter);
     if (chosen.isEmpty())
         return;
     const QFileInfo file(chosen);
     const QString path = file.dir().filePath(file.completeBaseName() + QStringLiteral(".xml"));
     document.setName(file.completeBaseName());
-    document.setVersion(m_appVersion);
+    document.setVersion(mainForm().m_appVersion);
     document.setAuthor(userName());
     document.saveToFile(path);
 }
 
-void TMainForm::btnImportThemeClick()
+void TMainFormThemes::btnImportThemeClick()
 {
-    const QString path = DialogService::openFileName(this, tr("Import theme"), QString(), kXmlFilter);
+    const QString path = DialogService::openFileName(&mainForm(), TMainForm::tr("Import theme"),
+                                                     QString(), kXmlFilter);
     if (path.isEmpty())
         return;
     if (!QFileInfo::exists(path)) {
-        showError(QStringLiteral("File ") + QDir::toNativeSeparators(path) + QStringLiteral(" does not exist."));
+        mainForm().showError(QStringLiteral("File ") + QDir::toNativeSeparators(path) +
+                             QStringLiteral(" does not exist."));
         return;
     }
     ApplyThemeValues(theme::Loadtheme(path));
-    m_themeGridProject = m_project;
+    m_themeGridProject = mainForm().m_project;
     {
         const QSignalBlocker blocker(cbTheme);
         cbTheme->setCurrentIndex(-1);
     }
-    if (m_project)
-        m_project->SetTheme(QString());
+    if (mainForm().m_project)
+        mainForm().m_project->SetTheme(QString());
     try {
         RestartPreviewTimer();
     } catch (...) {
@@ -352,27 +372,33 @@ void TMainForm::btnImportThemeClick()
         cbTheme->setFocus();
 }
 
-void TMainForm::TabThemeShow()
+void TMainFormThemes::TabThemeShow()
 {
-    if (m_themeGridProject.lock() != m_project)
+    if (m_themeGridProject.lock() != mainForm().m_project)
         LoadProjectTheme();
     if (vgTheme->isVisible())
         vgTheme->setFocus();
 }
 
-void TMainForm::LoadProjectTheme()
+void TMainFormThemes::LoadProjectTheme()
 {
-    if (!m_project || !vgTheme)
+    if (!mainForm().m_project || !vgTheme)
         return;
-    m_themeGridProject = m_project;
-    QString name = m_project->Theme();
+    m_themeGridProject = mainForm().m_project;
+    QString name = mainForm().m_project->Theme();
     if (name.isEmpty() && themeSetting(QStringLiteral("ThemeGridLineWidth")).isEmpty())
         name = TSettingsStore::program().readString(QStringLiteral("Settings\\Project"),
                                                     QStringLiteral("ApplicationTheme"),
                                                     QStringLiteral("Silver"));
     const int index = name.isEmpty() ? -1 : cbTheme->findText(name, Qt::MatchFixedString);
+    // Showing a project only fills the grid: neither the theme name nor a value is stored,
+    // and no preview build starts, until the user edits (the style build stores them).
     if (index >= 0) {
-        selectThemeItem(index);
+        {
+            const QSignalBlocker blocker(cbTheme);
+            cbTheme->setCurrentIndex(index);
+        }
+        applyThemeItem(index);
         return;
     }
     {
@@ -385,72 +411,73 @@ void TMainForm::LoadProjectTheme()
         SetThemeRowValue(row, themeSetting(row));
 }
 
-void TMainForm::ApplyNewProjectTheme()
+void TMainFormThemes::ApplyNewProjectTheme()
 {
-    if (!m_project || !cbTheme || m_project->Theme().isEmpty())
+    if (!mainForm().m_project || !cbTheme || mainForm().m_project->Theme().isEmpty())
         return;
-    const int index = cbTheme->findText(m_project->Theme(), Qt::MatchFixedString);
+    const int index = cbTheme->findText(mainForm().m_project->Theme(), Qt::MatchFixedString);
     if (index >= 0)
         selectThemeItem(index);
 }
 
-void TMainForm::RestartPreviewTimer()
+void TMainFormThemes::RestartPreviewTimer()
 {
-    if (!m_root)
+    if (!mainForm().m_root)
         return;
-    if (m_root->ProjectOpen() && !m_root->Project()->Database())
+    if (mainForm().m_root->ProjectOpen() && !mainForm().m_root->Project()->Database())
         return;
-    QTimer *preview = timer(QStringLiteral("Timer5"));
+    QTimer *preview = mainForm().timer(QStringLiteral("Timer5"));
     preview->stop();
     preview->start();
 }
 
 // ---- the style build
 
-QString TMainForm::themeSetting(const QString &name) const
+QString TMainFormThemes::themeSetting(const QString &name) const
 {
-    return m_root ? m_root->Setting(name).toString() : QString();
+    return mainForm().m_root ? mainForm().m_root->Setting(name).toString() : QString();
 }
 
-QString TMainForm::themeFile(const QString &fileName) const
+QString TMainFormThemes::themeFile(const QString &fileName) const
 {
-    return m_baseFolder + QStringLiteral("themes/") + fileName;
+    return mainForm().m_baseFolder + QStringLiteral("themes/") + fileName;
 }
 
-void TMainForm::addStyleConsoleLine(const QString &text, bool error)
+void TMainFormThemes::addStyleConsoleLine(const QString &text, bool error)
 {
     // Lines go to the console of a generation; a preview outside one has none.
-    if (ProgressForm && ProgressForm->isVisible())
-        ProgressForm->AddMessageToConsole(text, error ? ftError : ftNormal);
+    if (mainForm().ProgressForm && mainForm().ProgressForm->isVisible())
+        mainForm().ProgressForm->AddMessageToConsole(text, error ? ftError : ftNormal);
 }
 
-bool TMainForm::HasBootstrapColors() const
+bool TMainFormThemes::HasBootstrapColors() const
 {
     return Settings::hasColorSet(Settings::bootstrapColorSettings(),
                                  [this](const QString &name) { return themeSetting(name); });
 }
 
-bool TMainForm::HasAdminLteColors() const
+bool TMainFormThemes::HasAdminLteColors() const
 {
     return Settings::hasColorSet(Settings::adminLteColorSettings(),
                                  [this](const QString &name) { return themeSetting(name); });
 }
 
-bool TMainForm::LoadDefaultThemeColors()
+bool TMainFormThemes::LoadDefaultThemeColors()
 {
     const auto complete = [this](bool has, const QString &fileName) {
-        if (has || !QFileInfo::exists(themeFile(fileName)) || !m_root || !m_root->ProjectOpen())
+        if (has || !QFileInfo::exists(themeFile(fileName)) || !mainForm().m_root ||
+            !mainForm().m_root->ProjectOpen())
             return;
         const theme::TXMLThemeType defaults = theme::Loadtheme(themeFile(fileName));
         for (int i = 0; i < defaults.count(); ++i)
-            m_root->SetSetting(defaults.style(i).id(), defaults.style(i).value());
+            mainForm().m_root->SetSetting(defaults.style(i).id(), defaults.style(i).value());
     };
     complete(HasBootstrapColors(), QStringLiteral("bootstrap.xml"));
     complete(HasAdminLteColors(), QStringLiteral("adminlte.xml"));
     return HasBootstrapColors() && HasAdminLteColors();
 }
 
-QString TMainForm::ReplaceThemePlaceholders(const QString &templateText)
+Settings::TThemePlaceholderSource TMainFormThemes::themePlaceholderSource() const
 {
     Settings::TThemePlaceholderSource source;
     source.setting = [this](const QString &name) { return themeSetting(name); };
@@ -459,44 +486,52 @@ QString TMainForm::ReplaceThemePlaceholders(const QString &templateText)
             return std::nullopt;
         return IsThemeColorRow(name);
     };
-    if (m_project) {
-        source.fontName = m_project->FontName();
-        source.fontSize = m_project->FontSize();
+    if (mainForm().m_project) {
+        source.fontName = mainForm().m_project->FontName();
+        source.fontSize = mainForm().m_project->FontSize();
     }
+    return source;
+}
+
+QString TMainFormThemes::ReplaceThemePlaceholders(const QString &templateText)
+{
+    const Settings::TThemePlaceholderSource source = themePlaceholderSource();
     QList<Settings::TRefusedThemeValue> refused;
     const QString text = Settings::replaceThemePlaceholders(templateText, source, &refused);
     for (const Settings::TRefusedThemeValue &value : std::as_const(refused))
-        addStyleConsoleLine(QStringLiteral("The value of the style %1 was left out: a style value may not "
-                                           "hold \";\", \"{\", \"}\", \"@\" or a line break.")
-                                .arg(value.name),
-                            true);
+        addStyleConsoleLine(
+            QStringLiteral("The value of the style %1 was left out: a style value may not "
+                           "hold \";\", \"{\", \"}\", \"@\" or a line break.")
+                .arg(value.name),
+            true);
     return text;
 }
 
-QString TMainForm::ExtractSystemStyles(const QString &css) const
+QString TMainFormThemes::ExtractSystemStyles(const QString &css) const
 {
     return TextBetween(css, kSystemStylesBegin, kSystemStylesEnd, true);
 }
 
-QString TMainForm::ExtractUserStyles(const QString &css) const
+QString TMainFormThemes::ExtractUserStyles(const QString &css) const
 {
     return TextBetween(css, kUserStylesBegin, kUserStylesEnd, true);
 }
 
-void TMainForm::writeScssVariablesFile()
+void TMainFormThemes::writeScssVariablesFile()
 {
-    const QString text = ReadUtf8File(themeFile(QStringLiteral("_bootstrap_variables.scss")))
-                         + ReadUtf8File(themeFile(QStringLiteral("_adminlte_variables.scss")));
-    const QString path = QDir(Settings::themeWorkFolder()).filePath(QStringLiteral("_variables.scss"));
+    const QString text = ReadUtf8File(themeFile(QStringLiteral("_bootstrap_variables.scss"))) +
+                         ReadUtf8File(themeFile(QStringLiteral("_adminlte_variables.scss")));
+    const QString path =
+        QDir(Settings::themeWorkFolder()).filePath(QStringLiteral("_variables.scss"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
-        || file.write(ReplaceThemePlaceholders(text).toUtf8()) < 0)
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(ReplaceThemePlaceholders(text).toUtf8()) < 0)
         throw std::runtime_error(QStringLiteral("Cannot write the file \"%1\": %2")
                                      .arg(QDir::toNativeSeparators(path), file.errorString())
                                      .toStdString());
 }
 
-void TMainForm::WriteScssVariables()
+void TMainFormThemes::WriteScssVariables()
 {
     if (m_scssVariablesWritten)
         return;
@@ -504,14 +539,14 @@ void TMainForm::WriteScssVariables()
     m_scssVariablesWritten = true;
 }
 
-bool TMainForm::CompileScss(const QStringList &sourceLines, bool compress, const QString &outputPath,
-                            const QString &includeFolder)
+bool TMainFormThemes::CompileScss(const QStringList &sourceLines, bool compress,
+                                  const QString &outputPath, const QString &includeFolder)
 {
-    SetStatusPanel(4, QStringLiteral("Compiling scss..."));
-    const auto clearStatus = qScopeGuard([this] { SetStatusPanel(4, QString()); });
+    mainForm().SetStatusPanel(4, QStringLiteral("Compiling scss..."));
+    const auto clearStatus = qScopeGuard([this] { mainForm().SetStatusPanel(4, QString()); });
     Settings::TStyleTools tools;
-    tools.baseFolder = m_baseFolder;
-    tools.nodeFolder = m_nodeFolder;
+    tools.baseFolder = mainForm().m_baseFolder;
+    tools.nodeFolder = mainForm().m_nodeFolder;
     const Settings::TThemeStyleCompiler compiler(
         tools, [this](const QString &text, bool error) { addStyleConsoleLine(text, error); });
     Settings::TStyleCompileRequest request;
@@ -520,14 +555,15 @@ bool TMainForm::CompileScss(const QStringList &sourceLines, bool compress, const
     request.rightToLeft = settingFlag(themeSetting(QStringLiteral("UseCssFlip")), false);
     request.outputPath = outputPath;
     request.includeFolder = includeFolder;
-    request.prefix = m_projectName;
+    request.prefix = mainForm().m_projectName;
     const Settings::TStyleCompileResult result = compiler.compile(request);
     if (!result.compiled) {
-        addStyleConsoleLine(QStringLiteral("Failed to compile ") + QFileInfo(outputPath).fileName()
-                                + QStringLiteral("."),
+        addStyleConsoleLine(QStringLiteral("Failed to compile ") +
+                                QFileInfo(outputPath).fileName() + QStringLiteral("."),
                             true);
         if (!result.compilerOutput.isEmpty())
-            showError(QStringLiteral("Failed to compile .scss file.\r\n") + result.compilerOutput);
+            mainForm().showError(QStringLiteral("Failed to compile .scss file.\r\n") +
+                                 result.compilerOutput);
         return false;
     }
     return !request.rightToLeft || result.rightToLeftMade;
@@ -535,9 +571,9 @@ bool TMainForm::CompileScss(const QStringList &sourceLines, bool compress, const
 
 // Every editor row into the project setting of its name; a value that differs from the chosen
 // theme's file means the grid shows no ready-made theme any more.
-void TMainForm::storeThemeGrid()
+void TMainFormThemes::storeThemeGrid()
 {
-    if (!m_root || !m_root->ProjectOpen())
+    if (!mainForm().m_root || !mainForm().m_root->ProjectOpen())
         return;
     theme::TXMLThemeType chosen;
     bool compare = false;
@@ -548,7 +584,9 @@ void TMainForm::storeThemeGrid()
     }
     for (const QString &row : std::as_const(m_themeRowNames)) {
         const QString text = ThemeRowText(row);
-        m_root->SetSetting(row, text);
+        // Only what differs is written, so a build over unchanged values changes nothing.
+        if (mainForm().m_root->Setting(row).toString() != text)
+            mainForm().m_root->SetSetting(row, text);
         if (!compare)
             continue;
         for (int i = 0; i < chosen.count(); ++i) {
@@ -557,25 +595,29 @@ void TMainForm::storeThemeGrid()
             if (chosen.style(i).value().compare(text, Qt::CaseInsensitive) != 0) {
                 const QSignalBlocker blocker(cbTheme);
                 cbTheme->setCurrentIndex(-1);
-                m_project->SetTheme(QString());
+                mainForm().m_project->SetTheme(QString());
                 compare = false;
             }
             break;
         }
     }
+    // The grid still shows the chosen theme: that is the project's theme from now on.
+    if (compare && mainForm().m_project->Theme() != cbTheme->itemText(index))
+        mainForm().m_project->SetTheme(cbTheme->itemText(index));
 }
 
-QString TMainForm::BuildThemeCss(bool compress, bool returnText)
+QString TMainFormThemes::BuildThemeCss(bool compress, bool returnText)
 {
-    if (m_themeGridProject.lock() != m_project)
+    if (m_themeGridProject.lock() != mainForm().m_project)
         LoadProjectTheme();
     storeThemeGrid();
     if (settingFlag(themeSetting(QStringLiteral("DisableProjectStyles")), false))
         return {};
     if (!LoadDefaultThemeColors())
         return errorStyleSheet();
-    QStringList lines = sourceLines(ReplaceThemePlaceholders(m_previewStyles.value(0)));
-    const QString userStyles = m_project ? m_project->UserStyles() : QString();
+    QStringList lines = sourceLines(ReplaceThemePlaceholders(mainForm().m_previewStyles.value(0)));
+    const QString userStyles =
+        mainForm().m_project ? mainForm().m_project->UserStyles() : QString();
     if (!userStyles.trimmed().isEmpty()) {
         if (!userStyles.contains(kUserStylesBegin, Qt::CaseInsensitive))
             lines << kUserStylesBegin;
@@ -587,10 +629,11 @@ QString TMainForm::BuildThemeCss(bool compress, bool returnText)
     // The last preview's style sheet stays until this rebuild replaces it.
     if (!m_themeCssFile.isEmpty())
         QFile::remove(m_themeCssFile);
-    m_themeCssFile = Settings::freshWorkFile(m_projectName, QStringLiteral(".css"));
+    m_themeCssFile = Settings::freshWorkFile(mainForm().m_projectName, QStringLiteral(".css"));
     try {
-        if (m_themeCssFile.isEmpty()
-            || !CompileScss(lines, compress, m_themeCssFile, m_baseFolder + QStringLiteral("themes")))
+        if (m_themeCssFile.isEmpty() ||
+            !CompileScss(lines, compress, m_themeCssFile,
+                         mainForm().m_baseFolder + QStringLiteral("themes")))
             return {};
         if (!returnText)
             return m_themeCssFile;
@@ -603,27 +646,31 @@ QString TMainForm::BuildThemeCss(bool compress, bool returnText)
     }
 }
 
-void TMainForm::ConfirmMissingThemeSettings()
+void TMainFormThemes::ConfirmMissingThemeSettings()
 {
     if (m_missingThemeAnswer == 0)
         m_missingThemeAnswer = ShowTimedMessageBox(
             QStringLiteral("Warning - Theme Settings"),
-            QStringLiteral("Missing theme settings. Do you want to continue? If yes, note that the scripts "
-                           "may not be displayed properly in browsers. If no, go to HTML -> Theme tab to set "
-                           "up a theme first, then generate the *.css files again."),
-            QStringLiteral("Yes,No"), this);
+            QStringLiteral(
+                "Missing theme settings. Do you want to continue? If yes, note that the scripts "
+                "may not be displayed properly in browsers. If no, go to HTML -> Theme tab to set "
+                "up a theme first, then generate the *.css files again."),
+            QStringLiteral("Yes,No"), &mainForm());
     if (m_missingThemeAnswer == mrYes)
         return;
-    if (ProgressForm)
-        ProgressForm->AddMessageToConsole(QStringLiteral("Missing theme settings. Generation aborted by user."),
-                                          ftError);
-    throw TGenerationStopped{};
+    if (mainForm().ProgressForm)
+        mainForm().ProgressForm->AddMessageToConsole(
+            QStringLiteral("Missing theme settings. Generation aborted by user."), ftError);
+    throw TMainForm::TGenerationStopped{};
 }
 
-void TMainForm::compileStyleStep(const QString &consoleName, const std::function<QStringList()> &lines,
-                                 const QString &outputPath, const QString &includeFolder, bool compress)
+void TMainFormThemes::compileStyleStep(const QString &consoleName,
+                                       const std::function<QStringList()> &lines,
+                                       const QString &outputPath, const QString &includeFolder,
+                                       bool compress)
 {
     if (!LoadDefaultThemeColors()) {
+        m_styleBuildFailed = true;
         ConfirmMissingThemeSettings();
         return;
     }
@@ -632,71 +679,169 @@ void TMainForm::compileStyleStep(const QString &consoleName, const std::function
     WriteScssVariables();
     // The generator writes the pages; the style sheets' folder may not be there yet.
     QDir().mkpath(QFileInfo(outputPath).absolutePath());
-    CompileScss(lines(), compress, outputPath, includeFolder);
+    if (!CompileScss(lines(), compress, outputPath, includeFolder))
+        m_styleBuildFailed = true;
 }
 
-void TMainForm::compileProjectScssFiles(bool compress)
+void TMainFormThemes::compileProjectScssFiles(bool compress)
 {
-    const KTVOtherFilesPtr files = m_project->OtherFiles();
-    const QString themes = m_baseFolder + QStringLiteral("themes");
+    const KTVOtherFilesPtr files = mainForm().m_project->OtherFiles();
+    const QString themes = mainForm().m_baseFolder + QStringLiteral("themes");
     for (int i = 1; files && i <= files->Count(); ++i) {
         const KTVOtherFilePtr file = files->Item(i);
         const QString name = file ? QFileInfo(file->FileName()).fileName() : QString();
-        if (file && file->Output() && !file->Id().startsWith(QLatin1Char('@'))
-            && name.endsWith(QLatin1String(".scss"), Qt::CaseInsensitive) && !name.startsWith(QLatin1Char('_'))) {
+        if (file && file->Output() && !file->Id().startsWith(QLatin1Char('@')) &&
+            name.endsWith(QLatin1String(".scss"), Qt::CaseInsensitive) &&
+            !name.startsWith(QLatin1Char('_'))) {
             const QString path = file->FullPath();
             if (QFileInfo::exists(path)) {
                 const QFileInfo source(path);
                 const QString outputFolder = source.absolutePath();
-                compileStyleStep(name, [path] { return sourceLines(ReadUtf8File(path)); },
-                                 source.dir().filePath(source.completeBaseName() + QStringLiteral(".css")),
-                                 themes + QLatin1Char(';') + outputFolder, compress);
+                compileStyleStep(
+                    name, [path] { return sourceLines(ReadUtf8File(path)); },
+                    source.dir().filePath(source.completeBaseName() + QStringLiteral(".css")),
+                    themes + QLatin1Char(';') + outputFolder, compress);
             } else {
-                addStyleConsoleLine(QDir::toNativeSeparators(path) + QStringLiteral(" not found."), true);
+                m_styleBuildFailed = true;
+                addStyleConsoleLine(QDir::toNativeSeparators(path) + QStringLiteral(" not found."),
+                                    true);
             }
         }
-        CheckGenerationAborted();
+        mainForm().CheckGenerationAborted();
     }
 }
 
-void TMainForm::BuildProjectStyles()
+void TMainFormThemes::BuildProjectStyles()
 {
     // What a run asked and wrote belongs to that run.
     m_scssVariablesWritten = false;
     m_missingThemeAnswer = 0;
-    if (!m_project)
+    if (!mainForm().m_project)
         return;
     // The grid is the project's theme: a project never shown in the Theme tab gets the theme
     // the tab would show it, and edits the preview did not store yet (it waits for a
     // database) are stored now.
-    if (m_themeGridProject.lock() != m_project)
+    if (m_themeGridProject.lock() != mainForm().m_project)
         LoadProjectTheme();
     storeThemeGrid();
     const bool compress = settingFlag(themeSetting(QStringLiteral("CompressCss")), true);
-    const QString themes = m_baseFolder + QStringLiteral("themes");
-    const KTVOtherFilesPtr files = m_project->OtherFiles();
+    // Nothing the build reads changed since the last build, and its sheets are all there.
+    QByteArray hash;
+    QStringList outputs;
+    QString stampPath;
+    const bool recorded = styleBuildRecord(compress, hash, outputs, stampPath);
+    if (recorded && Settings::styleBuildIsCurrent(stampPath, hash, outputs)) {
+        addStyleConsoleLine(QStringLiteral("Style sheets are up to date."), false);
+        return;
+    }
+    if (!stampPath.isEmpty())
+        Settings::removeStyleBuildStamp(stampPath);
+    m_styleBuildFailed = false;
+    buildProjectStyleSheets(compress);
+    if (recorded && !m_styleBuildFailed)
+        Settings::writeStyleBuildStamp(stampPath, hash);
+}
+
+void TMainFormThemes::buildProjectStyleSheets(bool compress)
+{
+    const QString themes = mainForm().m_baseFolder + QStringLiteral("themes");
+    const KTVOtherFilesPtr files = mainForm().m_project->OtherFiles();
     const KTVOtherFilePtr css = files ? files->ItemById(QStringLiteral("@css")) : nullptr;
-    if (css && css->Output() && !settingFlag(themeSetting(QStringLiteral("DisableProjectStyles")), false)) {
+    if (css && css->Output() &&
+        !settingFlag(themeSetting(QStringLiteral("DisableProjectStyles")), false)) {
         const auto lines = [this] {
-            return sourceLines(ReplaceThemePlaceholders(ReadUtf8File(themeFile(QStringLiteral("qv.scss")))))
-                   << m_project->UserStyles();
+            return sourceLines(
+                       ReplaceThemePlaceholders(ReadUtf8File(themeFile(QStringLiteral("qv.scss")))))
+                   << mainForm().m_project->UserStyles();
         };
         compileStyleStep(css->FileName(), lines, css->FullPath(), themes, compress);
-        CheckGenerationAborted();
+        mainForm().CheckGenerationAborted();
     }
     compileProjectScssFiles(compress);
-    if (const KTVOtherFilePtr bootstrap = files ? files->ItemById(QStringLiteral("@bootstrapcss")) : nullptr;
+    if (const KTVOtherFilePtr bootstrap =
+            files ? files->ItemById(QStringLiteral("@bootstrapcss")) : nullptr;
         bootstrap && bootstrap->Output()) {
-        compileStyleStep(QFileInfo(bootstrap->FullPath()).fileName(),
-                         [this] { return sourceLines(ReadUtf8File(themeFile(QStringLiteral("bootstrap/bootstrap.scss")))); },
-                         bootstrap->FullPath(), themes + QStringLiteral("/bootstrap"), compress);
-        CheckGenerationAborted();
+        compileStyleStep(
+            QFileInfo(bootstrap->FullPath()).fileName(),
+            [this] {
+                return sourceLines(
+                    ReadUtf8File(themeFile(QStringLiteral("bootstrap/bootstrap.scss"))));
+            },
+            bootstrap->FullPath(), themes + QStringLiteral("/bootstrap"), compress);
+        mainForm().CheckGenerationAborted();
     }
-    if (const KTVOtherFilePtr adminLte = files ? files->ItemById(QStringLiteral("@adminltecss")) : nullptr;
+    if (const KTVOtherFilePtr adminLte =
+            files ? files->ItemById(QStringLiteral("@adminltecss")) : nullptr;
         adminLte && adminLte->Output()) {
-        compileStyleStep(QFileInfo(adminLte->FullPath()).fileName(),
-                         [this] { return sourceLines(ReadUtf8File(themeFile(QStringLiteral("adminlte.scss")))); },
-                         adminLte->FullPath(), themes, compress);
-        CheckGenerationAborted();
+        compileStyleStep(
+            QFileInfo(adminLte->FullPath()).fileName(),
+            [this] {
+                return sourceLines(ReadUtf8File(themeFile(QStringLiteral("adminlte.scss"))));
+            },
+            adminLte->FullPath(), themes, compress);
+        mainForm().CheckGenerationAborted();
     }
+}
+
+bool TMainFormThemes::styleBuildRecord(bool compress, QByteArray &hash, QStringList &outputs,
+                                       QString &stampPath)
+{
+    const KTVOtherFilesPtr files = mainForm().m_project->OtherFiles();
+    if (!files)
+        return false;
+    const bool disabled = settingFlag(themeSetting(QStringLiteral("DisableProjectStyles")), false);
+    const bool rightToLeft = settingFlag(themeSetting(QStringLiteral("UseCssFlip")), false);
+    Settings::TStyleBuildInputs inputs;
+    inputs.sourceFolders << mainForm().m_baseFolder + QStringLiteral("themes");
+    for (int i = 1; i <= files->Count(); ++i) {
+        const KTVOtherFilePtr file = files->Item(i);
+        if (!file || !file->Output())
+            continue;
+        const QString id = file->Id();
+        const QString name = QFileInfo(file->FileName()).fileName();
+        QString output;
+        if (id == QLatin1String("@css")) {
+            if (!disabled)
+                output = file->FullPath();
+        } else if (id == QLatin1String("@bootstrapcss") || id == QLatin1String("@adminltecss")) {
+            output = file->FullPath();
+        } else if (!id.startsWith(QLatin1Char('@')) &&
+                   name.endsWith(QLatin1String(".scss"), Qt::CaseInsensitive) &&
+                   !name.startsWith(QLatin1Char('_'))) {
+            // A project style source and the partials beside it that it may import.
+            const QFileInfo source(file->FullPath());
+            for (const QFileInfo &partial :
+                 source.dir().entryInfoList({QStringLiteral("*.scss")}, QDir::Files, QDir::Name))
+                inputs.sourceFiles << partial.absoluteFilePath();
+            inputs.sourceFiles << source.absoluteFilePath();
+            output = source.dir().filePath(source.completeBaseName() + QStringLiteral(".css"));
+        }
+        if (output.isEmpty())
+            continue;
+        outputs << output;
+        if (rightToLeft)
+            outputs << Settings::TThemeStyleCompiler::rightToLeftPath(output);
+    }
+    if (outputs.isEmpty())
+        return false;
+    stampPath = Settings::styleBuildStampPath(QFileInfo(outputs.first()).absolutePath());
+    // Colour sets completed from the default files are part of what is compared.
+    if (!LoadDefaultThemeColors())
+        return false;
+    const Settings::TThemePlaceholderSource source = themePlaceholderSource();
+    const auto filled = [&source](const QString &text) {
+        return Settings::replaceThemePlaceholders(text, source);
+    };
+    inputs.texts << QStringLiteral("compress=%1 rtl=%2 disabled=%3 prefix=%4")
+                        .arg(compress)
+                        .arg(rightToLeft)
+                        .arg(disabled)
+                        .arg(mainForm().m_projectName)
+                 << filled(ReadUtf8File(themeFile(QStringLiteral("_bootstrap_variables.scss"))) +
+                           ReadUtf8File(themeFile(QStringLiteral("_adminlte_variables.scss"))))
+                 << filled(ReadUtf8File(themeFile(QStringLiteral("qv.scss"))))
+                 << mainForm().m_project->UserStyles();
+    inputs.outputs = outputs;
+    hash = Settings::styleBuildHash(inputs);
+    return true;
 }

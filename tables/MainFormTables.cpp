@@ -149,95 +149,104 @@ bool sameShape(const QList<TTableGridModel::TCategory> &tree,
 
 // ---- building the grid
 
-void TMainForm::UpdateTableGridIndexes()
+void TMainFormTables::UpdateTableGridIndexes()
 {
     // Columns are known by fixed identifiers (TColumn), so the column map needs no lookup;
-    // the grid itself is built here, once, after the window's frame.
+    // the grid itself is built here, once, after the window's frame, and with it the object
+    // pages that share its page control.
     buildTablesGrid();
+    mainForm().buildObjectPages();
 }
 
-void TMainForm::buildTablesGrid()
+void TMainFormTables::buildTablesGrid()
 {
-    if (tlTables || !TabTables)
+    if (tlTables || !mainForm().TabTables)
         return;
-    m_tableGridModel = new TTableGridModel(columnCount, this);
+    m_tableGridModel = new TTableGridModel(columnCount, &mainForm());
     m_tableGridModel->setDecoration(rowIcon);
-    tlTables = new TBandedTreeGrid(TabTables);
+    tlTables = new TBandedTreeGrid(mainForm().TabTables);
     tlTables->setObjectName(QStringLiteral("tlTables"));
     tlTables->setColumns(bands(), bandedColumns());
     tlTables->setModel(m_tableGridModel);
-    auto *layout = qobject_cast<QVBoxLayout *>(TabTables->layout());
+    auto *layout = qobject_cast<QVBoxLayout *>(mainForm().TabTables->layout());
     if (!layout)
-        layout = new QVBoxLayout(TabTables);
+        layout = new QVBoxLayout(mainForm().TabTables);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tlTables);
     connectTablesGrid();
 }
 
-void TMainForm::connectTablesGrid()
+void TMainFormTables::connectTablesGrid()
 {
-    connect(tlTables, &TBandedTreeGrid::cellMouseUp, this, [this](const QModelIndex &cell) {
-        guard([&] { tlTablesMouseUp(Qt::LeftButton, cell); });
-    });
+    TMainForm::connect(tlTables, &TBandedTreeGrid::cellMouseUp, &mainForm(),
+                       [this](const QModelIndex &cell) {
+                           mainForm().guard([&] { tlTablesMouseUp(Qt::LeftButton, cell); });
+                       });
     QItemSelectionModel *selection = tlTables->selectionModel();
-    connect(selection, &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (!m_tableGridFocusMuted)
-                    guard([&] { tlTablesFocusedNodeChanged(current); });
-            });
-    connect(selection, &QItemSelectionModel::currentColumnChanged, this,
-            [this](const QModelIndex &current) {
-                guard([&] { tlTablesFocusedColumnChanged(current.column()); });
-            });
+    TMainForm::connect(selection, &QItemSelectionModel::currentRowChanged, &mainForm(),
+                       [this](const QModelIndex &current) {
+                           if (!m_tableGridFocusMuted)
+                               mainForm().guard([&] { tlTablesFocusedNodeChanged(current); });
+                       });
+    TMainForm::connect(selection, &QItemSelectionModel::currentColumnChanged, &mainForm(),
+                       [this](const QModelIndex &current) {
+                           mainForm().guard(
+                               [&] { tlTablesFocusedColumnChanged(current.column()); });
+                       });
     tlTables->setDragStartCheck([this] { return tlTablesBeginDragNode(); });
-    connect(tlTables, &TBandedTreeGrid::rowsMoveRequested, this,
-            [this](const QModelIndex &parent, const QList<int> &fromRows, int toRow) {
-                guard([&] { tlTablesDragDrop(parent, fromRows, toRow); });
-                guard([this] { tlTablesEndDrag(); });
-            });
-    if (QAction *tables = action(QStringLiteral("dxBarBtnTables")))
-        connect(tables, &QAction::triggered, this, [this] { guard([this] { dxBarBtnTablesClick(); }); });
-    if (QAction *sort = action(QStringLiteral("dxBarBtnSortTables")))
-        connect(sort, &QAction::triggered, this,
-                [this] { guard([this] { dxBarBtnSortTablesClick(); }); });
+    TMainForm::connect(tlTables, &TBandedTreeGrid::rowsMoveRequested, &mainForm(),
+                       [this](const QModelIndex &parent, const QList<int> &fromRows, int toRow) {
+                           mainForm().guard([&] { tlTablesDragDrop(parent, fromRows, toRow); });
+                           mainForm().guard([this] { tlTablesEndDrag(); });
+                       });
+    if (QAction *tables = mainForm().action(QStringLiteral("dxBarBtnTables")))
+        TMainForm::connect(tables, &QAction::triggered, &mainForm(),
+                           [this] { mainForm().guard([this] { dxBarBtnTablesClick(); }); });
+    if (QAction *sort = mainForm().action(QStringLiteral("dxBarBtnSortTables")))
+        TMainForm::connect(sort, &QAction::triggered, &mainForm(),
+                           [this] { mainForm().guard([this] { dxBarBtnSortTablesClick(); }); });
     // The rows mirror the object tree: whenever its nodes change, the grid is checked again.
-    if (QTreeWidget *tree = TreeView1()) {
+    if (QTreeWidget *tree = mainForm().TreeView1()) {
         QAbstractItemModel *nodes = tree->model();
-        connect(nodes, &QAbstractItemModel::rowsInserted, this, [this] { queueTableGridSync(); });
-        connect(nodes, &QAbstractItemModel::rowsRemoved, this, [this] { queueTableGridSync(); });
-        connect(nodes, &QAbstractItemModel::rowsMoved, this, [this] { queueTableGridSync(); });
-        connect(nodes, &QAbstractItemModel::modelReset, this, [this] { queueTableGridSync(); });
+        TMainForm::connect(nodes, &QAbstractItemModel::rowsInserted, &mainForm(),
+                           [this] { queueTableGridSync(); });
+        TMainForm::connect(nodes, &QAbstractItemModel::rowsRemoved, &mainForm(),
+                           [this] { queueTableGridSync(); });
+        TMainForm::connect(nodes, &QAbstractItemModel::rowsMoved, &mainForm(),
+                           [this] { queueTableGridSync(); });
+        TMainForm::connect(nodes, &QAbstractItemModel::modelReset, &mainForm(),
+                           [this] { queueTableGridSync(); });
     }
 }
 
-void TMainForm::queueTableGridSync()
+void TMainFormTables::queueTableGridSync()
 {
     if (m_tableGridSyncQueued)
         return;
     m_tableGridSyncQueued = true;
-    QTimer::singleShot(0, this, [this] {
+    QTimer::singleShot(0, &mainForm(), [this] {
         m_tableGridSyncQueued = false;
         // Not while a refresh or a drop is under way: the tree follows the grid's rows only at
         // the end of a drag.
-        if (m_tableGridRefreshing || GridsBusy() || m_tablesGridTag != 0) {
+        if (m_tableGridRefreshing || mainForm().GridsBusy() || m_tablesGridTag != 0) {
             queueTableGridSync();
             return;
         }
-        guard([this] { SyncTableGridWithTree(); });
+        mainForm().guard([this] { SyncTableGridWithTree(); });
     });
 }
 
 // ---- rows
 
-void TMainForm::SyncTableGridWithTree()
+void TMainFormTables::SyncTableGridWithTree()
 {
-    if (!m_tableGridModel || !TreeView1())
+    if (!m_tableGridModel || !mainForm().TreeView1())
         return;
-    QList<TTableGridModel::TCategory> shape = treeShape(TreeView1()->topLevelItem(0));
+    QList<TTableGridModel::TCategory> shape = treeShape(mainForm().TreeView1()->topLevelItem(0));
     if (sameShape(shape, m_tableGridModel->rows()))
         return;
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
-    const auto quotes = Database::sqlQuote(GetDbType());
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
+    const auto quotes = Database::sqlQuote(mainForm().GetDbType());
     for (TTableGridModel::TCategory &category : shape) {
         category.row.cells = categoryRowCells(category.row.cells.value(0));
         for (TTableGridModel::TRow &row : category.objects) {
@@ -267,11 +276,12 @@ void TMainForm::SyncTableGridWithTree()
     }
 }
 
-void TMainForm::RefreshTableGridRow(const KTVTablePtr &table)
+void TMainFormTables::RefreshTableGridRow(const KTVTablePtr &table)
 {
     if (!table || !m_tableGridModel)
         return;
-    const QString category = Objects::categoryOfKind(Objects::objectKindCode(*table), table->TblType());
+    const QString category =
+        Objects::categoryOfKind(Objects::objectKindCode(*table), table->TblType());
     for (int c = 0; c < m_tableGridModel->categoryCount(); ++c) {
         if (m_tableGridModel->text(m_tableGridModel->categoryIndex(c), colTableName) != category)
             continue;
@@ -289,12 +299,12 @@ void TMainForm::RefreshTableGridRow(const KTVTablePtr &table)
     }
 }
 
-void TMainForm::refreshTableGridCells()
+void TMainFormTables::refreshTableGridCells()
 {
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
     if (!db)
         return;
-    const auto quotes = Database::sqlQuote(GetDbType());
+    const auto quotes = Database::sqlQuote(mainForm().GetDbType());
     for (int c = 0; c < m_tableGridModel->categoryCount(); ++c) {
         for (int r = 0; r < m_tableGridModel->objectCount(c); ++r) {
             const QModelIndex row = m_tableGridModel->objectIndex(c, r);
@@ -303,10 +313,10 @@ void TMainForm::refreshTableGridCells()
                 continue; // an object the model does not know keeps its row as it is
             for (int column : refreshedColumnsInOrder())
                 m_tableGridModel->setText(row, column,
-                                          objectCellText(*table, column,
-                                                         column == colTableSort
-                                                             ? sortText(table.get(), quotes)
-                                                             : QString()));
+                                          shownCellText(*table, column,
+                                                        column == colTableSort
+                                                            ? sortText(table.get(), quotes)
+                                                            : QString()));
         }
         ObjectTree::processPendingEvents();
     }
@@ -314,38 +324,40 @@ void TMainForm::refreshTableGridCells()
 
 // ---- the services other parts call
 
-void TMainForm::ShowTableGrid()
+void TMainFormTables::ShowTableGrid()
 {
     SyncTableGridWithTree();
     if (!m_tableGridModel || m_tableGridModel->categoryCount() == 0)
         return;
-    pcMain->setCurrentWidget(tsGrids);
+    mainForm().pcMain->setCurrentWidget(mainForm().tsGrids);
     {
         TWaitCursor wait;
-        SetBookmark();
+        mainForm().SetBookmark();
         m_tableGridModel->beginUpdate();
         const QScopedValueRollback refreshing(m_tableGridRefreshing, true);
         const auto finish = qScopeGuard([this] {
             m_tableGridModel->endUpdate();
-            GotoBookmark();
+            mainForm().GotoBookmark();
             tlTables->bestFitColumns();
         });
         refreshTableGridCells();
         UpdateTableGridCategoryRows();
     }
-    for (QWidget *tab : {TabUnsupFields, TabFields, TabEvents, TabCharts}) {
+    for (QWidget *tab : {mainForm().TabUnsupFields, mainForm().TabFields, mainForm().TabTable,
+                         mainForm().TabEvents, mainForm().TabCharts}) {
         if (tab)
-            PageControl1->setTabVisible(PageControl1->indexOf(tab), false);
+            mainForm().PageControl1->setTabVisible(mainForm().PageControl1->indexOf(tab), false);
     }
-    PageControl1->setTabVisible(PageControl1->indexOf(TabTables), true);
-    PageControl1->setCurrentWidget(TabTables);
+    mainForm().PageControl1->setTabVisible(mainForm().PageControl1->indexOf(mainForm().TabTables),
+                                           true);
+    mainForm().PageControl1->setCurrentWidget(mainForm().TabTables);
     focusCurrentObjectRow();
-    pcMain->setCurrentWidget(tsGrids);
+    mainForm().pcMain->setCurrentWidget(mainForm().tsGrids);
 }
 
-void TMainForm::focusCurrentObjectRow()
+void TMainFormTables::focusCurrentObjectRow()
 {
-    const KTVTablePtr current = GetCurrentTable();
+    const KTVTablePtr current = mainForm().GetCurrentTable();
     if (!current)
         return;
     const QModelIndex focused = tlTables->currentIndex();
@@ -356,24 +368,24 @@ void TMainForm::focusCurrentObjectRow()
         return;
     {
         const QScopedValueRollback muted(m_tableGridFocusMuted, true);
-        tlTables->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect
-                                                             | QItemSelectionModel::Rows);
+        tlTables->selectionModel()->setCurrentIndex(row, QItemSelectionModel::ClearAndSelect |
+                                                             QItemSelectionModel::Rows);
     }
-    LoadTableSettings();
+    mainForm().LoadTableSettings();
 }
 
-void TMainForm::dxBarBtnTablesClick()
+void TMainFormTables::dxBarBtnTablesClick()
 {
     ShowTableGrid();
 }
 
-void TMainForm::UpdateCategoryColumn(int index)
+void TMainFormTables::UpdateCategoryColumn(int index)
 {
     if (m_tableGridModel)
         m_tableGridModel->updateCategoryColumn(index);
 }
 
-void TMainForm::UpdateTableGridCategoryRows()
+void TMainFormTables::UpdateTableGridCategoryRows()
 {
     if (!m_tableGridModel)
         return;
@@ -383,18 +395,18 @@ void TMainForm::UpdateTableGridCategoryRows()
         m_tableGridModel->updateCategoryColumn(column);
 }
 
-QString TMainForm::GetTableSortText(const KTVTablePtr &table)
+QString TMainFormTables::GetTableSortText(const KTVTablePtr &table)
 {
-    return sortText(table.get(), Database::sqlQuote(GetDbType()));
+    return sortText(table.get(), Database::sqlQuote(mainForm().GetDbType()));
 }
 
-bool TMainForm::HasTableGen()
+bool TMainFormTables::HasTableGen()
 {
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
     if (!db)
         return false;
-    SetBookmark();
-    const auto restore = qScopeGuard([this] { GotoBookmark(); });
+    mainForm().SetBookmark();
+    const auto restore = qScopeGuard([this] { mainForm().GotoBookmark(); });
     for (int i = 1; i <= db->ObjectCount(); ++i) {
         const KTVTablePtr table = db->ObjectByIndex(i);
         if (table && table->TblGen())
@@ -403,12 +415,12 @@ bool TMainForm::HasTableGen()
     return false;
 }
 
-bool TMainForm::HasMultiUpdateField(const KTVTablePtr &table)
+bool TMainFormTables::HasMultiUpdateField(const KTVTablePtr &table)
 {
     if (!table)
         return false;
-    SetBookmark();
-    const auto restore = qScopeGuard([this] { GotoBookmark(); });
+    mainForm().SetBookmark();
+    const auto restore = qScopeGuard([this] { mainForm().GotoBookmark(); });
     const KTVFieldsPtr fields = table->Fields();
     const int count = fields ? fields->Count() : 0;
     for (int i = 1; i <= count; ++i) {
@@ -421,18 +433,19 @@ bool TMainForm::HasMultiUpdateField(const KTVTablePtr &table)
 
 // ---- display order
 
-void TMainForm::SaveTableGridOrder()
+void TMainFormTables::SaveTableGridOrder()
 {
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
-    if (!db || !m_tableGridModel || !GetCurrentTable())
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
+    if (!db || !m_tableGridModel || !mainForm().GetCurrentTable())
         return;
-    SetBookmark();
-    const auto restore = qScopeGuard([this] { GotoBookmark(); });
+    mainForm().SetBookmark();
+    const auto restore = qScopeGuard([this] { mainForm().GotoBookmark(); });
     for (int c = 0; c < m_tableGridModel->categoryCount(); ++c) {
         QList<KTVTablePtr> objects;
         QList<int> numbers;
         for (int r = 0; r < m_tableGridModel->objectCount(c); ++r) {
-            const QString name = m_tableGridModel->text(m_tableGridModel->objectIndex(c, r), colTableName);
+            const QString name =
+                m_tableGridModel->text(m_tableGridModel->objectIndex(c, r), colTableName);
             if (const KTVTablePtr table = db->TableByName(name)) {
                 objects << table;
                 numbers << table->TblOrder();
@@ -444,17 +457,17 @@ void TMainForm::SaveTableGridOrder()
     }
 }
 
-void TMainForm::dxBarBtnSortTablesClick()
+void TMainFormTables::dxBarBtnSortTablesClick()
 {
     TqvMessageBoxDlg box;
     if (box.MessageDlg(kSortQuestion, mtConfirmation, mbYes | mbNo, 0) != mrYes)
         return;
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
     if (!db)
         return;
     {
-        SetBookmark();
-        const auto restore = qScopeGuard([this] { GotoBookmark(); });
+        mainForm().SetBookmark();
+        const auto restore = qScopeGuard([this] { mainForm().GotoBookmark(); });
         QList<KTVTablePtr> objects;
         QStringList names;
         for (int i = 1; i <= db->ObjectCount(); ++i) {
@@ -467,18 +480,19 @@ void TMainForm::dxBarBtnSortTablesClick()
         for (int i = 0; i < objects.size(); ++i)
             objects.at(i)->SetTblOrder(numbers.at(i));
     }
-    BrowseData();
+    mainForm().BrowseData();
     SyncTableGridWithTree();
-    if (QTreeWidgetItem *root = TreeView1()->topLevelItem(0))
-        TreeView1()->setCurrentItem(root);
+    if (QTreeWidgetItem *root = mainForm().TreeView1()->topLevelItem(0))
+        mainForm().TreeView1()->setCurrentItem(root);
 }
 
-bool TMainForm::tlTablesBeginDragNode()
+bool TMainFormTables::tlTablesBeginDragNode()
 {
     return m_tablesGridTag == 0 && tlTables->currentIndex().column() == colTableName;
 }
 
-void TMainForm::tlTablesDragDrop(const QModelIndex &category, const QList<int> &fromRows, int toRow)
+void TMainFormTables::tlTablesDragDrop(const QModelIndex &category, const QList<int> &fromRows,
+                                       int toRow)
 {
     m_tablesGridTag = 1;
     if (!TTableGridModel::isCategoryRow(category))
@@ -486,7 +500,7 @@ void TMainForm::tlTablesDragDrop(const QModelIndex &category, const QList<int> &
     m_tableGridModel->moveObjects(category.row(), fromRows, toRow);
 }
 
-void TMainForm::tlTablesEndDrag()
+void TMainFormTables::tlTablesEndDrag()
 {
     const auto cleared = qScopeGuard([this] { m_tablesGridTag = 0; });
     if (m_tablesGridTag == 0)
@@ -501,30 +515,31 @@ void TMainForm::tlTablesEndDrag()
     if (TTableGridModel::isCategoryRow(row))
         return;
     const int category = TTableGridModel::categoryOf(row);
-    UpdateTreeViewOrder(m_tableGridModel->text(m_tableGridModel->categoryIndex(category), colTableName));
-    RefreshGenerateStateIcons(QString());
+    mainForm().UpdateTreeViewOrder(
+        m_tableGridModel->text(m_tableGridModel->categoryIndex(category), colTableName));
+    mainForm().RefreshGenerateStateIcons(QString());
 }
 
 // ---- focus
 
-void TMainForm::tlTablesFocusedNodeChanged(const QModelIndex &row)
+void TMainFormTables::tlTablesFocusedNodeChanged(const QModelIndex &row)
 {
     if (!row.isValid())
         return;
     if (!TTableGridModel::isCategoryRow(row)) {
-        const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
+        const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
         if (db && db->Tables())
             db->Tables()->SetCurrent(m_tableGridModel->text(row, colTableName));
-        UpdateStatusBar(false);
+        mainForm().UpdateStatusBar(false);
     }
     tlTablesChangeCell();
-    LoadTableSettings();
+    mainForm().LoadTableSettings();
     selectTreeNodeOfRow(row);
 }
 
-void TMainForm::selectTreeNodeOfRow(const QModelIndex &row)
+void TMainFormTables::selectTreeNodeOfRow(const QModelIndex &row)
 {
-    QTreeWidget *tree = TreeView1();
+    QTreeWidget *tree = mainForm().TreeView1();
     QTreeWidgetItem *root = tree ? tree->topLevelItem(0) : nullptr;
     if (!root)
         return;
@@ -536,16 +551,16 @@ void TMainForm::selectTreeNodeOfRow(const QModelIndex &row)
         FindTreeNodeByText(tree, root, name, true);
         return;
     }
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
     const KTVTablePtr table = db ? db->TableByName(name) : nullptr;
-    if (table && FindObjectNode(table, true))
+    if (table && mainForm().FindObjectNode(table, true))
         return;
     // Custom files live under their own category, which FindObjectNode does not search.
     if (category >= 0 && category < root->childCount())
         FindTreeNodeByText(tree, root->child(category), name, true);
 }
 
-void TMainForm::tlTablesFocusedColumnChanged(int column)
+void TMainFormTables::tlTablesFocusedColumnChanged(int column)
 {
     if (column < 0)
         return;
@@ -554,7 +569,7 @@ void TMainForm::tlTablesFocusedColumnChanged(int column)
     tlTablesChangeCell();
 }
 
-void TMainForm::tlTablesChangeCell()
+void TMainFormTables::tlTablesChangeCell()
 {
     // Every cell stays read-only until the column editors are built; the check columns are
     // changed only by the click rules.
@@ -568,15 +583,17 @@ void fillProjectFacts(TClickInput &input, const KTVProjectPtr &project)
 {
     if (!project)
         return;
-    input.emailAddressesSet = !project->SenderEmail().trimmed().isEmpty()
-                              && !project->RecipientEmail().trimmed().isEmpty();
+    input.emailAddressesSet = !project->SenderEmail().trimmed().isEmpty() &&
+                              !project->RecipientEmail().trimmed().isEmpty();
     input.auditTrailFolderSet = !project->AuditTrailFolder().trimmed().isEmpty();
     const KTVExtensionsPtr extensions = project->Extensions();
-    const KTVExtensionPtr captcha = extensions ? extensions->Item(QStringLiteral("CAPTCHA")) : nullptr;
+    const KTVExtensionPtr captcha =
+        extensions ? extensions->Item(QStringLiteral("CAPTCHA")) : nullptr;
     input.captchaEnabled = captcha && captcha->Enabled();
 }
 
-TTableGridPlanExecutor planExecutor(TMainForm &form, TTableGridModel &grid, const KTVDatabasePtr &db)
+TTableGridPlanExecutor planExecutor(TMainForm &form, TTableGridModel &grid,
+                                    const KTVDatabasePtr &db)
 {
     return TTableGridPlanExecutor(
         grid, db,
@@ -613,7 +630,8 @@ bool loadClickedObject(TMainForm &form, const KTVTablePtr &table)
         const auto idle = qScopeGuard([&form] { form.SetGridsBusy(false); });
         QTreeWidgetItem *category = FindTreeNodeByText(
             tree, tree->topLevelItem(0),
-            kind == QLatin1String("TABLE") ? QStringLiteral("Tables") : QStringLiteral("Views"), false);
+            kind == QLatin1String("TABLE") ? QStringLiteral("Tables") : QStringLiteral("Views"),
+            false);
         node = category ? FindTreeNodeByText(tree, category, table->TblName(), true) : nullptr;
     }
     if (node) {
@@ -627,7 +645,7 @@ bool loadClickedObject(TMainForm &form, const KTVTablePtr &table)
 
 } // namespace
 
-void TMainForm::tlTablesMouseUp(Qt::MouseButton button, const QModelIndex &cell)
+void TMainFormTables::tlTablesMouseUp(Qt::MouseButton button, const QModelIndex &cell)
 {
     if (button != Qt::LeftButton || !cell.isValid() || !m_tableGridModel)
         return;
@@ -638,7 +656,7 @@ void TMainForm::tlTablesMouseUp(Qt::MouseButton button, const QModelIndex &cell)
     runTableClick(row, cell.column());
 }
 
-void TMainForm::runTableClick(const QModelIndex &row, int column)
+void TMainFormTables::runTableClick(const QModelIndex &row, int column)
 {
     if (!TTableGridModel::isCategoryRow(row)) {
         runObjectRowClick(row, column);
@@ -649,10 +667,10 @@ void TMainForm::runTableClick(const QModelIndex &row, int column)
     input.category = m_tableGridModel->text(row, colTableName);
     input.column = column;
     input.cellText = m_tableGridModel->text(row, column);
-    fillProjectFacts(input, PROJECT());
+    fillProjectFacts(input, mainForm().PROJECT());
     const TClickPlan plan = planClick(input);
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
-    TTableGridPlanExecutor executor = planExecutor(*this, *m_tableGridModel, db);
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
+    TTableGridPlanExecutor executor = planExecutor(mainForm(), *m_tableGridModel, db);
     if (plan.action == TPlanAction::Refuse) {
         executor.showMessages(plan);
         return;
@@ -663,30 +681,31 @@ void TMainForm::runTableClick(const QModelIndex &row, int column)
     const QString remembered = tables->CurrentName();
     const auto restore = qScopeGuard([&] {
         tables->SetCurrent(remembered);
-        UpdateStatusBar(false);
+        mainForm().UpdateStatusBar(false);
     });
     executor.applyToCategory(plan, TTableGridModel::categoryOf(row));
 }
 
-void TMainForm::runObjectRowClick(const QModelIndex &row, int column)
+void TMainFormTables::runObjectRowClick(const QModelIndex &row, int column)
 {
     const int category = TTableGridModel::categoryOf(row);
     const QString name = m_tableGridModel->text(row, colTableName);
     TClickInput input;
     input.row = TRowKind::Object;
-    input.category = m_tableGridModel->text(m_tableGridModel->categoryIndex(category), colTableName);
+    input.category =
+        m_tableGridModel->text(m_tableGridModel->categoryIndex(category), colTableName);
     input.column = column;
     input.cellText = m_tableGridModel->text(row, column);
-    const KTVDatabasePtr db = PROJECT() ? PROJECT()->Database() : nullptr;
-    TTableGridPlanExecutor executor = planExecutor(*this, *m_tableGridModel, db);
+    const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
+    TTableGridPlanExecutor executor = planExecutor(mainForm(), *m_tableGridModel, db);
     const TClickPlan guardPlan = planClick(input);
     if (guardPlan.action == TPlanAction::Refuse) {
         executor.showMessages(guardPlan);
         return;
     }
     const KTVTablesPtr tables = db ? db->Tables() : nullptr;
-    if (!tables || ObjectKindList().find(name) < 0) {
-        UpdateStatusBar(false);
+    if (!tables || mainForm().ObjectKindList().find(name) < 0) {
+        mainForm().UpdateStatusBar(false);
         return;
     }
     const QString remembered = tables->CurrentName();
@@ -696,20 +715,20 @@ void TMainForm::runObjectRowClick(const QModelIndex &row, int column)
             tables->SetCurrent(remembered);
     });
     tables->SetCurrent(name);
-    const KTVTablePtr table = GetCurrentTable();
+    const KTVTablePtr table = mainForm().GetCurrentTable();
     if (table) {
         input.kind = table->TblType();
-        if (!loadClickedObject(*this, table)) {
+        if (!loadClickedObject(mainForm(), table)) {
             restoreCurrent = false; // the clicked object stays current after a failed load
             return;
         }
         input.cellText = m_tableGridModel->text(row, column);
-        fillProjectFacts(input, PROJECT());
+        fillProjectFacts(input, mainForm().PROJECT());
         if (column == colTableMultiUpdate)
             input.hasMultiUpdateField = HasMultiUpdateField(table);
         executor.applyToObject(planClick(input), row, *table);
     }
     tables->SetCurrent(remembered);
     restoreCurrent = false;
-    UpdateStatusBar(false);
+    mainForm().UpdateStatusBar(false);
 }

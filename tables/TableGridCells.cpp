@@ -30,16 +30,40 @@ bool categoryRowLeavesEmpty(int column)
 bool reportShowsOff(int column)
 {
     switch (column) {
-    case colTableAdd: case colTableDelete: case colTableCopy: case colTableEdit:
-    case colEmailOnAdd: case colEmailOnEdit: case colEmailOnDelete: case colAuditTrail:
-    case colInlineAdd: case colInlineCopy: case colInlineEdit: case colTableAddCaptcha:
-    case colTableAddConfirm: case colTableEditConfirm: case colTableMultiUpdate:
-    case colMultiUpdateConfirm: case colGridEdit: case colGridAdd: case colTableEditCaptcha:
-    case colCheckConflicts: case colDetailAdd: case colDetailEdit: case colTableView:
-    case colTableSearchHighlight: case colTableQuickSearch: case colTableExtendedSearch:
-    case colTableAdvancedSearch: case colSearchCriteria: case colTableSearchModal:
-    case colTableAddModal: case colTableEditModal: case colTableMultiUpdateModal:
-    case colTableViewModal: case colTableDeleteModal:
+    case colTableAdd:
+    case colTableDelete:
+    case colTableCopy:
+    case colTableEdit:
+    case colEmailOnAdd:
+    case colEmailOnEdit:
+    case colEmailOnDelete:
+    case colAuditTrail:
+    case colInlineAdd:
+    case colInlineCopy:
+    case colInlineEdit:
+    case colTableAddCaptcha:
+    case colTableAddConfirm:
+    case colTableEditConfirm:
+    case colTableMultiUpdate:
+    case colMultiUpdateConfirm:
+    case colGridEdit:
+    case colGridAdd:
+    case colTableEditCaptcha:
+    case colCheckConflicts:
+    case colDetailAdd:
+    case colDetailEdit:
+    case colTableView:
+    case colTableSearchHighlight:
+    case colTableQuickSearch:
+    case colTableExtendedSearch:
+    case colTableAdvancedSearch:
+    case colSearchCriteria:
+    case colTableSearchModal:
+    case colTableAddModal:
+    case colTableEditModal:
+    case colTableMultiUpdateModal:
+    case colTableViewModal:
+    case colTableDeleteModal:
         return true;
     default:
         return false;
@@ -79,21 +103,25 @@ QString objectCellText(const KTVTable &table, int column, const QString &sortTex
     return {};
 }
 
+QString shownCellText(const KTVTable &table, int column, const QString &sortText)
+{
+    if (table.TblType() == QLatin1String("REPORT")) {
+        if (reportShowsOff(column))
+            return flagText(false);
+        if (column == colTableSearchDefault || column == colTableSearchType)
+            return {};
+        if (column == colTableSearchFieldsPerRow)
+            return QStringLiteral("0");
+    }
+    return objectCellText(table, column, sortText);
+}
+
 void writeNewRow(QStringList &cells, const KTVTable &table, const QString &sortText)
 {
     cells.resize(columnCount);
-    const bool report = table.TblType() == QLatin1String("REPORT");
     for (int column = 0; column < columnCount; ++column) {
-        if (column == colTableSearch || column == colDetailRecordCount)
-            continue;
-        if (report && reportShowsOff(column))
-            cells[column] = flagText(false);
-        else if (report && (column == colTableSearchDefault || column == colTableSearchType))
-            cells[column].clear();
-        else if (report && column == colTableSearchFieldsPerRow)
-            cells[column] = QStringLiteral("0");
-        else
-            cells[column] = objectCellText(table, column, sortText);
+        if (column != colTableSearch && column != colDetailRecordCount)
+            cells[column] = shownCellText(table, column, sortText);
     }
 }
 
@@ -101,7 +129,7 @@ void refreshRow(QStringList &cells, const KTVTable &table, const QString &sortTe
 {
     cells.resize(columnCount);
     for (int column : refreshedColumnsInOrder())
-        cells[column] = objectCellText(table, column, sortText);
+        cells[column] = shownCellText(table, column, sortText);
 }
 
 } // namespace Tables

@@ -18,10 +18,15 @@ QStringList categoryRowCells(const QString &category);
 void writeNewRow(QStringList &cells, const KTVTable &table, const QString &sortText);
 
 // The row as ShowTableGrid refreshes it: the columns of refreshedColumnsInOrder(), read from
-// the object in that order (default value, search type and fields per row stay).
+// the object in that order (default value, search type and fields per row stay), with a
+// report's inapplicable page options "False" as writeNewRow shows them.
 void refreshRow(QStringList &cells, const KTVTable &table, const QString &sortText);
 
 // The text of one cell of an object row, as the object holds it.
 QString objectCellText(const KTVTable &table, int column, const QString &sortText);
+
+// The text one cell of an object row shows: objectCellText, except that a report shows "False"
+// in the page options it has no page for, empty search texts and 0 fields per row.
+QString shownCellText(const KTVTable &table, int column, const QString &sortText);
 
 } // namespace Tables

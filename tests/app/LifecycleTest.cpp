@@ -51,7 +51,7 @@ void writeBytes(const QString &path, const QByteArray &content)
 
 // Acts on the next modal dialog of type Dialog once its event loop runs, so that Execute()
 // returns through the dialog's own accept or reject.
-template <typename Dialog>
+template<typename Dialog>
 void whenShown(std::function<void(Dialog &)> act, int attempts = 50)
 {
     QTimer::singleShot(10, [act, attempts] {
@@ -80,7 +80,8 @@ QString inChildWithFileSizeLimit(rlim_t limit, const std::function<QString()> &b
         ::close(channel[0]);
         signal(SIGXFSZ, SIG_IGN);
         const rlimit lowered{limit, limit};
-        QByteArray report = setrlimit(RLIMIT_FSIZE, &lowered) == 0 ? body().toUtf8() : QByteArray("no limit");
+        QByteArray report =
+            setrlimit(RLIMIT_FSIZE, &lowered) == 0 ? body().toUtf8() : QByteArray("no limit");
         // The pipe is not a file: the limit does not apply to it.
         const ssize_t written = ::write(channel[1], report.constData(), size_t(report.size()));
         _exit(written == report.size() ? 0 : 1);
@@ -102,10 +103,8 @@ class TestHistoryEntry : public KTVHistoryEntry
 {
 public:
     TestHistoryEntry(QString message, QString dateTime)
-        : m_message(std::move(message))
-        , m_dateTime(std::move(dateTime))
-    {
-    }
+        : m_message(std::move(message)), m_dateTime(std::move(dateTime))
+    {}
     QString Message() const override { return m_message; }
     QString DateTime() const override { return m_dateTime; }
     QString Version() const override { return QStringLiteral("2021.0.3"); }
@@ -142,13 +141,13 @@ protected:
 
     static QString documents()
     {
-        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)
-               + QStringLiteral("/Varnisto");
+        return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+               QStringLiteral("/Varnisto");
     }
     static QString defaultsFile()
     {
-        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-               + QStringLiteral("/Varnisto/defaults.qrx");
+        return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+               QStringLiteral("/Varnisto/defaults.qrx");
     }
     static QStringList shownTexts() { return MessageService::shownTexts(); }
     static void answer(int button) { MessageService::testQueue().push(TQueuedAnswer(button)); }
@@ -221,7 +220,8 @@ TEST_F(LifecycleTest, SaveCloseAndReopenRoundTripsTheSettings)
     EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 25);
     EXPECT_EQ(form->PROJECT()->HtmlTitle(), QStringLiteral("Sales & more"));
     EXPECT_EQ(form->PROJECT()->ProjectID(), id);
-    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("CustomNote")).toString(), QStringLiteral("kept"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("CustomNote")).toString(),
+              QStringLiteral("kept"));
     EXPECT_EQ(form->RecentProjects().value(0), path);
 }
 
@@ -336,7 +336,8 @@ TEST_F(LifecycleTest, SaveCutShortByTheFileSizeLimitKeepsEverything)
         expect(!form->SaveProjectAs(), "Save As reported success");
         const QStringList texts = shownTexts();
         expect(texts.size() == 2, "not one message per failed save");
-        expect(texts.value(0).contains(QLatin1String("could not be saved")), "the message does not say why");
+        expect(texts.value(0).contains(QLatin1String("could not be saved")),
+               "the message does not say why");
         expect(readBytes(path) == before, "the old file changed");
         expect(!QFileInfo::exists(elsewhere + QStringLiteral(".qrx")), "a partial file was left");
         expect(form->ProjectFile() == path, "ProjectFile moved");
@@ -351,7 +352,8 @@ TEST_F(LifecycleTest, SaveCutShortByTheFileSizeLimitKeepsEverything)
     EXPECT_EQ(readBytes(path), before);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               QStringList({QStringLiteral("demo.qrx")}));
-    EXPECT_EQ(TMRUList(TSettingsStore::program(), QStringLiteral("ProjectMRUList"), 10).items(), recent);
+    EXPECT_EQ(TMRUList(TSettingsStore::program(), QStringLiteral("ProjectMRUList"), 10).items(),
+              recent);
 }
 
 // Catches a close that discards a never-saved project after its Save As was cancelled, also
@@ -398,7 +400,8 @@ TEST_F(LifecycleTest, TruncatedAndNewerFilesAreRefusedAndNothingIsLeftToSave)
         ASSERT_EQ(form->ProjectFile(), good);
         form->OpenProjFile(path, true);
         ASSERT_EQ(shownTexts().size(), 1);
-        EXPECT_TRUE(shownTexts().at(0).contains(QLatin1String(c.message))) << shownTexts().at(0).toStdString();
+        EXPECT_TRUE(shownTexts().at(0).contains(QLatin1String(c.message)))
+            << shownTexts().at(0).toStdString();
         EXPECT_TRUE(form->ProjectName().isEmpty());
         EXPECT_TRUE(form->ProjectFile().isEmpty());
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021"));
@@ -515,11 +518,14 @@ TEST_F(LifecycleTest, OpeningAReportProjectImportsItAndSavesAsAProject)
     EXPECT_EQ(form->ProjectFile(), report);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021 - sales reports [sales.vrp]"));
     ASSERT_EQ(form->ROOT()->DatabaseCount(), 1);
-    const KTVTablePtr imported = form->PROJECT()->Database()->TableByName(QStringLiteral("Sales by month"));
+    const KTVTablePtr imported =
+        form->PROJECT()->Database()->TableByName(QStringLiteral("Sales by month"));
     ASSERT_TRUE(imported);
     EXPECT_EQ(imported->TblType(), QStringLiteral("REPORT"));
-    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ReportMenuGroup")).toString(), QStringLiteral("Sales"));
-    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ImportReportProject")).toString(), QStringLiteral("True"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ReportMenuGroup")).toString(),
+              QStringLiteral("Sales"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ImportReportProject")).toString(),
+              QStringLiteral("True"));
 
     DialogService::queueAnswer(folder.filePath(QStringLiteral("sales")));
     ASSERT_TRUE(form->FileSave());
@@ -551,7 +557,8 @@ TEST_F(LifecycleTest, ConfirmedRelatedReportProjectIsImportedOnOpen)
     form->PROJECT()->SetRelatedProject(QStringLiteral("sales.vrp"));
     DialogService::queueAnswer(folder.filePath(QStringLiteral("demo")));
     ASSERT_TRUE(form->FileSave());
-    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("/report-v13.vrp"), folder.filePath(QStringLiteral("sales.vrp"))));
+    ASSERT_TRUE(QFile::copy(kFixtures + QStringLiteral("/report-v13.vrp"),
+                            folder.filePath(QStringLiteral("sales.vrp"))));
     form->Close1Click();
 
     answer(mrYes);
@@ -561,8 +568,10 @@ TEST_F(LifecycleTest, ConfirmedRelatedReportProjectIsImportedOnOpen)
     EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
     ASSERT_EQ(form->ROOT()->DatabaseCount(), 1);
     EXPECT_TRUE(form->PROJECT()->Database()->TableByName(QStringLiteral("Sales by month")));
-    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("UpdateReportProject")).toString(), QStringLiteral("False"));
-    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ReportMenuGroup")).toString(), QStringLiteral("Reports"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("UpdateReportProject")).toString(),
+              QStringLiteral("False"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ReportMenuGroup")).toString(),
+              QStringLiteral("Reports"));
     EXPECT_TRUE(form->ROOT()->Modified());
 }
 
@@ -609,8 +618,8 @@ TEST_F(LifecycleTest, RelatedReportProjectIsAskedWithItsFullPath)
     answer(mrNo);
     form->OpenProjFile(folder.filePath(QStringLiteral("demo.qrx")), true);
     ASSERT_EQ(shownTexts().size(), 1);
-    EXPECT_EQ(shownTexts().at(0), QStringLiteral("Do you want to import reports from ") + related
-                                      + QStringLiteral(" to this project?"));
+    EXPECT_EQ(shownTexts().at(0), QStringLiteral("Do you want to import reports from ") + related +
+                                      QStringLiteral(" to this project?"));
     EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
     EXPECT_TRUE(MessageService::testQueue().empty());
 }
@@ -625,6 +634,226 @@ TEST_F(LifecycleTest, SaveDefaultThenNewStartsFromThoseSettings)
     form->FileNew();
     EXPECT_EQ(form->ProjectName(), QStringLiteral("project1"));
     EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 42);
+}
+
+// Catches Save Default carrying one project's destination folder or file-relative paths into
+// the next new project, also from a defaults file written before they were left out.
+TEST_F(LifecycleTest, SaveDefaultLeavesTheProjectsOwnPathsOut)
+{
+    const QString site = folder.filePath(QStringLiteral("site/"));
+    form->FileNew();
+    form->PROJECT()->SetRecordsPerPage(42);
+    form->PROJECT()->SetProjectFolder(site);
+    form->PROJECT()->SetDestinationFolder(site);
+    form->PROJECT()->SetRelatedProject(QStringLiteral("reports/sales.vrp"));
+    form->SaveDefault1Click();
+    const QByteArray defaults = readBytes(defaultsFile());
+    ASSERT_TRUE(defaults.contains("RecordsPerPage=\"42\""));
+    EXPECT_FALSE(defaults.contains(site.toUtf8()));
+    EXPECT_FALSE(defaults.contains("sales.vrp"));
+
+    QByteArray older = defaults;
+    older.replace("RecordsPerPage=", "ProjectFolder=\"" + site.toUtf8() + "\" RecordsPerPage=");
+    ASSERT_NE(older, defaults);
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+    };
+    const Case cases[] = {{"saved by Save Default", defaults}, {"an older defaults file", older}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(defaultsFile(), c.file);
+        answer(mrNo);
+        form->FileNew();
+        EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 42);
+        EXPECT_TRUE(form->PROJECT()->ProjectFolder().isEmpty());
+        EXPECT_TRUE(form->PROJECT()->DestinationFolder().isEmpty());
+        EXPECT_TRUE(form->PROJECT()->RelatedProject().isEmpty());
+        form->TabGenerateShow();
+        EXPECT_EQ(form->BrowEditDestFolder->text(),
+                  form->GetDocumentsFolder() + QStringLiteral("WebSites/project1/"));
+    }
+}
+
+// Catches the report project's release read from any Version-like text (FormatVersion="10"
+// taken for release 1, a comment or a child element) instead of its root's ProgramVersion.
+TEST_F(LifecycleTest, ReportReleaseIsTheRootsProgramVersion)
+{
+    struct Case
+    {
+        const char *name;
+        const char *root;
+        bool current;
+    };
+    const Case cases[] = {
+        {"format version 10 before release 12",
+         R"(<VarnistoReportProject FormatVersion="10" ProgramVersion="12.0.1">)", true},
+        {"format version 120 before release 13",
+         R"(<VarnistoReportProject FormatVersion="120" ProgramVersion="13.0">)", false},
+        {"release 12.1", R"(<VarnistoReportProject ProgramVersion="12.1">)", true},
+        {"a bare 12", R"(<VarnistoReportProject ProgramVersion="12">)", false},
+        {"release 1.2", R"(<VarnistoReportProject ProgramVersion="1.2">)", false},
+        {"only a comment and a child say 12",
+         R"(<!-- ProgramVersion="12.0" --><VarnistoReportProject><Note ProgramVersion="12.0"/>)",
+         false},
+    };
+    form->FileNew();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString report = folder.filePath(QStringLiteral("release.vrp"));
+        writeBytes(report, QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n") + c.root +
+                               "</VarnistoReportProject>\n");
+        QStringList rows;
+        whenShown<TfrmSetting>([&rows](TfrmSetting &sheet) {
+            rows = sheet.editorRowNames();
+            sheet.reject();
+        });
+        EXPECT_FALSE(form->ImportReportProject(QStringLiteral("Import"), report));
+        EXPECT_EQ(rows.contains(QStringLiteral("UpdateReportProject")), c.current);
+    }
+}
+
+// Catches a project named on the command line that is gone being passed over in silence.
+TEST_F(LifecycleTest, MissingCommandLineProjectSaysSo)
+{
+    const QString missing = folder.filePath(QStringLiteral("gone.qrx"));
+    TMainForm window;
+    window.setCommandLine({missing});
+    MessageService::clearTest();
+    window.show();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Project file ") + missing +
+                                        QStringLiteral(" does not exist.")});
+    EXPECT_TRUE(window.ProjectName().isEmpty());
+}
+
+// Catches a recent entry that opens without closing the open project first, or a missing file
+// that closes the open project, drops the entry or says nothing.
+TEST_F(LifecycleTest, RecentEntryOpensItsFileOrSaysItIsGone)
+{
+    const QString first = savedProject(QStringLiteral("first"));
+    const QString second = savedProject(QStringLiteral("second"));
+    const QString gone = folder.filePath(QStringLiteral("gone.qrx"));
+    form->AddToMRU(gone);
+    MessageService::clearTest();
+
+    QAction *entry = form->findChild<QAction *>(QStringLiteral("MRUList1"));
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(entry->text().endsWith(gone));
+    entry->trigger();
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Project file ") + gone +
+                                        QStringLiteral(" does not exist.")});
+    EXPECT_EQ(form->ProjectFile(), second);
+    EXPECT_EQ(form->RecentProjects().value(0), gone);
+
+    MessageService::clearTest();
+    form->PROJECT()->SetRecordsPerPage(77);
+    answer(mrNo);
+    form->MRUListClick(first);
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral("Do you want to save the current project second?")});
+    EXPECT_EQ(form->ProjectFile(), first);
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("first"));
+    EXPECT_EQ(form->RecentProjects().value(0), first);
+    EXPECT_TRUE(form->RecentProjects().contains(gone));
+}
+
+// A window that records how its project files are opened instead of opening them.
+class TOpenRecordingForm : public TMainForm
+{
+public:
+    void OpenProjFile(const QString &fileName, bool sync) override
+    {
+        opened << std::pair(fileName, sync);
+    }
+    QList<std::pair<QString, bool>> opened;
+};
+
+// Catches Open without Auto Sync opening with synchronisation, or Open without it.
+TEST_F(LifecycleTest, OpenCommandsPassTheirSyncFlag)
+{
+    const QString path = savedProject(QStringLiteral("demo"));
+    form.reset();
+    TOpenRecordingForm window;
+    MessageService::clearTest();
+    struct Case
+    {
+        const char *command;
+        bool sync;
+    };
+    const Case cases[] = {{"FileOpen", true}, {"OpenwithoutAutoSync1", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        window.opened.clear();
+        DialogService::queueAnswer(path);
+        window.action(QString::fromLatin1(c.command))->trigger();
+        ASSERT_EQ(window.opened.size(), 1);
+        EXPECT_EQ(window.opened.at(0), std::pair(path, c.sync));
+        EXPECT_EQ(window.RecentProjects().value(0), path);
+    }
+}
+
+// Catches History with no project open skipping its file question, or a chosen file without
+// versions, or one that is gone, going unremarked.
+TEST_F(LifecycleTest, HistoryWithoutAProjectAsksForTheFile)
+{
+    const QString never = folder.filePath(QStringLiteral("never.qrx"));
+    writeBytes(never, "<x/>");
+    const QString gone = folder.filePath(QStringLiteral("gone.qrx"));
+    struct Case
+    {
+        const char *name;
+        QString chosen; // empty: the dialog is cancelled
+        QString message;
+    };
+    const Case cases[] = {
+        {"cancelled", QString(), QString()},
+        {"no versions", never,
+         QStringLiteral("History of ") + never + QStringLiteral(" not found.")},
+        {"gone", gone, gone + QStringLiteral(" does not exist.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageService::clearTest();
+        DialogService::clearQueue();
+        if (c.chosen.isEmpty())
+            DialogService::queueCancel();
+        else
+            DialogService::queueAnswer(c.chosen);
+        form->dxBarBtnHistoryClick();
+        EXPECT_EQ(DialogService::askedCaptions(), QStringList{QStringLiteral("Open")});
+        EXPECT_EQ(shownTexts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+        EXPECT_TRUE(form->ProjectName().isEmpty());
+    }
+}
+
+// Catches a revert that fails in the model leaving the project closed, the file changed, or no
+// word of the failure.
+TEST_F(LifecycleTest, FailedRevertSaysSoAndReopensTheFile)
+{
+    const QString path = savedProject(QStringLiteral("demo"), 10);
+    form->PROJECT()->SetRecordsPerPage(20);
+    ASSERT_TRUE(form->FileSave());
+    const QByteArray saved = readBytes(path);
+    const QString history = path + QStringLiteral(".history");
+    ASSERT_TRUE(QFileInfo(history).isDir());
+
+    whenShown<TfrmCheckList>([history](TfrmCheckList &dialog) {
+        const int rows = dialog.ItemList2->topLevelItemCount();
+        dialog.ItemList2->setCurrentItem(dialog.ItemList2->topLevelItem(rows - 1));
+        QDir(history).removeRecursively(); // the versions go while the list is open
+        dialog.accept();
+    });
+    answer(mrOk);
+    form->dxBarBtnHistoryClick();
+    const QStringList texts = shownTexts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('\n').toStdString();
+    EXPECT_TRUE(texts.at(1).startsWith(QLatin1String("Failed to revert project.")));
+    EXPECT_EQ(readBytes(path), saved);
+    EXPECT_EQ(form->ProjectFile(), path);
+    EXPECT_EQ(form->ProjectName(), QStringLiteral("demo"));
+    EXPECT_EQ(form->PROJECT()->RecordsPerPage(), 20);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021 - demo [demo.qrx]"));
 }
 
 // Catches Select All / Unselect All acting on a dialog nobody registered.

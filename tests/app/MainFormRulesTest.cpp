@@ -86,6 +86,11 @@ TEST(MenuRulesTest, EnablesCommandsFromTheProjectState)
         {"no name: Import off", {}, App::fileMenuRules, "dxBarBtnImport", false},
         {"named: Save a Copy on", openProject(0), App::fileMenuRules, "dxBarBtnSaveCopy", true},
         {"named: Save Default on", openProject(0), App::fileMenuRules, "SaveDefault1", true},
+        {"closed: Template Source off", {}, App::fileMenuRules, "TemplateSource1", false},
+        {"closed: Destination Folder off", {}, App::fileMenuRules, "DestinationFolder1", false},
+        {"open: Template Source on", openProject(0), App::fileMenuRules, "TemplateSource1", true},
+        {"open: Destination Folder on", openProject(0), App::fileMenuRules,
+         "DestinationFolder1", true},
         {"closed: loaded only off", {}, App::viewMenuRules, "dxBarBtnShowLoadedTablesOnly", false},
         {"open: loaded only on", openProject(0), App::viewMenuRules,
          "dxBarBtnShowLoadedTablesOnly", true},
@@ -112,6 +117,8 @@ TEST(MenuRulesTest, EnablesCommandsFromTheProjectState)
          "dxBarBtnUpdateTemplate", false},
         {"cache: delete on, closed", cache, App::toolsMenuRules, "dxBarBtnDeleteTemplateCache",
          true},
+        {"no cache: delete off", templateReady, App::toolsMenuRules,
+         "dxBarBtnDeleteTemplateCache", false},
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.name);

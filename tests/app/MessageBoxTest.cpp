@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -314,6 +315,48 @@ TEST_F(MessageBoxTest, PlacementFollowsAnchorAndRectangle)
     EXPECT_EQ(box.placement(size), area.topLeft() + QPoint(7, 9));
 }
 
+// Catches boxes answered by themselves outside test mode (on the offscreen platform too): the
+// program must show its box and wait for the user.
+TEST_F(MessageBoxTest, OutsideTestModeTheBoxWaitsForTheUser)
+{
+    ASSERT_TRUE(MessageService::testMode()); // switched on by the test main alone
+    MessageService::setTestMode(false);
+    MessageService::testQueue().push({mrYes});
+    bool wasModal = false;
+    QTimer::singleShot(0, [&wasModal] {
+        if (auto *open = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            wasModal = true;
+            open->done(mrNo);
+        }
+    });
+    TqvMessageBoxDlg box;
+    const int answer = box.MessageBox(QStringLiteral("Go on?"), 4);
+    MessageService::setTestMode(true);
+    EXPECT_TRUE(wasModal);
+    EXPECT_EQ(answer, mrNo);
+    EXPECT_TRUE(MessageService::shown().isEmpty());
+    EXPECT_EQ(MessageService::testQueue().size(), 1u);
+}
+
+// Catches the message's first letters under the icon.
+TEST_F(MessageBoxTest, IconKeepsClearOfTheText)
+{
+    for (const TMsgDlgType kind : {mtWarning, mtError, mtInformation, mtConfirmation}) {
+        SCOPED_TRACE(int(kind));
+        TqvMessageBoxDlg box;
+        TqvMessageBoxWindow built =
+            box.Build(QString(), QStringLiteral("Wide text beside the icon"), std::nullopt, mbOK,
+                      kind, 0);
+        ASSERT_NE(built.iconLabel, nullptr);
+        built.window->show();
+        ASSERT_FALSE(built.iconLabel->isHidden());
+        const QRect icon = built.iconLabel->geometry();
+        const QRect text = built.textLabel->geometry();
+        EXPECT_GE(icon.width(), built.iconLabel->pixmap().deviceIndependentSize().width());
+        EXPECT_GE(text.left() - icon.right(), 8) << icon.right() << " " << text.left();
+    }
+}
+
 // Catches the HTML panel fetching a remote image (a request to our own listening socket).
 TEST_F(MessageBoxTest, HtmlModeFetchesNothing)
 {
@@ -331,6 +374,14 @@ TEST_F(MessageBoxTest, HtmlModeFetchesNothing)
         "<font color=red><b>Error</b></font> 50%<br><img src=\"%1\"><img src=\"%2\">"
         "<a href=\"%1\">link</a></body></html>").arg(remote, fileUrl.toString());
 
+    // Qt's text documents fetch nothing over the network themselves; an application-wide
+    // resource provider can, so one that answers every address stands in for a fetching
+    // program: the panel must never ask it.
+    QList<QUrl> asked;
+    QTextDocument::setDefaultResourceProvider([&asked, image](const QUrl &url) -> QVariant {
+        asked.append(url);
+        return image;
+    });
     TqvMessageBoxDlg box;
     box.HTMLViewer = true;
     TqvMessageBoxWindow built = box.Build(QString(), html, std::nullopt, mbOK, mtError, 0);
@@ -338,6 +389,8 @@ TEST_F(MessageBoxTest, HtmlModeFetchesNothing)
     EXPECT_EQ(built.iconLabel, nullptr);
     built.window->show();
     built.window->grab();
+    QTextDocument::setDefaultResourceProvider({});
+    EXPECT_TRUE(asked.isEmpty()) << asked.value(0).toString().toStdString();
     EXPECT_FALSE(server.waitForNewConnection(500));
     EXPECT_FALSE(server.hasPendingConnections());
     QTextDocument *document = built.htmlPanel->document();

@@ -22,24 +22,57 @@ TEST(NetworkChecksTest, IsPortFreeSeesAListeningSocket)
     EXPECT_TRUE(IsPortFree(loopback, port));
 }
 
-// Catches the check made although it is turned off.
-TEST(NetworkChecksTest, IsInternetAvailableWithoutTheCheckIsTrue)
+using Reachability = QNetworkInformation::Reachability;
+
+// The system's answer replaced for one test.
+class TReachabilityScope
 {
-    EXPECT_TRUE(IsInternetAvailable(false));
+public:
+    explicit TReachabilityScope(std::optional<Reachability> reachability)
+    {
+        NetworkChecks::setReachabilitySource([reachability] { return reachability; });
+    }
+    ~TReachabilityScope() { NetworkChecks::setReachabilitySource({}); }
+};
+
+// Catches a reachability mapped to the wrong answer, or the check made although it is off.
+TEST(NetworkChecksTest, ReachabilityDecidesOnlyWhenTheCheckIsWanted)
+{
+    struct Case
+    {
+        std::optional<Reachability> reachability;
+        bool connected;
+    };
+    const Case cases[] = {
+        {std::nullopt, true}, // no network information: assume connected
+        {Reachability::Unknown, true},
+        {Reachability::Online, true},
+        {Reachability::Disconnected, false},
+        {Reachability::Local, false},
+        {Reachability::Site, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "reachability " << (c.reachability ? int(*c.reachability) : -1));
+        EXPECT_EQ(NetworkChecks::isConnected(c.reachability), c.connected);
+        TReachabilityScope scope(c.reachability);
+        EXPECT_EQ(IsInternetAvailable(true), c.connected);
+        EXPECT_TRUE(IsInternetAvailable(false));
+    }
 }
 
 // Catches the project setting ignored, or read with the wrong default (the check is on
-// unless the project turns it off); the default shows only where the system reports no
-// connection, since no test may depend on the machine's network.
+// unless the project turns it off), on a system that says it is disconnected.
 TEST(NetworkChecksTest, IsInternetAvailableFollowsTheProjectSetting)
 {
+    const TReachabilityScope disconnected(Reachability::Disconnected);
     const KTVPtr root = CoKTV::Create();
     root->NewProject(QStringLiteral("Demo"));
-    EXPECT_EQ(IsInternetAvailable(*root), IsInternetAvailable(true));
+    EXPECT_FALSE(IsInternetAvailable(*root));
     root->SetSetting(QStringLiteral("CheckInternetConnection"), false);
     EXPECT_TRUE(IsInternetAvailable(*root));
     root->SetSetting(QStringLiteral("CheckInternetConnection"), QStringLiteral("true"));
-    EXPECT_EQ(IsInternetAvailable(*root), IsInternetAvailable(true));
+    EXPECT_FALSE(IsInternetAvailable(*root));
 }
 
 } // namespace

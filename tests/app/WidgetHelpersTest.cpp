@@ -11,12 +11,26 @@
 
 namespace {
 
-// Catches a scale taken from the physical resolution or applied the wrong way round.
+// Catches a scale that is no scale, one applied the wrong way round, or one not rounded.
 TEST(WidgetHelpersTest, ScaleToDpiScalesFrom96PixelsPerInch)
 {
+    struct Case
+    {
+        int pixels;
+        double dpi;
+        int scaled;
+    };
+    const Case cases[] = {
+        {96, 96.0, 96}, {96, 144.0, 144}, {10, 120.0, 13}, // 12.5 rounds up
+        {16, 72.0, 12}, {0, 192.0, 0},    {-10, 144.0, -15},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pixels << " px at " << c.dpi << " dpi");
+        EXPECT_EQ(ScaleToDpi(c.pixels, c.dpi), c.scaled);
+    }
+    // The screen's own form takes the primary screen's logical resolution, not its physical one.
     const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
-    EXPECT_EQ(ScaleToDpi(96), static_cast<int>(std::lround(dpi)));
-    EXPECT_EQ(ScaleToDpi(0), 0);
+    EXPECT_EQ(ScaleToDpi(200), ScaleToDpi(200, dpi));
 }
 
 // Catches a guard that leaves the hourglass on, drops an outer guard's cursor, or is skipped

@@ -90,16 +90,71 @@ TEST(ConnectionStrings, ExtraOptions)
     EXPECT_FALSE(hasExtraConnStrOptions(QStringLiteral("Server=x;Uid=a")));
 }
 
-// Catches the folder left in a SQLite name or the wrong box used per label.
+// Catches the folder left in a SQLite name, its case changed, or the wrong box used per label.
 TEST(ConnectionStrings, CurrentDbName)
 {
     TConnectionBoxes b = boxes("SQLite");
     b.databaseFile = QStringLiteral("C:\\data\\shop.db");
-    EXPECT_EQ(currentDbName(b), QStringLiteral("SHOP.DB"));
+    EXPECT_EQ(currentDbName(b), QStringLiteral("shop.db"));
     b.databaseFile = QStringLiteral("/data/Äpfel.sqlite");
-    EXPECT_EQ(currentDbName(b), QStringLiteral("ÄPFEL.SQLITE"));
+    EXPECT_EQ(currentDbName(b), QStringLiteral("Äpfel.sqlite"));
     b = boxes("Oracle");
     b.schema = QStringLiteral("HR");
     EXPECT_EQ(currentDbName(b), QStringLiteral("HR"));
     EXPECT_EQ(currentDbName(boxes("MySQL")), QStringLiteral("shop"));
+}
+
+// Catches a braced value cut at its ";", a doubled brace kept doubled, a key found inside
+// another value, or the port of "srv,1433" left on the server.
+TEST(ConnectionStrings, PartsOfATypedString)
+{
+    struct Case
+    {
+        const char *name;
+        const char *text;
+        TConnStrParts expected;
+    };
+    const Case cases[] = {
+        {"ODBC driver string",
+         "Driver={FreeTDS};Server=db.local;Port=1433;Database=shop;UID=sa;PWD=s3cret",
+         {"db.local", "1433", "shop", "sa", "s3cret", ""}},
+        {"OLE DB keys, port after a comma, blanks",
+         "Provider=MSOLEDBSQL; Data Source = srv,1500 ;Initial Catalog=sales;User Id=ann;Password=",
+         {"srv", "1500", "sales", "ann", "", ""}},
+        {"braced password holding ; = and }",
+         "DSN=shop;PWD={a;UID=x}}y};Database=db",
+         {"", "", "db", "", "a;UID=x}y", "shop"}},
+        {"items without = and empty items", ";;junk;Server=h;;", {"h", "", "", "", "", ""}},
+        {"nothing", "", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TConnStrParts parts = connStrParts(QString::fromUtf8(c.text));
+        EXPECT_EQ(parts.server, c.expected.server);
+        EXPECT_EQ(parts.port, c.expected.port);
+        EXPECT_EQ(parts.database, c.expected.database);
+        EXPECT_EQ(parts.username, c.expected.username);
+        EXPECT_EQ(parts.password, c.expected.password);
+        EXPECT_EQ(parts.dataSource, c.expected.dataSource);
+    }
+}
+
+// Catches a password left in a string kept where others read it, or the rest of it changed.
+TEST(ConnectionStrings, PasswordsAreEmptiedAndTheRestKept)
+{
+    struct Case
+    {
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"Driver={FreeTDS};Server=db;UID=sa;PWD=s3cret", "Driver={FreeTDS};Server=db;UID=sa;PWD="},
+        {"DSN=shop;pwd={a;b}}c};Database=x", "DSN=shop;pwd=;Database=x"},
+        {"Password=one;Server=s;PASSWORD=two", "Password=;Server=s;PASSWORD="},
+        {"Server=s;PWDX=kept", "Server=s;PWDX=kept"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(withoutConnStrPassword(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected));
+    }
 }

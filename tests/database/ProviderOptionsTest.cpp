@@ -188,5 +188,5 @@ TEST(ProviderOptions, QtTranslationOfSslAndSchema)
     ms.Port = QStringLiteral("1500");
     EXPECT_EQ(qtConnectionSettings(providerSettings(ms, {})).databaseName,
               QStringLiteral("DRIVER={FreeTDS};SERVER={db.example};PORT=1500;DATABASE={shop};"
-                             "UID={u};PWD={p;w}}d}"));
+                             "UID={u};PWD={p;w}}d};TDS_Version=7.3"));
 }

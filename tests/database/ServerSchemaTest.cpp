@@ -3,7 +3,11 @@
 #include "database/SchemaReader.h"
 #include "database/TypeMapping.h"
 #include "database/dmUniDac.h"
+#include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QScopeGuard>
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -35,7 +39,8 @@ const char *const kMariaDbFixture[] = {
     "DROP TABLE IF EXISTS `order line`, `order`",
     "CREATE TABLE `order` (id int AUTO_INCREMENT PRIMARY KEY, `a \"b\"` varchar(40) NOT NULL "
     "DEFAULT 'x', `the total` decimal(10,2), `Äpfel` varchar(20) UNIQUE, picture longblob, "
-    "notes mediumtext, created datetime, n int unsigned) ENGINE=InnoDB",
+    "notes mediumtext, created datetime, n int unsigned, flag boolean NOT NULL DEFAULT 0, "
+    "level tinyint) ENGINE=InnoDB",
     "CREATE TABLE `order line` (order_id int NOT NULL, line int NOT NULL, "
     "PRIMARY KEY (order_id, line), CONSTRAINT fk_order FOREIGN KEY (order_id) "
     "REFERENCES `order`(id)) ENGINE=InnoDB",
@@ -144,6 +149,8 @@ TEST_P(ServerSchema, ReadsTheFixtureSchema)
         EXPECT_EQ(field(order, "notes")->nativeTypeCode, 250);
         EXPECT_EQ(field(order, "picture")->nativeTypeCode, 251);
         EXPECT_EQ(field(order, "n")->adoType, Ado::adUnsignedInt);
+        EXPECT_EQ(field(order, "flag")->adoType, Ado::adBoolean); // BOOLEAN, kept as tinyint(1)
+        EXPECT_EQ(field(order, "level")->adoType, Ado::adTinyInt);
     }
     const TSchemaObject *line = object(s, "order line");
     ASSERT_TRUE(line);
@@ -206,7 +213,13 @@ TEST_P(ServerSchema, ConnectionModuleSurface)
     const QStringList all = module.GetTableNames();
     EXPECT_TRUE(all.contains(QStringLiteral("big orders")));
     EXPECT_FALSE(module.GetTableNames(false, true).contains(QStringLiteral("big orders")));
-    EXPECT_GT(module.GetTableNames(true, false).size(), all.size() - (isPostgres() ? 0 : 1));
+    // AllTables adds the server's own catalogue, named with its schema.
+    const QStringList withSystem = module.GetTableNames(true, false);
+    EXPECT_GT(withSystem.size(), all.size());
+    EXPECT_TRUE(withSystem.contains(isPostgres() ? QStringLiteral("pg_catalog.pg_class")
+                                                 : QStringLiteral("information_schema.TABLES")));
+    for (const QString &name : all)
+        EXPECT_TRUE(withSystem.contains(name)) << name.toStdString();
     module.MetaData.Restrictions = QStringList{QStringLiteral("TABLE_TYPE=TABLE")};
     module.MetaData.Open();
     QStringList tables;
@@ -216,6 +229,49 @@ TEST_P(ServerSchema, ConnectionModuleSurface)
     EXPECT_FALSE(tables.contains(QStringLiteral("big orders")));
     module.Close();
     EXPECT_FALSE(module.Connected());
+}
+
+// Catches loading one object reading another object's rows, or losing its keys, foreign keys
+// and unique columns, when the catalogue queries are filtered by the object's name.
+TEST_P(ServerSchema, ReadsOneObjectAlone)
+{
+    const TSchemaSnapshot all = readSchema(m_args);
+    for (const char *name : {"order", "order line", "big orders"}) {
+        SCOPED_TRACE(name);
+        TSchemaReadOptions options;
+        options.objectName = QString::fromUtf8(name);
+        const TSchemaSnapshot one = readSchema(m_args, options);
+        ASSERT_EQ(one.objects.size(), 1);
+        const TSchemaObject *full = object(all, name);
+        ASSERT_TRUE(full);
+        const TSchemaObject &read = one.objects.first();
+        EXPECT_EQ(read.name, full->name);
+        EXPECT_EQ(read.kind, full->kind);
+        EXPECT_EQ(read.viewDefinition, full->viewDefinition);
+        EXPECT_EQ(read.primaryKey, full->primaryKey);
+        ASSERT_EQ(read.fields.size(), full->fields.size());
+        for (qsizetype i = 0; i < read.fields.size(); ++i) {
+            EXPECT_EQ(read.fields[i].name, full->fields[i].name);
+            EXPECT_EQ(read.fields[i].adoType, full->fields[i].adoType);
+            EXPECT_EQ(read.fields[i].unique, full->fields[i].unique);
+            EXPECT_EQ(read.fields[i].autoIncrement, full->fields[i].autoIncrement);
+            EXPECT_EQ(read.fields[i].hasDefault, full->fields[i].hasDefault);
+        }
+        ASSERT_EQ(read.foreignKeys.size(), full->foreignKeys.size());
+        for (qsizetype i = 0; i < read.foreignKeys.size(); ++i)
+            EXPECT_EQ(read.foreignKeys[i].referencedFields, full->foreignKeys[i].referencedFields);
+    }
+    TSchemaReadOptions missing;
+    missing.objectName = QStringLiteral("no such object");
+    EXPECT_TRUE(readSchema(m_args, missing).objects.isEmpty());
+    // Names differing only in case are two objects; the name is matched exactly.
+    if (isPostgres()) {
+        TSchemaReadOptions upper;
+        upper.objectName = QStringLiteral("Orders");
+        const TSchemaSnapshot s = readSchema(m_args, upper);
+        ASSERT_EQ(s.objects.size(), 1);
+        EXPECT_EQ(s.objects.first().fields.first().name, QStringLiteral("x"));
+    }
 }
 
 // Catches the schema connection able to write: its session refuses changes.
@@ -234,3 +290,43 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerSchema,
                          ::testing::Values(TServer{"PostgreSQL", "PG", "PostgreSQL"},
                                            TServer{"MariaDB", "MARIADB", "MySQL"}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Catches a connect without a time limit: a server that accepts the connection and never
+// answers held the connect (on the main thread) for minutes. With the limit set to one second
+// each driver gives up within a few seconds, naming the server, on every connect road.
+TEST(ConnectTimeout, SilentServerFailsNamingTheServer)
+{
+    TSettingsStore &settings = TSettingsStore::program();
+    settings.writeInteger(QStringLiteral("Settings\\General"), QStringLiteral("ConnectTimeout"), 1);
+    const auto restore = qScopeGuard([&] {
+        settings.deleteValue(QStringLiteral("Settings\\General"), QStringLiteral("ConnectTimeout"));
+    });
+    // Never calls accept(): the system completes the connections and nothing ever answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString port = QString::number(silent.serverPort());
+    for (const char *provider : {"PostgreSQL", "MySQL", "SQL Server"}) {
+        SCOPED_TRACE(provider);
+        TOpenArgs args;
+        args.ProviderName = QLatin1String(provider);
+        args.Server = QStringLiteral("127.0.0.1");
+        args.Port = port;
+        args.Username = QStringLiteral("nobody");
+        args.Password = QStringLiteral("secret-1234");
+        args.Database = QStringLiteral("nothing");
+        TdmUniDac module;
+        QElapsedTimer clock;
+        clock.start();
+        QString message;
+        try {
+            module.Open(args);
+        } catch (const TDatabaseError &error) {
+            message = error.message();
+        }
+        EXPECT_LT(clock.elapsed(), 10000);
+        EXPECT_FALSE(module.Connected());
+        EXPECT_TRUE(message.contains(QStringLiteral("127.0.0.1"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(QStringLiteral("did not answer"))) << message.toStdString();
+        EXPECT_FALSE(message.contains(args.Password));
+    }
+}

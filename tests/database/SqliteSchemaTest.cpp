@@ -85,6 +85,29 @@ protected:
         return none;
     }
 
+    void run(std::initializer_list<const char *> statements) const
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("change"));
+            db.setDatabaseName(m_file);
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            for (const char *statement : statements)
+                ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
+            q = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("change"));
+    }
+
+    static TSchemaReadOptions only(const QString &name)
+    {
+        TSchemaReadOptions options;
+        options.objectName = name;
+        return options;
+    }
+
     QTemporaryDir m_dir;
     QString m_file;
 };
@@ -161,10 +184,93 @@ TEST_F(SqliteSchema, KeysAndForeignKeys)
     EXPECT_EQ(apples.foreignKeys[0].referencedFields, QStringList{"id"});
 }
 
+// Catches a column without a declared type read as binary (and so never generated): it takes
+// the storage class of its first value that is not NULL, a number or else text.
+TEST_F(SqliteSchema, UntypedColumnsTakeTheTypeOfTheirValues)
+{
+    ASSERT_NO_FATAL_FAILURE(run({
+        "CREATE VIEW totals AS SELECT id, \"the total\" * 1.5 AS scaled, id + 1 AS next, "
+        "'n' || id AS label, NULL AS unknown, picture FROM \"order\"",
+        "CREATE TABLE loose (a, b, c)",
+        "INSERT INTO loose VALUES (NULL, 'text', NULL), (7, 2.5, NULL)",
+    }));
+    const TSchemaSnapshot s = readSchema(args());
+    const struct
+    {
+        const char *object;
+        const char *field;
+        int adoType;
+    } cases[] = {
+        {"totals", "scaled", Ado::adDouble},      {"totals", "next", Ado::adBigInt},
+        {"totals", "label", Ado::adLongVarWChar}, {"totals", "unknown", Ado::adLongVarWChar},
+        {"totals", "picture", Ado::adLongVarBinary}, // declared BLOB through the view
+        {"loose", "a", Ado::adBigInt},            {"loose", "b", Ado::adLongVarWChar},
+        {"loose", "c", Ado::adLongVarWChar},      {"order", "misc", Ado::adLongVarWChar},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.object) + "." + c.field);
+        const TSchemaField &f = field(object(s, c.object), c.field);
+        EXPECT_EQ(f.adoType, c.adoType);
+        EXPECT_TRUE(f.supported);
+    }
+}
+
+// Catches loading one object reading other rows or losing what the full read finds: keys,
+// foreign keys that leave the referenced columns to the other table's key, unique columns,
+// defaults, views.
+TEST_F(SqliteSchema, OneObjectAloneMatchesTheFullRead)
+{
+    const TSchemaSnapshot all = readSchema(args());
+    for (const char *name : {"order", "order line", "äpfel", "big orders"}) {
+        SCOPED_TRACE(name);
+        const TSchemaSnapshot one = readSchema(args(), only(QString::fromUtf8(name)));
+        ASSERT_EQ(one.objects.size(), 1);
+        const TSchemaObject &read = one.objects.first();
+        const TSchemaObject &full = object(all, name);
+        EXPECT_EQ(read.kind, full.kind);
+        EXPECT_EQ(read.viewDefinition, full.viewDefinition);
+        EXPECT_EQ(read.primaryKey, full.primaryKey);
+        ASSERT_EQ(read.fields.size(), full.fields.size());
+        for (qsizetype i = 0; i < read.fields.size(); ++i) {
+            const TSchemaField &a = read.fields[i];
+            const TSchemaField &b = full.fields[i];
+            SCOPED_TRACE(b.name.toStdString());
+            EXPECT_EQ(a.name, b.name);
+            EXPECT_EQ(a.adoType, b.adoType);
+            EXPECT_EQ(a.size, b.size);
+            EXPECT_EQ(a.notNull, b.notNull);
+            EXPECT_EQ(a.defaultValue, b.defaultValue);
+            EXPECT_EQ(a.autoIncrement, b.autoIncrement);
+            EXPECT_EQ(a.unique, b.unique);
+            EXPECT_EQ(a.isPrimaryKey, b.isPrimaryKey);
+            EXPECT_EQ(a.position, b.position);
+        }
+        ASSERT_EQ(read.foreignKeys.size(), full.foreignKeys.size());
+        for (qsizetype i = 0; i < read.foreignKeys.size(); ++i) {
+            EXPECT_EQ(read.foreignKeys[i].fields, full.foreignKeys[i].fields);
+            EXPECT_EQ(read.foreignKeys[i].referencedFields, full.foreignKeys[i].referencedFields);
+        }
+    }
+    EXPECT_TRUE(readSchema(args(), only(QStringLiteral("ORDER"))).objects.isEmpty());
+    EXPECT_TRUE(readSchema(args(), only(QStringLiteral("sqlite_sequence"))).objects.isEmpty());
+}
+
+// Catches loading one object reading the whole catalogue: a view that can no longer run (its
+// table was dropped) makes the full read fail, and loading another object must not.
+TEST_F(SqliteSchema, OneObjectLoadsBesideABrokenView)
+{
+    ASSERT_NO_FATAL_FAILURE(run({"CREATE TABLE gone (x INTEGER)",
+                                 "CREATE VIEW broken AS SELECT x FROM gone", "DROP TABLE gone"}));
+    EXPECT_THROW(readSchema(args()), TDatabaseError);
+    const TSchemaSnapshot one = readSchema(args(), only(QStringLiteral("order line")));
+    ASSERT_EQ(one.objects.size(), 1);
+    EXPECT_EQ(one.objects.first().fields.size(), 3);
+}
+
 // Catches dynamic loading reading the fields anyway.
 TEST_F(SqliteSchema, NamesOnly)
 {
-    const TSchemaSnapshot s = readSchema(args(), {true});
+    const TSchemaSnapshot s = readSchema(args(), {true, {}});
     EXPECT_EQ(s.objects.size(), 4);
     EXPECT_TRUE(s.namesOnly);
     for (const TSchemaObject &o : s.objects)

@@ -1,89 +1,75 @@
 'use strict';
 // End to end: the field properties the fields grid sets (caption, the pages that show a field,
 // read-only, default value, edit tag, aggregate) as the generated application honours them.
-// The staged generator writes the demo application from a hand-written script; PHP serves it.
-// Usage: node FieldPropsE2E.js <base folder> <demo.db>
+// A copy of the demo project gets the properties through the model (varnisto_e2e_site --set)
+// and generates through the program; PHP serves it.
+// Usage: node FieldPropsE2E.js <base folder> <demo folder> <varnisto_e2e_site>
 
 const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { spawnSync, execFileSync } = require('child_process');
-const { check, failureCount, startPhp, Browser } = require('./e2eSupport');
+const { spawnSync } = require('child_process');
+const { check, finish, startPhp, Browser, sqliteDatabase, sql: runSql } = require('./e2eSupport');
 
 const baseFolder = path.resolve(process.argv[2]);
-const demoDb = path.resolve(process.argv[3]);
-const generator = path.join(baseFolder, 'node', 'node_modules', 'varnisto', 'varnisto.js');
-const templateFile = path.join(baseFolder, 'tpl20210.zip');
+const demoFolder = path.resolve(process.argv[3]);
+const siteTool = path.resolve(process.argv[4]);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-fields-e2e-'));
+const project = path.join(work, 'demo', 'demo.qrx');
+const dbFile = path.join(work, 'demo', 'demo.db');
 
-function field(Name, AdoType, options = {}) {
-    return { Name, AdoType, FldVar: '', Caption: '', IsPrimaryKey: false, NotNull: false, Supported: true,
-        ShowOnList: true, ShowOnView: true, ShowOnAdd: true, ShowOnEdit: true, Sortable: true, SortPosition: 0,
-        SortOrder: '', QuickSearch: false, EditTag: 'TEXT', ReadOnly: false, DefaultValue: '', Aggregate: '',
-        ...options };
-}
-
-function script(folder, dbFile, productFields) {
-    return {
-        FormatVersion: 1, GenAll: false, TemplateFile: templateFile,
-        TemplateCacheFolder: path.join(work, 'cache'), ProjectFolder: folder + '/',
-        Project: { ProjectName: 'Fields', SecurityMode: 'None', OutputNameMode: 'Original', OutputNameAffix: '',
-            LowercaseOutputNames: true, StartPage: '' },
-        Database: { DbType: 'SQLITE', DbName: 'demo', DbPath: '', DbPhyPath: dbFile, DbUID: '', DbPWD: '' },
-        Objects: [{ TblName: 'products', TblType: 'TABLE', TblVar: '', TblGen: true, TblCaption: 'Products',
-            TblView: true, TblAdd: true, TblCopy: false, TblEdit: true, TblDelete: true, TblBasicSearch: false,
-            TblDefault: true, TblFilter: '', UserIdField: '', PrimaryKey: 'ProductID', Fields: productFields,
-            OutputPages: [] }],
-        OtherFiles: [],
-    };
-}
-
-function productFields(changes = {}) {
-    const key = { IsPrimaryKey: true, NotNull: true, ShowOnAdd: false, ShowOnEdit: false };
+// The products' fields as the tests set them; EXTRA adds --set lines.
+function productSets(extra = []) {
     return [
-        field('ProductID', 3, key),
-        field('ProductName', 202, { Caption: 'Product', NotNull: true, DefaultValue: "'New ' . date('Y')",
-            Aggregate: 'COUNT', EditTag: 'TEXTAREA' }),
-        field('UnitPrice', 131, { Caption: 'Price', ReadOnly: true, DefaultValue: '2 * 21 // the usual price ?',
-            Aggregate: 'TOTAL' }),
-        field('UnitsInStock', 3, { ShowOnList: false, Aggregate: 'AVERAGE', EditTag: 'SELECT' }),
-        field('Discontinued', 11, { EditTag: 'CHECKBOX', Aggregate: 'TOTAL' }),
-        ...(changes.extra || []),
-    ];
+        'ProductName.Caption=Product', "ProductName.DefaultValue='New ' . date('Y')", 'ProductName.Aggregate=COUNT',
+        'ProductName.EditTag=TEXTAREA',
+        'UnitPrice.Caption=Price', 'UnitPrice.ReadOnly=true', 'UnitPrice.DefaultValue=2 * 21 // the usual price ?',
+        'UnitPrice.Aggregate=TOTAL',
+        'UnitsInStock.ShowOnList=false', 'UnitsInStock.Aggregate=AVERAGE', 'UnitsInStock.EditTag=SELECT',
+        'Discontinued.EditTag=CHECKBOX', 'Discontinued.Aggregate=TOTAL', ...extra,
+    ].map((set) => 'products.' + set);
 }
 
-function runGenerator(file) {
-    const run = spawnSync('node', [generator, file], { cwd: os.tmpdir(), encoding: 'utf8' });
-    return { status: run.status, lines: (run.stdout + run.stderr).split('\n').filter((l) => l !== '') };
-}
-
-function generate(name, fields, dbFile) {
+// Generates the demo copy with the given --set lines into work/NAME; the run's status and text.
+function generate(name, sets) {
     const out = path.join(work, name);
-    const file = path.join(work, name + '.json');
-    fs.writeFileSync(file, JSON.stringify(script(out, dbFile, fields), null, 1), { mode: 0o600 });
-    return { out, run: runGenerator(file) };
+    const args = ['--base', baseFolder, '--out', out, '--project', project];
+    for (const set of sets) args.push('--set', set);
+    const run = spawnSync(siteTool, args, { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+    return { out, run: { status: run.status, lines: (run.stdout + run.stderr).split('\n').filter((l) => l !== '') } };
 }
 
-function sql(dbFile, statement) {
-    return JSON.parse(execFileSync('sqlite3', ['-json', dbFile, statement], { encoding: 'utf8' }) || '[]');
+function sql(file, statement) {
+    return runSql(sqliteDatabase(file), statement);
+}
+
+function phpFilesIn(folder) {
+    return fs.existsSync(folder) ? fs.readdirSync(folder).filter((n) => n.endsWith('.php')) : [];
+}
+
+// The form control (input, textarea or select) posted as NAME, or null.
+function control(body, name) {
+    const m = body.match(new RegExp('<(input|textarea|select)\\b[^>]*\\bname="' + name + '"[^>]*>', 'i'));
+    return m ? m[0] : null;
 }
 
 function headerCells(body) {
     const head = body.slice(body.indexOf('<thead>'), body.indexOf('</thead>'));
-    return [...head.matchAll(/<th>(?:<a [^>]*>)?([^<]*)/g)].map((m) => m[1]).filter((t) => t !== '');
+    // The action column's header is a screen-reader text, not a field.
+    return [...head.matchAll(/<th\b(?![^>]*varnisto-actions)[^>]*>([\s\S]*?)<\/th>/g)]
+        .map((m) => m[1].replace(/<[^>]*>/g, '').trim()).filter((t) => t !== '');
 }
 
 async function main() {
-    assert.ok(fs.existsSync(generator), 'generator not staged: ' + generator);
-    const dbFile = path.join(work, 'demo.db');
-    fs.copyFileSync(demoDb, dbFile);
+    fs.mkdirSync(path.dirname(project));
+    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(work, 'demo', file));
     const year = String(new Date().getFullYear());
-    const { out, run } = generate('app', productFields({ extra: [] }), dbFile);
+    const { out, run } = generate('app', productSets());
 
     await check('the generation succeeds and every file passes php -l', () => {
         assert.strictEqual(run.status, 0, run.lines.join('\n'));
-        for (const f of fs.readdirSync(out).filter((n) => n.endsWith('.php'))) {
+        for (const f of phpFilesIn(out)) {
             const lint = spawnSync('php', ['-l', path.join(out, f)], { encoding: 'utf8' });
             assert.strictEqual(lint.status, 0, f + ': ' + lint.stdout + lint.stderr);
         }
@@ -96,11 +82,10 @@ async function main() {
         ['an open bracket', "max(1, 2", 'not closed'],
         ['an open string', "'abc", 'does not end']]) {
         await check('a default value holding ' + name + ' stops the run before any file is written', () => {
-            const bad = generate('bad-' + name.replace(/\W+/g, '-'), productFields({ extra: [
-                field('Discontinued', 11, { DefaultValue: expression, FldVar: 'Discontinued2' })] }), dbFile);
+            const bad = generate('bad-' + name.replace(/\W+/g, '-'), productSets(['Discontinued.DefaultValue=' + expression]));
             assert.strictEqual(bad.run.status, 1, bad.run.lines.join('\n'));
             assert.ok(bad.run.lines.some((l) => l.startsWith('Error: ') && l.includes(problem)), bad.run.lines.join('\n'));
-            assert.ok(!fs.existsSync(bad.out), 'files written');
+            assert.deepStrictEqual(phpFilesIn(bad.out), [], 'files written');
         });
     }
 
@@ -123,16 +108,16 @@ async function main() {
         });
         await check('the add page starts from the default values and shows the read-only field without input', async () => {
             const add = (await browser.request('productsadd.php')).body;
-            assert.ok(add.includes('<textarea id="f_x_ProductName" name="x_ProductName" rows="4" cols="40">New ' + year +
-                '</textarea>'), add);
-            assert.ok(add.includes('<span class="varnisto-readonly" id="f_x_UnitPrice">42</span>'), add);
-            assert.ok(!add.includes('name="x_UnitPrice"'));
-            assert.ok(add.includes('type="checkbox" id="f_x_Discontinued"'));
-            assert.ok(add.includes('type="text" id="f_x_UnitsInStock"'), 'SELECT is a text box for now');
+            assert.ok(new RegExp('<textarea\\b[^>]*name="x_ProductName"[^>]*>New ' + year + '</textarea>').test(add), add);
+            const shown = add.match(/<[a-z]+\b[^>]*\bid="[^"]*UnitPrice"[^>]*>([^<]*)/i);
+            assert.ok(shown && (/\bvalue="42"/.test(shown[0]) || shown[1].trim() === '42'), 'the read-only value');
+            assert.strictEqual(control(add, 'x_UnitPrice'), null, 'a read-only field has an input');
+            assert.ok(/type="checkbox"/.test(control(add, 'x_Discontinued') || ''), 'Discontinued');
+            assert.ok(/type="text"/.test(control(add, 'x_UnitsInStock') || ''), 'SELECT is a text box for now');
         });
         await check('a posted value of a read-only field is ignored; its default is stored', async () => {
             const token = await browser.token('productsadd.php');
-            await browser.request('productsadd.php', { varnisto_token: token, x_ProductName: 'Posted',
+            await browser.request('productsadd.php', { token, x_ProductName: 'Posted',
                 x_UnitPrice: '999', x_UnitsInStock: '5', x_Discontinued: '0' });
             const rows = sql(dbFile, "SELECT UnitPrice, UnitsInStock FROM products WHERE ProductName = 'Posted'");
             assert.strictEqual(rows.length, 1);
@@ -142,7 +127,7 @@ async function main() {
         await check('an edit leaves a read-only field as it was', async () => {
             const id = sql(dbFile, "SELECT ProductID FROM products WHERE ProductName = 'Posted'")[0].ProductID;
             const token = await browser.token('productsedit.php?k_ProductID=' + id);
-            await browser.request('productsedit.php', { varnisto_token: token, k_ProductID: String(id),
+            await browser.request('productsedit.php', { token, k_ProductID: String(id),
                 x_ProductName: 'Edited', x_UnitPrice: '1', x_UnitsInStock: '6', x_Discontinued: '1' });
             const row = sql(dbFile, 'SELECT ProductName, UnitPrice, Discontinued FROM products WHERE ProductID = ' + id)[0];
             assert.strictEqual(row.ProductName, 'Edited');
@@ -153,29 +138,24 @@ async function main() {
         php.kill();
     }
 
-    const tags = generate('tags', [field('ProductID', 3, { IsPrimaryKey: true, ShowOnAdd: false, ShowOnEdit: false }),
-        field('ProductName', 202, { EditTag: 'PASSWORD' }), field('UnitPrice', 131, { EditTag: 'HIDDEN' }),
-        field('UnitsInStock', 3, { EditTag: 'CHECKBOX' }), field('Discontinued', 11, { EditTag: 'RADIO' })], dbFile);
+    const tags = generate('tags', ['ProductName.EditTag=PASSWORD', 'UnitPrice.EditTag=HIDDEN',
+        'UnitsInStock.EditTag=CHECKBOX', 'Discontinued.EditTag=RADIO'].map((set) => 'products.' + set));
     await check('edit tags: password, hidden; CHECKBOX off a Boolean and RADIO are text boxes for now', async () => {
         assert.strictEqual(tags.run.status, 0, tags.run.lines.join('\n'));
         const server = await startPhp(work, tags.out);
         try {
             const add = (await new Browser(server.url).request('productsadd.php')).body;
-            assert.ok(add.includes('type="password" id="f_x_ProductName"'), add);
-            assert.ok(add.includes('<input type="hidden" name="x_UnitPrice"'), add);
-            assert.ok(add.includes('type="text" id="f_x_UnitsInStock"'), add);
-            assert.ok(add.includes('type="checkbox" id="f_x_Discontinued"'), 'a Boolean field stays a check box');
+            assert.ok(/type="password"/.test(control(add, 'x_ProductName') || ''), add);
+            assert.ok(/type="hidden"/.test(control(add, 'x_UnitPrice') || ''), add);
+            assert.ok(/type="text"/.test(control(add, 'x_UnitsInStock') || ''), add);
+            assert.ok(/type="checkbox"/.test(control(add, 'x_Discontinued') || ''), 'a Boolean field stays a check box');
         } finally {
             server.php.kill();
         }
     });
 }
 
-main().then(() => {
-    fs.rmSync(work, { recursive: true, force: true });
-    console.log(failureCount() === 0 ? 'all checks passed' : failureCount() + ' check(s) failed');
-    process.exit(failureCount() === 0 ? 0 : 1);
-}, (e) => {
+main().then(() => finish(work), (e) => {
     console.log('FAIL ' + (e && e.stack || e));
     process.exit(1);
 });

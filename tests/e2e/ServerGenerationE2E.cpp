@@ -11,6 +11,7 @@
 #include "tests/database/ServerEnvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
@@ -20,8 +21,10 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QThread>
 #include <QTimer>
 #include <QUrlQuery>
@@ -79,8 +82,7 @@ public:
     }
     QString token(const QString &page)
     {
-        static const QRegularExpression field(
-            QStringLiteral("name=\"varnisto_token\" value=\"([0-9a-f]+)\""));
+        static const QRegularExpression field(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
         return field.match(get(page).body).captured(1);
     }
 
@@ -128,16 +130,15 @@ protected:
         if (!found)
             return;
         m_args = *found;
-        m_admin.open(Database::qtConnectionSettings(Database::providerSettings(m_args, {})),
-                     false);
+        m_admin.open(Database::qtConnectionSettings(Database::providerSettings(m_args, {})), false);
         // MariaDB's tests share one database; the lock they hold keeps this one's schema
         // reading clear of their fixtures.
         if (!isPostgres()) {
             ASSERT_EQ(value(QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")),
                       QStringLiteral("1"));
         }
-        for (const char *statement : isPostgres() ? std::span(kPostgresFixture)
-                                                  : std::span(kMariaDbFixture))
+        for (const char *statement :
+             isPostgres() ? std::span(kPostgresFixture) : std::span(kMariaDbFixture))
             exec(QString::fromUtf8(statement));
 
         MessageService::clearTest();
@@ -224,7 +225,9 @@ protected:
         m_form->TabGenerateShow();
         m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
         m_form->BrowEditDestFolder->setText(site());
-        m_form->SetNodeFolder(QString());
+        // The node on the PATH runs the generator and the style tools.
+        m_form->SetNodeFolder(
+            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
         m_form->dxBarBtnGenerateAllClick();
     }
 
@@ -235,12 +238,12 @@ protected:
         const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
         m_php.start(QStringLiteral("php"),
                     {QStringLiteral("-d"), QStringLiteral("session.save_path=") + sessions,
-                     QStringLiteral("-d"), QStringLiteral("display_errors=0"),
-                     QStringLiteral("-S"), address, QStringLiteral("-t"), site()});
+                     QStringLiteral("-d"), QStringLiteral("display_errors=0"), QStringLiteral("-S"),
+                     address, QStringLiteral("-t"), site()});
         m_php.waitForStarted();
         const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
         TBrowser probe(base);
-        for (int i = 0; i < 100 && probe.get(QStringLiteral("common.php")).status == 0; ++i)
+        for (int i = 0; i < 100 && probe.get(QStringLiteral("index.php")).status == 0; ++i)
             QThread::msleep(50);
         return base;
     }
@@ -255,6 +258,15 @@ protected:
 QStringList shownTexts()
 {
     return MessageService::shownTexts();
+}
+
+// What the console of a run that did not end cleanly shows.
+QString consoleText(TMainForm &form)
+{
+    const auto *memo = form.ProgressForm
+                           ? form.ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
+                           : nullptr;
+    return memo ? memo->toPlainText() : QString();
 }
 
 } // namespace
@@ -272,13 +284,15 @@ TEST_P(ServerGenerationE2E, GeneratedApplicationListsAddsEditsAndDeletes)
     view->SetViewDefinition(QStringLiteral("SELECT 'stale'"));
 
     generate();
-    ASSERT_EQ(m_form->ProgressForm, nullptr) << shownTexts().join('\n').toStdString();
+    ASSERT_EQ(m_form->ProgressForm, nullptr)
+        << shownTexts().join('\n').toStdString() << consoleText(*m_form).toStdString();
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
     EXPECT_TRUE(view->ViewDefinition().contains(QLatin1String("gen_customers")))
         << view->ViewDefinition().toStdString();
 
     const QStringList files = QDir(site()).entryList({QStringLiteral("*.php")});
-    ASSERT_TRUE(files.contains(QStringLiteral("gen_customerslist.php"))) << files.join(' ').toStdString();
+    ASSERT_TRUE(files.contains(QStringLiteral("gen_customerslist.php")))
+        << files.join(' ').toStdString();
     for (const QString &file : files) {
         QProcess lint;
         lint.start(QStringLiteral("php"), {QStringLiteral("-l"), QDir(site()).filePath(file)});
@@ -290,38 +304,40 @@ TEST_P(ServerGenerationE2E, GeneratedApplicationListsAddsEditsAndDeletes)
     const TResponse list = browser.get(QStringLiteral("gen_customerslist.php"));
     EXPECT_EQ(list.status, 200);
     EXPECT_TRUE(list.body.contains(QLatin1String("Northwind Kiosk"))) << list.body.toStdString();
-    EXPECT_TRUE(browser.get(QStringLiteral("gen_citieslist.php")).body.contains(QLatin1String("Turku")));
+    EXPECT_TRUE(
+        browser.get(QStringLiteral("gen_citieslist.php")).body.contains(QLatin1String("Turku")));
 
     const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + table();
     const QString before = value(count);
     const TResponse added = browser.post(
         QStringLiteral("gen_customersadd.php"),
-        {{QStringLiteral("varnisto_token"), browser.token(QStringLiteral("gen_customersadd.php"))},
+        {{QStringLiteral("token"), browser.token(QStringLiteral("gen_customersadd.php"))},
          {QStringLiteral("x_name"), QStringLiteral("Added & Sons")},
          {QStringLiteral("x_city"), QStringLiteral("Kemi")}});
     EXPECT_EQ(added.status, 303) << added.body.toStdString();
-    const QString id = value(QStringLiteral("SELECT id FROM ") + table()
-                             + QStringLiteral(" WHERE name = 'Added & Sons'"));
+    const QString id = value(QStringLiteral("SELECT id FROM ") + table() +
+                             QStringLiteral(" WHERE name = 'Added & Sons'"));
     ASSERT_FALSE(id.startsWith(QLatin1String("(no row"))) << id.toStdString();
 
     const QString editPage = QStringLiteral("gen_customersedit.php?k_id=") + id;
     browser.post(QStringLiteral("gen_customersedit.php"),
-                 {{QStringLiteral("varnisto_token"), browser.token(editPage)},
+                 {{QStringLiteral("token"), browser.token(editPage)},
                   {QStringLiteral("k_id"), id},
                   {QStringLiteral("x_name"), QStringLiteral("Added & Sons")},
                   {QStringLiteral("x_city"), QStringLiteral("Oulu")}});
-    EXPECT_EQ(value(QStringLiteral("SELECT city FROM ") + table() + QStringLiteral(" WHERE id = ") + id),
-              QStringLiteral("Oulu"));
+    EXPECT_EQ(
+        value(QStringLiteral("SELECT city FROM ") + table() + QStringLiteral(" WHERE id = ") + id),
+        QStringLiteral("Oulu"));
 
-    const TResponse forged = browser.post(QStringLiteral("gen_customersdelete.php"),
-                                          {{QStringLiteral("k_id"), id}});
+    const TResponse forged =
+        browser.post(QStringLiteral("gen_customersdelete.php"), {{QStringLiteral("k_id"), id}});
     EXPECT_EQ(forged.status, 403);
     EXPECT_EQ(value(count), QString::number(before.toInt() + 1));
 
     const QString deletePage = QStringLiteral("gen_customersdelete.php?k_id=") + id;
-    browser.post(QStringLiteral("gen_customersdelete.php"),
-                 {{QStringLiteral("varnisto_token"), browser.token(deletePage)},
-                  {QStringLiteral("k_id"), id}});
+    browser.post(
+        QStringLiteral("gen_customersdelete.php"),
+        {{QStringLiteral("token"), browser.token(deletePage)}, {QStringLiteral("k_id"), id}});
     EXPECT_EQ(value(count), before);
 }
 

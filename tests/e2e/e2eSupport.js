@@ -1,13 +1,14 @@
 'use strict';
-// What the end-to-end scripts share: named checks that report and count their failures, a PHP
-// built-in server on a free loopback port and a small browser that keeps the session cookie and
-// reads the form token.
+// What the end-to-end scripts share: named checks that report and count their failures, the
+// program's own generation road (varnisto_e2e_site), the generated descriptions read back
+// through PHP, SQL on the three databases through PDO, a PHP built-in server on a free loopback
+// port and a small browser that keeps the session cookie and reads forms.
 
 const assert = require('assert');
 const fs = require('fs');
 const net = require('net');
 const path = require('path');
-const { spawn } = require('child_process');
+const { spawn, spawnSync } = require('child_process');
 
 let failures = 0;
 async function check(name, body) {
@@ -16,12 +17,19 @@ async function check(name, body) {
         console.log('ok   ' + name);
     } catch (e) {
         failures++;
-        console.log('FAIL ' + name + '\n     ' + String(e && e.stack || e).split('\n').slice(0, 4).join('\n     '));
+        console.log('FAIL ' + name + '\n     ' + String(e && e.stack || e).split('\n').slice(0, 6).join('\n     '));
     }
 }
 
 function failureCount() {
     return failures;
+}
+
+// Ends the script: 0 when every check passed.
+function finish(work) {
+    if (work && failures === 0) fs.rmSync(work, { recursive: true, force: true });
+    console.log(failures === 0 ? 'all checks passed' : failures + ' check(s) failed' + (work ? ' (files kept in ' + work + ')' : ''));
+    process.exit(failures === 0 ? 0 : 1);
 }
 
 function freePort() {
@@ -33,17 +41,94 @@ function freePort() {
     });
 }
 
-// Serves the folder ROOT with php -S, its sessions in a new folder below WORK.
-async function startPhp(work, root) {
+// ---- generation through the program
+
+// Runs varnisto_e2e_site with the given options; throws with its output when the run fails.
+function generateSite(tool, base, out, options) {
+    const args = ['--base', base, '--out', out];
+    for (const [name, value] of options) args.push('--' + name, value);
+    const run = spawnSync(tool, args, { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
+    if (run.status !== 0) throw new Error('generation failed (' + run.status + '):\n' + run.stdout + run.stderr);
+    return run.stdout + run.stderr;
+}
+
+// A description file (meta/*.php, config.php) as PHP returns it.
+function phpArray(file) {
+    const code = 'define("VARNISTO_RUNTIME", true); echo json_encode(require $argv[1]);';
+    const run = spawnSync('php', ['-r', code, file], { encoding: 'utf8' });
+    if (run.status !== 0) throw new Error('cannot read ' + file + ': ' + run.stdout + run.stderr);
+    return JSON.parse(run.stdout);
+}
+
+// The application and object descriptions of a generated site: { app, objects: {name: meta} }.
+function readSite(site) {
+    const app = phpArray(path.join(site, 'meta', 'app.php'));
+    const objects = {};
+    for (const file of fs.readdirSync(path.join(site, 'meta'))) {
+        if (file === 'app.php' || !file.endsWith('.php')) continue;
+        const meta = phpArray(path.join(site, 'meta', file));
+        meta.file = file;
+        objects[meta.name] = meta;
+    }
+    return { app, objects };
+}
+
+// The param (input and URL name) of a field of a description.
+function param(meta, field) {
+    const found = meta.fields.find((f) => f.name === field);
+    assert.ok(found, 'no field ' + field + ' in ' + meta.name);
+    return found.param;
+}
+
+// ---- databases
+
+// The connection of each database of the tests; null when its server is not configured.
+function database(kind) {
+    const env = process.env;
+    if (kind === 'PostgreSQL') {
+        if (!env.VARNISTO_PG_HOST) return null;
+        return { kind, dialect: 'pgsql', user: env.VARNISTO_PG_USER, password: env.VARNISTO_PG_PASSWORD,
+            dsn: `pgsql:host=${env.VARNISTO_PG_HOST};port=${env.VARNISTO_PG_PORT};dbname=${env.VARNISTO_PG_DATABASE}` };
+    }
+    if (kind === 'MariaDB') {
+        if (!env.VARNISTO_MARIADB_HOST) return null;
+        return { kind, dialect: 'mysql', user: env.VARNISTO_MARIADB_USER, password: env.VARNISTO_MARIADB_PASSWORD,
+            dsn: `mysql:host=${env.VARNISTO_MARIADB_HOST};port=${env.VARNISTO_MARIADB_PORT};` +
+                `dbname=${env.VARNISTO_MARIADB_DATABASE};charset=utf8mb4` };
+    }
+    throw new Error('unknown database ' + kind);
+}
+
+function sqliteDatabase(file) {
+    return { kind: 'SQLite', dialect: 'sqlite', dsn: 'sqlite:' + file, user: null, password: null, file };
+}
+
+// Runs the statements on the database; the rows of the last one.
+function sql(db, statements) {
+    const list = Array.isArray(statements) ? statements : [statements];
+    const run = spawnSync('php', [path.join(__dirname, 'sql.php')], { encoding: 'utf8',
+        input: JSON.stringify({ dsn: db.dsn, user: db.user, password: db.password, statements: list }) });
+    if (run.status !== 0) throw new Error('SQL failed: ' + list.join('; ').slice(0, 300) + '\n' + run.stdout + run.stderr);
+    return JSON.parse(run.stdout || '[]');
+}
+
+// ---- the web server and the browser
+
+// Serves the folder ROOT with php -S, its sessions in a new folder below WORK. Extra -d
+// settings and environment variables may be given.
+async function startPhp(work, root, { ini = [], env = {} } = {}) {
     const port = await freePort();
     const sessions = fs.mkdtempSync(path.join(work, 'sessions-'));
-    const php = spawn('php', ['-d', 'session.save_path=' + sessions, '-d', 'display_errors=0', '-S',
-        '127.0.0.1:' + port, '-t', root], { stdio: 'ignore' });
+    const args = ['-d', 'session.save_path=' + sessions, '-d', 'display_errors=0', '-d', 'log_errors=1',
+        '-d', 'error_log=' + path.join(work, 'php-errors.log')];
+    for (const setting of ini) args.push('-d', setting);
+    const php = spawn('php', [...args, '-S', '127.0.0.1:' + port, '-t', root],
+        { stdio: 'ignore', env: { ...process.env, ...env } });
     const url = 'http://127.0.0.1:' + port + '/';
     for (let i = 0; i < 100; ++i) {
         try {
-            await fetch(url + 'common.php');
-            return { php, url };
+            await fetch(url + 'favicon.ico');
+            return { php, url, sessions };
         } catch (e) {
             await new Promise((r) => setTimeout(r, 50));
         }
@@ -52,27 +137,92 @@ async function startPhp(work, root) {
     throw new Error('php -S did not start');
 }
 
+function decodeEntities(text) {
+    return text.replace(/&(#x[0-9a-f]+|#[0-9]+|quot|amp|lt|gt|apos);/gi, (all, name) => {
+        const n = name.toLowerCase();
+        if (n.startsWith('#x')) return String.fromCodePoint(parseInt(n.slice(2), 16));
+        if (n.startsWith('#')) return String.fromCodePoint(parseInt(n.slice(1), 10));
+        return { quot: '"', amp: '&', lt: '<', gt: '>', apos: "'" }[n];
+    });
+}
+
+function attributes(tag) {
+    const result = {};
+    for (const m of tag.matchAll(/([a-zA-Z_:][-\w:.]*)(?:\s*=\s*(?:"([^"]*)"|'([^']*)'|([^\s>]+)))?/g)) {
+        if (m.index === 0) continue; // the tag name
+        result[m[1].toLowerCase()] = decodeEntities(m[2] ?? m[3] ?? m[4] ?? '');
+    }
+    return result;
+}
+
+// The POST forms of a page: [{ action, fields: {name: value}, html }], hidden and filled
+// inputs, text areas and ticked check boxes as a browser would send them.
+function postForms(body) {
+    const forms = [];
+    for (const m of body.matchAll(/<form\b([^>]*)>([\s\S]*?)<\/form>/gi)) {
+        const attrs = attributes('<form' + m[1] + '>');
+        if ((attrs.method || 'get').toLowerCase() !== 'post') continue;
+        const fields = {};
+        for (const input of m[2].matchAll(/<input\b[^>]*>/gi)) {
+            const a = attributes(input[0]);
+            if (!a.name || a.disabled !== undefined) continue;
+            const type = (a.type || 'text').toLowerCase();
+            if (['submit', 'button', 'reset', 'file', 'image'].includes(type)) continue;
+            if ((type === 'checkbox' || type === 'radio') && a.checked === undefined) continue;
+            fields[a.name] = a.value ?? (type === 'checkbox' ? 'on' : '');
+        }
+        for (const area of m[2].matchAll(/<textarea\b([^>]*)>([\s\S]*?)<\/textarea>/gi)) {
+            const a = attributes('<textarea' + area[1] + '>');
+            if (a.name) fields[a.name] = decodeEntities(area[2]);
+        }
+        for (const select of m[2].matchAll(/<select\b([^>]*)>([\s\S]*?)<\/select>/gi)) {
+            const a = attributes('<select' + select[1] + '>');
+            const chosen = select[2].match(/<option\b[^>]*\bselected\b[^>]*>/i) || select[2].match(/<option\b[^>]*>/i);
+            if (a.name && chosen) fields[a.name] = attributes(chosen[0]).value ?? '';
+        }
+        forms.push({ action: attrs.action ?? '', fields, html: m[0] });
+    }
+    return forms;
+}
+
 class Browser {
-    constructor(base) { this.base = base; this.cookie = ''; }
-    async request(page, form) {
+    constructor(base) { this.base = base; this.cookies = new Map(); }
+    get cookie() { return [...this.cookies].map(([k, v]) => k + '=' + v).join('; '); }
+    async request(page, form, { method } = {}) {
         const options = { redirect: 'manual', headers: {} };
-        if (this.cookie) options.headers.cookie = this.cookie;
+        if (this.cookies.size) options.headers.cookie = this.cookie;
         if (form) {
             options.method = 'POST';
             options.body = new URLSearchParams(form);
             options.headers['content-type'] = 'application/x-www-form-urlencoded';
         }
-        const response = await fetch(this.base + page, options);
-        const setCookie = response.headers.get('set-cookie');
-        if (setCookie) this.cookie = setCookie.split(';')[0];
-        return { status: response.status, body: await response.text(), location: response.headers.get('location') };
+        if (method) options.method = method;
+        const response = await fetch(new URL(page, this.base), options);
+        for (const line of response.headers.getSetCookie()) {
+            const [pair] = line.split(';');
+            const at = pair.indexOf('=');
+            this.cookies.set(pair.slice(0, at).trim(), pair.slice(at + 1).trim());
+        }
+        return { status: response.status, body: await response.text(), location: response.headers.get('location'),
+            headers: response.headers, setCookies: response.headers.getSetCookie() };
     }
+    // The session token of the first POST form of a page.
     async token(page) {
         const { body } = await this.request(page);
-        const match = body.match(/name="varnisto_token" value="([0-9a-f]+)"/);
-        assert.ok(match, 'no form token on ' + page);
+        const match = body.match(/name="token"\s+value="([^"]+)"/) || body.match(/value="([^"]+)"\s+name="token"/);
+        assert.ok(match, 'no form token on ' + page + '\n' + body.slice(0, 500));
         return match[1];
     }
 }
 
-module.exports = { check, failureCount, freePort, startPhp, Browser };
+// The rows of the first table body of a page, as lists of cell texts (tags taken out).
+function tableRows(body) {
+    const tbody = body.match(/<tbody\b[^>]*>([\s\S]*?)<\/tbody>/i);
+    if (!tbody) return [];
+    return [...tbody[1].matchAll(/<tr\b[^>]*>([\s\S]*?)<\/tr>/gi)].map((row) =>
+        [...row[1].matchAll(/<td\b[^>]*>([\s\S]*?)<\/td>/gi)].map((cell) =>
+            decodeEntities(cell[1].replace(/<[^>]*>/g, '')).replace(/\s+/g, ' ').trim()));
+}
+
+module.exports = { check, failureCount, finish, freePort, generateSite, phpArray, readSite, param, database,
+    sqliteDatabase, sql, startPhp, Browser, postForms, tableRows, decodeEntities, attributes };

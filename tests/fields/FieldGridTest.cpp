@@ -11,6 +11,10 @@
 #include "tests/main/TestEnvironment.h"
 
 #include <QAction>
+#include <QStyleOptionViewItem>
+#include <QApplication>
+#include <QPainter>
+#include <QImage>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -48,7 +52,8 @@ protected:
     {
         const QString file = settings.filePath(QStringLiteral("shop.db"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grid-fixture"));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("grid-fixture"));
             db.setDatabaseName(file);
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
@@ -124,7 +129,10 @@ protected:
         box->setCurrentIndex(i);
         emit box->activated(i);
     }
-    KTVTablePtr table(const QString &name) const { return form->PROJECT()->Database()->TableByName(name); }
+    KTVTablePtr table(const QString &name) const
+    {
+        return form->PROJECT()->Database()->TableByName(name);
+    }
     KTVFieldPtr field(const QString &tableName, const QString &name) const
     {
         return table(tableName)->Fields()->ItemByName(name);
@@ -133,17 +141,17 @@ protected:
     bool bandShown(int band) const
     {
         for (int c = 0; c < form->tlFields->columns().size(); ++c) {
-            if (form->tlFields->columns().at(c).band == form->tlFields->bands().at(band)
-                && !form->tlFields->isColumnHidden(c))
+            if (form->tlFields->columns().at(c).band == form->tlFields->bands().at(band) &&
+                !form->tlFields->isColumnHidden(c))
                 return true;
         }
         return false;
     }
-
 };
 
 const QStringList sqliteFixture{
-    QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, price NUMERIC(10,2), "
+    QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, name VARCHAR(40) NOT NULL, price "
+                   "NUMERIC(10,2), "
                    "added DATE, photo BLOB, note TEXT, flag BOOLEAN)"),
     QStringLiteral("CREATE TABLE empty_one (x INTEGER)"),
 };
@@ -164,11 +172,11 @@ TEST_F(FieldGridTest, LoadsTheColumnsOfASqliteTable)
         const char *quickSearch;
     } expected[] = {
         {"id", "4-Byte integer (adInteger)", "", "True", "False"},
-        {"name", "String (Unicode) (adVarWChar)", "40", "False", "False"},
+        {"name", "String (Unicode) (adVarWChar)", "40", "False", "True"},
         {"price", "Numeric (adNumeric)", "", "False", "False"},
         {"added", "Date (adDBDate)", "", "", "False"},
         {"photo", "Binary value (adLongVarBinary)", "", "", ""},
-        {"note", "Memo (Unicode) (adLongVarWChar)", "", "", "False"},
+        {"note", "Memo (Unicode) (adLongVarWChar)", "", "", "True"},
         {"flag", "Boolean (adBoolean)", "", "", ""},
     };
     for (int r = 0; r < 7; ++r) {
@@ -182,11 +190,14 @@ TEST_F(FieldGridTest, LoadsTheColumnsOfASqliteTable)
     }
     EXPECT_EQ(model()->item(row(QStringLiteral("id")), 0)->data(Qt::UserRole + 1).toInt(), 38);
     EXPECT_EQ(model()->item(row(QStringLiteral("name")), 0)->data(Qt::UserRole + 1).toInt(), 8);
-    for (const char *search : {"colSearch", "colExtendedSearch", "colSearchOperator", "colSearchOperator2",
-                               "colSearchDefaultValue", "colSearchDefaultValue2"})
+    for (const char *search :
+         {"colSearch", "colExtendedSearch", "colSearchOperator", "colSearchOperator2",
+          "colSearchDefaultValue", "colSearchDefaultValue2"})
         EXPECT_EQ(cell(QStringLiteral("photo"), search), QString()) << search;
-    EXPECT_FALSE(model()->item(row(QStringLiteral("photo")), column("colSearchOperator"))->isEditable());
-    EXPECT_TRUE(model()->item(row(QStringLiteral("name")), column("colSearchOperator"))->isEditable());
+    EXPECT_FALSE(
+        model()->item(row(QStringLiteral("photo")), column("colSearchOperator"))->isEditable());
+    EXPECT_TRUE(
+        model()->item(row(QStringLiteral("name")), column("colSearchOperator"))->isEditable());
     EXPECT_EQ(cell(QStringLiteral("name"), "colViewTag"), QStringLiteral("FORMATTED TEXT"));
     // The first row is focused and is the model's current field.
     ASSERT_NE(form->GetCurrentField(), nullptr);
@@ -213,7 +224,8 @@ TEST_F(FieldGridTest, SummaryReportShowsReportMode)
     for (int band : {3, 4, 5, 6})
         EXPECT_FALSE(bandShown(band)) << band;
     EXPECT_TRUE(bandShown(8));
-    for (const char *hidden : {"colPageNo", "colAutoUpdateValue", "colExport", "colAggregate", "colQuickSearch", "colSearch"})
+    for (const char *hidden : {"colPageNo", "colAutoUpdateValue", "colExport", "colAggregate",
+                               "colQuickSearch", "colSearch"})
         EXPECT_TRUE(grid->isColumnHidden(column(hidden))) << hidden;
 
     form->LoadFieldGrid(QStringLiteral("table1"), true);
@@ -250,8 +262,10 @@ TEST_F(FieldGridTest, EditedCellsWriteTheModelAndSurviveSaveAndReopen)
     choose(f, "colSearchOperator2", QStringLiteral("<>"));
 
     // Finished edits of default values remind that they are PHP expressions.
-    EXPECT_TRUE(shownTexts().join('\n').contains(QLatin1String("'Default value' is a valid PHP expression")));
-    EXPECT_TRUE(shownTexts().join('\n').contains(QLatin1String("'Search default value' is a valid PHP expression")));
+    EXPECT_TRUE(shownTexts().join('\n').contains(
+        QLatin1String("'Default value' is a valid PHP expression")));
+    EXPECT_TRUE(shownTexts().join('\n').contains(
+        QLatin1String("'Search default value' is a valid PHP expression")));
 
     const QString file = settings.filePath(QStringLiteral("shop.qrx"));
     ASSERT_TRUE(form->ROOT()->SaveProject(file)) << form->PROJECT()->LastError().toStdString();
@@ -309,7 +323,8 @@ TEST_F(FieldGridTest, EditTagChoicesGoThroughTheAcceptanceRule)
     choose(QStringLiteral("qty"), "colEditTag", QStringLiteral("FILE"));
     EXPECT_EQ(qty->EditTag(), before);
     EXPECT_EQ(cell(QStringLiteral("qty"), "colEditTag"), before == "NO" ? QString() : before);
-    EXPECT_TRUE(shownTexts().contains(QStringLiteral("The Edit Tag value \"FILE\" is not applicable to the field \"qty\".")));
+    EXPECT_TRUE(shownTexts().contains(
+        QStringLiteral("The Edit Tag value \"FILE\" is not applicable to the field \"qty\".")));
 
     MessageService::clearTest();
     choose(QStringLiteral("qty"), "colEditTag", QStringLiteral("TEXTAREA"));
@@ -318,7 +333,8 @@ TEST_F(FieldGridTest, EditTagChoicesGoThroughTheAcceptanceRule)
 
     ASSERT_TRUE(qty->ShowOnEdit());
     choose(QStringLiteral("qty"), "colEditTag", QString());
-    EXPECT_TRUE(shownTexts().contains(QStringLiteral("The Edit Tag value \"\" is not applicable to the field \"qty\".")));
+    EXPECT_TRUE(shownTexts().contains(
+        QStringLiteral("The Edit Tag value \"\" is not applicable to the field \"qty\".")));
     EXPECT_EQ(qty->EditTag(), QStringLiteral("TEXTAREA"));
     EXPECT_EQ(cell(QStringLiteral("qty"), "colEditTag"), QStringLiteral("TEXTAREA"));
 
@@ -337,9 +353,10 @@ TEST_F(FieldGridTest, AggregateOnATextFieldIsStoredThenReported)
     open(builder);
     form->LoadFieldGrid(QStringLiteral("table1"), true);
     choose(QStringLiteral("table1_f2"), "colAggregate", QStringLiteral("TOTAL"));
-    EXPECT_EQ(field(QStringLiteral("table1"), QStringLiteral("table1_f2"))->Aggregate(), QStringLiteral("TOTAL"));
-    EXPECT_TRUE(shownTexts().contains(
-        QStringLiteral("The aggregate value \"TOTAL\" is not applicable to the field \"table1_f2\".")));
+    EXPECT_EQ(field(QStringLiteral("table1"), QStringLiteral("table1_f2"))->Aggregate(),
+              QStringLiteral("TOTAL"));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral(
+        "The aggregate value \"TOTAL\" is not applicable to the field \"table1_f2\".")));
     MessageService::clearTest();
     choose(QStringLiteral("table1_f1"), "colAggregate", QStringLiteral("TOTAL"));
     EXPECT_TRUE(MessageService::shown().isEmpty());
@@ -380,14 +397,16 @@ TEST_F(FieldGridTest, CheckBoxCellsWriteTheModel)
     click(QStringLiteral("name"), "colAdd");
     EXPECT_TRUE(name->ShowOnAdd());
     ASSERT_EQ(MessageService::shown().size(), 1);
-    EXPECT_TRUE(MessageService::shown().at(0).text.startsWith(QLatin1String("Databases usually do not allow")));
+    EXPECT_TRUE(MessageService::shown().at(0).text.startsWith(
+        QLatin1String("Databases usually do not allow")));
     MessageService::clearTest();
     click(QStringLiteral("name"), "colAdd");
     EXPECT_FALSE(name->ShowOnAdd());
     EXPECT_TRUE(MessageService::shown().isEmpty());
 
     click(QStringLiteral("day"), "colPrimaryKey");
-    EXPECT_TRUE(shownTexts().contains(QStringLiteral("This field should not be used as primary key.")));
+    EXPECT_TRUE(
+        shownTexts().contains(QStringLiteral("This field should not be used as primary key.")));
     EXPECT_EQ(table(QStringLiteral("v"))->PrimaryKey(), QStringLiteral("ID"));
 
     MessageService::clearTest();
@@ -399,8 +418,8 @@ TEST_F(FieldGridTest, CheckBoxCellsWriteTheModel)
     EXPECT_FALSE(shownTexts().join('\n').contains(QLatin1String("If no primary key is defined")));
     EXPECT_EQ(table(QStringLiteral("v"))->PrimaryKey(), QStringLiteral("name"));
     click(QStringLiteral("name"), "colPrimaryKey");
-    EXPECT_TRUE(shownTexts().contains(
-        QStringLiteral("If no primary key is defined, only add/list/search page will be generated.")));
+    EXPECT_TRUE(shownTexts().contains(QStringLiteral(
+        "If no primary key is defined, only add/list/search page will be generated.")));
     EXPECT_EQ(table(QStringLiteral("v"))->PrimaryKey(), QString());
     EXPECT_FALSE(name->IsPrimaryKey());
 }
@@ -418,7 +437,8 @@ TEST_F(FieldGridTest, SelectAllOnAddTicksOnlyUpdatableFields)
     form->LoadFieldGrid(QStringLiteral("t"), true);
     focus(QStringLiteral("a"), "colAdd");
     form->FieldGridPopupMenuPopup(column("colAdd"));
-    QAction *selectAll = form->FieldGridPopupMenu->findChild<QAction *>(QStringLiteral("FieldGridSelectall"));
+    QAction *selectAll =
+        form->FieldGridPopupMenu->findChild<QAction *>(QStringLiteral("FieldGridSelectall"));
     ASSERT_NE(selectAll, nullptr);
     EXPECT_TRUE(selectAll->isEnabled());
     selectAll->trigger();
@@ -441,7 +461,8 @@ TEST_F(FieldGridTest, UnsupportedFieldsGoToTheirOwnTab)
     auto odd = builder.addField(*t, QStringLiteral("odd"), 132, 16);
     odd->SetSupported(false);
     builder.addTable(QStringLiteral("plain"));
-    builder.addField(*builder.project()->database()->tables()->table(QStringLiteral("plain")), QStringLiteral("x"), 3);
+    builder.addField(*builder.project()->database()->tables()->table(QStringLiteral("plain")),
+                     QStringLiteral("x"), 3);
     open(builder);
     QTreeWidgetItem *tables = form->TreeView1()->topLevelItem(0)->child(0);
     form->TreeView1()->setCurrentItem(tables->child(0));
@@ -517,6 +538,145 @@ TEST_F(FieldGridTest, ButtonsSayWhatTheyCannotDoYet)
 
 namespace {
 
+// Catches the first click on an editable cell opening an editor without the keyboard focus, so
+// that the text typed next goes nowhere (or only to the grid's search).
+TEST_F(FieldGridTest, FirstClickOnACellLetsTheTypedTextReachItsEditor)
+{
+    connectSqlite(sqliteFixture);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    form->TreeView1()->setFocus();
+    form->TreeView1()->setCurrentItem(form->FindObjectNode(table(QStringLiteral("items")), false));
+    QCoreApplication::sendPostedEvents();
+    form->PageControl1->setCurrentWidget(form->TabFields);
+    ASSERT_EQ(form->GetCurrentTable()->TblName(), QStringLiteral("items"));
+    const struct
+    {
+        const char *column;
+        const char *typed;
+        bool toTheGrid; // the keys go to the grid, which hands them to the editor
+    } cases[] = {
+        {"colWidth", "12", false}, {"colDefaultValue", "abc", true}, {"colTitle", "Cost", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        const QModelIndex index = model()->index(row(QStringLiteral("name")), column(c.column));
+        form->tlFields->scrollTo(index);
+        const QString before = index.data().toString();
+        QTest::mouseClick(form->tlFields->viewport(), Qt::LeftButton, {},
+                          form->tlFields->visualRect(index).center());
+        ASSERT_EQ(form->tlFields->currentIndex(), index);
+        QWidget *editor = form->tlFields->indexWidget(index);
+        ASSERT_NE(editor, nullptr);
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_TRUE(QApplication::focusWidget() == editor ||
+                    editor->isAncestorOf(QApplication::focusWidget()));
+        QTest::keyClicks(c.toTheGrid ? static_cast<QWidget *>(form->tlFields)
+                                     : QApplication::focusWidget(),
+                         QString::fromLatin1(c.typed));
+        auto *edit = qobject_cast<QLineEdit *>(editor);
+        if (!edit)
+            edit = editor->findChild<QLineEdit *>();
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), before + QString::fromLatin1(c.typed));
+        EXPECT_EQ(model()->index(index.row(), index.column()).data().toString(),
+                  before + QString::fromLatin1(c.typed));
+    }
+}
+
+// Catches a check cell that does not apply to its field (Primary Key of a date or a Boolean)
+// drawn as a partly ticked box, or drawn like an active unticked one.
+TEST_F(FieldGridTest, InapplicableCheckCellIsDrawnEmptyAndInactive)
+{
+    connectSqlite(sqliteFixture);
+    form->LoadFieldGrid(QStringLiteral("items"), true);
+    const auto paint = [&](const QString &field) {
+        QImage image(40, 22, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.initFrom(form->tlFields);
+        option.rect = image.rect();
+        option.widget = form->tlFields;
+        option.state = QStyle::State_Enabled;
+        form->tlFields->itemDelegate()->paint(&painter, option,
+                                              model()->index(row(field), column("colPrimaryKey")));
+        return image;
+    };
+    // The middle of the box: the tick of "True" and the dash of the partial state are drawn there.
+    const auto markedCentre = [](const QImage &image) {
+        for (int x = 17; x <= 23; ++x)
+            for (int y = 8; y <= 13; ++y)
+                if (qGray(image.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    ASSERT_EQ(cell(QStringLiteral("added"), "colPrimaryKey"), QString());
+    ASSERT_EQ(cell(QStringLiteral("name"), "colPrimaryKey"), QStringLiteral("False"));
+    ASSERT_TRUE(markedCentre(paint(QStringLiteral("id")))) << "a ticked box is seen";
+    for (const char *field : {"added", "flag"}) {
+        SCOPED_TRACE(field);
+        const QImage empty = paint(QString::fromLatin1(field));
+        EXPECT_FALSE(markedCentre(empty)) << "no tick, no partial state";
+        EXPECT_NE(empty, paint(QStringLiteral("name"))) << "drawn apart from an active box";
+    }
+}
+
+// Catches a fields grid whose header menu cannot show the Caption column, or forgets it when the
+// next object's fields are loaded.
+TEST_F(FieldGridTest, HeaderMenuShowsTheCaptionColumn)
+{
+    connectSqlite(sqliteFixture);
+    form->LoadFieldGrid(QStringLiteral("items"), true);
+    const int caption = column("colCaption");
+    ASSERT_TRUE(form->tlFields->isColumnHidden(caption));
+    form->FieldGridPopupMenuPopup(column("colFieldName"));
+    QAction *shown = nullptr;
+    for (QAction *command : form->FieldGridPopupMenu->actions()) {
+        if (command->text() == QStringLiteral("Caption"))
+            shown = command;
+    }
+    ASSERT_NE(shown, nullptr);
+    EXPECT_TRUE(shown->isCheckable());
+    shown->trigger();
+    EXPECT_FALSE(form->tlFields->isColumnHidden(caption));
+    form->LoadFieldGrid(QStringLiteral("empty_one"), true);
+    EXPECT_FALSE(form->tlFields->isColumnHidden(caption));
+    shown->trigger();
+    EXPECT_TRUE(form->tlFields->isColumnHidden(caption));
+}
+
+// Catches column captions and band captions cut when an object is selected in the tree (the
+// grid keeps its 100-pixel start widths), and names or types wider than their column.
+TEST_F(FieldGridTest, SelectingAnObjectFitsTheColumnsAndBands)
+{
+    connectSqlite({QStringLiteral("CREATE TABLE long_names (a_rather_long_field_name_for_a_column "
+                                  "INTEGER PRIMARY KEY, b VARCHAR(20))")});
+    form->resize(1400, 800);
+    form->show();
+    QTreeWidgetItem *tables = form->TreeView1()->topLevelItem(0)->child(0);
+    form->TreeView1()->setCurrentItem(tables->child(0));
+    QCoreApplication::sendPostedEvents();
+    TBandedTreeGrid *grid = form->tlFields;
+    const QFontMetrics metrics(grid->font());
+    const QFontMetrics headerMetrics(grid->header()->font());
+    for (const char *name : {"colFieldName", "colDataType"}) {
+        SCOPED_TRACE(name);
+        const int c = column(name);
+        EXPECT_GE(grid->columnWidth(c), headerMetrics.horizontalAdvance(
+                                            model()->headerData(c, Qt::Horizontal).toString()));
+        for (int r = 0; r < model()->rowCount(); ++r)
+            EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(model()->item(r, c)->text()));
+    }
+    const QList<QRect> bands = grid->bandHeader()->bandRects();
+    for (int b = 0; b < bands.size(); ++b) {
+        if (bands.at(b).isNull())
+            continue;
+        SCOPED_TRACE(grid->bands().at(b).toStdString());
+        EXPECT_GE(bands.at(b).width(), headerMetrics.horizontalAdvance(grid->bands().at(b)));
+    }
+}
+
 // Not a check: the grid over a SQLite table and over a summary report, looked at by eye.
 TEST_F(FieldGridTest, ScreenOfTheGrid)
 {
@@ -543,7 +703,8 @@ TEST_F(FieldGridTest, ScreenOfTheGrid)
 
 namespace {
 
-QString runTool(const QString &program, const QStringList &arguments, const QString &folder, int *exitCode)
+QString runTool(const QString &program, const QStringList &arguments, const QString &folder,
+                int *exitCode)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -558,19 +719,23 @@ QString runTool(const QString &program, const QStringList &arguments, const QStr
 // and a field taken off the list page with its check-box cell, as the list page shows them.
 TEST_F(FieldGridTest, CaptionAndListCellReachTheGeneratedListPage)
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("php")).isEmpty()
-        || QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("php")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         GTEST_SKIP() << "node and php are needed to generate and run the application";
-    const QString generator = QStringLiteral(VARNISTO_BUILD_FOLDER) + QStringLiteral("/node/node_modules/varnisto/varnisto.js");
+    const QString generator = QStringLiteral(VARNISTO_BUILD_FOLDER) +
+                              QStringLiteral("/node/node_modules/varnisto/varnisto.js");
     ASSERT_TRUE(QFileInfo::exists(generator)) << generator.toStdString();
     const QString dbFile = settings.filePath(QStringLiteral("shop.db"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("e2e-fixture"));
         db.setDatabaseName(dbFile);
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT, secret TEXT)")));
-        ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO people (name, secret) VALUES ('Aino', 'hush-hush')")));
+        ASSERT_TRUE(query.exec(QStringLiteral(
+            "CREATE TABLE people (id INTEGER PRIMARY KEY, name TEXT, secret TEXT)")));
+        ASSERT_TRUE(query.exec(
+            QStringLiteral("INSERT INTO people (name, secret) VALUES ('Aino', 'hush-hush')")));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("e2e-fixture"));
 
@@ -583,22 +748,26 @@ TEST_F(FieldGridTest, CaptionAndListCellReachTheGeneratedListPage)
     open(builder);
     const QString site = settings.filePath(QStringLiteral("site"));
     form->PROJECT()->Database()->SetDbPhyPath(dbFile);
-    form->PROJECT()->SetTemplateFile(QStringLiteral(VARNISTO_BUILD_FOLDER) + QStringLiteral("/tpl20210.zip"));
+    form->PROJECT()->SetTemplateFile(QStringLiteral(VARNISTO_BUILD_FOLDER) +
+                                     QStringLiteral("/tpl20210.zip"));
     form->PROJECT()->SetProjectFolder(site + QLatin1Char('/'));
 
     form->LoadFieldGrid(QStringLiteral("people"), true);
-    field(QStringLiteral("people"), QStringLiteral("name"))->SetCaption(QStringLiteral("Given name"));
+    field(QStringLiteral("people"), QStringLiteral("name"))
+        ->SetCaption(QStringLiteral("Given name"));
     click(QStringLiteral("secret"), "colList");
     ASSERT_FALSE(field(QStringLiteral("people"), QStringLiteral("secret"))->ShowOnList());
 
     const QString script = form->ROOT()->CreateGenerationScript();
     ASSERT_FALSE(script.isEmpty()) << form->PROJECT()->LastError().toStdString();
     int exitCode = -1;
-    const QString generated = runTool(QStringLiteral("node"), {generator, script}, settings.path(), &exitCode);
+    const QString generated =
+        runTool(QStringLiteral("node"), {generator, script}, settings.path(), &exitCode);
     Model::removeGenerationScript(script);
     ASSERT_EQ(exitCode, 0) << generated.toStdString();
-    const QString page = runTool(QStringLiteral("php"), {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"),
-                                                         QStringLiteral("peoplelist.php")},
+    const QString page = runTool(QStringLiteral("php"),
+                                 {QStringLiteral("-d"), QStringLiteral("display_errors=stderr"),
+                                  QStringLiteral("peoplelist.php")},
                                  site, &exitCode);
     ASSERT_EQ(exitCode, 0) << page.toStdString();
     EXPECT_TRUE(page.contains(QLatin1String("<th>Given name</th>"))) << page.toStdString();

@@ -56,8 +56,14 @@ protected:
         QFile(demoCopy()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
-        root().NewProject(QStringLiteral("demo"));
+        newProject();
+    }
+    // The window's own road to a new project, which the style build of a run depends on.
+    void newProject()
+    {
         m_form->SetProjectName(QStringLiteral("demo"));
+        m_form->NewProj();
+        ASSERT_EQ(m_form->PROJECT(), root().Project());
         m_form->TabGenerateShow();
     }
     void TearDown() override { MessageService::clearTest(); }
@@ -85,14 +91,22 @@ protected:
         m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
         m_form->BrowEditDestFolder->setText(outputFolder());
     }
-    // A node program that runs the given shell script instead of a generator.
+    // A node program that runs the given shell script instead of a generator; the style build's
+    // tools still run on the real node, so a run goes on through the style build.
     void useStandInNode(const QByteArray &script)
     {
-        writeFile(m_node.filePath(QStringLiteral("node")), "#!/bin/sh\n" + script,
+        const QByteArray styleTools =
+            "case \"$1\" in */csso|*/css-flip) exec " +
+            QFileInfo(QStringLiteral("/usr/bin/node")).canonicalFilePath().toUtf8() +
+            " \"$@\";; esac\n";
+        writeFile(m_node.filePath(QStringLiteral("node")), "#!/bin/sh\n" + styleTools + script,
                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_form->SetNodeFolder(m_node.path());
     }
-    void useRealNode() { m_form->SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath()); }
+    void useRealNode()
+    {
+        m_form->SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath());
+    }
     QStringList shownTexts() const { return MessageService::shownTexts(); }
 
     QTemporaryDir m_settings;
@@ -118,8 +132,11 @@ TEST_F(GenerateCommandTest, EachCheckGivesItsMessageAndFocus)
     connectDemo();
     const auto firstTable = [](KTV &ktv) { return ktv.Project()->Database()->ObjectByIndex(1); };
     const TCheckCase cases[] = {
-        {"no database", [](KTV &ktv, TGenerateInputs &) { ktv.CloseDatabase(); },
-         QStringLiteral("Please select a database first."), TCheckPage::None, {}},
+        {"no database",
+         [](KTV &ktv, TGenerateInputs &) { ktv.CloseDatabase(); },
+         QStringLiteral("Please select a database first."),
+         TCheckPage::None,
+         {}},
         {"file field added without upload folder",
          [&](KTV &ktv, TGenerateInputs &) {
              auto field = firstTable(ktv)->Fields()->Item(2);
@@ -155,27 +172,34 @@ TEST_F(GenerateCommandTest, EachCheckGivesItsMessageAndFocus)
          QStringLiteral("You have selected an User Level Field but no user levels have been "
                         "defined."),
          TCheckPage::Security, QStringLiteral("btnUserLevel")},
-        {"empty template file", [](KTV &, TGenerateInputs &in) { in.templateFile.clear(); },
-         QStringLiteral("Please specify template file."), TCheckPage::None, {}},
+        {"empty template file",
+         [](KTV &, TGenerateInputs &in) { in.templateFile.clear(); },
+         QStringLiteral("Please specify template file."),
+         TCheckPage::None,
+         {}},
         {"missing template file",
          [](KTV &, TGenerateInputs &in) { in.templateFile = QStringLiteral("/nowhere/t.zip"); },
-         QStringLiteral("/nowhere/t.zip does not exist."), TCheckPage::None, {}},
+         QStringLiteral("/nowhere/t.zip does not exist."),
+         TCheckPage::None,
+         {}},
         {"blank project folder",
          [](KTV &, TGenerateInputs &in) { in.destinationFolder = QStringLiteral("   "); },
-         QStringLiteral("Please specify project folder."), TCheckPage::None, {}},
+         QStringLiteral("Please specify project folder."),
+         TCheckPage::None,
+         {}},
     };
     for (const TCheckCase &c : cases) {
         SCOPED_TRACE(c.name);
         connectDemo();
-        TGenerateInputs inputs{QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
-                               outputFolder(), true, true};
+        TGenerateInputs inputs{QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), outputFolder(),
+                               true, true};
         c.arrange(root(), inputs);
         const auto failure = Generation::firstFailedCheck(root(), inputs);
         ASSERT_TRUE(failure.has_value());
         EXPECT_EQ(failure->message, c.message);
         EXPECT_EQ(failure->page, c.page);
         EXPECT_EQ(failure->focusControl, c.focus);
-        root().NewProject(QStringLiteral("demo"));
+        newProject();
     }
 }
 
@@ -207,8 +231,8 @@ TEST_F(GenerateCommandTest, UncreatableFolderIsNamedWithItsSeparator)
     writeFile(m_folder.filePath(QStringLiteral("file")), "x");
     m_form->BrowEditDestFolder->setText(m_folder.filePath(QStringLiteral("file/site")));
     m_form->BtnGenerateClick(true);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Failed to create ")
-                                        + m_folder.filePath(QStringLiteral("file/site/"))});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Failed to create ") +
+                                        m_folder.filePath(QStringLiteral("file/site/"))});
 }
 
 // Catches "GenAll" left on after a Generate All Scripts run that failed.
@@ -287,6 +311,14 @@ TEST_F(GenerateCommandTest, CancelWhileTheScriptIsWrittenStartsNoNode)
     EXPECT_FALSE(QFileInfo::exists(marker));
     ASSERT_NE(m_form->ProgressForm, nullptr);
     EXPECT_TRUE(m_form->ProgressForm->HasError());
+    const QString text =
+        m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))->toPlainText();
+    EXPECT_TRUE(text.endsWith(QLatin1String("\nError: Generation aborted by user.")))
+        << text.toStdString();
+    EXPECT_EQ(text.count(QLatin1String("Generation aborted by user.")), 1);
+    EXPECT_FALSE(text.contains(QLatin1String("Starting generation...")));
+    EXPECT_EQ(m_form->ProgressForm->findChild<QPushButton *>(QStringLiteral("btnCancel"))->text(),
+              QStringLiteral("Close"));
 }
 
 // Catches a real run of the generator on the demo database that writes no application.
@@ -315,6 +347,14 @@ TEST_F(GenerateCommandTest, RealGeneratorWritesTheListPage)
     EXPECT_EQ(m_form->ProgressForm, nullptr) << shownTexts().join('\n').toStdString();
     const QStringList pages = QDir(outputFolder()).entryList({QStringLiteral("*list*.php")});
     EXPECT_FALSE(pages.isEmpty()) << QDir(outputFolder()).entryList().join(' ').toStdString();
+    // The style build ran: each sheet the pages link is there and holds compiled rules.
+    for (const char *sheet : {"css/bootstrap.css", "css/adminlte.css", "css/varnisto.css"}) {
+        QFile css(QDir(outputFolder()).filePath(QLatin1String(sheet)));
+        ASSERT_TRUE(css.open(QIODevice::ReadOnly)) << sheet;
+        const QByteArray rules = css.readAll();
+        EXPECT_TRUE(rules.contains('{') && rules.contains('}')) << sheet;
+        EXPECT_FALSE(rules.contains("$")) << sheet << ": SCSS left uncompiled";
+    }
 }
 
 // Catches a generator error line that still closes the console or opens the browser, and a
@@ -362,9 +402,10 @@ TEST_F(GenerateCommandTest, DemoFolderCopyGeneratesPagesThatPassPhpLint)
                                 demo + QLatin1Char('/') + file));
         QFile(demo + QLatin1Char('/') + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
-    ASSERT_TRUE(root().OpenProject(demo + QStringLiteral("/demo.qrx"), false))
-        << project().LastError().toStdString();
-    m_form->SetProjectFile(demo + QStringLiteral("/demo.qrx"));
+    m_form->OpenProjFile(demo + QStringLiteral("/demo.qrx"), false);
+    ASSERT_EQ(m_form->ProjectFile(), demo + QStringLiteral("/demo.qrx"))
+        << shownTexts().join('\n').toStdString();
+    ASSERT_EQ(m_form->PROJECT(), root().Project());
     m_form->TabGenerateShow();
     m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
     m_form->BrowEditDestFolder->setText(outputFolder());
@@ -378,7 +419,8 @@ TEST_F(GenerateCommandTest, DemoFolderCopyGeneratesPagesThatPassPhpLint)
         EXPECT_TRUE(pages.contains(QLatin1String(page))) << page;
     for (const QString &page : pages) {
         QProcess lint;
-        lint.start(QStringLiteral("php"), {QStringLiteral("-l"), QDir(outputFolder()).filePath(page)});
+        lint.start(QStringLiteral("php"),
+                   {QStringLiteral("-l"), QDir(outputFolder()).filePath(page)});
         ASSERT_TRUE(lint.waitForFinished());
         EXPECT_EQ(lint.exitCode(), 0) << page.toStdString() << lint.readAll().toStdString();
     }
@@ -398,9 +440,16 @@ struct TViewRefreshCase
 TEST_F(GenerateCommandTest, AutoSyncReadsEveryGeneratedViewAgain)
 {
     const TViewRefreshCase cases[] = {
-        {"follows the database", true, false, QStringLiteral("SELECT o.OrderID, c.CompanyName"), {}},
+        {"follows the database",
+         true,
+         false,
+         QStringLiteral("SELECT o.OrderID, c.CompanyName"),
+         {}},
         {"does not follow it", false, false, QStringLiteral("SELECT 'stale'"), {}},
-        {"database gone", true, true, QStringLiteral("SELECT 'stale'"),
+        {"database gone",
+         true,
+         true,
+         QStringLiteral("SELECT 'stale'"),
          {QStringLiteral("ordertotals: ")}},
     };
     for (const TViewRefreshCase &c : cases) {
@@ -431,6 +480,6 @@ TEST_F(GenerateCommandTest, AutoSyncReadsEveryGeneratedViewAgain)
         ASSERT_EQ(shown.size(), c.shown.size()) << shown.join('\n').toStdString();
         for (int i = 0; i < shown.size(); ++i)
             EXPECT_TRUE(shown[i].startsWith(c.shown[i])) << shown[i].toStdString();
-        root().NewProject(QStringLiteral("demo"));
+        newProject();
     }
 }

@@ -25,6 +25,7 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -40,14 +41,16 @@ const QString kTemplate = QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip");
 void makeDatabase(const QString &path)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dialogTest"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("dialogTest"));
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         for (const char *statement :
              {"CREATE TABLE orders (id INTEGER PRIMARY KEY, name TEXT, amount REAL)",
               "INSERT INTO orders (name, amount) VALUES ('first', 12.5)",
-              "CREATE TABLE notes (body TEXT)", "CREATE TABLE hidden (id INTEGER PRIMARY KEY, x TEXT)",
+              "CREATE TABLE notes (body TEXT)",
+              "CREATE TABLE hidden (id INTEGER PRIMARY KEY, x TEXT)",
               "CREATE VIEW big_orders AS SELECT id, name FROM orders WHERE amount > 10"})
             ASSERT_TRUE(query.exec(QString::fromLatin1(statement))) << statement;
     }
@@ -77,6 +80,10 @@ protected:
         ASSERT_EQ(project().LastError(), QString());
         table("orders")->SetTblGen(true);
         table("notes")->SetTblGen(true);
+        // Whatever a new object's default: "hidden" is not generated, "big_orders" is listed
+        // through its GenerateAlso alone.
+        table("hidden")->SetTblGen(false);
+        table("big_orders")->SetTblGen(false);
         table("big_orders")->SetGenerateAlso(QStringLiteral("yes"));
         const KTVTablePtr orders = table("orders");
         orders->SetTblView(true);
@@ -95,7 +102,10 @@ protected:
 
     KTV &root() { return *m_form->ROOT(); }
     KTVProject &project() { return *root().Project(); }
-    KTVTablePtr table(const char *name) { return project().Database()->TableByName(QString::fromLatin1(name)); }
+    KTVTablePtr table(const char *name)
+    {
+        return project().Database()->TableByName(QString::fromLatin1(name));
+    }
 
     TfrmGenerate &openDialog()
     {
@@ -137,8 +147,7 @@ protected:
 class TDialogAnswer
 {
 public:
-    explicit TDialogAnswer(std::function<void(TfrmGenerate &)> answer)
-        : m_answer(std::move(answer))
+    explicit TDialogAnswer(std::function<void(TfrmGenerate &)> answer) : m_answer(std::move(answer))
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             auto *dialog = qobject_cast<TfrmGenerate *>(QApplication::activeModalWidget());
@@ -202,16 +211,17 @@ TEST(GenerateDialogRules, ParentStateFollowsTheChildren)
 TEST(GenerateDialogRules, FileIconGroupsInTableOrder)
 {
     const TIconCase cases[] = {
-        {"README", "file"},         {"index.PHP", "php"},          {"x.phtml", "php"},
-        {".htaccess", "htaccess"},  {"app.js", "script"},          {"Package.JSON", "package"},
-        {"data.json", "json"},      {"web.config", "config"},      {"css/varnisto.css", "css"},
-        {"theme.scss", "scss"},     {"logo.JPEG", "image"},        {"global.asax", "application"},
-        {"db.mdb", "database"},     {"page.htm", "html"},          {"Copy of notes.bak", "copy"}, {"copy of notes", "file"},
-        {"copy x.php", "php"},      {"archive.7z", ""},
+        {"README", "file"},        {"index.PHP", "php"},     {"x.phtml", "php"},
+        {".htaccess", "htaccess"}, {"app.js", "script"},     {"Package.JSON", "package"},
+        {"data.json", "json"},     {"web.config", "config"}, {"css/varnisto.css", "css"},
+        {"theme.scss", "scss"},    {"logo.JPEG", "image"},   {"global.asax", "application"},
+        {"db.mdb", "database"},    {"page.htm", "html"},     {"Copy of notes.bak", "copy"},
+        {"copy of notes", "file"}, {"copy x.php", "php"},    {"archive.7z", ""},
     };
     for (const TIconCase &c : cases) {
         SCOPED_TRACE(c.fileName);
-        EXPECT_EQ(Generation::fileIconGroup(QString::fromLatin1(c.fileName)), QString::fromLatin1(c.group));
+        EXPECT_EQ(Generation::fileIconGroup(QString::fromLatin1(c.fileName)),
+                  QString::fromLatin1(c.group));
     }
 }
 
@@ -227,7 +237,8 @@ TEST_F(GenerateDialogTest, TreeListsGeneratedObjectsByKindThenOtherFiles)
     for (const char *kind : {"TABLE", "VIEW"}) {
         for (int i = 1; i <= project().Database()->ObjectCount(); ++i) {
             const KTVTablePtr object = project().Database()->ObjectByIndex(i);
-            if (object->TblType() == QLatin1String(kind) && object->TblName() != QLatin1String("hidden"))
+            if (object->TblType() == QLatin1String(kind) &&
+                object->TblName() != QLatin1String("hidden"))
                 expected << object->TblName();
         }
     }
@@ -236,17 +247,45 @@ TEST_F(GenerateDialogTest, TreeListsGeneratedObjectsByKindThenOtherFiles)
     EXPECT_TRUE(tree().isColumnHidden(TfrmGenerate::colId));
     EXPECT_EQ(node("orders")->text(TfrmGenerate::colId), QStringLiteral("TABLE"));
     EXPECT_EQ(node("Other files")->text(TfrmGenerate::colId), QStringLiteral("OTHER"));
-    EXPECT_EQ(node("notes")->text(TfrmGenerate::colRemark),
-              QStringLiteral("* NOTE: NO PRIMARY KEY. Only add/list/search page will be generated."));
+    EXPECT_EQ(
+        node("notes")->text(TfrmGenerate::colRemark),
+        QStringLiteral("* NOTE: NO PRIMARY KEY. Only add/list/search page will be generated."));
     EXPECT_EQ(node("orders")->text(TfrmGenerate::colRemark), QString());
-    EXPECT_EQ(node("Other files")->text(TfrmGenerate::colRemark),
-              QStringLiteral("Includes all required folders and files other than above table-specific pages."));
+    EXPECT_EQ(
+        node("Other files")->text(TfrmGenerate::colRemark),
+        QStringLiteral(
+            "Includes all required folders and files other than above table-specific pages."));
     ASSERT_NE(row("orders", "list"), nullptr);
-    EXPECT_EQ(row("orders", "list")->text(TfrmGenerate::colFile), table("orders")->OutputPages()->ItemById("list")->FileName());
+    EXPECT_EQ(row("orders", "list")->text(TfrmGenerate::colFile),
+              table("orders")->OutputPages()->ItemById("list")->FileName());
     EXPECT_EQ(node("Other files")->childCount(), project().OtherFiles()->Count());
     EXPECT_EQ(cell(node("orders"), TfrmGenerate::colOutput), TCheckCell::Checked);
     EXPECT_EQ(cell(row("Other files", "config"), TfrmGenerate::colNoHeaderFooter), TCheckCell::None)
         << "a file without the option has no check box";
+}
+
+// Catches columns fitted to the rows on screen only, which cut the names of the files below a
+// collapsed node ("custo..."), and a Remark column narrower than its notes.
+TEST_F(GenerateDialogTest, ColumnsFitTheTextsOfEveryRow)
+{
+    openDialog();
+    QTreeWidget &view = tree();
+    const QFontMetrics metrics(view.font());
+    const int icon = view.iconSize().isValid() ? view.iconSize().width() : 16;
+    int rows = 0;
+    for (QTreeWidgetItemIterator it(&view); *it; ++it, ++rows) {
+        const QTreeWidgetItem *item = *it;
+        int depth = 1;
+        for (const QTreeWidgetItem *up = item->parent(); up; up = up->parent())
+            ++depth;
+        SCOPED_TRACE(item->text(TfrmGenerate::colFile).toStdString());
+        EXPECT_GE(view.columnWidth(TfrmGenerate::colFile),
+                  depth * view.indentation() + icon +
+                      metrics.horizontalAdvance(item->text(TfrmGenerate::colFile)));
+        EXPECT_GE(view.columnWidth(TfrmGenerate::colRemark),
+                  metrics.horizontalAdvance(item->text(TfrmGenerate::colRemark)));
+    }
+    EXPECT_GT(rows, view.topLevelItemCount()) << "the file rows are measured too";
 }
 
 // Catches a click that ignores the parent rules: the object's click reaching only non-empty
@@ -260,7 +299,8 @@ TEST_F(GenerateDialogTest, ClicksFollowTheParentRules)
     EXPECT_EQ(cell(orders, TfrmGenerate::colOutput), TCheckCell::Grey);
 
     click(row("orders", "list"), TfrmGenerate::colNoHeaderFooter);
-    EXPECT_EQ(cell(orders, TfrmGenerate::colNoHeaderFooter), TCheckCell::Unchecked) << "a mix shows off there";
+    EXPECT_EQ(cell(orders, TfrmGenerate::colNoHeaderFooter), TCheckCell::Unchecked)
+        << "a mix shows off there";
 
     click(orders, TfrmGenerate::colOutput);
     for (int i = 0; i < orders->childCount(); ++i)
@@ -269,9 +309,11 @@ TEST_F(GenerateDialogTest, ClicksFollowTheParentRules)
 
     QTreeWidgetItem *other = node("Other files");
     click(row("Other files", "config"), TfrmGenerate::colNoHeaderFooter);
-    EXPECT_EQ(cell(row("Other files", "config"), TfrmGenerate::colNoHeaderFooter), TCheckCell::None);
+    EXPECT_EQ(cell(row("Other files", "config"), TfrmGenerate::colNoHeaderFooter),
+              TCheckCell::None);
     click(other, TfrmGenerate::colNoHeaderFooter);
-    EXPECT_EQ(cell(row("Other files", "index"), TfrmGenerate::colNoHeaderFooter), TCheckCell::Checked);
+    EXPECT_EQ(cell(row("Other files", "index"), TfrmGenerate::colNoHeaderFooter),
+              TCheckCell::Checked);
     EXPECT_EQ(cell(row("Other files", "config"), TfrmGenerate::colNoHeaderFooter), TCheckCell::None)
         << "the node's click sets only the cells that have a check box";
 }
@@ -281,7 +323,8 @@ TEST_F(GenerateDialogTest, SelectAllAndTheHeaderMenuSetOneColumn)
 {
     openDialog();
     m_dialog->dxBarBtnUnselectAllClick();
-    for (QTreeWidgetItem *item : {node("orders"), row("orders", "list"), row("Other files", "config")})
+    for (QTreeWidgetItem *item :
+         {node("orders"), row("orders", "list"), row("Other files", "config")})
         EXPECT_EQ(cell(item, TfrmGenerate::colOutput), TCheckCell::Unchecked);
     EXPECT_EQ(cell(row("orders", "list"), TfrmGenerate::colNoHeaderFooter), TCheckCell::Unchecked);
 
@@ -290,7 +333,8 @@ TEST_F(GenerateDialogTest, SelectAllAndTheHeaderMenuSetOneColumn)
     ASSERT_NE(menu, nullptr);
     menu->findChild<QAction *>(QStringLiteral("miSelectAll"))->trigger();
     EXPECT_EQ(cell(row("orders", "list"), TfrmGenerate::colNoHeaderFooter), TCheckCell::Checked);
-    EXPECT_EQ(cell(row("Other files", "config"), TfrmGenerate::colNoHeaderFooter), TCheckCell::None);
+    EXPECT_EQ(cell(row("Other files", "config"), TfrmGenerate::colNoHeaderFooter),
+              TCheckCell::None);
     EXPECT_EQ(cell(row("orders", "list"), TfrmGenerate::colOutput), TCheckCell::Unchecked);
 }
 
@@ -300,7 +344,7 @@ TEST_F(GenerateDialogTest, CancelWritesTheChoicesBack)
     openDialog();
     click(row("orders", "view"), TfrmGenerate::colOutput);
     click(row("orders", "list"), TfrmGenerate::colNoHeaderFooter);
-    click(row("Other files", "footer"), TfrmGenerate::colOutput);
+    click(row("Other files", "index"), TfrmGenerate::colOutput);
     node("orders")->setExpanded(true);
     m_dialog->reject();
     EXPECT_FALSE(m_dialog->isVisible());
@@ -311,12 +355,13 @@ TEST_F(GenerateDialogTest, CancelWritesTheChoicesBack)
     EXPECT_FALSE(table("orders")->OutputPages()->ItemById("view")->Output());
     EXPECT_TRUE(table("orders")->OutputPages()->ItemById("list")->NoHeaderFooter());
     EXPECT_TRUE(table("orders")->GenerateExpanded());
-    EXPECT_TRUE(project().OtherFilesSelection().split(',').contains("footer=0"));
+    EXPECT_TRUE(project().OtherFilesSelection().split(',').contains("index=0"));
     EXPECT_TRUE(project().OtherFilesSelection().split(',').contains("config=1"));
     EXPECT_EQ(table("hidden")->OutputSelection(), QString()) << "an unlisted object is untouched";
 
     root().UpdateOutputPages();
-    EXPECT_FALSE(table("orders")->OutputPages()->ItemById("view")->Output()) << "the selection decides after an update";
+    EXPECT_FALSE(table("orders")->OutputPages()->ItemById("view")->Output())
+        << "the selection decides after an update";
 }
 
 // Catches OK closing with nothing chosen, and message 26's answers and its show-again flag.
@@ -336,7 +381,8 @@ TEST_F(GenerateDialogTest, OkNeedsAnOutputAndAsksWithoutGeneratedTables)
     m_dialog->accept();
     EXPECT_TRUE(m_dialog->isVisible());
     ASSERT_EQ(MessageService::shown().size(), 1);
-    EXPECT_TRUE(MessageService::shown().first().text.startsWith("No tables are selected to generate."));
+    EXPECT_TRUE(
+        MessageService::shown().first().text.startsWith("No tables are selected to generate."));
     EXPECT_EQ(MessageService::shown().first().buttonCaptions().size(), 2);
 
     MessageService::testQueue().push(TQueuedAnswer(mrYes, true));
@@ -345,7 +391,8 @@ TEST_F(GenerateDialogTest, OkNeedsAnOutputAndAsksWithoutGeneratedTables)
     EXPECT_EQ(m_dialog->result(), QDialog::Accepted);
     EXPECT_FALSE(ShowAgain::isOn(26)) << "the tick is stored into message 26";
     QWidget placed;
-    EXPECT_TRUE(TWindowPlacement(TSettingsStore::program(), TfrmGenerate::PlacementKey()).restore(placed))
+    EXPECT_TRUE(
+        TWindowPlacement(TSettingsStore::program(), TfrmGenerate::PlacementKey()).restore(placed))
         << "the window's place is stored when it closes";
 }
 
@@ -415,7 +462,8 @@ TEST_F(GenerateDialogTest, GenerationLeavesOutThePageTheDialogLeftOut)
 
     TDialogAnswer answer([](TfrmGenerate &dialog) {
         auto *tree = dialog.tree();
-        QTreeWidgetItem *orders = tree->findItems(QStringLiteral("orders"), Qt::MatchExactly).first();
+        QTreeWidgetItem *orders =
+            tree->findItems(QStringLiteral("orders"), Qt::MatchExactly).first();
         for (int i = 0; i < orders->childCount(); ++i) {
             if (orders->child(i)->text(TfrmGenerate::colId) == QLatin1String("view")) {
                 tree->setCurrentItem(orders->child(i));
@@ -426,9 +474,12 @@ TEST_F(GenerateDialogTest, GenerationLeavesOutThePageTheDialogLeftOut)
     });
     m_form->BtnGenerateClick(true);
     ASSERT_TRUE(answer.seen());
-    auto *memo = m_form->ProgressForm ? m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1")) : nullptr;
+    auto *memo = m_form->ProgressForm
+                     ? m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
+                     : nullptr;
     EXPECT_EQ(m_form->ProgressForm, nullptr)
-        << shownTexts().join('\n').toStdString() << (memo ? memo->toPlainText().toStdString() : std::string());
+        << shownTexts().join('\n').toStdString()
+        << (memo ? memo->toPlainText().toStdString() : std::string());
     EXPECT_TRUE(QFileInfo::exists(QDir(site).filePath(listPage)));
     EXPECT_FALSE(QFileInfo::exists(QDir(site).filePath(viewPage)));
 

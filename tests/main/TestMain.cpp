@@ -3,6 +3,7 @@
 // that no browser or editor starts, and a QApplication on the offscreen platform.
 #include "tests/main/TestEnvironment.h"
 
+#include "app/MessageService.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
@@ -80,6 +81,7 @@ int main(int argc, char **argv)
     pointUserFoldersAt(home.path());
 
     QApplication application(argc, argv);
+    MessageService::setTestMode(true);
     TSettingsStore::setProgramFile(home.path() + QStringLiteral("/config/Varnisto/17.0.ini"));
     for (const char *scheme : {"http", "https", "file", "mailto"})
         QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &TestEnvironment::urls(),

@@ -8,6 +8,7 @@
 #include "tests/model/ModelTestSupport.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -161,6 +162,16 @@ TEST_F(ConnectTest, FailedConnectKeepsTheOldDatabase)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString closedPort = QString::number(closed.serverPort());
     closed.close();
+    // Accepts (the system completes the connection) and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString silentPort = QString::number(silent.serverPort());
+    TSettingsStore::program().writeInteger(QStringLiteral("Settings\\General"),
+                                           QStringLiteral("ConnectTimeout"), 1);
+    const auto restore = qScopeGuard([] {
+        TSettingsStore::program().deleteValue(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("ConnectTimeout"));
+    });
     KTVConnectValues server;
     server.dbType = QStringLiteral("PostgreSQL");
     server.dbHost = QStringLiteral("127.0.0.1");
@@ -181,6 +192,13 @@ TEST_F(ConnectTest, FailedConnectKeepsTheOldDatabase)
         {"missing SQLite file", sqliteValues(m_folder.filePath(QStringLiteral("none.db"))), "does not exist"},
         {"port text", with(server, [](auto &v) { v.dbPort = QStringLiteral("5433x"); }), "Invalid port"},
         {"unreachable port", with(server, [&](auto &v) { v.dbPort = closedPort; }), ""},
+        {"silent PostgreSQL", with(server, [&](auto &v) { v.dbPort = silentPort; }),
+         "did not answer"},
+        {"silent MariaDB", with(server, [&](auto &v) {
+             v.dbType = QStringLiteral("MySQL");
+             v.dbPort = silentPort;
+         }),
+         "did not answer"},
         {"type", with(server, [](auto &v) { v.dbType = QStringLiteral("ACCESS"); }), "not available"},
         {"tunnel", with(server, [](auto &v) { v.dbConnectMethod = QStringLiteral("URL"); }), "HTTP tunnel"},
     };
@@ -297,6 +315,128 @@ TEST_F(ConnectTest, DynamicLoadReadsNamesFirstAndFieldsOnDemand)
     EXPECT_FALSE(m_root->Project()->LastError().isEmpty());
 }
 
+// Catches objects read from the database starting without the pages, sort and search a new
+// user expects, a table without a key offered edit and delete, a view offered add, or the
+// defaults set again over what the user changed when the object is loaded once more.
+TEST_F(ConnectTest, NewObjectsStartWithTheirPagesSortAndSearch)
+{
+    for (const bool dynamic : {false, true}) {
+        SCOPED_TRACE(dynamic ? "loaded on demand" : "read at connect");
+        m_root->NewProject(QStringLiteral("shop"));
+        m_root->Project()->SetDynamicLoad(dynamic);
+        m_root->Connect(sqliteValues(m_file));
+        ASSERT_EQ(m_root->Project()->LastError(), QString());
+        const struct
+        {
+            const char *object;
+            bool view, add, edit, del, basicSearch;
+        } cases[] = {
+            {"order", true, true, true, true, true},        // key, string fields
+            {"order line", true, true, true, true, false},  // composite key, no string field
+            {"Äpfel", false, true, false, false, true},     // no key
+            {"big orders", true, false, false, false, false}, // view
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.object);
+            const auto table = object(m_root, QString::fromUtf8(c.object));
+            ASSERT_TRUE(table);
+            if (dynamic) {
+                m_root->LoadTable(table->TblName());
+                ASSERT_EQ(m_root->Project()->LastError(), QString());
+            }
+            EXPECT_TRUE(table->TblGen());
+            EXPECT_EQ(table->TblView(), c.view);
+            EXPECT_EQ(table->TblAdd(), c.add);
+            EXPECT_EQ(table->TblEdit(), c.edit);
+            EXPECT_EQ(table->TblDelete(), c.del);
+            EXPECT_EQ(table->TblBasicSearch(), c.basicSearch);
+        }
+        const auto order = object(m_root, QStringLiteral("order"));
+        for (const char *name : {"id", "a \"b\"", "total", "code", "picture"}) {
+            SCOPED_TRACE(name);
+            const auto f = field(order, QString::fromUtf8(name));
+            EXPECT_TRUE(f->Sortable());
+            const bool text = QByteArray(name) == "a \"b\"" || QByteArray(name) == "code";
+            EXPECT_EQ(f->QuickSearch(), text);
+        }
+        // What the user changes stays when the object is loaded again.
+        order->SetTblDelete(false);
+        field(order, QStringLiteral("code"))->SetQuickSearch(false);
+        m_root->UnloadTable(QStringLiteral("order"));
+        m_root->LoadTable(QStringLiteral("order"));
+        EXPECT_FALSE(order->TblDelete());
+        EXPECT_FALSE(field(order, QStringLiteral("code"))->QuickSearch());
+    }
+}
+
+// Catches a project file that stores the user's choices losing them to the new-object
+// defaults on open: only a read from the database sets them.
+TEST_F(ConnectTest, StoredChoicesWinOverTheNewObjectDefaults)
+{
+    m_root->Connect(sqliteValues(m_file));
+    ASSERT_EQ(m_root->Project()->LastError(), QString());
+    const auto order = object(m_root, QStringLiteral("order"));
+    order->SetTblGen(false);
+    order->SetTblBasicSearch(false);
+    field(order, QStringLiteral("total"))->SetSortable(false);
+    field(order, QStringLiteral("code"))->SetQuickSearch(false);
+    ASSERT_TRUE(m_root->SaveProject(projectPath()));
+    const auto reopened = ModelTest::newRoot();
+    ASSERT_TRUE(reopened->OpenProject(projectPath(), false));
+    const auto again = object(reopened, QStringLiteral("order"));
+    EXPECT_FALSE(again->TblGen());
+    EXPECT_FALSE(again->TblBasicSearch());
+    EXPECT_TRUE(again->TblEdit());
+    EXPECT_FALSE(field(again, QStringLiteral("total"))->Sortable());
+    EXPECT_TRUE(field(again, QStringLiteral("id"))->Sortable());
+    EXPECT_FALSE(field(again, QStringLiteral("code"))->QuickSearch());
+    EXPECT_TRUE(field(again, QStringLiteral("a \"b\""))->QuickSearch());
+}
+
+// Catches a password inside the connection string written into the project file in clear,
+// on the model's own road (Connect) and on a direct write of the property; the string keeps
+// its items and gets the password back for connecting.
+TEST_F(ConnectTest, ConnectionStringPasswordGoesToTheSecretStore)
+{
+    const struct
+    {
+        const char *name;
+        const char *connStr;
+        const char *password;
+        const char *stored; // DbConnStr as kept
+    } cases[] = {
+        {"PWD", "Driver={FreeTDS};Server=db;PWD=se-cret-1;Database=shop", "se-cret-1",
+         "Driver={FreeTDS};Server=db;PWD=;Database=shop"},
+        {"Password in braces", "Server=db;password={a;b}}c-2}", "a;b}c-2", "Server=db;password="},
+        {"no password", "Server=db;UID=u", "", "Server=db;UID=u"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        m_root->NewProject(QStringLiteral("shop"));
+        KTVConnectValues values = sqliteValues(m_file);
+        values.dbConnStr = QString::fromUtf8(c.connStr);
+        m_root->Connect(values);
+        ASSERT_EQ(m_root->Project()->LastError(), QString());
+        const auto database = m_root->Project()->Database();
+        EXPECT_EQ(database->DbConnStr(), QString::fromUtf8(c.stored));
+        EXPECT_EQ(database->DbPWD(), QString::fromUtf8(c.password));
+        EXPECT_EQ(Model::Connection::storedValues(*m_root->project()->database()).dbConnStr,
+                  QString::fromUtf8(c.connStr));
+        ASSERT_TRUE(m_root->SaveProject(projectPath()));
+        if (*c.password) {
+            EXPECT_FALSE(ModelTest::fileBytes(projectPath()).contains(c.password));
+            EXPECT_FALSE(ModelTest::fileBytes(projectPath()).contains("c-2"));
+        }
+        const auto reopened = ModelTest::newRoot();
+        ASSERT_TRUE(reopened->OpenProject(projectPath(), false));
+        EXPECT_EQ(reopened->Project()->Database()->DbPWD(), QString::fromUtf8(c.password));
+    }
+    // Written directly, as the Database tab does.
+    m_root->Project()->Database()->SetDbConnStr(QStringLiteral("Server=db;Pwd=direct-3"));
+    EXPECT_EQ(m_root->Project()->Database()->DbConnStr(), QStringLiteral("Server=db;Pwd="));
+    EXPECT_EQ(m_root->Project()->Database()->DbPWD(), QStringLiteral("direct-3"));
+}
+
 // Catches a shipped demo project that does not open, has lost its tables, or holds a path of
 // the machine that wrote it.
 TEST(DemoProject, ShippedFileOpensWithItsTables)
@@ -314,6 +454,16 @@ TEST(DemoProject, ShippedFileOpensWithItsTables)
         ASSERT_TRUE(table);
         EXPECT_GT(table->Fields()->Count(), 0);
     }
+    // A new user's demo shows sort links and the search box, and the view's computed total.
+    const auto customers = object(root, QStringLiteral("customers"));
+    EXPECT_TRUE(customers->TblBasicSearch() && customers->TblEdit() && customers->TblDelete());
+    EXPECT_TRUE(customers->Fields()->ItemByName(QStringLiteral("CompanyName"))->QuickSearch());
+    EXPECT_TRUE(customers->Fields()->ItemByName(QStringLiteral("City"))->Sortable());
+    const auto totals = object(root, QStringLiteral("ordertotals"));
+    ASSERT_TRUE(totals);
+    EXPECT_TRUE(totals->TblGen() && totals->TblView());
+    EXPECT_FALSE(totals->TblAdd() || totals->TblEdit() || totals->TblDelete());
+    EXPECT_EQ(totals->Fields()->ItemByName(QStringLiteral("Total"))->AdoType(), 5);
     EXPECT_EQ(root->Project()->Database()->DbPhyPath(), QStringLiteral("demo.db"));
     // The database file is found beside the project file.
     const int objects = root->Project()->Database()->ObjectCount();
@@ -439,6 +589,16 @@ TEST_P(ServerConnectTest, FailedReconnectKeepsTheOldDatabase)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const QString closedPort = QString::number(closed.serverPort());
     closed.close();
+    // Accepts (the system completes the connection) and never answers.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+    const QString silentPort = QString::number(silent.serverPort());
+    TSettingsStore::program().writeInteger(QStringLiteral("Settings\\General"),
+                                           QStringLiteral("ConnectTimeout"), 1);
+    const auto restore = qScopeGuard([] {
+        TSettingsStore::program().deleteValue(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("ConnectTimeout"));
+    });
     KTVConnectValues wrongPassword = values();
     wrongPassword.dbPWD = QStringLiteral("wrong-") + kPassword;
     KTVConnectValues unreachable = values();

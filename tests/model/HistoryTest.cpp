@@ -48,7 +48,8 @@ TEST_F(HistoryTest, SavesAreListedNewestFirst)
     const auto newest = m_root->Project()->HistoryEntry(1);
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->Version(), QStringLiteral("3"));
-    EXPECT_TRUE(newest->Message().endsWith(QStringLiteral(" (") + newest->DateTime() + QLatin1Char(')')));
+    EXPECT_TRUE(
+        newest->Message().endsWith(QStringLiteral(" (") + newest->DateTime() + QLatin1Char(')')));
     EXPECT_EQ(m_root->Project()->HistoryEntry(4), nullptr);
     EXPECT_EQ(m_root->GetHistory(m_file, 2), 2);
     EXPECT_EQ(m_root->GetHistory(m_folder.filePath(QStringLiteral("none.qrx")), 50), 0);
@@ -60,7 +61,8 @@ TEST_F(HistoryTest, HistoryKeepsABoundedNumberOfVersions)
     for (int i = 0; i < History::maxVersions + 5; ++i)
         saveWithCaption(QString::number(i));
     EXPECT_EQ(m_root->GetHistory(m_file, 1000), History::maxVersions);
-    EXPECT_EQ(m_root->Project()->HistoryEntry(1)->Version(), QString::number(History::maxVersions + 5));
+    EXPECT_EQ(m_root->Project()->HistoryEntry(1)->Version(),
+              QString::number(History::maxVersions + 5));
 }
 
 // Catches a revert that cannot itself be undone, or that takes a version id as a path.
@@ -88,6 +90,72 @@ TEST_F(HistoryTest, RevertRestoresAVersionAndCanBeUndone)
         EXPECT_FALSE(m_root->LastError().isEmpty());
         EXPECT_EQ(ModelTest::fileBytes(m_file), second);
     }
+}
+
+// Catches versions readable by others while the project file is not: each version, its entry
+// and the folder take the project file's mode.
+TEST_F(HistoryTest, VersionsTakeTheProjectFilesMode)
+{
+    using P = QFileDevice;
+    const P::Permissions ownerOnly = P::ReadOwner | P::WriteOwner;
+    const P::Permissions groupRead = ownerOnly | P::ReadGroup;
+    const QDir history(History::folderOf(m_file));
+    for (const P::Permissions mode : {ownerOnly, groupRead}) {
+        SCOPED_TRACE(int(mode));
+        saveWithCaption(QStringLiteral("before ") + QString::number(int(mode)));
+        ASSERT_TRUE(QFile::setPermissions(m_file, mode));
+        saveWithCaption(QStringLiteral("after ") + QString::number(int(mode)));
+        const P::Permissions fileMode =
+            QFile::permissions(m_file) & ~(P::ReadUser | P::WriteUser | P::ExeUser);
+        EXPECT_EQ(fileMode, mode); // a save keeps the file's own mode
+        ASSERT_EQ(m_root->GetHistory(m_file, 1), 1);
+        const QString id = m_root->Project()->HistoryEntry(1)->VersionId();
+        for (const QString &name : {id + QStringLiteral(".qrx"), id + QStringLiteral(".json")}) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(QFile::permissions(history.filePath(name)) &
+                          ~(P::ReadUser | P::WriteUser | P::ExeUser),
+                      mode);
+        }
+    }
+    // A history begun on an owner-only file is a folder of its owner alone.
+    QTemporaryDir other;
+    const QString file = other.filePath(QStringLiteral("p.qrx"));
+    ModelTest::writeBytes(file, "<VarnistoProject FormatVersion=\"1\"/>");
+    ASSERT_TRUE(QFile::setPermissions(file, ownerOnly));
+    ASSERT_EQ(History::record(file, QStringLiteral("first")), QString());
+    EXPECT_EQ(QFile::permissions(History::folderOf(file)) &
+                  ~(P::ReadUser | P::WriteUser | P::ExeUser),
+              ownerOnly | P::ExeOwner);
+}
+
+// Catches the halves of a version that a kill left (an entry without its content, a content
+// without its entry) staying in the history for ever: the next save or open removes them.
+TEST_F(HistoryTest, OrphansOfAKilledSaveAreRemovedByTheNextSaveOrOpen)
+{
+    saveWithCaption(QStringLiteral("one"));
+    const QDir history(History::folderOf(m_file));
+    const QStringList kept = history.entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(kept, QStringList({QStringLiteral("000001.json"), QStringLiteral("000001.qrx")}));
+    const auto leaveOrphans = [&] {
+        ModelTest::writeBytes(history.filePath(QStringLiteral("000000.json")), "{}");
+        ModelTest::writeBytes(history.filePath(QStringLiteral("000007.qrx")), "<half");
+        ModelTest::writeBytes(history.filePath(QStringLiteral("notes.json")),
+                              "{}"); // not a version
+    };
+    const QStringList withUnrelated = {QStringLiteral("000001.json"), QStringLiteral("000001.qrx"),
+                                       QStringLiteral("notes.json")};
+    leaveOrphans();
+    m_root->NewProject(QString());
+    ASSERT_TRUE(m_root->OpenProject(m_file, false));
+    EXPECT_EQ(history.entryList(QDir::Files, QDir::Name), withUnrelated);
+
+    leaveOrphans();
+    saveWithCaption(QStringLiteral("two"));
+    EXPECT_EQ(history.entryList(QDir::Files, QDir::Name),
+              QStringList({QStringLiteral("000001.json"), QStringLiteral("000001.qrx"),
+                           QStringLiteral("000002.json"), QStringLiteral("000002.qrx"),
+                           QStringLiteral("notes.json")}));
+    EXPECT_EQ(m_root->GetHistory(m_file, 50), 2);
 }
 
 // Catches Save Default storing the database or not reaching the next New.
@@ -123,7 +191,8 @@ TEST(ReportImportTest, ImportTakesTheReportsOfAReportProject)
     report->SetReportKind(QStringLiteral("summary"));
     source.addField(*report, QStringLiteral("month"), 7)->SetGroupLevel(1);
     const QString vrp = folder.filePath(QStringLiteral("reports.vrp"));
-    ASSERT_TRUE(ProjectFile::save(*source.build(), ProjectFile::Kind::ReportProject, vrp).isEmpty());
+    ASSERT_TRUE(
+        ProjectFile::save(*source.build(), ProjectFile::Kind::ReportProject, vrp).isEmpty());
 
     auto root = ModelTest::newRoot();
     ProjectBuilder target(QStringLiteral("demo"));

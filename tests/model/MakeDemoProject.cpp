@@ -52,13 +52,8 @@ int main(int argc, char *argv[])
     model->Connect(values);
     if (!model->Project()->LastError().isEmpty())
         return fail(model->Project()->LastError());
+    // The objects keep the pages, sort links and quick search a read from the database gives.
     const KTVTablesPtr tables = model->Project()->Database()->Tables();
-    // Every object generates, with its view, add, edit and delete pages.
-    for (int i = 1; i <= tables->Count(); ++i) {
-        tables->Item(i)->SetTblGen(true);
-        for (const char *page : {"TblView", "TblAdd", "TblEdit", "TblDelete"})
-            tables->Item(i)->SetProperty(QLatin1String(page), true);
-    }
     if (!model->SaveProject(workFile))
         return fail(model->Project()->LastError());
 

@@ -4,6 +4,8 @@
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUuid>
 
 #include <gtest/gtest.h>
@@ -27,8 +29,14 @@ const Secret kSecrets[] = {
     {"GitPassword", "git-Pa55word-in-clear"},
 };
 
-QString name(const Secret &secret) { return QString::fromLatin1(secret.name); }
-QString value(const Secret &secret) { return QString::fromLatin1(secret.value); }
+QString name(const Secret &secret)
+{
+    return QString::fromLatin1(secret.name);
+}
+QString value(const Secret &secret)
+{
+    return QString::fromLatin1(secret.value);
+}
 
 QString secretOf(const Root &root, const QString &name)
 {
@@ -103,7 +111,8 @@ protected:
 // not come back for the same user, or reopening that counts as a change.
 TEST_F(SecretsTest, NeverInClearAndBackForTheSameUser)
 {
-    ASSERT_TRUE(m_root->SaveProject(path("demo.qrx"))) << m_root->Project()->LastError().toStdString();
+    ASSERT_TRUE(m_root->SaveProject(path("demo.qrx")))
+        << m_root->Project()->LastError().toStdString();
     expectNoSecretIn(ModelTest::fileBytes(path("demo.qrx")), "project file");
     expectNoSecretIn(ModelTest::fileBytes(TSettingsStore::program().fileName()), "settings store");
     const auto root = reopened(path("demo.qrx"));
@@ -189,4 +198,32 @@ TEST_F(SecretsTest, AClearedSecretStaysCleared)
     EXPECT_EQ(root->project()->AdminPassword(), QString());
     EXPECT_EQ(root->Setting(QStringLiteral("GitPassword")).toString(), QString());
     EXPECT_EQ(root->project()->SmtpPassword(), value(kSecrets[1]));
+}
+
+// Catches the keyring run passing without the keychain ever being used: there the secrets
+// must be in the desktop's keyring, as another program (secret-tool) reads it, and the project
+// file must carry none of them, not even sealed.
+TEST_F(SecretsTest, UnderTheKeyringRunTheKeyringHoldsTheSecrets)
+{
+    if (qEnvironmentVariableIsEmpty("VARNISTO_KEYRING_TEST"))
+        GTEST_SKIP() << "not under the keyring run (tests/platform/run-with-keyring.sh)";
+    ASSERT_TRUE(keychainRuns()) << "the keyring run has no working secret service";
+    const QString secretTool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
+    ASSERT_FALSE(secretTool.isEmpty()) << "secret-tool (package libsecret-tools) is missing";
+    ASSERT_TRUE(m_root->SaveProject(path("demo.qrx")))
+        << m_root->Project()->LastError().toStdString();
+    const QString id = m_root->Project()->ProjectID();
+    for (const Secret &secret : kSecrets) {
+        SCOPED_TRACE(secret.name);
+        QProcess lookup;
+        lookup.start(secretTool, {QStringLiteral("lookup"), QStringLiteral("server"),
+                                  QLatin1String(TSecretStore::keychainService),
+                                  QStringLiteral("user"), id + QLatin1Char('/') + name(secret)});
+        ASSERT_TRUE(lookup.waitForFinished(10000));
+        EXPECT_EQ(QString::fromUtf8(lookup.readAllStandardOutput()).trimmed(), value(secret));
+    }
+    const QByteArray file = ModelTest::fileBytes(path("demo.qrx"));
+    expectNoSecretIn(file, "project file");
+    EXPECT_FALSE(file.contains("<Secret ")) << "a secret was sealed into the file";
+    expectNoSecretIn(ModelTest::fileBytes(TSettingsStore::program().fileName()), "settings store");
 }

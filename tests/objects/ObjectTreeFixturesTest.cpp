@@ -3,6 +3,7 @@
 #include "tests/objects/ObjectFixtures.h"
 #include "tests/objects/ObjectTreeFixture.h"
 
+#include <QApplication>
 #include <QTabWidget>
 
 namespace {
@@ -18,7 +19,8 @@ protected:
     {
         ObjectTreeTest::SetUp();
         if (qEnvironmentVariableIsSet("VARNISTO_WRITE_FIXTURES")) {
-            ASSERT_EQ(ObjectFixtures::write(*ObjectFixtures::objectKinds(), kObjectKinds), QString());
+            ASSERT_EQ(ObjectFixtures::write(*ObjectFixtures::objectKinds(), kObjectKinds),
+                      QString());
         }
         ASSERT_TRUE(openFile(kObjectKinds)) << form->PROJECT()->LastError().toStdString();
     }
@@ -31,7 +33,10 @@ protected:
         QTreeWidgetItem *found = node(categoryIndex, name);
         return found ? found->data(0, RoleImage).toInt() : -2;
     }
-    bool tabVisible(QWidget *tab) const { return form->PageControl1->isTabVisible(form->PageControl1->indexOf(tab)); }
+    bool tabVisible(QWidget *tab) const
+    {
+        return form->PageControl1->isTabVisible(form->PageControl1->indexOf(tab));
+    }
 };
 
 // Catches an object filed under the wrong category or in the wrong order, a table named
@@ -72,18 +77,22 @@ TEST_F(ObjectTreeFixturesTest, ImagesHintsAndErrorStatesFromTheFile)
         const char *name;
         int image;
     } cases[] = {
-        {0, "orders", 20},  {1, "big orders", 27}, {2, "cv_ok", 71}, {2, "cv_bad", 79},
-        {3, "sales", 69},   {3, "matrix", 103},    {3, "board", 127}, {3, "odd", 0},
-        {3, "broken", 78},  {4, "page", 120},      {5, "remote", 122}, {5, "remote_gone", 122},
+        {0, "orders", 20}, {1, "big orders", 27}, {2, "cv_ok", 71},   {2, "cv_bad", 79},
+        {3, "sales", 69},  {3, "matrix", 103},    {3, "board", 127},  {3, "odd", 0},
+        {3, "broken", 78}, {4, "page", 120},      {5, "remote", 122}, {5, "remote_gone", 122},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(image(c.category, c.name), c.image);
     }
     EXPECT_EQ(node(2, "cv_bad")->toolTip(0), QStringLiteral("Error: no such column: x"));
-    EXPECT_EQ(node(3, "broken")->toolTip(0), QStringLiteral("Error: The source object is missing."));
-    EXPECT_TRUE(node(5, "remote_gone")->isDisabled());
+    EXPECT_EQ(node(3, "broken")->toolTip(0),
+              QStringLiteral("Error: The source object is missing."));
+    const QColor grey = QApplication::palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_FALSE(node(5, "remote_gone")->isDisabled()) << "greyed, yet it can be clicked";
+    EXPECT_EQ(node(5, "remote_gone")->foreground(0).color(), grey);
     EXPECT_FALSE(node(5, "remote")->isDisabled());
+    EXPECT_NE(node(5, "remote")->foreground(0).color(), grey);
     EXPECT_TRUE(node(2, "cv_ok")->toolTip(0).isEmpty());
 }
 
@@ -100,8 +109,9 @@ TEST_F(ObjectTreeFixturesTest, ClickingEachKindShowsItsTabsAndStatus)
         bool charts;
         int statusImage;
     } cases[] = {
-        {0, "Views", true, false, 20},    {2, "cv_bad", true, false, 71}, {3, "sales", true, true, 69},
-        {3, "matrix", true, true, 103},   {3, "board", false, false, 127}, {4, "page", false, false, 120},
+        {0, "Views", true, false, 20},   {2, "cv_bad", true, false, 71},
+        {3, "sales", true, true, 69},    {3, "matrix", true, true, 103},
+        {3, "board", false, false, 127}, {4, "page", false, false, 120},
         {5, "remote", true, false, 122},
     };
     for (const auto &c : cases) {
@@ -115,7 +125,8 @@ TEST_F(ObjectTreeFixturesTest, ClickingEachKindShowsItsTabsAndStatus)
         EXPECT_EQ(form->StatusPanelText(2), QString::fromUtf8(c.name));
         EXPECT_EQ(form->StatusPanelImage(2), c.statusImage);
     }
-    EXPECT_EQ(form->FindObjectNode(tables()->ItemByName(QStringLiteral("page")), false), node(4, "page"));
+    EXPECT_EQ(form->FindObjectNode(tables()->ItemByName(QStringLiteral("page")), false),
+              node(4, "page"));
 }
 
 // Not a check: the tree of every kind, with its error forms, looked at by eye.

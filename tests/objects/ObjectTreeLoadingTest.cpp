@@ -39,16 +39,21 @@ protected:
     void run(std::initializer_list<const char *> statements)
     {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tree-fixture"));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("tree-fixture"));
             db.setDatabaseName(m_file);
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
             for (const char *statement : statements)
-                ASSERT_TRUE(query.exec(QString::fromUtf8(statement))) << query.lastError().text().toStdString();
+                ASSERT_TRUE(query.exec(QString::fromUtf8(statement)))
+                    << query.lastError().text().toStdString();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("tree-fixture"));
     }
-    QTreeWidgetItem *node(const char *name) const { return child(category(0), QString::fromUtf8(name)); }
+    QTreeWidgetItem *node(const char *name) const
+    {
+        return child(category(0), QString::fromUtf8(name));
+    }
 
     QTemporaryDir m_folder;
     QString m_file;
@@ -76,7 +81,8 @@ TEST_F(ObjectTreeLoadingTest, FirstClickLoadsAndUnloadRemovesFieldNodes)
     ASSERT_EQ(node("items"), items);
     EXPECT_EQ(items->childCount(), 0);
     EXPECT_FALSE(items->isSelected());
-    EXPECT_EQ(items->data(0, RoleState).toInt(), 2);
+    EXPECT_EQ(items->data(0, RoleState).toInt(),
+              tables()->ItemByName(QStringLiteral("items"))->TblGen() ? 1 : 2);
     EXPECT_GE(form->ObjectKindList().indexOf(QStringLiteral("items")), 0);
 
     click(items);
@@ -160,7 +166,8 @@ TEST_F(ObjectTreeTest, UpdateTreeViewOrderFollowsTheModel)
     Model::ProjectBuilder builder;
     builder.addTables(3, 3);
     for (const char *name : {"b", "a"})
-        builder.addTable(QString::fromUtf8(name), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("custom"));
+        builder.addTable(QString::fromUtf8(name), QStringLiteral("REPORT"))
+            ->SetReportKind(QStringLiteral("custom"));
     open(builder);
     tables()->ItemByName(QStringLiteral("table3"))->SetTblOrder(0);
     tables()->ItemByName(QStringLiteral("a"))->SetTblOrder(-1);

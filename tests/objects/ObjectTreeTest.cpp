@@ -6,9 +6,13 @@
 #include "platform/SettingsStore.h"
 #include "tests/objects/ObjectTreeFixture.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 
@@ -28,8 +32,10 @@ TEST_F(ObjectTreeTest, RootAndCategoriesInOrderWithImages)
     builder.addField(*views, QStringLiteral("id"), 3)->SetIsPrimaryKey(true);
     builder.addTable(QStringLiteral("v1"), QStringLiteral("VIEW"));
     builder.addTable(QStringLiteral("cv"), QStringLiteral("CUSTOMVIEW"));
-    builder.addTable(QStringLiteral("r1"), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("summary"));
-    builder.addTable(QStringLiteral("file1"), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("custom"));
+    builder.addTable(QStringLiteral("r1"), QStringLiteral("REPORT"))
+        ->SetReportKind(QStringLiteral("summary"));
+    builder.addTable(QStringLiteral("file1"), QStringLiteral("REPORT"))
+        ->SetReportKind(QStringLiteral("custom"));
     builder.addTable(QStringLiteral("lt"), QStringLiteral("LINKTABLE"));
     open(builder);
 
@@ -42,8 +48,9 @@ TEST_F(ObjectTreeTest, RootAndCategoriesInOrderWithImages)
         int image;
         const char *object;
         int objectImage;
-    } expected[] = {{"Tables", 34, "table1", 20},  {"Views", 35, "v1", 27},          {"Custom Views", 70, "cv", 71},
-                    {"Reports", 68, "r1", 69},      {"Custom Files", 119, "file1", 120}, {"Linked Tables", 121, "lt", 122}};
+    } expected[] = {{"Tables", 34, "table1", 20},        {"Views", 35, "v1", 27},
+                    {"Custom Views", 70, "cv", 71},      {"Reports", 68, "r1", 69},
+                    {"Custom Files", 119, "file1", 120}, {"Linked Tables", 121, "lt", 122}};
     ASSERT_EQ(rootNode()->childCount(), 6);
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(expected[i].text);
@@ -60,7 +67,8 @@ TEST_F(ObjectTreeTest, RootAndCategoriesInOrderWithImages)
     EXPECT_EQ(viewsTable->data(0, RoleNode).toInt(), int(nrObject));
     ASSERT_EQ(viewsTable->childCount(), 1);
     EXPECT_EQ(viewsTable->child(0)->data(0, RoleImage).toInt(), 38);
-    EXPECT_EQ(child(category(0), QStringLiteral("table1"))->child(1)->data(0, RoleImage).toInt(), 8);
+    EXPECT_EQ(child(category(0), QStringLiteral("table1"))->child(1)->data(0, RoleImage).toInt(),
+              8);
     EXPECT_EQ(form->ObjectKindList().count(), 7);
 }
 
@@ -69,21 +77,137 @@ TEST_F(ObjectTreeTest, RootAndCategoriesInOrderWithImages)
 TEST_F(ObjectTreeTest, ErrorsGiveImageHintAndGreyedLinkedTables)
 {
     Model::ProjectBuilder builder;
-    builder.addTable(QStringLiteral("cv"), QStringLiteral("CUSTOMVIEW"))->setErrorText(QStringLiteral("bad SQL"));
-    builder.addTable(QStringLiteral("lt"), QStringLiteral("LINKTABLE"))->setErrorText(QStringLiteral("gone"));
+    builder.addTable(QStringLiteral("cv"), QStringLiteral("CUSTOMVIEW"))
+        ->setErrorText(QStringLiteral("bad SQL"));
+    builder.addTable(QStringLiteral("lt"), QStringLiteral("LINKTABLE"))
+        ->setErrorText(QStringLiteral("gone"));
     builder.addTable(QStringLiteral("t"))->setErrorText(QStringLiteral("odd"));
     open(builder);
     QTreeWidgetItem *cv = child(category(2), QStringLiteral("cv"));
     EXPECT_EQ(cv->data(0, RoleImage).toInt(), 79);
     EXPECT_EQ(cv->toolTip(0), QStringLiteral("Error: bad SQL"));
     QTreeWidgetItem *lt = child(category(5), QStringLiteral("lt"));
-    EXPECT_TRUE(lt->isDisabled());
+    EXPECT_FALSE(lt->isDisabled()) << "greyed, yet it can be clicked";
+    EXPECT_TRUE(lt->flags() & Qt::ItemIsSelectable);
+    EXPECT_EQ(lt->foreground(0).color(),
+              QApplication::palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_EQ(lt->toolTip(0), QStringLiteral("Error: gone"));
     EXPECT_TRUE(child(category(0), QStringLiteral("t"))->toolTip(0).isEmpty());
 
     click(cv);
     EXPECT_EQ(form->StatusPanelText(2), QStringLiteral("cv"));
     EXPECT_EQ(form->StatusPanelImage(2), 71);
+    click(lt);
+    EXPECT_EQ(tree()->currentItem(), lt);
+    EXPECT_EQ(form->GetCurrentTable()->TblName(), QStringLiteral("lt"));
+}
+
+// Catches a search box that is not wired to its timer: typing into it never brings the object
+// found to the top of the tree. The node is scrolled to, not selected.
+TEST_F(ObjectTreeTest, TypingInTheSearchBoxBringsTheFoundObjectToTheTop)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(60, 2);
+    open(builder);
+    form->resize(1000, 500);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QTreeWidgetItem *selected = tree()->currentItem();
+    QTreeWidgetItem *target = child(category(0), QStringLiteral("table30"));
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(tree()->itemAt(QPoint(4, 2)), target);
+    QTest::keyClicks(form->edSearchTreeView, QStringLiteral("TABLE30"));
+    EXPECT_TRUE(form->timer(QStringLiteral("SearchTreeViewTimer"))->isActive());
+    QTest::qWait(500);
+    EXPECT_EQ(tree()->itemAt(QPoint(4, 2)), target)
+        << tree()->itemAt(QPoint(4, 2))->text(0).toStdString();
+    EXPECT_EQ(tree()->currentItem(), selected);
+}
+
+// Catches the object's Table tab missing, hidden for an object, or left shown with the tables
+// grid.
+TEST_F(ObjectTreeTest, AnObjectShowsItsTableTab)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(2, 2);
+    open(builder);
+    ASSERT_NE(form->TabTable, nullptr);
+    QTabWidget *pages = form->PageControl1;
+    EXPECT_EQ(pages->tabText(pages->indexOf(form->TabTable)), QStringLiteral("Table"));
+    EXPECT_LT(pages->indexOf(form->TabTable), pages->indexOf(form->TabEvents));
+    click(child(category(0), QStringLiteral("table1")));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->TabTable)));
+    click(category(0));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form->TabTable)));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->TabTables)));
+}
+
+// Catches GetFld2 and GetFld5 of the main window listing other fields than the lookup fields
+// with a fixed choice and the fields of the registration page.
+TEST_F(ObjectTreeTest, GetFld2AndGetFld5ListTheirFields)
+{
+    Model::ProjectBuilder builder;
+    auto table = builder.addTable(QStringLiteral("people"));
+    builder.addField(*table, QStringLiteral("id"), 3);
+    auto country = builder.addField(*table, QStringLiteral("country"), 202, 20);
+    country->SetLookupKind(QStringLiteral("Table"));
+    country->SetLinkTable(QStringLiteral("countries"));
+    country->SetEditTag(QStringLiteral("SELECT"));
+    auto typed = builder.addField(*table, QStringLiteral("typed"), 202, 20);
+    typed->SetLookupKind(QStringLiteral("Table"));
+    typed->SetLinkTable(QStringLiteral("countries"));
+    typed->SetEditTag(QStringLiteral("TEXT"));
+    builder.addField(*table, QStringLiteral("email"), 202, 80)->SetOnRegisterPage(true);
+    open(builder);
+    const auto names = [](const QList<std::pair<QString, QVariant>> &list) {
+        QStringList texts;
+        for (const auto &entry : list)
+            texts << entry.first;
+        return texts;
+    };
+    QList<std::pair<QString, QVariant>> list;
+    form->GetFld2(QStringLiteral("people"), list);
+    EXPECT_EQ(names(list), (QStringList{QString(), QStringLiteral("country")}));
+    form->GetFld5(QStringLiteral("people"), list);
+    EXPECT_EQ(names(list), (QStringList{QString(), QStringLiteral("email")}));
+}
+
+// Catches the tree's rebuild leaving the Connect button usable while it runs (its lookup found
+// nothing), or not giving it back afterwards.
+TEST_F(ObjectTreeTest, ConnectWaitsWhileTheTreeIsBuilt)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(200, 1);
+    open(builder);
+    form->TabDatabaseShow();
+    ASSERT_NE(form->BtnConnect, nullptr);
+    form->BtnConnect->setEnabled(true);
+    bool seen = false;
+    bool enabledMeanwhile = true;
+    QTimer::singleShot(0, form.get(), [&] {
+        seen = true;
+        enabledMeanwhile = form->BtnConnect->isEnabled();
+    });
+    form->BrowseData();
+    ASSERT_TRUE(seen) << "the rebuild lets pending events run";
+    EXPECT_FALSE(enabledMeanwhile);
+    EXPECT_TRUE(form->BtnConnect->isEnabled());
+}
+
+// Catches a database file's name shown in another case than the file system's ("LIBRARY.DB"
+// for library.db), as the connection leaves it in the database's name.
+TEST_F(ObjectTreeTest, DatabaseFileNameKeepsItsCase)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(1, 1);
+    open(builder);
+    const KTVDatabasePtr db = form->PROJECT()->Database();
+    db->SetDbType(QStringLiteral("SQLITE"));
+    db->SetDbName(QStringLiteral("LIBRARY.DB"));
+    db->SetDbPhyPath(QStringLiteral("/srv/data/library.db"));
+    form->BrowseData();
+    EXPECT_EQ(rootNode()->text(0), QStringLiteral("library.db"));
+    EXPECT_EQ(form->DatabaseName(), QStringLiteral("library.db"));
 }
 
 // Catches a click that does not make the object current, a field node that selects a field of
@@ -187,7 +311,8 @@ TEST_F(ObjectTreeTest, LeftClickOnTheStateBoxFlipsGenerate)
     EXPECT_EQ(node->checkState(0), Qt::Unchecked);
 
     const QRect text = tree()->visualItemRect(node);
-    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, QPoint(text.right() - 2, text.center().y()));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {},
+                      QPoint(text.right() - 2, text.center().y()));
     EXPECT_FALSE(table->TblGen()) << "a click beside the box";
 }
 

@@ -7,6 +7,8 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -63,7 +65,15 @@ TEST_F(PropertyGridTest, CheckPostsAtOnce)
     QSignalSpy posted(&grid, &TPropertyGrid::rowValueChanged);
     auto *check = qobject_cast<QCheckBox *>(grid.editor("CompressCss"));
     ASSERT_TRUE(check);
-    QTest::mouseClick(check, Qt::LeftButton, {}, check->rect().center());
+    // The row's editor shows once the row is current.
+    grid.setCurrentItem(
+        grid.findItems("CompressCss", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    QCoreApplication::processEvents();
+    QStyleOptionButton box;
+    box.initFrom(check);
+    const QRect indicator =
+        check->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &box, check);
+    QTest::mouseClick(check, Qt::LeftButton, {}, indicator.center());
     ASSERT_EQ(posted.count(), 1);
     EXPECT_EQ(posted.at(0).at(0).toString(), "CompressCss");
     EXPECT_EQ(posted.at(0).at(1).toString(), "True");
@@ -196,3 +206,47 @@ TEST_F(PropertyGridTest, ButtonsReachTheOwnerAndRowsDisable)
 }
 
 } // namespace
+
+// Catches every row showing its editor at once, a value missing from a row that is not
+// current, or a spin row squeezed below its editor's height.
+TEST_F(PropertyGridTest, OnlyTheCurrentRowShowsItsEditor)
+{
+    ASSERT_TRUE(grid.addRow(row("Caption", TPropertyRowKind::Text, "Orders"), "General"));
+    ASSERT_TRUE(grid.addRow(row("LineHeight", TPropertyRowKind::Spin, "24"), "General"));
+    ASSERT_TRUE(grid.addRow(row("Border", TPropertyRowKind::Colour, "#AABBCC"), "General"));
+    ASSERT_TRUE(grid.addRow(row("Compress", TPropertyRowKind::Check, "true"), "General"));
+    QCoreApplication::processEvents();
+    const QStringList rows{"Caption", "LineHeight", "Border", "Compress"};
+    for (const QString &name : rows)
+        EXPECT_FALSE(grid.editor(name)->isVisible()) << name.toStdString();
+    EXPECT_EQ(grid.displayedText("Caption"), "Orders");
+    EXPECT_EQ(grid.displayedText("LineHeight"), "24");
+    EXPECT_EQ(grid.displayedText("Compress"), "True");
+    EXPECT_TRUE(grid.displayedText("Border").contains("#AABBCC"));
+
+    for (const QString &current : rows) {
+        SCOPED_TRACE(current.toStdString());
+        grid.setCurrentItem(
+            grid.findItems(current, Qt::MatchExactly | Qt::MatchRecursive).value(0));
+        QCoreApplication::processEvents();
+        for (const QString &name : rows)
+            EXPECT_EQ(grid.editor(name)->isVisible(), name == current) << name.toStdString();
+    }
+
+    // A value typed into the editor is what the row shows once another row is current.
+    grid.setCurrentItem(grid.findItems("Caption", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    auto *caption = qobject_cast<QLineEdit *>(grid.editor("Caption"));
+    ASSERT_NE(caption, nullptr);
+    caption->setFocus();
+    QTest::keyClicks(caption, " list");
+    grid.setCurrentItem(grid.findItems("Compress", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    EXPECT_EQ(grid.displayedText("Caption"), "Orders list");
+    grid.setValue("LineHeight", "30");
+    EXPECT_EQ(grid.displayedText("LineHeight"), "30");
+
+    QTreeWidgetItem *spinRow =
+        grid.findItems("LineHeight", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    ASSERT_NE(spinRow, nullptr);
+    EXPECT_GE(grid.visualItemRect(spinRow).height(),
+              grid.editor("LineHeight")->sizeHint().height());
+}

@@ -13,10 +13,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSpinBox>
+#include <QMap>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTreeWidgetItem>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -57,6 +62,31 @@ protected:
         form.cbTheme->setCurrentIndex(form.cbTheme->findText(theme));
         form.cbThemeChange();
     }
+    // A saved project on a small SQLite database, opened again: nothing in it is modified.
+    static QString openSavedProject(TMainForm &form, const QTemporaryDir &folder)
+    {
+        const QString database = folder.filePath(QStringLiteral("shop.db"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("themes"));
+            db.setDatabaseName(database);
+            if (db.open())
+                QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("themes"));
+        openNewProject(form);
+        KTVConnectValues values;
+        values.dbName = QStringLiteral("shop.db");
+        values.dbType = QStringLiteral("SQLITE");
+        values.dbPhyPath = database;
+        values.dbConnectMethod = QStringLiteral("DIRECT");
+        form.ROOT()->Connect(values);
+        const QString file = folder.filePath(QStringLiteral("shop.qrx"));
+        form.ROOT()->SaveProject(file);
+        form.ROOT()->OpenProject(file, false);
+        form.SetPROJECT(form.ROOT()->Project());
+        return file;
+    }
     static QStringList items(const QComboBox *combo)
     {
         QStringList texts;
@@ -82,9 +112,11 @@ TEST_F(MainFormThemesTest, ThemeListFilter)
 {
     QTemporaryDir base;
     QDir(base.path()).mkpath(QStringLiteral("src"));
-    QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"), base.filePath(QStringLiteral("src/phpcodebase.xml")));
+    QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"),
+                base.filePath(QStringLiteral("src/phpcodebase.xml")));
     QDir(base.path()).mkpath(QStringLiteral("themes"));
-    QFile::copy(kBase + QStringLiteral("/themes/theme.xml"), base.filePath(QStringLiteral("themes/theme.xml")));
+    QFile::copy(kBase + QStringLiteral("/themes/theme.xml"),
+                base.filePath(QStringLiteral("themes/theme.xml")));
     writeText(base.filePath("themes/a.xml"), "<theme name=\" bootstrap \"/>");
     writeText(base.filePath("themes/b.xml"), "<theme name=\"adminlte\"/>");
     writeText(base.filePath("themes/c.xml"), "<other name=\"Other\"/>");
@@ -107,7 +139,8 @@ TEST_F(MainFormThemesTest, ChoosingAThemeFillsTheGrid)
     EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeSidebarWidth")), QStringLiteral("260"));
     EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeLineHeightBase")), QStringLiteral("1.5"));
     EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavbarBorder")), QStringLiteral("0"));
-    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeGridHeaderBgColor")), QStringLiteral("#0b5e99"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeGridHeaderBgColor")),
+              QStringLiteral("#0b5e99"));
     EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemePrimary")), QStringLiteral("#007bff"));
     EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavy")), QStringLiteral("#001f3f"));
 }
@@ -179,12 +212,14 @@ TEST_F(MainFormThemesTest, ImportUnknownIdsAndMissingFile)
     DialogService::queueAnswer(path);
     form.btnImportThemeClick();
     EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeSidebarWidth")), QStringLiteral("300"));
-    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavbarClass")), QStringLiteral("navbar-white"));
+    EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeNavbarClass")),
+              QStringLiteral("navbar-white"));
     DialogService::queueAnswer(folder.filePath(QStringLiteral("gone.xml")));
     form.btnImportThemeClick();
     ASSERT_EQ(shownTexts().size(), 1);
-    EXPECT_EQ(shownTexts().first(), QStringLiteral("File ") + folder.filePath(QStringLiteral("gone.xml"))
-                                        + QStringLiteral(" does not exist."));
+    EXPECT_EQ(shownTexts().first(), QStringLiteral("File ") +
+                                        folder.filePath(QStringLiteral("gone.xml")) +
+                                        QStringLiteral(" does not exist."));
     EXPECT_EQ(form.ThemeRowText(QStringLiteral("ThemeSidebarWidth")), QStringLiteral("300"));
 }
 
@@ -198,7 +233,8 @@ TEST_F(MainFormThemesTest, SearchShowsMatchingCaptions)
     for (const QString &row : form.ThemeRowNames())
         if (form.vgTheme->isRowVisible(row))
             shown << row;
-    EXPECT_EQ(shown, (QStringList{"ThemeNavy", "ThemeNavbarClass", "ThemeNavbarBorder", "ThemeNavbarLinkColor"}));
+    EXPECT_EQ(shown, (QStringList{"ThemeNavy", "ThemeNavbarClass", "ThemeNavbarBorder",
+                                  "ThemeNavbarLinkColor"}));
     QTreeWidgetItem *page = form.vgTheme->topLevelItem(2);
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->isHidden());
@@ -221,10 +257,61 @@ TEST_F(MainFormThemesTest, ThemeValuesRoundTripThroughTheProjectFile)
     ASSERT_TRUE(form.ROOT()->SaveProject(file)) << form.PROJECT()->LastError().toStdString();
     form.ROOT()->NewProject(QString());
     ASSERT_TRUE(form.ROOT()->OpenProject(file, false));
-    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemeBodyColor")).toString(), QStringLiteral("#123456"));
-    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemeNavbarClass")).toString(), QStringLiteral("navbar-navy"));
-    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemePrimary")).toString(), QStringLiteral("#007bff"));
+    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemeBodyColor")).toString(),
+              QStringLiteral("#123456"));
+    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemeNavbarClass")).toString(),
+              QStringLiteral("navbar-navy"));
+    EXPECT_EQ(form.ROOT()->Setting(QStringLiteral("ThemePrimary")).toString(),
+              QStringLiteral("#007bff"));
     EXPECT_EQ(form.ROOT()->Project()->Theme(), QString());
+}
+
+// Catches showing the Theme tab changing the project: the theme name set, or the grid's values
+// stored by the preview it starts, before the user edits anything; and a user's edit not stored.
+TEST_F(MainFormThemesTest, LookingAtTheThemeTabChangesNothingAnEditDoes)
+{
+    if (!haveSassc())
+        GTEST_SKIP() << "sassc is not installed";
+    QTemporaryDir folder;
+    TMainForm form;
+    const QString file = openSavedProject(form, folder);
+    ASSERT_TRUE(form.PROJECT()->Database());
+    ASSERT_FALSE(form.ROOT()->Modified());
+    QMap<QString, QString> stored;
+    for (const QString &row : form.ThemeRowNames())
+        stored[row] = form.ROOT()->Setting(row).toString();
+    const QString theme = form.PROJECT()->Theme();
+
+    form.pcMain->setCurrentWidget(form.tsSettings);
+    form.PageControl2->setCurrentWidget(form.TabHTML);
+    form.pcHTML->setCurrentWidget(form.TabTheme);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.TabThemeShow();
+    QTest::qWait(600); // past the preview timer
+    EXPECT_FALSE(form.ROOT()->Modified());
+    EXPECT_EQ(form.PROJECT()->Theme(), theme);
+    for (const QString &row : form.ThemeRowNames())
+        EXPECT_EQ(form.ROOT()->Setting(row).toString(), stored[row]) << row.toStdString();
+    ASSERT_FALSE(form.ThemeRowText(QStringLiteral("ThemeGridHeaderBgColor")).isEmpty())
+        << "the grid shows a theme all the same";
+
+    // An edit in a row's editor is the user's: it is stored.
+    QString edited;
+    QSpinBox *spin = nullptr;
+    for (const QString &row : form.ThemeRowNames()) {
+        spin = qobject_cast<QSpinBox *>(form.vgTheme->editor(row));
+        if (spin && form.vgTheme->kind(row) == TPropertyRowKind::Spin) {
+            edited = row;
+            break;
+        }
+    }
+    ASSERT_NE(spin, nullptr);
+    spin->setValue(spin->value() == spin->maximum() ? spin->value() - 1 : spin->value() + 1);
+    QTest::qWait(600);
+    EXPECT_TRUE(form.ROOT()->Modified());
+    EXPECT_EQ(form.ROOT()->Setting(edited).toString(), form.ThemeRowText(edited));
+    Q_UNUSED(file);
 }
 
 // Catches the preview's style sheet not compiled with the grid's values, or the chosen theme
@@ -240,7 +327,8 @@ TEST_F(MainFormThemesTest, BuildThemeCssCompilesTheGrid)
     QString css = form.BuildThemeCss(false, true);
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
     EXPECT_TRUE(css.contains(QStringLiteral("background-color: #0b5e99"))) << css.toStdString();
-    EXPECT_TRUE(form.ExtractSystemStyles(css).startsWith(QStringLiteral("/*BEGIN_SYSTEM_STYLES*/")));
+    EXPECT_TRUE(
+        form.ExtractSystemStyles(css).startsWith(QStringLiteral("/*BEGIN_SYSTEM_STYLES*/")));
     EXPECT_TRUE(form.ExtractUserStyles(css).contains(QStringLiteral(".mine")));
     EXPECT_EQ(form.cbTheme->currentText(), QStringLiteral("Ocean"));
 
@@ -259,15 +347,18 @@ TEST_F(MainFormThemesTest, MissingColourFilesGiveTheErrorStyleSheet)
 {
     QTemporaryDir base;
     QDir(base.path()).mkpath(QStringLiteral("src"));
-    QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"), base.filePath(QStringLiteral("src/phpcodebase.xml")));
+    QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"),
+                base.filePath(QStringLiteral("src/phpcodebase.xml")));
     QDir(base.path()).mkpath(QStringLiteral("themes"));
     for (const char *name : {"theme.xml", "silver.xml", "qv.scss"})
-        QFile::copy(kBase + QStringLiteral("/themes/") + QLatin1String(name), base.filePath(QStringLiteral("themes/") + QLatin1String(name)));
+        QFile::copy(kBase + QStringLiteral("/themes/") + QLatin1String(name),
+                    base.filePath(QStringLiteral("themes/") + QLatin1String(name)));
     useBaseFolder(base.path());
     TMainForm form;
     openNewProject(form);
     choose(form, QStringLiteral("Silver"));
     const QString css = form.BuildThemeCss(false, true);
-    EXPECT_TRUE(css.contains(QStringLiteral("Error: Missing theme settings."))) << css.toStdString();
+    EXPECT_TRUE(css.contains(QStringLiteral("Error: Missing theme settings.")))
+        << css.toStdString();
     EXPECT_TRUE(css.startsWith(QStringLiteral("/*BEGIN_SYSTEM_STYLES*/\r\n\r\n/* ")));
 }

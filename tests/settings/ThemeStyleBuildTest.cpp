@@ -13,8 +13,11 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -47,7 +50,8 @@ protected:
     }
     virtual QString base() const { return kBase; }
 
-    Model::OtherFile::Values file(const QString &id, const QString &fileName, bool output = true) const
+    Model::OtherFile::Values file(const QString &id, const QString &fileName,
+                                  bool output = true) const
     {
         Model::OtherFile::Values value;
         value.id = id;
@@ -70,7 +74,12 @@ protected:
         setOtherFiles({file("@css", "css/varnisto.css"), file("@bootstrapcss", "css/bootstrap.css"),
                        file("@adminltecss", "css/adminlte.css")});
     }
-    QString console() const { return form->ProgressForm->findChild<QTextEdit *>()->toPlainText(); }
+    // The console's text, with the lines still waiting for its next batch.
+    QString console() const
+    {
+        form->ProgressForm->showPendingLines();
+        return form->ProgressForm->findChild<QTextEdit *>()->toPlainText();
+    }
     // Runs the step; true when it stopped the run.
     bool buildStyles()
     {
@@ -101,12 +110,14 @@ TEST_F(ThemeStyleBuildTest, WritesTheThreeStyleSheets)
     const QString theme = readText(project.filePath("css/varnisto.css"));
     EXPECT_TRUE(theme.contains(QStringLiteral("background-color: #0b5e99"))) << theme.toStdString();
     const QString bootstrap = readText(project.filePath("css/bootstrap.css"));
-    EXPECT_TRUE(bootstrap.contains(QStringLiteral(".btn-primary"))) << bootstrap.left(300).toStdString();
+    EXPECT_TRUE(bootstrap.contains(QStringLiteral(".btn-primary")))
+        << bootstrap.left(300).toStdString();
     EXPECT_TRUE(bootstrap.contains(QStringLiteral("#007bff")));
     const QString adminLte = readText(project.filePath("css/adminlte.css"));
     EXPECT_TRUE(adminLte.contains(QStringLiteral(".main-sidebar")));
     EXPECT_TRUE(adminLte.contains(QStringLiteral("#001f3f")));
-    for (const char *line : {"Compiling css/varnisto.css...", "Compiling bootstrap.css...", "Compiling adminlte.css..."})
+    for (const char *line : {"Compiling css/varnisto.css...", "Compiling bootstrap.css...",
+                             "Compiling adminlte.css..."})
         EXPECT_TRUE(console().contains(QString::fromLatin1(line))) << line;
     EXPECT_TRUE(MessageService::shown().isEmpty());
 }
@@ -115,7 +126,8 @@ TEST_F(ThemeStyleBuildTest, WritesTheThreeStyleSheets)
 TEST_F(ThemeStyleBuildTest, RightToLeftCopiesAndCompression)
 {
     form->ROOT()->SetSetting(QStringLiteral("UseCssFlip"), QStringLiteral("1"));
-    setOtherFiles({file("@css", "css/varnisto.css"), file("@bootstrapcss", "css/bootstrap.css", false)});
+    setOtherFiles(
+        {file("@css", "css/varnisto.css"), file("@bootstrapcss", "css/bootstrap.css", false)});
     EXPECT_FALSE(buildStyles());
     const QString css = readText(project.filePath("css/varnisto.css"));
     const QString rtl = readText(project.filePath("css/varnisto-rtl.css"));
@@ -145,10 +157,13 @@ TEST_F(ThemeStyleBuildTest, ProjectScssFiles)
     EXPECT_FALSE(QFileInfo::exists(project.filePath("scss/off.css")));
     EXPECT_FALSE(QFileInfo::exists(project.filePath("scss/broken.css")));
     EXPECT_TRUE(form->ProgressForm->HasError());
-    EXPECT_TRUE(console().contains(project.filePath("scss/gone.scss") + QStringLiteral(" not found.")));
+    EXPECT_TRUE(
+        console().contains(project.filePath("scss/gone.scss") + QStringLiteral(" not found.")));
     ASSERT_EQ(MessageService::shown().size(), 1);
-    EXPECT_TRUE(MessageService::shown().first().text.startsWith(QStringLiteral("Failed to compile .scss file.\r\n")));
-    EXPECT_TRUE(MessageService::shown().first().text.contains(QStringLiteral("Undefined variable")));
+    EXPECT_TRUE(MessageService::shown().first().text.startsWith(
+        QStringLiteral("Failed to compile .scss file.\r\n")));
+    EXPECT_TRUE(
+        MessageService::shown().first().text.contains(QStringLiteral("Undefined variable")));
 }
 
 namespace {
@@ -160,7 +175,8 @@ protected:
     void SetUp() override
     {
         QDir(folder.path()).mkpath(QStringLiteral("src"));
-        QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"), folder.filePath(QStringLiteral("src/phpcodebase.xml")));
+        QFile::copy(kBase + QStringLiteral("/src/phpcodebase.xml"),
+                    folder.filePath(QStringLiteral("src/phpcodebase.xml")));
         QDir(folder.path()).mkpath(QStringLiteral("themes"));
         for (const char *name : {"theme.xml", "qv.scss"})
             QFile::copy(kBase + QStringLiteral("/themes/") + QLatin1String(name),
@@ -182,7 +198,8 @@ TEST_F(ThemeStyleBuildWithoutColoursTest, NoEndsTheRun)
     EXPECT_TRUE(buildStyles());
     ASSERT_EQ(MessageService::shown().size(), 1);
     EXPECT_EQ(MessageService::shown().first().caption, QStringLiteral("Warning - Theme Settings"));
-    EXPECT_TRUE(console().contains(QStringLiteral("Missing theme settings. Generation aborted by user.")));
+    EXPECT_TRUE(
+        console().contains(QStringLiteral("Missing theme settings. Generation aborted by user.")));
     EXPECT_FALSE(QFileInfo::exists(project.filePath("css/varnisto.css")));
 }
 
@@ -211,5 +228,59 @@ TEST_F(ThemeStyleBuildTest, UnstoredGridEditsReachTheStyleSheet)
     setOtherFiles({file("@css", "css/varnisto.css")});
     EXPECT_FALSE(buildStyles());
     EXPECT_TRUE(readText(project.filePath("css/varnisto.css")).contains(QStringLiteral("#13579b")));
-    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ThemeGridHeaderBgColor")).toString(), QStringLiteral("#13579b"));
+    EXPECT_EQ(form->ROOT()->Setting(QStringLiteral("ThemeGridHeaderBgColor")).toString(),
+              QStringLiteral("#13579b"));
+}
+
+// Catches a style build that runs sassc again when nothing it reads has changed (the sheets are
+// rewritten: their times move), and one that is skipped after a theme value changed or while a
+// sheet it writes is missing.
+TEST_F(ThemeStyleBuildTest, UnchangedInputsSkipTheBuildChangedOnesRebuild)
+{
+    setStyleSheets();
+    const QStringList sheets{project.filePath("css/varnisto.css"),
+                             project.filePath("css/bootstrap.css"),
+                             project.filePath("css/adminlte.css")};
+    const auto times = [&] {
+        QList<QDateTime> list;
+        for (const QString &sheet : sheets)
+            list << QFileInfo(sheet).lastModified();
+        return list;
+    };
+    ASSERT_FALSE(buildStyles());
+    for (const QString &sheet : sheets)
+        ASSERT_TRUE(QFileInfo::exists(sheet)) << sheet.toStdString();
+    ASSERT_TRUE(QFileInfo::exists(project.filePath("css/.varnisto-styles.sha256")))
+        << console().toStdString();
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        bool rebuilds;
+    } cases[] = {
+        {"nothing changed", [] {}, false},
+        {"a theme value changed",
+         [&] {
+             form->SetThemeRowValue(QStringLiteral("ThemeGridHeaderBgColor"),
+                                    QStringLiteral("#13579B"));
+         },
+         true},
+        {"nothing changed again", [] {}, false},
+        {"a sheet removed", [&] { QFile::remove(sheets.at(1)); }, true},
+        {"compression switched",
+         [&] { form->ROOT()->SetSetting(QStringLiteral("CompressCss"), QStringLiteral("False")); },
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        const QList<QDateTime> before = times();
+        QTest::qWait(20);
+        ASSERT_FALSE(buildStyles());
+        for (const QString &sheet : sheets)
+            ASSERT_TRUE(QFileInfo::exists(sheet)) << sheet.toStdString();
+        EXPECT_EQ(times() != before, c.rebuilds);
+    }
+    EXPECT_TRUE(readText(sheets.at(0)).contains(QStringLiteral("#13579b")));
 }

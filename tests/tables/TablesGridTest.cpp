@@ -68,12 +68,14 @@ protected:
     {
         const QString file = settings.filePath(QStringLiteral("shop.db"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tables-fixture"));
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                        QStringLiteral("tables-fixture"));
             db.setDatabaseName(file);
             ASSERT_TRUE(db.open());
             QSqlQuery query(db);
             for (const char *statement : kShop)
-                ASSERT_TRUE(query.exec(QString::fromUtf8(statement))) << query.lastError().text().toStdString();
+                ASSERT_TRUE(query.exec(QString::fromUtf8(statement)))
+                    << query.lastError().text().toStdString();
         }
         QSqlDatabase::removeDatabase(QStringLiteral("tables-fixture"));
         form->ROOT()->NewProject(QStringLiteral("shop"));
@@ -104,7 +106,10 @@ protected:
     }
 
     TTableGridModel &grid() const { return *form->TableGridModel(); }
-    KTVTablePtr object(const QString &name) const { return form->PROJECT()->Database()->TableByName(name); }
+    KTVTablePtr object(const QString &name) const
+    {
+        return form->PROJECT()->Database()->TableByName(name);
+    }
     QModelIndex category(int c) const { return grid().categoryIndex(c); }
     QModelIndex row(const QString &name) const { return grid().findObjectRow(name); }
     QString cell(const QModelIndex &row, int column) const { return grid().text(row, column); }
@@ -142,7 +147,6 @@ protected:
         return ids;
     }
     QString currentName() const { return form->PROJECT()->Database()->Tables()->CurrentName(); }
-
 };
 
 // Catches rows missing or out of the tree's order, cells not read from the model, a category
@@ -151,7 +155,8 @@ TEST_F(TablesGridTest, RowsMirrorTheTreeWithTheirOptions)
 {
     openShop();
     ASSERT_EQ(grid().categoryCount(), 6);
-    const QStringList categories = {"Tables", "Views", "Custom Views", "Reports", "Custom Files", "Linked Tables"};
+    const QStringList categories = {"Tables",  "Views",        "Custom Views",
+                                    "Reports", "Custom Files", "Linked Tables"};
     for (int c = 0; c < 6; ++c)
         EXPECT_EQ(cell(category(c), colTableName), categories.at(c));
     EXPECT_EQ(rowNames(0), treeNames(0));
@@ -165,7 +170,10 @@ TEST_F(TablesGridTest, RowsMirrorTheTreeWithTheirOptions)
     object("customers")->SetTblEdit(false);
     object("products")->SetTblEdit(false);
     object("orders")->Fields()->ItemByName(QStringLiteral("total"))->SetSortPosition(1);
-    object("orders")->Fields()->ItemByName(QStringLiteral("total"))->SetSortOrder(QStringLiteral("DESC"));
+    object("orders")
+        ->Fields()
+        ->ItemByName(QStringLiteral("total"))
+        ->SetSortOrder(QStringLiteral("DESC"));
     form->ShowTableGrid();
     EXPECT_EQ(cell(row("orders"), colTableCaption), "All orders");
     EXPECT_EQ(cell(row("orders"), colTableSort), "\"total\" DESC");
@@ -263,9 +271,12 @@ TEST_F(TablesGridTest, ReportsTakeOnlyTheirColumns)
 {
     Model::ProjectBuilder builder;
     builder.addTables(2, 2);
-    builder.addTable(QStringLiteral("r1"), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("summary"));
-    builder.addTable(QStringLiteral("r2"), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("crosstab"));
-    builder.addTable(QStringLiteral("file1"), QStringLiteral("REPORT"))->SetReportKind(QStringLiteral("custom"));
+    builder.addTable(QStringLiteral("r1"), QStringLiteral("REPORT"))
+        ->SetReportKind(QStringLiteral("summary"));
+    builder.addTable(QStringLiteral("r2"), QStringLiteral("REPORT"))
+        ->SetReportKind(QStringLiteral("crosstab"));
+    builder.addTable(QStringLiteral("file1"), QStringLiteral("REPORT"))
+        ->SetReportKind(QStringLiteral("custom"));
     openBuilt(builder);
     object("r1")->SetTblGen(true);
     object("r2")->SetTblGen(false);
@@ -297,6 +308,74 @@ TEST_F(TablesGridTest, ReportsTakeOnlyTheirColumns)
     MessageService::clearTest();
     form->tlTablesMouseUp(Qt::RightButton, row("r1").siblingAtColumn(colTableAdd));
     EXPECT_TRUE(MessageService::shown().isEmpty());
+}
+
+// Catches a report row (and the Reports category row) showing what the model holds in the page
+// options a report has no page for, after the first load or after a later refresh.
+TEST_F(TablesGridTest, ReportRowsShowFalseInColumnsThatDoNotApply)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(1, 1);
+    auto report = builder.addTable(QStringLiteral("r1"), QStringLiteral("REPORT"));
+    report->SetReportKind(QStringLiteral("summary"));
+    auto file = builder.addTable(QStringLiteral("file1"), QStringLiteral("REPORT"));
+    file->SetReportKind(QStringLiteral("custom"));
+    openBuilt(builder);
+    for (const QString &name :
+         {QStringLiteral("r1"), QStringLiteral("file1"), QStringLiteral("table1")}) {
+        object(name)->SetTblAdd(true);
+        object(name)->SetTblView(true);
+        object(name)->SetProperty(QStringLiteral("TblBasicSearch"), true);
+        object(name)->SetProperty(QStringLiteral("TblModalEdit"), true);
+    }
+    const int columns[] = {colTableAdd, colTableView, colTableQuickSearch, colTableEditModal};
+    for (const char *refresh : {"browse", "show", "show again"}) {
+        SCOPED_TRACE(refresh);
+        if (QByteArray(refresh) == "browse")
+            form->BrowseData();
+        form->ShowTableGrid();
+        for (int column : columns) {
+            SCOPED_TRACE(column);
+            EXPECT_EQ(cell(row("r1"), column), "False");
+            EXPECT_EQ(cell(row("file1"), column), "False");
+            EXPECT_EQ(cell(category(3), column), "False");
+            EXPECT_EQ(cell(row("table1"), column), "True");
+        }
+    }
+}
+
+// Catches HasTableGen answering from the first object only, missing a report or the last
+// object, answering true with nothing generated or without a database, or leaving another
+// object current than before.
+TEST_F(TablesGridTest, HasTableGenFindsAnyGeneratedObject)
+{
+    EXPECT_FALSE(form->HasTableGen()) << "no project, no database";
+    Model::ProjectBuilder builder;
+    builder.addTables(3, 1);
+    builder.addTable(QStringLiteral("r1"), QStringLiteral("REPORT"))
+        ->SetReportKind(QStringLiteral("summary"));
+    openBuilt(builder);
+    const QStringList names{QStringLiteral("table1"), QStringLiteral("table2"),
+                            QStringLiteral("table3"), QStringLiteral("r1")};
+    const struct
+    {
+        const char *name;
+        QStringList generated;
+        bool expected;
+    } cases[] = {
+        {"nothing generated", {}, false},
+        {"the first object", {QStringLiteral("table1")}, true},
+        {"the last table", {QStringLiteral("table3")}, true},
+        {"a report alone", {QStringLiteral("r1")}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString &name : names)
+            object(name)->SetTblGen(c.generated.contains(name));
+        form->PROJECT()->Database()->Tables()->SetCurrent(QStringLiteral("table2"));
+        EXPECT_EQ(form->HasTableGen(), c.expected);
+        EXPECT_EQ(currentName(), QStringLiteral("table2"));
+    }
 }
 
 // Catches an order saved from the wrong rows, numbers invented instead of reused, a tree that
@@ -354,8 +433,10 @@ TEST_F(TablesGridTest, SortingAlphabeticallyNumbersEveryObject)
     EXPECT_EQ(object("alpha")->TblOrder(), 1);
     EXPECT_EQ(object("Beta")->TblOrder(), 2);
     EXPECT_EQ(object("gamma")->TblOrder(), 3);
-    const int upper = form->PROJECT()->Database()->Tables()->ItemByName(QStringLiteral("Orders"))->TblOrder();
-    const int lower = form->PROJECT()->Database()->Tables()->ItemByName(QStringLiteral("orders"))->TblOrder();
+    const int upper =
+        form->PROJECT()->Database()->Tables()->ItemByName(QStringLiteral("Orders"))->TblOrder();
+    const int lower =
+        form->PROJECT()->Database()->Tables()->ItemByName(QStringLiteral("orders"))->TblOrder();
     EXPECT_EQ(upper + lower, 4 + 5);
     EXPECT_NE(upper, lower);
     EXPECT_EQ(rowNames(0).mid(0, 2), QStringList({"Beta", "gamma"}));
@@ -407,10 +488,13 @@ TEST_F(TablesGridTest, AnUnloadedTableLoadsOnItsFirstClick)
 {
     openShop(true);
     ASSERT_FALSE(object("orders")->Loaded());
+    ASSERT_FALSE(object("orders")->TblView());
     click(row("orders"), colTableView);
     EXPECT_TRUE(object("orders")->Loaded());
-    EXPECT_TRUE(object("orders")->TblView());
-    EXPECT_EQ(cell(row("orders"), colTableView), "True");
+    // The load gives a table with a key its view page; the click, applied after it, takes
+    // the page off again.
+    EXPECT_FALSE(object("orders")->TblView());
+    EXPECT_EQ(cell(row("orders"), colTableView), "False");
     QTreeWidgetItem *node = form->TreeView1()->topLevelItem(0)->child(0)->child(1);
     ASSERT_EQ(node->text(0), QStringLiteral("orders"));
     EXPECT_EQ(node->childCount(), 3);
@@ -441,8 +525,8 @@ TEST_F(TablesGridTest, BandHeaderPaintsOverItsColumns)
     // "General" spans Generate (its first place) to Sequence No. (its sixth).
     const QRect general = rects.at(bands().indexOf("General"));
     EXPECT_EQ(general.left(), header->sectionViewportPosition(colGenerate));
-    EXPECT_EQ(general.right(), header->sectionViewportPosition(colSequenceNo)
-                                   + header->sectionSize(colSequenceNo) - 1);
+    EXPECT_EQ(general.right(), header->sectionViewportPosition(colSequenceNo) +
+                                   header->sectionSize(colSequenceNo) - 1);
     for (int band = 1; band < rects.size(); ++band) {
         if (!rects.at(band).isNull() && !rects.at(band - 1).isNull()) {
             EXPECT_EQ(rects.at(band).left(), rects.at(band - 1).right() + 1) << band;

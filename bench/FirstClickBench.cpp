@@ -1,0 +1,201 @@
+// The first click on an object under dynamic loading (KTV::LoadTable of an object whose fields
+// were never read) against the full read of the same database through the model's Connect,
+// at 1,000 tables of 20 columns: on SQLite and (when the test servers' variables are set)
+// PostgreSQL and MariaDB. Prints the ratio; the goal is at most a tenth.
+#include "app/KTV.h"
+#include "database/QtConnection.h"
+#include "tests/database/ServerEnvironment.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace Database;
+
+namespace {
+
+constexpr int kTables = 1000;
+constexpr int kColumns = 20;
+constexpr int kRuns = 5;
+
+QStringList fixture(const QString &quote, const QString &tail)
+{
+    static const char *const types[] = {"integer", "varchar(40)", "numeric(10,2)", "text",
+                                        "date", "boolean", "bigint", "real"};
+    QStringList statements;
+    const auto name = [&](const QString &text) { return quote + text + quote; };
+    for (int t = 0; t < kTables; ++t) {
+        QString sql = QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY")
+                          .arg(name(QStringLiteral("table %1").arg(t)));
+        for (int c = 1; c < kColumns; ++c)
+            sql += QStringLiteral(", %1 %2").arg(name(QStringLiteral("col %1").arg(c)),
+                                                 QLatin1String(types[c % 8]));
+        if (t > 0)
+            sql += QStringLiteral(", FOREIGN KEY (%1) REFERENCES %2 (id)")
+                       .arg(name(QStringLiteral("col 8")), name(QStringLiteral("table %1").arg(t - 1)));
+        statements.append(sql + QLatin1Char(')') + tail);
+    }
+    return statements;
+}
+
+bool runAll(const QSqlDatabase &db, const QStringList &statements)
+{
+    QSqlQuery q(db);
+    for (const QString &statement : statements) {
+        if (!q.exec(statement)) {
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double timed(const std::function<void()> &work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void bench(const char *database, const KTVConnectValues &values)
+{
+    const KTVPtr model = CoKTV::Create();
+    std::vector<double> full;
+    for (int i = 0; i < kRuns; ++i) {
+        model->NewProject(QStringLiteral("bench"));
+        full.push_back(timed([&] { model->Connect(values); }));
+        if (!model->Project()->LastError().isEmpty()) {
+            std::fprintf(stderr, "%s: %s\n", database, qPrintable(model->Project()->LastError()));
+            return;
+        }
+    }
+    model->NewProject(QStringLiteral("bench"));
+    model->Project()->SetDynamicLoad(true);
+    model->Connect(values);
+    std::vector<double> clicks;
+    for (int i = 0; i < kRuns; ++i) {
+        const QString table = QStringLiteral("table %1").arg(100 + i * 173);
+        clicks.push_back(timed([&] { model->LoadTable(table); }));
+        if (!model->Project()->LastError().isEmpty()
+            || model->Project()->Database()->TableByName(table)->Fields()->Count() != kColumns) {
+            std::fprintf(stderr, "%s: %s not loaded %s\n", database, qPrintable(table),
+                         qPrintable(model->Project()->LastError()));
+            return;
+        }
+    }
+    const double fullRead = median(full);
+    const double click = median(clicks);
+    std::printf("%-10s %d tables: full read %.1f ms, first click %.2f ms, ratio %.3f (goal <= 0.1)\n",
+                database, kTables, fullRead, click, click / fullRead);
+}
+
+void benchSqlite(const QTemporaryDir &dir)
+{
+    const QString file = dir.filePath(QStringLiteral("bench.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        db.setDatabaseName(file);
+        db.open();
+        QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+        runAll(db, fixture(QStringLiteral("\""), QString()));
+        QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+    KTVConnectValues values;
+    values.dbType = QStringLiteral("SQLITE");
+    values.dbPhyPath = file;
+    values.dbConnectMethod = QStringLiteral("DIRECT");
+    bench("SQLite", values);
+}
+
+KTVConnectValues serverValues(const TOpenArgs &args, const char *type)
+{
+    KTVConnectValues values;
+    values.dbType = QLatin1String(type);
+    values.dbHost = args.Server;
+    values.dbPort = args.Port;
+    values.dbUID = args.Username;
+    values.dbPWD = args.Password;
+    values.dbName = args.Database;
+    values.dbConnectMethod = QStringLiteral("DIRECT");
+    return values;
+}
+
+void benchPostgres()
+{
+    const auto server = ServerEnvironment::openArgs({"PostgreSQL", "PG", "PostgreSQL"});
+    if (!server) {
+        std::printf("PostgreSQL skipped: VARNISTO_PG_HOST and the others are not set\n");
+        return;
+    }
+    TQtConnection admin;
+    admin.open(qtConnectionSettings(providerSettings(*server, {})), false);
+    QStringList statements = fixture(QStringLiteral("\""), QString());
+    statements.prepend(QStringLiteral("SET search_path TO firstclick"));
+    statements.prepend(QStringLiteral("CREATE SCHEMA firstclick"));
+    statements.prepend(QStringLiteral("DROP SCHEMA IF EXISTS firstclick CASCADE"));
+    if (runAll(admin.database(), statements)) {
+        KTVConnectValues values = serverValues(*server, "PostgreSQL");
+        values.dbSchema = QStringLiteral("firstclick");
+        bench("PostgreSQL", values);
+    }
+    QSqlQuery(admin.database()).exec(QStringLiteral("DROP SCHEMA firstclick CASCADE"));
+}
+
+// In a database of its own (the test user may create databases named test_...).
+void benchMariaDb()
+{
+    const auto server = ServerEnvironment::openArgs({"MariaDB", "MARIADB", "MySQL"});
+    if (!server) {
+        std::printf("MariaDB skipped: VARNISTO_MARIADB_HOST and the others are not set\n");
+        return;
+    }
+    TQtConnection admin;
+    admin.open(qtConnectionSettings(providerSettings(*server, {})), false);
+    QStringList statements = fixture(QStringLiteral("`"), QStringLiteral(" ENGINE=InnoDB"));
+    statements.prepend(QStringLiteral("USE test_varnisto_firstclick"));
+    statements.prepend(QStringLiteral("CREATE DATABASE test_varnisto_firstclick"));
+    statements.prepend(QStringLiteral("DROP DATABASE IF EXISTS test_varnisto_firstclick"));
+    if (runAll(admin.database(), statements)) {
+        TOpenArgs args = *server;
+        args.Database = QStringLiteral("test_varnisto_firstclick");
+        bench("MariaDB", serverValues(args, "MySQL"));
+    }
+    QSqlQuery(admin.database()).exec(QStringLiteral("DROP DATABASE test_varnisto_firstclick"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir work;
+    // The model's settings and secrets stay in this run's folder.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.path()));
+    qputenv("HOME", QFile::encodeName(work.path()));
+    QCoreApplication application(argc, argv);
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLower() : QString();
+    if (only.isEmpty() || only == QLatin1String("sqlite"))
+        benchSqlite(work);
+    if (only.isEmpty() || only == QLatin1String("postgresql"))
+        benchPostgres();
+    if (only.isEmpty() || only == QLatin1String("mariadb"))
+        benchMariaDb();
+    return 0;
+}

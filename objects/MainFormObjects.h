@@ -1,0 +1,85 @@
+#pragma once
+
+#include "app/MainFormPart.h"
+
+// TMainForm's share for the object tree, current object and bookmarks.
+class TMainFormObjects : public TMainFormPart<TMainFormObjects>
+{
+public:
+    QTreeWidget *TreeView1() const;
+    KTVTablePtr GetCurrentTable() const;
+    KTVFieldPtr GetCurrentField() const;
+    KTVChartPtr GetCurrentChart() const;
+    void SetBookmark();
+    void GotoBookmark();
+    // Field pick lists: (name, ADO type) entries after one empty entry.
+    using FieldFilter = std::function<bool(const KTVFieldPtr &, const KTVFieldPtr &)>;
+    void GetFld(const QString &tableName, QList<std::pair<QString, QVariant>> &list,
+                const FieldFilter &filter);
+    void GetLnkFld(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld2(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld3(const QString &tableName, QList<std::pair<QString, QVariant>> &list,
+                 bool needUpdatable);
+    void GetFld4(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld5(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld6(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    void GetFld7(const QString &tableName, QList<std::pair<QString, QVariant>> &list);
+    class TObjectKindList &ObjectKindList() const;
+    bool IsShowLoadedTablesOnly() const;
+    bool IsLoaded(const QString &tableName) const;
+    QString LoadedTables(bool includeCustomFiles) const;
+    void LoadTable(const QString &name);
+    void BrowseData();
+    void ClearTree();
+    void AddObjectNode(const KTVTablePtr &table);
+    void RefreshObjectNode(const KTVTablePtr &table, QTreeWidgetItem *node);
+    QTreeWidgetItem *FindObjectNode(const KTVTablePtr &table, bool select);
+    void RefreshGenerateStateIcons(const QString &tableName);
+    bool IsRootOrObjectSelected() const;
+    void dxBarBtnShowLoadedTablesOnlyClick(bool checked);
+    bool TreeView1Changing(QTreeWidgetItem *node);
+    void TreeView1Change(QTreeWidgetItem *node);
+    void TreeView1Click();
+    void TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos);
+    void TreeView1MouseMove(const QPoint &pos);
+    // The right click: selects the node and opens TreeViewPopupMenu 50 ms later (Timer2).
+    void TreeView1NodeContextMenu(QTreeWidgetItem *node);
+    void dxBarBtnUnloadTableClick();
+    void RefreshReportNode(const QString &name);
+    // A category text ("Tables" ...) or "FIELD": the nodes follow the model's order.
+    void UpdateTreeViewOrder(const QString &type);
+    // Where the state box of an object node is drawn; empty for other nodes.
+    QRect stateIconRect(QTreeWidgetItem *node) const;
+    QMenu *TreeViewPopupMenu = nullptr;
+    // Option controls that write straight into the project.
+    void CbBxFontSizePropertiesChange(const QString &text);
+    void cbMultiPageTypeChange(const QString &text);
+    void UpdateStatusBar(bool clear);
+    int StatusPanelImage(int index) const;
+    void WMRestorePage(int pageIndex);
+    bool GridsBusy() const;
+    void SetGridsBusy(bool busy);
+    void LoadTableSettings();
+    void FilterEventsTree();
+    void LoadCharts();
+    void UpdateReportSourceImages();
+    void dxBarBtnEditReportClick();
+
+    void PageControl1Change();
+    void Timer2Timer();
+
+    // An object's Table tab on PageControl1, shown with its Fields and Events tabs.
+    QWidget *TabTable = nullptr;
+    // Made once at start-up: the Table tab, the tree's handlers and its search box.
+    void buildObjectPages();
+
+protected:
+    std::shared_ptr<class TObjectTreeState> objectTree() const;
+    QTreeWidgetItem *treeRoot() const;
+    void wireObjectTree() const;
+    void focusFieldRow(const KTVTablePtr &table, const QString &field);
+    mutable std::shared_ptr<class TObjectTreeState> m_objectTree;
+
+    TMainFormObjects() = default;
+    ~TMainFormObjects() = default;
+};

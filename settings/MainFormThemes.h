@@ -1,0 +1,94 @@
+#pragma once
+
+#include "app/MainFormPart.h"
+
+namespace Settings {
+struct TThemePlaceholderSource;
+}
+
+// TMainForm's share for the themes and the style build.
+class TMainFormThemes : public TMainFormPart<TMainFormThemes>
+{
+public:
+    // The Theme tab of the HTML page; made once, by the first of its users.
+    void buildThemeTab();
+    void cbThemeChange();
+    void ApplyThemeValues(const theme::TXMLThemeType &document);
+    void SetThemeRowValue(const QString &row, const QString &text);
+    void SetThemeRowEditor(const QString &row, bool colour, const QString &value);
+    // The row's value as the style sheets and the theme files take it.
+    QString ThemeRowText(const QString &row) const;
+    bool IsThemeColorRow(const QString &row) const;
+    const QStringList &ThemeRowNames() const { return m_themeRowNames; }
+    void btnExportThemeClick();
+    void btnImportThemeClick();
+    void edSearchThemePropertiesChange();
+    void vgThemeEditValueChanged(const QString &row);
+    void vgThemeEditorRowEditPropertiesSelectCustomColor(const QString &row);
+    void TabThemeShow();
+    // Selects the project's theme, or shows the project's own theme values.
+    void LoadProjectTheme();
+    // A new project with a theme name gets that theme.
+    void ApplyNewProjectTheme();
+    void RestartPreviewTimer();
+    bool CompileScss(const QStringList &sourceLines, bool compress, const QString &outputPath,
+                     const QString &includeFolder);
+    QString BuildThemeCss(bool compress, bool returnText);
+    QString ReplaceThemePlaceholders(const QString &templateText);
+    bool LoadDefaultThemeColors();
+    bool HasBootstrapColors() const;
+    bool HasAdminLteColors() const;
+    QString ExtractSystemStyles(const QString &css) const;
+    QString ExtractUserStyles(const QString &css) const;
+    void WriteScssVariables();
+    void ConfirmMissingThemeSettings();
+
+    QWidget *TabTheme = nullptr;
+    class TPropertyGrid *vgTheme = nullptr;
+    QComboBox *cbTheme = nullptr;
+    QLineEdit *edSearchThemeProperties = nullptr;
+    QToolButton *btnExportTheme = nullptr;
+    QToolButton *btnImportTheme = nullptr;
+
+    // Compiles the project's style sheets after the generator ran.
+    void BuildProjectStyles();
+    void BuildThemeGrid();
+    void LoadThemeList();
+    const QStringList &ThemeList() const { return m_themeList; }
+
+protected:
+    QString themeSetting(const QString &name) const;
+    QString themeFile(const QString &fileName) const;
+    void writeScssVariablesFile();
+    void storeThemeGrid();
+    bool needsColorSets();
+    void compileStyleStep(const QString &consoleName,
+                          const std::function<QStringList()> &sourceLines,
+                          const QString &outputPath, const QString &includeFolder, bool compress);
+    void compileProjectScssFiles(bool compress);
+    // The theme, project, Bootstrap and AdminLTE sheets, each when it is output.
+    void buildProjectStyleSheets(bool compress);
+    void addStyleConsoleLine(const QString &text, bool error);
+    void selectThemeItem(int index);
+    // The grid shows the theme of the list's item; the project is not touched. False when
+    // the item's file is missing (said in an error box).
+    bool applyThemeItem(int index);
+    Settings::TThemePlaceholderSource themePlaceholderSource() const;
+    // The hash of what the style build reads, the sheets it writes and where its record lies;
+    // false when there is nothing to record (no sheet written, colour sets incomplete).
+    bool styleBuildRecord(bool compress, QByteArray &hash, QStringList &outputs,
+                          QString &stampPath);
+    // A sheet of this run was not written: the run leaves no record.
+    bool m_styleBuildFailed = false;
+    QStringList m_themeRowNames;
+    QSet<QString> m_themeColourRows;
+    QString m_themeCssFile;
+    bool m_scssVariablesWritten = false;
+    int m_missingThemeAnswer = 0;
+    bool m_themeTabBuilt = false;
+    std::weak_ptr<KTVProject> m_themeGridProject;
+    QStringList m_themeList;
+
+    TMainFormThemes() = default;
+    ~TMainFormThemes() = default;
+};

@@ -1,0 +1,93 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * What one request runs on: the connection settings, the application's description and the
+ * description of the page's object, all read from the output folder.
+ */
+final class App
+{
+    public string $root;
+    public string $kind;
+    public array $config;
+    public array $app;
+    /** The object's description; [] for the index page. */
+    public array $object;
+    public array $pageOptions;
+    private ?Db $db = null;
+
+    public static function load(string $root, string $kind, string $object, array $pageOptions): self
+    {
+        $self = new self();
+        $self->root = $root;
+        $self->kind = $kind;
+        $self->pageOptions = $pageOptions;
+        $self->app = self::readArray($root . '/meta/app.php') + [
+            'name' => '', 'startPage' => '', 'pageSize' => 20, 'menu' => [], 'styles' => [],
+            'scripts' => [], 'language' => 'en', 'direction' => 'ltr',
+        ];
+        $self->object = [];
+        if ($object !== '') {
+            // The name comes from the generated page; it still names a file, so it is checked.
+            if (!\preg_match('/^[A-Za-z0-9_]+$/', $object)) {
+                throw new \LogicException('Invalid object name: ' . $object);
+            }
+            $self->object = self::readArray($root . '/meta/' . $object . '.php');
+        }
+        $self->config = [];
+        if ($kind !== 'index') {
+            $self->config = self::readArray($root . '/config.php');
+        }
+        return $self;
+    }
+
+    /** Loads a description file that returns an array. */
+    public static function readArray(string $file): array
+    {
+        if (!\is_file($file)) {
+            throw new \RuntimeException('Missing file: ' . $file);
+        }
+        $value = require $file;
+        if (!\is_array($value)) {
+            throw new \RuntimeException('Not a description: ' . $file);
+        }
+        return $value;
+    }
+
+    public function db(): Db
+    {
+        if ($this->db === null) {
+            $this->db = Db::connect($this->config);
+        }
+        return $this->db;
+    }
+
+    /** Whether the page renders without the layout (the page's own option wins). */
+    public function noHeaderFooter(): bool
+    {
+        if (\array_key_exists('noHeaderFooter', $this->pageOptions)) {
+            return (bool)$this->pageOptions['noHeaderFooter'];
+        }
+        return (bool)($this->object['noHeaderFooter'][$this->kind] ?? false);
+    }
+
+    public function pageSize(): int
+    {
+        return \max(1, \min(1000, (int)$this->app['pageSize']));
+    }
+
+    /** The DefaultValue callables of the object's fields, by raw field name. */
+    public function defaultValues(): array
+    {
+        $file = (string)($this->object['defaultsFile'] ?? '');
+        if ($file === '') {
+            return [];
+        }
+        if (!\preg_match('~^events/[A-Za-z0-9_]+\.php$~', $file)) {
+            throw new \LogicException('Invalid defaults file: ' . $file);
+        }
+        return self::readArray($this->root . '/' . $file);
+    }
+}

@@ -1,0 +1,115 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * What differs between the databases: identifier quoting, paging, case-insensitive search,
+ * booleans and the set-up of a new connection. One subclass per database type.
+ */
+abstract class Dialect
+{
+    /** The LIKE escape character the search patterns use. */
+    public const LIKE_ESCAPE = '!';
+
+    public static function forType(string $type, array $schemas = []): self
+    {
+        switch ($type) {
+            case 'sqlite':
+                return new Dialects\SQLite();
+            case 'mysql':
+                return new Dialects\MySQL();
+            case 'pgsql':
+                return new Dialects\PostgreSQL($schemas);
+            case 'sqlsrv':
+                return new Dialects\SqlServer();
+        }
+        throw new \LogicException('Unknown database type: ' . $type);
+    }
+
+    abstract public function name(): string;
+
+    /** One identifier (table, column, schema) quoted; the text is taken as it stands. */
+    abstract public function quoteIdentifier(string $name): string;
+
+    /** Appends the paging clause for one page of rows; $orderBy is '' or "ORDER BY ...". */
+    public function page(string $sql, string $orderBy, int $limit, int $offset): string
+    {
+        return $sql . ($orderBy !== '' ? ' ' . $orderBy : '') . ' LIMIT ' . \max(0, $limit) .
+            ' OFFSET ' . \max(0, $offset);
+    }
+
+    /**
+     * A condition that is true when the column contains the pattern's text, folding case where
+     * the database does. The pattern is bound to the one "?" the condition holds.
+     */
+    public function containsCondition(string $quotedColumn, string $kind): string
+    {
+        return $this->asText($quotedColumn, $kind) . " LIKE ? ESCAPE '" . self::LIKE_ESCAPE . "'";
+    }
+
+    /** The bound value for containsCondition(): the user's text with its wildcards escaped. */
+    public function containsPattern(string $text): string
+    {
+        return '%' . self::escapeLike($text) . '%';
+    }
+
+    public static function escapeLike(string $text): string
+    {
+        $e = self::LIKE_ESCAPE;
+        return \strtr($text, [$e => $e . $e, '%' => $e . '%', '_' => $e . '_']);
+    }
+
+    /** A column of any kind as text for LIKE; the default leaves the conversion to the database. */
+    protected function asText(string $quotedColumn, string $kind): string
+    {
+        return $quotedColumn;
+    }
+
+    /** A value and its PDO type for bindValue(). */
+    public function bindable($value): array
+    {
+        if ($value === null) {
+            return [null, \PDO::PARAM_NULL];
+        }
+        if (\is_bool($value)) {
+            return [$value ? 1 : 0, \PDO::PARAM_INT];
+        }
+        if (\is_int($value)) {
+            return [$value, \PDO::PARAM_INT];
+        }
+        return [(string)$value, \PDO::PARAM_STR];
+    }
+
+    /** A value read from a boolean column as PHP bool (null stays null). */
+    public function readBool($value): ?bool
+    {
+        if ($value === null) {
+            return null;
+        }
+        if (\is_bool($value)) {
+            return $value;
+        }
+        $text = \strtolower(\trim((string)$value));
+        return !($text === '' || $text === '0' || $text === 'f' || $text === 'false');
+    }
+
+    /** An INSERT of a row with nothing but the columns' defaults. */
+    public function insertDefaultValues(string $quotedTable): string
+    {
+        return 'INSERT INTO ' . $quotedTable . ' DEFAULT VALUES';
+    }
+
+    /** Settings every new connection needs; the default has none. */
+    public function prepareConnection(\PDO $pdo): void
+    {
+    }
+
+    /** Rejects what no quoting can carry (a NUL byte) instead of sending it to the database. */
+    protected static function checkIdentifier(string $name): void
+    {
+        if ($name === '' || \strpos($name, "\0") !== false) {
+            throw new \LogicException('Invalid identifier');
+        }
+    }
+}

@@ -1,0 +1,55 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/** A database value as the pages show it: booleans as a check mark, dates plainly. */
+final class Display
+{
+    public static function value(array $field, $value, Dialect $dialect)
+    {
+        if ($value === null) {
+            return '';
+        }
+        switch ($field['kind'] ?? 'text') {
+            case 'bool':
+                $on = $dialect->readBool($value);
+                return Html::tag('input', ['type' => 'checkbox', 'disabled' => true, 'checked' => $on,
+                    'class' => 'varnisto-bool', 'aria-label' => $on ? 'Yes' : 'No']);
+            case 'date':
+                return self::date((string)$value);
+            case 'datetime':
+                return self::dateTime((string)$value);
+            case 'time':
+                return self::time((string)$value);
+        }
+        return \is_float($value) ? self::number($value) : (string)$value;
+    }
+
+    /** '1996-07-04 00:00:00' and '1996-07-04T00:00:00' show as '1996-07-04'. */
+    public static function date(string $text): string
+    {
+        return \preg_match('/^(\d{4}-\d{2}-\d{2})([ T]00:00(:00(\.0+)?)?)?$/', $text, $m) ? $m[1] : $text;
+    }
+
+    /** Without the 'T', fractions of a second, or a midnight time of a plain date. */
+    public static function dateTime(string $text): string
+    {
+        if (\preg_match('/^(\d{4}-\d{2}-\d{2})[ T](\d{2}:\d{2}(:\d{2})?)(\.\d+)?(.*)$/', $text, $m)) {
+            return $m[1] . ' ' . $m[2] . $m[5];
+        }
+        return $text;
+    }
+
+    public static function time(string $text): string
+    {
+        return \preg_match('/^(\d{2}:\d{2}(:\d{2})?)(\.\d+)?$/', $text, $m) ? $m[1] : $text;
+    }
+
+    /** A float without the binary noise of its last digits. */
+    public static function number(float $value): string
+    {
+        $text = \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.');
+        return $text === '-0' ? '0' : $text;
+    }
+}

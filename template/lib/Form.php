@@ -1,0 +1,231 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * Reads a posted form by the write rules and writes its controls.
+ *
+ * Reading gives ['input' => shown values by field name, 'write' => column values by field name,
+ * 'errors' => messages by field name]. Only fields the form shows are read; a read-only field
+ * never takes a posted value. Input names are "x_" + the field's param.
+ */
+final class Form
+{
+    public const REQUIRED = 'This field is required.';
+
+    /** The fields a page of this kind ('add' or 'edit') shows as form controls. */
+    public static function shownFields(Table $table, string $kind): array
+    {
+        return $table->fields(static fn(array $f) => !empty($f[$kind]) && ($f['editTag'] ?? 'TEXT') !== 'NO');
+    }
+
+    public static function inputName(array $field): string
+    {
+        return 'x_' . $field['param'];
+    }
+
+    public static function isCheckbox(array $field): bool
+    {
+        $tag = $field['editTag'] ?? 'TEXT';
+        return $tag === 'CHECKBOX' || ($field['kind'] === 'bool' && ($tag === 'TEXT' || $tag === ''));
+    }
+
+    /** Whether the form refuses the field empty: no NULL, no default, not generated, not read-only. */
+    public static function isRequired(array $field): bool
+    {
+        return empty($field['nullable']) && empty($field['hasDefault']) && empty($field['autoIncrement']) &&
+            empty($field['readOnly']) && !self::isCheckbox($field);
+    }
+
+    /**
+     * An add post: an empty field is left out when its column has a default, NULL when it is
+     * nullable, refused when required; a read-only field gets its DefaultValue or is left out.
+     *
+     * @param array $defaults callables by field name (the object's DefaultValue expressions)
+     */
+    public static function readAdd(array $fields, Request $request, array $defaults): array
+    {
+        $result = ['input' => [], 'write' => [], 'errors' => []];
+        foreach ($fields as $field) {
+            $name = (string)$field['name'];
+            if (!empty($field['readOnly'])) {
+                if (!empty($field['hasDefaultValue']) && isset($defaults[$name])) {
+                    $value = self::defaultText($defaults[$name]());
+                    $result['input'][$name] = $value;
+                    $result['write'][$name] = $value === null ? null : self::typed($field, $value);
+                }
+                continue;
+            }
+            if (self::isCheckbox($field)) {
+                $on = self::checked($request->post(self::inputName($field)));
+                $result['input'][$name] = $on;
+                $result['write'][$name] = self::checkboxValue($field, $on);
+                continue;
+            }
+            $raw = $request->post(self::inputName($field));
+            $result['input'][$name] = $raw;
+            if (!self::isEmpty($field, $raw)) {
+                $result['write'][$name] = self::typed($field, $raw);
+            } elseif (!empty($field['hasDefault']) || !empty($field['autoIncrement'])) {
+                continue;
+            } elseif (!empty($field['nullable'])) {
+                $result['write'][$name] = null;
+            } else {
+                $result['errors'][$name] = self::REQUIRED;
+            }
+        }
+        return $result;
+    }
+
+    /**
+     * An edit post: only the fields the post carries are written (a shown check box the post
+     * lacks is off); an empty field is NULL when nullable, else refused; an empty password
+     * keeps the stored one.
+     */
+    public static function readEdit(array $fields, Request $request): array
+    {
+        $result = ['input' => [], 'write' => [], 'errors' => []];
+        foreach ($fields as $field) {
+            $name = (string)$field['name'];
+            if (!empty($field['readOnly'])) {
+                continue;
+            }
+            if (self::isCheckbox($field)) {
+                $on = self::checked($request->post(self::inputName($field)));
+                $result['input'][$name] = $on;
+                $result['write'][$name] = self::checkboxValue($field, $on);
+                continue;
+            }
+            $raw = $request->post(self::inputName($field));
+            if ($raw === null) {
+                continue;
+            }
+            $result['input'][$name] = $raw;
+            if (!self::isEmpty($field, $raw)) {
+                $result['write'][$name] = self::typed($field, $raw);
+            } elseif (($field['editTag'] ?? '') === 'PASSWORD') {
+                continue;
+            } elseif (!empty($field['nullable'])) {
+                $result['write'][$name] = null;
+            } else {
+                $result['errors'][$name] = self::REQUIRED;
+            }
+        }
+        return $result;
+    }
+
+    /** A posted text as the value bound for its column. */
+    public static function typed(array $field, string $text)
+    {
+        switch ($field['kind']) {
+            case 'bool':
+                return self::checked($text);
+            case 'int':
+                $trimmed = \trim($text);
+                return \preg_match('/^[+-]?\d{1,18}$/', $trimmed) ? (int)$trimmed : $trimmed;
+            case 'text':
+            case 'memo':
+                return $text;
+        }
+        return \trim($text);
+    }
+
+    /** A stored value as the text a control shows (booleans stay booleans). */
+    public static function formValue(array $field, $value, Dialect $dialect)
+    {
+        if ($value === null) {
+            return null;
+        }
+        if (self::isCheckbox($field)) {
+            return $dialect->readBool($value);
+        }
+        switch ($field['kind']) {
+            case 'date':
+                return Display::date((string)$value);
+            case 'datetime':
+                return Display::dateTime((string)$value);
+            case 'time':
+                return Display::time((string)$value);
+        }
+        return \is_float($value) ? Display::number($value) : (string)$value;
+    }
+
+    /** The control of one field with its error; a read-only field shows its value as text. */
+    public static function control(array $field, $value, ?string $error): SafeHtml
+    {
+        $id = self::inputName($field);
+        $invalid = $error !== null ? ' is-invalid' : '';
+        $feedback = $error !== null ? Html::tag('div', ['class' => 'invalid-feedback'], $error) : '';
+        $tag = $field['editTag'] ?? 'TEXT';
+        if (!empty($field['readOnly'])) {
+            if (self::isCheckbox($field)) {
+                return Html::tag('input', ['type' => 'checkbox', 'id' => $id, 'disabled' => true,
+                    'checked' => (bool)$value, 'class' => 'varnisto-bool']);
+            }
+            return Html::tag('input', ['type' => 'text', 'readonly' => true, 'class' => 'form-control-plaintext',
+                'id' => $id, 'value' => $value === true ? '1' : $value]);
+        }
+        if (self::isCheckbox($field)) {
+            return Html::tag('div', ['class' => 'custom-control custom-checkbox'], Html::join([
+                Html::tag('input', ['type' => 'checkbox', 'class' => 'custom-control-input' . $invalid, 'id' => $id,
+                    'name' => $id, 'value' => '1', 'checked' => (bool)$value]),
+                Html::tag('label', ['class' => 'custom-control-label', 'for' => $id],
+                    Html::tag('span', ['class' => 'sr-only'], $field['caption'] ?? '')),
+                $feedback,
+            ]));
+        }
+        if ($tag === 'HIDDEN') {
+            return Html::tag('input', ['type' => 'hidden', 'id' => $id, 'name' => $id, 'value' => $value]);
+        }
+        if ($tag === 'TEXTAREA' || ($field['kind'] === 'memo' && $tag === 'TEXT')) {
+            return Html::join([Html::tag('textarea', ['class' => 'form-control' . $invalid, 'id' => $id,
+                'name' => $id, 'rows' => '4'], (string)$value), $feedback]);
+        }
+        $attributes = ['type' => 'text', 'class' => 'form-control' . $invalid, 'id' => $id, 'name' => $id,
+            'value' => $value];
+        if ($tag === 'PASSWORD') {
+            // A stored password is never sent back to the browser.
+            $attributes = ['type' => 'password', 'value' => '', 'autocomplete' => 'new-password'] + $attributes;
+        }
+        $size = (int)($field['size'] ?? 0);
+        if ($field['kind'] === 'text' && $size > 0 && $size < 65536) {
+            $attributes['maxlength'] = (string)$size;
+        }
+        return Html::join([Html::tag('input', $attributes), $feedback]);
+    }
+
+    private static function isEmpty(array $field, ?string $raw): bool
+    {
+        if ($raw === null) {
+            return true;
+        }
+        return ($field['kind'] === 'text' || $field['kind'] === 'memo') ? $raw === '' : \trim($raw) === '';
+    }
+
+    private static function checked(?string $raw): bool
+    {
+        if ($raw === null) {
+            return false;
+        }
+        $text = \strtolower(\trim($raw));
+        return !($text === '' || $text === '0' || $text === 'false' || $text === 'off');
+    }
+
+    private static function checkboxValue(array $field, bool $on)
+    {
+        return $field['kind'] === 'bool' ? $on : ($on ? 1 : 0);
+    }
+
+    /** A DefaultValue result as the text a form would have posted. */
+    private static function defaultText($value): ?string
+    {
+        if ($value === null) {
+            return null;
+        }
+        if (\is_bool($value)) {
+            return $value ? '1' : '0';
+        }
+        return \is_scalar($value) ? (string)$value : null;
+    }
+}

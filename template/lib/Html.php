@@ -1,0 +1,74 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * The view helpers. Everything they print is escaped unless it is SafeHtml, which only these
+ * helpers make; a view prints nothing any other way.
+ */
+final class Html
+{
+    /** Text (or SafeHtml) as HTML; null prints as nothing, booleans as 1 / nothing. */
+    public static function e($value): string
+    {
+        if ($value instanceof SafeHtml) {
+            return (string)$value;
+        }
+        if (\is_bool($value)) {
+            $value = $value ? '1' : '';
+        }
+        return \htmlspecialchars((string)($value ?? ''), ENT_QUOTES | ENT_SUBSTITUTE | ENT_HTML5, 'UTF-8');
+    }
+
+    /** Attributes from a name => value map; true prints the bare name, false and null leave it out. */
+    public static function attributes(array $attributes): string
+    {
+        $html = '';
+        foreach ($attributes as $name => $value) {
+            if ($value === null || $value === false) {
+                continue;
+            }
+            if (!\preg_match('/^[a-zA-Z_:][a-zA-Z0-9_:.-]*$/', (string)$name)) {
+                throw new \LogicException('Invalid attribute name');
+            }
+            $html .= ' ' . $name . ($value === true ? '' : '="' . self::e($value) . '"');
+        }
+        return $html;
+    }
+
+    /** One element; its content is escaped unless it is SafeHtml. */
+    public static function tag(string $name, array $attributes = [], $content = null): SafeHtml
+    {
+        $open = '<' . $name . self::attributes($attributes) . '>';
+        if (\in_array($name, ['input', 'br', 'hr', 'img', 'meta', 'link'], true)) {
+            return new SafeHtml($open);
+        }
+        return new SafeHtml($open . self::e($content) . '</' . $name . '>');
+    }
+
+    /** Pieces joined, each escaped unless SafeHtml. */
+    public static function join(array $parts, string $glue = ''): SafeHtml
+    {
+        return new SafeHtml(\implode(self::e($glue), \array_map([self::class, 'e'], $parts)));
+    }
+
+    /**
+     * A relative URL to a page of the application with its query. The page name comes from a
+     * description; anything that could leave the application (a scheme, //) is refused.
+     */
+    public static function url(string $page, array $query = []): string
+    {
+        if (\preg_match('~^([a-z][a-z0-9+.-]*:|//|\\\\)~i', $page)) {
+            throw new \LogicException('Not a page of the application: ' . $page);
+        }
+        $query = \array_filter($query, static fn($v) => $v !== null && $v !== '');
+        return $page . ($query ? '?' . \http_build_query($query, '', '&', PHP_QUERY_RFC3986) : '');
+    }
+
+    /** A JSON value for a data- attribute (escaped again by attributes()). */
+    public static function json($value): string
+    {
+        return (string)\json_encode($value, JSON_UNESCAPED_UNICODE | JSON_UNESCAPED_SLASHES | JSON_THROW_ON_ERROR);
+    }
+}

@@ -1,0 +1,87 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\Form;
+use Varnisto\HttpError;
+
+/**
+ * Adding a record, blank (with the DefaultValues) or as a copy of a record (copy=1 and its key).
+ * The post is checked before any SQL and inserted in one transaction.
+ */
+final class AddPage extends FormPage
+{
+    private const FAILED = 'The record could not be added.';
+
+    public function handle(): void
+    {
+        $this->allowMethods(true);
+        $fields = Form::shownFields($this->table(), 'add');
+        if ($this->request->isPost()) {
+            $this->requireToken();
+            $this->post($fields);
+            return;
+        }
+        $object = $this->app->object;
+        if ($this->request->query('copy') === '1' && !empty($object['copy'])) {
+            $values = $this->copiedValues($fields);
+        } elseif (!empty($object['add'])) {
+            $values = $this->defaultValues($fields);
+        } else {
+            throw new HttpError(404, HttpError::NOT_FOUND);
+        }
+        $this->showForm('add', $fields, $values, [], [], null);
+    }
+
+    private function post(array $fields): void
+    {
+        $form = Form::readAdd($fields, $this->request, $this->app->defaultValues());
+        if ($form['errors']) {
+            $this->showForm('add', $fields, $form['input'], $form['errors'], [], null);
+            return;
+        }
+        $table = $this->table();
+        try {
+            $table->db()->transaction(fn() => $table->insert($form['write']));
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            $this->showForm('add', $fields, $form['input'], [], [], ['type' => 'danger', 'text' => self::FAILED]);
+            return;
+        }
+        $this->redirect($this->backUrl(), 'The record was added.');
+    }
+
+    /** The DefaultValues of the shown fields, each the project's own expression. */
+    private function defaultValues(array $fields): array
+    {
+        $defaults = $this->app->defaultValues();
+        $values = [];
+        foreach ($fields as $field) {
+            $name = (string)$field['name'];
+            if (!empty($field['hasDefaultValue']) && isset($defaults[$name])) {
+                $value = $defaults[$name]();
+                $values[$name] = Form::isCheckbox($field) ? (bool)$value : (\is_scalar($value) ? (string)$value : null);
+            }
+        }
+        return $values;
+    }
+
+    /**
+     * The copied record's values. An auto-increment column starts empty (the copy gets its own
+     * number) and a password is never sent to the browser.
+     */
+    private function copiedValues(array $fields): array
+    {
+        $row = $this->findRecord($fields, $this->requestKey(false));
+        $dialect = $this->table()->db()->dialect();
+        $values = [];
+        foreach ($fields as $field) {
+            if (!empty($field['autoIncrement']) || ($field['editTag'] ?? '') === 'PASSWORD') {
+                continue;
+            }
+            $values[$field['name']] = Form::formValue($field, $row[$field['name']] ?? null, $dialect);
+        }
+        return $values;
+    }
+}

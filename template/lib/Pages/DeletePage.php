@@ -1,0 +1,53 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\HttpError;
+
+/**
+ * Deletion: GET shows the record with the confirmation form (the form the list's modal posts
+ * too); POST with the token deletes it in one transaction.
+ */
+final class DeletePage extends Page
+{
+    private const FAILED = 'The record could not be deleted.';
+
+    public function handle(): void
+    {
+        $this->allowMethods(true);
+        if ($this->request->isPost()) {
+            $this->requireToken();
+            $key = $this->requestKey(true);
+            try {
+                $deleted = $this->table()->db()->transaction(fn() => $this->table()->delete($key));
+            } catch (\PDOException $e) {
+                self::logDatabaseError($e);
+                $this->show($key, ['type' => 'danger', 'text' => self::FAILED]);
+                return;
+            }
+            if ($deleted === 0) {
+                throw new HttpError(404, HttpError::RECORD_NOT_FOUND);
+            }
+            $this->redirect($this->backUrl(), 'The record was deleted.');
+            return;
+        }
+        $this->show($this->requestKey(false), null);
+    }
+
+    private function show(array $key, ?array $alert): void
+    {
+        $table = $this->table();
+        $fields = $table->fields(static fn(array $f) => !empty($f['view']) || !empty($f['list']));
+        $row = $this->findRecord($fields, $key);
+        $this->render('delete', [
+            'fields' => $fields,
+            'row' => $row,
+            'dialect' => $table->db()->dialect(),
+            'action' => $this->pageFile('delete') ?? '',
+            'key' => $this->keyParameters($row),
+            'token' => $this->session()->token(),
+            'back' => $this->backUrl(),
+        ], $this->objectCaption(), [$this->objectCrumb(), ['Delete', null]], 200, $alert);
+    }
+}

@@ -1,0 +1,44 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\Form;
+
+/** What the add and edit pages share: showing the form with its values, errors and alert. */
+abstract class FormPage extends Page
+{
+    protected const CORRECT = 'Please correct the marked fields.';
+
+    /**
+     * @param array $values  field name => value for the controls
+     * @param array $errors  field name => message next to the field
+     * @param array $key     k_<param> => text, hidden in the form (edit)
+     */
+    protected function showForm(string $kind, array $fields, array $values, array $errors, array $key,
+        ?array $alert, array $actionQuery = []): void
+    {
+        $controls = [];
+        foreach ($fields as $field) {
+            $name = (string)$field['name'];
+            $controls[] = [
+                'field' => $field,
+                'id' => Form::inputName($field),
+                'hidden' => ($field['editTag'] ?? '') === 'HIDDEN' && empty($field['readOnly']),
+                'checkbox' => Form::isCheckbox($field),
+                'html' => Form::control($field, $values[$name] ?? null, $errors[$name] ?? null),
+            ];
+        }
+        if ($errors && $alert === null) {
+            $alert = ['type' => 'danger', 'text' => self::CORRECT];
+        }
+        $this->render('form', [
+            'controls' => $controls,
+            'action' => $this->pageFile($kind) ?? '',
+            'actionQuery' => $actionQuery,
+            'key' => $key,
+            'token' => $this->session()->token(),
+            'back' => $this->backUrl(),
+        ], $this->objectCaption(), [$this->objectCrumb(), [$kind === 'add' ? 'Add' : 'Edit', null]], 200, $alert);
+    }
+}

@@ -1,0 +1,20 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/** The start page: the chosen start page, or the menu of the generated objects. */
+final class IndexPage extends Page
+{
+    public function handle(): void
+    {
+        $this->allowMethods(false);
+        $start = (string)($this->app->app['startPage'] ?? '');
+        if ($start !== '') {
+            $this->redirect($start);
+            return;
+        }
+        $this->render('index', ['menu' => (array)$this->app->app['menu']], (string)$this->app->app['name']);
+    }
+
+}

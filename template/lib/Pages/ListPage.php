@@ -1,0 +1,85 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\HttpError;
+use Varnisto\Table;
+
+/**
+ * The list: one page of rows, sorted by a sortable column, filtered by the quick search, with
+ * the footer's aggregates over every row found. Two queries whatever the number of rows: the
+ * count with the aggregates, then the page.
+ */
+final class ListPage extends Page
+{
+    public function handle(): void
+    {
+        $this->allowMethods(false);
+        $table = $this->table();
+        $object = $this->app->object;
+        $fields = $table->fields(static fn(array $f) => !empty($f['list']));
+        $keyFields = $table->keyFields();
+
+        $search = '';
+        $searchFields = [];
+        if (!empty($object['basicSearch'])) {
+            $searchFields = $table->fields(static fn(array $f) => !empty($f['quickSearch']));
+            $search = \trim((string)$this->request->query('q'));
+        }
+        $sortField = null;
+        $sort = (string)$this->request->query('sort');
+        foreach ($fields as $field) {
+            if (!empty($field['sortable']) && (string)$field['param'] === $sort) {
+                $sortField = $field;
+            }
+        }
+        $direction = \strtoupper((string)$this->request->query('dir')) === 'DESC' ? 'DESC' : 'ASC';
+        $pageSize = $this->app->pageSize();
+        $pageNumber = $this->request->queryInt('page', 1, 1, \intdiv(PHP_INT_MAX, $pageSize));
+        $aggregateFields = \array_values(\array_filter($fields, static fn(array $f) => ($f['aggregate'] ?? '') !== ''));
+
+        try {
+            [$where, $values] = $table->searchWhere($search, $searchFields);
+            [$total, $totals] = $table->countAndAggregates($where, $values, $aggregateFields);
+            $pageCount = \max(1, (int)\ceil($total / $pageSize));
+            $pageNumber = \min($pageNumber, $pageCount);
+            $rows = $table->select(Table::union($fields, $keyFields), $where, $values,
+                $table->orderBy($sortField, $direction, (array)($object['defaultSort'] ?? [])),
+                $pageSize, ($pageNumber - 1) * $pageSize);
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            throw new HttpError(500, HttpError::READ);
+        }
+
+        $canCopy = !empty($object['copy']) && $this->pageFile('add') !== null;
+        $deleteFile = $keyFields ? $this->pageFile('delete') : null;
+        $state = ['q' => $search, 'sort' => $sortField ? (string)$sortField['param'] : '',
+            'dir' => $sortField ? $direction : '', 'page' => $pageNumber > 1 ? (string)$pageNumber : ''];
+        $this->render('list', [
+            'fields' => $fields,
+            'rows' => $rows,
+            'keys' => \array_map([$this, 'keyParameters'], $rows),
+            'dialect' => $table->db()->dialect(),
+            'listFile' => $this->pageFile('list') ?? '',
+            'state' => $state,
+            'searchable' => (bool)$searchFields,
+            'sortField' => $sortField,
+            'direction' => $direction,
+            'pageNumber' => $pageNumber,
+            'pageCount' => $pageCount,
+            'first' => $total === 0 ? 0 : ($pageNumber - 1) * $pageSize + 1,
+            'last' => \min($total, $pageNumber * $pageSize),
+            'total' => $total,
+            'totals' => $totals,
+            'actions' => $keyFields ? [
+                'view' => $this->pageFile('view'),
+                'edit' => $this->pageFile('edit'),
+                'copy' => $canCopy ? $this->pageFile('add') : null,
+                'delete' => $deleteFile,
+            ] : [],
+            'addFile' => !empty($object['add']) ? $this->pageFile('add') : null,
+            'token' => $deleteFile !== null ? $this->session()->token() : null,
+        ], $this->objectCaption(), [[$this->objectCaption(), null]]);
+    }
+}

@@ -1,0 +1,196 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\App;
+use Varnisto\Html;
+use Varnisto\HttpError;
+use Varnisto\Request;
+use Varnisto\SafeHtml;
+use Varnisto\Session;
+use Varnisto\Table;
+use Varnisto\View;
+
+/** What every page kind shares: the request, the session, the object's table and the layout. */
+abstract class Page
+{
+    protected App $app;
+    protected Request $request;
+    protected View $view;
+    private ?Session $session = null;
+    private ?Table $table = null;
+
+    public function __construct(App $app, Request $request)
+    {
+        $this->app = $app;
+        $this->request = $request;
+        $this->view = new View();
+    }
+
+    public static function create(App $app, Request $request): self
+    {
+        switch ($app->kind) {
+            case 'list':
+                return new ListPage($app, $request);
+            case 'view':
+                return new ViewPage($app, $request);
+            case 'add':
+                return new AddPage($app, $request);
+            case 'edit':
+                return new EditPage($app, $request);
+            case 'delete':
+                return new DeletePage($app, $request);
+            case 'index':
+                return new IndexPage($app, $request);
+        }
+        throw new \LogicException('Unknown page kind: ' . $app->kind);
+    }
+
+    abstract public function handle(): void;
+
+    protected function session(): Session
+    {
+        return $this->session ??= new Session($this->request);
+    }
+
+    protected function table(): Table
+    {
+        return $this->table ??= new Table($this->app->db(), $this->app->object);
+    }
+
+    /** The file of one of the object's pages, or null when it was not generated. */
+    protected function pageFile(string $kind): ?string
+    {
+        $file = $this->app->object['pages'][$kind] ?? null;
+        return \is_string($file) && $file !== '' ? $file : null;
+    }
+
+    /** Where a finished post goes: the object's list, else the start page. */
+    protected function backUrl(): string
+    {
+        return $this->pageFile('list') ?? 'index.php';
+    }
+
+    /** GET and HEAD, plus POST where the page takes one; any other method is refused. */
+    protected function allowMethods(bool $post): void
+    {
+        $method = $this->request->method();
+        if ($method === 'GET' || $method === 'HEAD' || ($post && $method === 'POST')) {
+            return;
+        }
+        \header('Allow: GET, HEAD' . ($post ? ', POST' : ''));
+        throw new HttpError(405, HttpError::METHOD);
+    }
+
+    /** A post must carry this session's token; else 403 and nothing changes. */
+    protected function requireToken(): void
+    {
+        if (!$this->session()->isValidToken($this->request->post('token', 256))) {
+            throw new HttpError(403, HttpError::FORBIDDEN);
+        }
+    }
+
+    /**
+     * The record's key from k_<param> (posted first, else in the query string), as field name =>
+     * text. A missing part is a bad request.
+     */
+    protected function requestKey(bool $posted): array
+    {
+        $keyFields = $this->table()->keyFields();
+        if (!$keyFields) {
+            throw new HttpError(404, HttpError::NOT_FOUND);
+        }
+        $key = [];
+        foreach ($keyFields as $field) {
+            $name = 'k_' . $field['param'];
+            $text = $posted ? $this->request->post($name, Request::QUERY_LIMIT) : null;
+            $text ??= $this->request->query($name);
+            if ($text === null) {
+                throw new HttpError(400, HttpError::NO_KEY);
+            }
+            $key[$field['name']] = $text;
+        }
+        return $key;
+    }
+
+    /** The key of a row read from the database as k_<param> => text, for links and forms. */
+    protected function keyParameters(array $row): array
+    {
+        $parameters = [];
+        foreach ($this->table()->keyFields() as $field) {
+            $value = $row[$field['name']] ?? null;
+            $parameters['k_' . $field['param']] = \is_bool($value) ? ($value ? '1' : '0') : (string)$value;
+        }
+        return $parameters;
+    }
+
+    /** The record of the key with the given fields, or the 404 page. */
+    protected function findRecord(array $fields, array $key): array
+    {
+        try {
+            $row = $this->table()->find(Table::union($fields, $this->table()->keyFields()), $key);
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            throw new HttpError(500, HttpError::READ);
+        }
+        if ($row === null) {
+            throw new HttpError(404, HttpError::RECORD_NOT_FOUND);
+        }
+        return $row;
+    }
+
+    /** 303 to $url, with a flash message for the page it shows. */
+    protected function redirect(string $url, ?string $flash = null): void
+    {
+        if ($flash !== null) {
+            $this->session()->flash('success', $flash);
+        }
+        \header('Location: ' . $url, true, 303);
+    }
+
+    /**
+     * Prints a view inside the layout (or bare, for noHeaderFooter pages).
+     *
+     * @param array $breadcrumb [caption, url|null] pairs after "Home"
+     */
+    protected function render(string $viewName, array $variables, string $caption, array $breadcrumb = [],
+        int $status = 200, ?array $alert = null): void
+    {
+        \http_response_code($status);
+        $content = $this->view->partial($viewName, $variables + ['caption' => $caption]);
+        echo $this->view->render('layout', [
+            'app' => $this->app->app,
+            'bare' => $this->app->noHeaderFooter(),
+            'caption' => $caption,
+            'breadcrumb' => $breadcrumb,
+            'activeUrl' => $this->pageFile('list'),
+            'flash' => $this->takeFlash(),
+            'alert' => $alert,
+            'content' => $content,
+        ]);
+    }
+
+    /** The waiting flash message; only a session that exists can hold one. */
+    protected function takeFlash(): ?array
+    {
+        return $this->session()->takeFlash();
+    }
+
+    protected function objectCaption(): string
+    {
+        return (string)($this->app->object['caption'] ?? $this->app->object['name'] ?? '');
+    }
+
+    /** The object's caption in the breadcrumb, linked to its list. */
+    protected function objectCrumb(): array
+    {
+        return [$this->objectCaption(), $this->pageFile('list')];
+    }
+
+    /** The database's own text goes to the server's log only: it can name the server or a user. */
+    public static function logDatabaseError(\Throwable $e): void
+    {
+        \error_log('Varnisto application: ' . \get_class($e) . ': ' . $e->getMessage());
+    }
+}

@@ -1,0 +1,102 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * The typed request reader: every value of the request is read here. A parameter is a string
+ * or missing (null); an array where one value belongs, or a value longer than its limit, is a
+ * bad request (HttpError 400), never silently taken.
+ */
+final class Request
+{
+    /** The longest query-string value (search text, keys, page numbers). */
+    public const QUERY_LIMIT = 1000;
+    /** The longest posted value (one form field). */
+    public const POST_LIMIT = 1048576;
+
+    private array $query;
+    private array $post;
+    private array $server;
+    private array $cookies;
+
+    public function __construct(array $query, array $post, array $server, array $cookies = [])
+    {
+        $this->query = $query;
+        $this->post = $post;
+        $this->server = $server;
+        $this->cookies = $cookies;
+    }
+
+    public static function fromGlobals(): self
+    {
+        return new self($_GET, $_POST, $_SERVER, $_COOKIE);
+    }
+
+    public function method(): string
+    {
+        return \strtoupper((string)($this->server['REQUEST_METHOD'] ?? 'GET'));
+    }
+
+    public function isPost(): bool
+    {
+        return $this->method() === 'POST';
+    }
+
+    public function isHttps(): bool
+    {
+        $https = \strtolower((string)($this->server['HTTPS'] ?? ''));
+        return ($https !== '' && $https !== 'off') || (string)($this->server['SERVER_PORT'] ?? '') === '443';
+    }
+
+    /** A query-string parameter, or null when it is missing. */
+    public function query(string $name, int $limit = self::QUERY_LIMIT): ?string
+    {
+        return self::pick($this->query, $name, $limit);
+    }
+
+    /** A posted parameter, or null when it is missing. */
+    public function post(string $name, int $limit = self::POST_LIMIT): ?string
+    {
+        return self::pick($this->post, $name, $limit);
+    }
+
+    public function hasPost(string $name): bool
+    {
+        return \array_key_exists($name, $this->post);
+    }
+
+    /** A whole number from the query string within [min, max]; $default when missing or not one. */
+    public function queryInt(string $name, int $default, int $min, int $max): int
+    {
+        $text = $this->query($name);
+        if ($text === null || !\preg_match('/^\s*[+-]?\d+\s*$/', $text)) {
+            return $default;
+        }
+        $digits = \ltrim(\trim($text), '+');
+        if (\strlen(\ltrim($digits, '-0')) > 18) {
+            return $digits[0] === '-' ? $min : $max;
+        }
+        return \max($min, \min($max, (int)$digits));
+    }
+
+    public function hasCookie(string $name): bool
+    {
+        return isset($this->cookies[$name]) && \is_string($this->cookies[$name]) && $this->cookies[$name] !== '';
+    }
+
+    private static function pick(array $source, string $name, int $limit): ?string
+    {
+        if (!\array_key_exists($name, $source) || $source[$name] === null) {
+            return null;
+        }
+        $value = $source[$name];
+        if (!\is_string($value)) {
+            throw new HttpError(400, HttpError::BAD_REQUEST);
+        }
+        if (\strlen($value) > $limit) {
+            throw new HttpError(400, HttpError::BAD_REQUEST);
+        }
+        return $value;
+    }
+}

@@ -1,0 +1,107 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * The session, its form token and the flash message. Nothing is started for a request without
+ * a session cookie until something is stored, and reading never keeps the session's lock: the
+ * data is read with read_and_close, and a write opens the session only for the time it takes.
+ */
+final class Session
+{
+    private const TOKEN = 'varnisto_token';
+    private const FLASH = 'varnisto_flash';
+
+    private Request $request;
+    private ?array $data = null;
+
+    public function __construct(Request $request)
+    {
+        $this->request = $request;
+    }
+
+    /** The session's form token, created (and stored) on first use. */
+    public function token(): string
+    {
+        $token = $this->read()[self::TOKEN] ?? null;
+        if (\is_string($token) && $token !== '') {
+            return $token;
+        }
+        $token = \bin2hex(\random_bytes(32));
+        $this->write(static function (array &$session) use (&$token): void {
+            // Another request of the session may have stored one meanwhile: keep that one.
+            if (isset($session[self::TOKEN]) && \is_string($session[self::TOKEN]) && $session[self::TOKEN] !== '') {
+                $token = $session[self::TOKEN];
+            } else {
+                $session[self::TOKEN] = $token;
+            }
+        });
+        return $token;
+    }
+
+    /** Whether $sent is this session's token (a session without one accepts nothing). */
+    public function isValidToken(?string $sent): bool
+    {
+        $own = $this->read()[self::TOKEN] ?? null;
+        return \is_string($own) && $own !== '' && $sent !== null && \hash_equals($own, $sent);
+    }
+
+    /** Keeps a message for the next page this session shows. */
+    public function flash(string $type, string $text): void
+    {
+        $this->write(static function (array &$session) use ($type, $text): void {
+            $session[self::FLASH] = ['type' => $type, 'text' => $text];
+        });
+    }
+
+    /** The waiting flash message (['type' => ..., 'text' => ...]), removed as it is taken. */
+    public function takeFlash(): ?array
+    {
+        $flash = $this->read()[self::FLASH] ?? null;
+        if ($flash === null) {
+            return null;
+        }
+        $this->write(static function (array &$session): void {
+            unset($session[self::FLASH]);
+        });
+        return \is_array($flash) && isset($flash['text']) ? $flash : null;
+    }
+
+    private function read(): array
+    {
+        if ($this->data !== null) {
+            return $this->data;
+        }
+        $this->data = [];
+        if ($this->request->hasCookie(\session_name())) {
+            if (\session_status() !== PHP_SESSION_ACTIVE) {
+                \session_start($this->options() + ['read_and_close' => true]);
+            }
+            $this->data = \is_array($_SESSION ?? null) ? $_SESSION : [];
+        }
+        return $this->data;
+    }
+
+    private function write(callable $change): void
+    {
+        if (\session_status() !== PHP_SESSION_ACTIVE) {
+            \session_start($this->options());
+        }
+        $change($_SESSION);
+        $this->data = $_SESSION;
+        \session_write_close();
+    }
+
+    private function options(): array
+    {
+        return [
+            'use_strict_mode' => true,
+            'use_only_cookies' => true,
+            'use_trans_sid' => false,
+            'cookie_httponly' => true,
+            'cookie_samesite' => 'Lax',
+            'cookie_secure' => $this->request->isHttps(),
+        ];
+    }
+}

@@ -1,0 +1,283 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * The SQL of one generated object. Every identifier comes from its description and is quoted by
+ * the dialect; every value of the request is bound. Rows are read as name => value maps.
+ */
+final class Table
+{
+    private const AGGREGATES = ['COUNT' => 'COUNT', 'TOTAL' => 'SUM', 'AVERAGE' => 'AVG'];
+    /** The most words of a quick search that are looked for. */
+    public const SEARCH_WORDS = 10;
+
+    private Db $db;
+    private Dialect $dialect;
+    private array $object;
+    /** The fields by raw name. */
+    private array $fields = [];
+
+    public function __construct(Db $db, array $object)
+    {
+        $this->db = $db;
+        $this->dialect = $db->dialect();
+        $this->object = $object;
+        foreach ((array)($object['fields'] ?? []) as $field) {
+            $this->fields[(string)$field['name']] = $field;
+        }
+    }
+
+    public function db(): Db
+    {
+        return $this->db;
+    }
+
+    /** The object's name, with its schema when it has one, quoted. */
+    public function quotedName(): string
+    {
+        $name = $this->dialect->quoteIdentifier((string)$this->object['name']);
+        $schema = (string)($this->object['schema'] ?? '');
+        return $schema !== '' ? $this->dialect->quoteIdentifier($schema) . '.' . $name : $name;
+    }
+
+    public function column(array $field): string
+    {
+        return $this->dialect->quoteIdentifier((string)$field['name']);
+    }
+
+    /** The fields for which $test is true, in description order. */
+    public function fields(?callable $test = null): array
+    {
+        return \array_values($test ? \array_filter($this->fields, $test) : $this->fields);
+    }
+
+    public function field(string $name): ?array
+    {
+        return $this->fields[$name] ?? null;
+    }
+
+    /** The fields of several lists, each once, in the order first seen. */
+    public static function union(array ...$lists): array
+    {
+        $fields = [];
+        foreach ($lists as $list) {
+            foreach ($list as $field) {
+                $fields[(string)$field['name']] ??= $field;
+            }
+        }
+        return array_values($fields);
+    }
+
+    /** The key's fields in key order; [] when the object has no key. */
+    public function keyFields(): array
+    {
+        $keys = [];
+        foreach ((array)($this->object['key'] ?? []) as $name) {
+            $field = $this->fields[(string)$name] ?? null;
+            if ($field === null) {
+                throw new \LogicException('Key field not described: ' . $name);
+            }
+            $keys[] = $field;
+        }
+        return $keys;
+    }
+
+    /**
+     * The WHERE part of a quick search: any word in any of the fields, case folded. Returns
+     * ['', []] when there is nothing to look for.
+     */
+    public function searchWhere(string $text, array $fields): array
+    {
+        $words = \preg_split('/\s+/u', \trim($text), -1, PREG_SPLIT_NO_EMPTY) ?: [];
+        $words = \array_slice(\array_values(\array_unique($words)), 0, self::SEARCH_WORDS);
+        if (!$words || !$fields) {
+            return ['', []];
+        }
+        $conditions = [];
+        $values = [];
+        foreach ($words as $word) {
+            foreach ($fields as $field) {
+                $conditions[] = $this->dialect->containsCondition($this->column($field), (string)$field['kind']);
+                $values[] = $this->dialect->containsPattern($word);
+            }
+        }
+        return [' WHERE (' . \implode(' OR ', $conditions) . ')', $values];
+    }
+
+    /**
+     * ORDER BY for the chosen field (or the default sort), with the key after it so that pages
+     * never share or skip a row. '' when there is nothing to order by.
+     */
+    public function orderBy(?array $sortField, string $direction, array $defaultSort): string
+    {
+        $parts = [];
+        $used = [];
+        $add = function (array $field, string $dir) use (&$parts, &$used): void {
+            if (isset($used[$field['name']])) {
+                return;
+            }
+            $used[$field['name']] = true;
+            $parts[] = $this->column($field) . (\strtoupper($dir) === 'DESC' ? ' DESC' : ' ASC');
+        };
+        if ($sortField !== null) {
+            $add($sortField, $direction);
+        } else {
+            foreach ($defaultSort as $sort) {
+                $field = $this->fields[(string)($sort['field'] ?? '')] ?? null;
+                if ($field !== null) {
+                    $add($field, (string)($sort['dir'] ?? 'ASC'));
+                }
+            }
+        }
+        foreach ($this->keyFields() as $key) {
+            $add($key, 'ASC');
+        }
+        return $parts ? 'ORDER BY ' . \implode(', ', $parts) : '';
+    }
+
+    /**
+     * The number of rows found and the aggregates over all of them, in one query.
+     * Returns [count, [field name => value]].
+     */
+    public function countAndAggregates(string $where, array $values, array $aggregateFields): array
+    {
+        $parts = ['COUNT(*)'];
+        foreach ($aggregateFields as $field) {
+            $function = self::AGGREGATES[$field['aggregate']] ?? null;
+            if ($function === null) {
+                throw new \LogicException('Unknown aggregate: ' . $field['aggregate']);
+            }
+            $parts[] = $function . '(' . $this->column($field) . ')';
+        }
+        $row = $this->db->query('SELECT ' . \implode(', ', $parts) . ' FROM ' . $this->quotedName() . $where, $values)
+            ->fetch(\PDO::FETCH_NUM);
+        $totals = [];
+        foreach (\array_values($aggregateFields) as $i => $field) {
+            $totals[$field['name']] = $row[$i + 1];
+        }
+        return [(int)$row[0], $totals];
+    }
+
+    /** One page of rows with the given fields. */
+    public function select(array $fields, string $where, array $values, string $orderBy, int $limit, int $offset): array
+    {
+        $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ' FROM ' . $this->quotedName() . $where,
+            $orderBy, $limit, $offset);
+        return $this->rows($this->db->query($sql, $values), $fields);
+    }
+
+    /**
+     * The row with this key (field name => posted or linked text), or null when there is none
+     * or the key's text cannot be a value of its column.
+     */
+    public function find(array $fields, array $key): ?array
+    {
+        $where = $this->keyWhere($key);
+        if ($where === null) {
+            return null;
+        }
+        try {
+            $statement = $this->db->query('SELECT ' . $this->selectList($fields) . ' FROM ' . $this->quotedName() .
+                $where[0], $where[1]);
+        } catch (\PDOException $e) {
+            // A key text the column's type refuses (data exception) names no record.
+            if (\strncmp((string)$e->getCode(), '22', 2) === 0) {
+                return null;
+            }
+            throw $e;
+        }
+        return $this->rows($statement, $fields)[0] ?? null;
+    }
+
+    /** INSERT of the given column values (field name => value); DEFAULT VALUES when none. */
+    public function insert(array $values): void
+    {
+        if (!$values) {
+            $this->db->query($this->dialect->insertDefaultValues($this->quotedName()));
+            return;
+        }
+        $columns = \array_map(fn($name) => $this->dialect->quoteIdentifier((string)$name), \array_keys($values));
+        $this->db->query('INSERT INTO ' . $this->quotedName() . ' (' . \implode(', ', $columns) . ') VALUES (' .
+            \implode(', ', \array_fill(0, \count($values), '?')) . ')', \array_values($values));
+    }
+
+    /** UPDATE of the given column values of the row with this key; false when the key is no value. */
+    public function update(array $values, array $key): bool
+    {
+        $where = $this->keyWhere($key);
+        if ($where === null) {
+            return false;
+        }
+        if (!$values) {
+            return true;
+        }
+        $set = [];
+        foreach (\array_keys($values) as $name) {
+            $set[] = $this->dialect->quoteIdentifier((string)$name) . ' = ?';
+        }
+        $this->db->query('UPDATE ' . $this->quotedName() . ' SET ' . \implode(', ', $set) . $where[0],
+            \array_merge(\array_values($values), $where[1]));
+        return true;
+    }
+
+    /** DELETE of the row with this key; the number of rows deleted. */
+    public function delete(array $key): int
+    {
+        $where = $this->keyWhere($key);
+        if ($where === null) {
+            return 0;
+        }
+        return $this->db->query('DELETE FROM ' . $this->quotedName() . $where[0], $where[1])->rowCount();
+    }
+
+    /**
+     * " WHERE k1 = ? AND k2 = ?" with the key's values typed, or null when a value cannot be
+     * one of its column (a whole number column given other text).
+     */
+    private function keyWhere(array $key): ?array
+    {
+        $keyFields = $this->keyFields();
+        if (!$keyFields) {
+            throw new \LogicException('The object has no key');
+        }
+        $parts = [];
+        $values = [];
+        foreach ($keyFields as $field) {
+            $text = $key[$field['name']] ?? null;
+            if ($text === null) {
+                return null;
+            }
+            if ($field['kind'] === 'int') {
+                if (!\preg_match('/^\s*-?\d{1,18}\s*$/', $text)) {
+                    return null;
+                }
+                $value = (int)$text;
+            } else {
+                $value = $text;
+            }
+            $parts[] = $this->column($field) . ' = ?';
+            $values[] = $value;
+        }
+        return [' WHERE ' . \implode(' AND ', $parts), $values];
+    }
+
+    private function selectList(array $fields): string
+    {
+        if (!$fields) {
+            throw new \LogicException('Nothing to select');
+        }
+        return \implode(', ', \array_map([$this, 'column'], $fields));
+    }
+
+    private function rows(\PDOStatement $statement, array $fields): array
+    {
+        $names = \array_map(static fn($f) => (string)$f['name'], \array_values($fields));
+        $rows = [];
+        while (($row = $statement->fetch(\PDO::FETCH_NUM)) !== false) {
+            $rows[] = \array_combine($names, $row);
+        }
+        return $rows;
+    }
+}

@@ -1,0 +1,60 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * Renders a view of lib/views/. A view sees its variables and $this, and prints only through
+ * $this->e() (escaped) or the SafeHtml of the helpers.
+ */
+final class View
+{
+    private string $folder;
+
+    public function __construct(?string $folder = null)
+    {
+        $this->folder = $folder ?? __DIR__ . '/views';
+    }
+
+    public function render(string $name, array $variables = []): string
+    {
+        if (!\preg_match('/^[a-z_]+$/', $name)) {
+            throw new \LogicException('Invalid view name: ' . $name);
+        }
+        // The view's own variables must not meet the renderer's: only $this and what it is given.
+        $render = function (string $__file, array $__variables): void {
+            \extract($__variables, EXTR_SKIP);
+            unset($__variables);
+            require $__file;
+        };
+        \ob_start();
+        try {
+            $render($this->folder . '/' . $name . '.php', $variables);
+            return (string)\ob_get_clean();
+        } catch (\Throwable $e) {
+            \ob_end_clean();
+            throw $e;
+        }
+    }
+
+    /** A rendered view as markup to print inside another. */
+    public function partial(string $name, array $variables = []): SafeHtml
+    {
+        return new SafeHtml($this->render($name, $variables));
+    }
+
+    public function e($value): string
+    {
+        return Html::e($value);
+    }
+
+    public function attributes(array $attributes): string
+    {
+        return Html::attributes($attributes);
+    }
+
+    public function url(string $page, array $query = []): string
+    {
+        return Html::url($page, $query);
+    }
+}

@@ -1,0 +1,78 @@
+<?php
+// The runtime of a generated application. A thin page requires this file and calls
+// \Varnisto\run($kind, $object, $pageOptions); everything else is loaded on demand.
+//
+// Modules (one class per file, namespace Varnisto, loaded by the autoloader below):
+//   App.php          config.php, meta/app.php and meta/<object>.php of the running page
+//   Db.php           the PDO connection: exceptions, real prepares, one transaction per write
+//   Dialect.php      quoting, paging, case-folding search and booleans; Dialects/*.php per database
+//   Table.php        the object's SQL: list, count and aggregates, find by key, insert, update, delete
+//   Request.php      the typed request reader (missing, array-valued and oversized parameters)
+//   Session.php      the session, its form token and flash messages; opened only when needed
+//   Headers.php      the security headers every page sends
+//   Html.php, SafeHtml.php, View.php   escaping helpers and the view renderer (lib/views/*.php)
+//   Form.php         reads a posted form by the write rules and writes its controls
+//   Display.php      a database value as the pages show it (booleans, dates)
+//   HttpError.php    a fixed sentence with its HTTP status
+//   Pages/Page.php   what every page kind shares; Pages/FormPage.php what add and edit share
+//   Pages/*Page.php  the page kinds: List, View, Add (and copy), Edit, Delete, Index; ErrorPage
+//   views/*.php      layout, messages, list, record, view, form, delete, index, error, bare_error
+//   js/varnisto.js   every script of the pages (copied to the output's js/)
+//
+// A file under lib/ that declares a class starts with its namespace line and then the 404 guard
+// (PHP allows nothing before a namespace); the views and the generated files start with the guard.
+//
+// What each page kind reads:
+//   list   app, object (fields: list, sortable, quickSearch, aggregate; key, defaultSort, pages,
+//          copy, basicSearch), GET page/sort/dir/q; the session only for the delete form's token
+//   view   app, object (fields: view; key, pages), GET k_<param>
+//   add    app, object (fields: add, editTag, readOnly, nullable, hasDefault, autoIncrement,
+//          hasDefaultValue; add, copy, defaultsFile), GET copy/k_<param>, POST token/x_<param>
+//   edit   app, object (fields: edit, editTag, readOnly, nullable), GET/POST k_<param>,
+//          POST token/x_<param>
+//   delete app, object (fields: view or list; key, pages), GET/POST k_<param>, POST token
+//   index  app (name, startPage, menu)
+declare(strict_types=1);
+
+namespace Varnisto;
+
+// Requested directly, the runtime answers as if it were not there.
+if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
+    \http_response_code(404);
+    exit;
+}
+
+\define('VARNISTO_RUNTIME', true);
+
+\spl_autoload_register(static function (string $class): void {
+    if (\strncmp($class, 'Varnisto\\', 9) !== 0) {
+        return;
+    }
+    $relative = \str_replace('\\', '/', \substr($class, 9));
+    if (!\preg_match('~^[A-Za-z0-9_]+(/[A-Za-z0-9_]+)*$~', $relative)) {
+        return;
+    }
+    $file = __DIR__ . '/' . $relative . '.php';
+    if (\is_file($file)) {
+        require $file;
+    }
+});
+
+/**
+ * Runs one page of the application: loads its descriptions, sends the security headers and
+ * answers the request. Every failure ends in the error page; none reaches the client raw.
+ */
+function run(string $kind, string $object, array $pageOptions = []): void
+{
+    Headers::send(Request::fromGlobals()->isHttps());
+    $app = null;
+    \ob_start();
+    try {
+        $app = App::load(\dirname(__DIR__), $kind, $object, $pageOptions);
+        Pages\Page::create($app, Request::fromGlobals())->handle();
+        \ob_end_flush();
+    } catch (\Throwable $error) {
+        \ob_end_clean();
+        Pages\ErrorPage::fromThrowable($app, $error)->handle();
+    }
+}

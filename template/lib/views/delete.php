@@ -1,0 +1,21 @@
+<?php
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+// The delete confirmation: the record and the form that deletes it. Variables: fields, row,
+// dialect, action, key, token, back.
+?>
+<div class="card card-danger card-outline">
+<div class="card-header"><h3 class="card-title">Do you want to delete this record?</h3></div>
+<div class="card-body p-0">
+<?= $this->partial('record', ['fields' => $fields, 'row' => $row, 'dialect' => $dialect]) ?>
+</div>
+<div class="card-footer">
+<form method="post" action="<?= $this->e($action) ?>" class="varnisto-delete">
+<input type="hidden" name="token" value="<?= $this->e($token) ?>">
+<?php foreach ($key as $name => $value): ?>
+<input type="hidden" name="<?= $this->e($name) ?>" value="<?= $this->e($value) ?>">
+<?php endforeach; ?>
+<button type="submit" class="btn btn-danger">Delete</button>
+<a class="btn btn-secondary" href="<?= $this->e($back) ?>">Cancel</a>
+</form>
+</div>
+</div>

@@ -1,0 +1,83 @@
+<?php
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+// The page around every view: the AdminLTE layout with the menu, or only the content when the
+// page has no header and footer. Variables: app, bare, caption, breadcrumb, activeUrl, flash,
+// alert, content.
+$name = (string)$app['name'];
+$title = ($caption !== '' && $caption !== $name) ? $caption . ' - ' . $name : $name;
+$direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
+?>
+<!DOCTYPE html>
+<html lang="<?= $this->e($app['language'] ?? 'en') ?>" dir="<?= $direction ?>">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title><?= $this->e($title) ?></title>
+<?php foreach ((array)$app['styles'] as $sheet): ?>
+<link rel="stylesheet" href="<?= $this->e($sheet) ?>">
+<?php endforeach; ?>
+</head>
+<?php if ($bare): ?>
+<body class="varnisto-bare">
+<div class="container-fluid p-3">
+<?= $this->partial('messages', ['flash' => $flash, 'alert' => $alert]) ?>
+<?= $content ?>
+</div>
+<?php else: ?>
+<body class="hold-transition sidebar-mini layout-fixed">
+<div class="wrapper">
+<nav class="main-header navbar navbar-expand navbar-white navbar-light">
+<ul class="navbar-nav">
+<li class="nav-item"><a class="nav-link" data-widget="pushmenu" href="#" role="button" aria-label="Menu">&#9776;</a></li>
+<li class="nav-item d-none d-sm-inline-block"><a href="index.php" class="nav-link">Home</a></li>
+</ul>
+</nav>
+<aside class="main-sidebar sidebar-dark-primary elevation-4">
+<a href="index.php" class="brand-link"><span class="brand-text font-weight-light"><?= $this->e($app['name']) ?></span></a>
+<div class="sidebar">
+<nav class="mt-2">
+<ul class="nav nav-pills nav-sidebar flex-column" data-widget="treeview" role="menu">
+<?php foreach ((array)$app['menu'] as $item): ?>
+<?php $active = $activeUrl !== null && ($item['url'] ?? '') === $activeUrl; ?>
+<li class="nav-item"><a href="<?= $this->e($item['url'] ?? '') ?>" class="nav-link<?= $active ? ' active' : '' ?>">
+<p><?= $this->e($item['caption'] ?? '') ?></p></a></li>
+<?php endforeach; ?>
+</ul>
+</nav>
+</div>
+</aside>
+<div class="content-wrapper">
+<section class="content-header">
+<div class="container-fluid">
+<div class="row mb-2">
+<div class="col-sm-6"><h1><?= $this->e($caption) ?></h1></div>
+<div class="col-sm-6">
+<ol class="breadcrumb float-sm-right">
+<li class="breadcrumb-item"><a href="index.php">Home</a></li>
+<?php foreach ($breadcrumb as [$crumb, $url]): ?>
+<?php if ($url !== null): ?>
+<li class="breadcrumb-item"><a href="<?= $this->e($url) ?>"><?= $this->e($crumb) ?></a></li>
+<?php else: ?>
+<li class="breadcrumb-item active" aria-current="page"><?= $this->e($crumb) ?></li>
+<?php endif; ?>
+<?php endforeach; ?>
+</ol>
+</div>
+</div>
+</div>
+</section>
+<section class="content">
+<div class="container-fluid">
+<?= $this->partial('messages', ['flash' => $flash, 'alert' => $alert]) ?>
+<?= $content ?>
+</div>
+</section>
+</div>
+<footer class="main-footer"><strong><?= $this->e($app['name']) ?></strong></footer>
+</div>
+<?php endif; ?>
+<?php foreach ((array)$app['scripts'] as $script): ?>
+<script src="<?= $this->e($script) ?>"></script>
+<?php endforeach; ?>
+</body>
+</html>

@@ -1,0 +1,14 @@
+<?php
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+// The view page: the record and its links as buttons. Variables: fields, row, dialect, buttons.
+?>
+<div class="card">
+<div class="card-body p-0">
+<?= $this->partial('record', ['fields' => $fields, 'row' => $row, 'dialect' => $dialect]) ?>
+</div>
+<div class="card-footer">
+<?php foreach ($buttons as $label => [$file, $query, $class]): ?>
+<a class="btn btn-sm <?= $this->e($class) ?>" href="<?= $this->e($this->url($file, $query)) ?>"><?= $this->e($label) ?></a>
+<?php endforeach; ?>
+</div>
+</div>

@@ -1,0 +1,122 @@
+'use strict';
+// The generated demo in a real browser: puppeteer-core drives the system's chromium headless
+// against php -S. The delete modal opens and its form deletes the record, a save shows its flash
+// message, an empty required field gets its is-invalid message, and no page logs a console
+// error or a blocked script or style.
+// Usage: node BrowserE2E.js <base folder> <demo folder> <varnisto_e2e_site>
+// VARNISTO_CHROMIUM names the browser (default /usr/bin/chromium).
+
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { check, finish, generateSite, readSite, param, sqliteDatabase, sql, startPhp } = require('./e2eSupport');
+const browserSupport = require('./browserSupport');
+
+const [baseFolder, demoFolder, siteTool] = process.argv.slice(2);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-browser-e2e-'));
+
+async function main() {
+    const folder = path.join(work, 'demo');
+    fs.mkdirSync(folder);
+    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
+    const site = path.join(work, 'site');
+    generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')]]);
+    const db = sqliteDatabase(path.join(folder, 'demo.db'));
+    const { objects } = readSite(site);
+    const customers = objects.customers;
+    assert.ok(customers, 'the demo has no customers pages');
+    const pages = customers.pages;
+    const server = await startPhp(work, site);
+    const chrome = await browserSupport.launch(work);
+    try {
+        const page = await browserSupport.watchedPage(chrome);
+        const go = async (url) => {
+            const response = await page.goto(server.url + url, { waitUntil: 'load' });
+            return response;
+        };
+
+        await check('every page of the demo loads without a console error or a blocked resource', async () => {
+            const urls = ['index.php'];
+            for (const meta of Object.values(objects)) {
+                for (const [kind, url] of Object.entries(meta.pages || {})) {
+                    if (['view', 'edit', 'delete'].includes(kind)) {
+                        if (!meta.key || meta.key.length === 0) continue;
+                        const row = sql(db, `SELECT * FROM "${meta.name}" LIMIT 1`)[0];
+                        urls.push(url + '?' + meta.key.map((k) => 'k_' + param(meta, k) + '=' +
+                            encodeURIComponent(row[k])).join('&'));
+                    } else {
+                        urls.push(url);
+                    }
+                }
+            }
+            for (const url of urls) {
+                page.problems.length = 0;
+                const response = await go(url);
+                assert.ok(response.status() < 400, url + ' answered ' + response.status());
+                assert.deepStrictEqual(page.problems, [], url);
+            }
+        });
+
+        await check('a save redirects to the list and shows the flash message once', async () => {
+            await go(pages.add);
+            await page.type('[name="x_' + param(customers, 'CompanyName') + '"]', 'Browser Oy');
+            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+                page.click('form button[type="submit"].btn-primary, form input[type="submit"].btn-primary')]);
+            assert.ok(page.url().includes(pages.list), page.url());
+            const flash = await page.$eval('.alert', (e) => e.textContent.trim()).catch(() => '');
+            assert.ok(flash.length > 0, 'no flash message');
+            assert.strictEqual(sql(db, "SELECT COUNT(*) AS n FROM customers WHERE CompanyName = 'Browser Oy'")[0].n, 1);
+            await go(pages.list);
+            assert.strictEqual(await page.$('.alert-success'), null, 'the flash shows again');
+            assert.deepStrictEqual(page.problems, []);
+        });
+
+        await check('an empty required field gets its is-invalid message and nothing is stored', async () => {
+            const before = sql(db, 'SELECT COUNT(*) AS n FROM customers')[0].n;
+            await go(pages.add);
+            await page.type('[name="x_' + param(customers, 'City') + '"]', 'Kemi');
+            const submit = 'form button[type="submit"].btn-primary, form input[type="submit"].btn-primary';
+            // The script may stop the post in the page, or the server may answer with the form.
+            await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 3000 }).catch(() => null),
+                page.click(submit)]);
+            const name = '[name="x_' + param(customers, 'CompanyName') + '"]';
+            await page.waitForSelector(name + '.is-invalid', { timeout: 3000 });
+            const message = await page.$eval(name + ' ~ .invalid-feedback, .invalid-feedback',
+                (e) => ({ text: e.textContent.trim(), shown: getComputedStyle(e).display !== 'none' }));
+            assert.ok(message.text.length > 0 && message.shown, JSON.stringify(message));
+            assert.strictEqual(await page.$eval('[name="x_' + param(customers, 'City') + '"]', (e) => e.value), 'Kemi');
+            assert.strictEqual(sql(db, 'SELECT COUNT(*) AS n FROM customers')[0].n, before);
+        });
+
+        await check('the delete button opens the modal and its form deletes the record', async () => {
+            const id = sql(db, "SELECT CustomerID FROM customers WHERE CompanyName = 'Browser Oy'")[0].CustomerID;
+            await go(pages.list + '?q=' + encodeURIComponent('Browser Oy'));
+            const opener = await page.$(`a[href*="${pages.delete}"][href*="=${id}"], [data-toggle="modal"], [data-bs-toggle="modal"]`);
+            assert.ok(opener, 'no delete button');
+            await opener.click();
+            await page.waitForSelector('.modal.show', { visible: true, timeout: 3000 });
+            const form = await page.$('.modal.show form[method="post" i]');
+            assert.ok(form, 'the modal holds no form that posts');
+            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+                page.click('.modal.show form [type="submit"]')]);
+            assert.strictEqual(sql(db, 'SELECT COUNT(*) AS n FROM customers WHERE CustomerID = ' + id)[0].n, 0);
+            assert.ok(page.url().includes(pages.list), page.url());
+            assert.deepStrictEqual(page.problems, []);
+        });
+
+        await check('the error page keeps the layout without a console error', async () => {
+            page.problems.length = 0;
+            const response = await go(pages.view + '?k_' + param(customers, 'CustomerID') + '=999999');
+            assert.ok(response.status() < 500, 'status ' + response.status());
+            assert.ok(await page.$('.main-sidebar, .content-wrapper'), 'no layout');
+            assert.deepStrictEqual(page.problems, []);
+        });
+    } finally {
+        await chrome.close();
+        server.php.kill();
+    }
+    finish(work);
+}
+
+main().catch((e) => { console.log('FAIL ' + (e && e.stack || e)); process.exit(1); });

@@ -1,0 +1,56 @@
+'use strict';
+// Chromium for the browser test and the screenshot program: the system's chromium, headless,
+// with a fresh profile, and pages that record every console error, script error, failed
+// resource and Content-Security-Policy violation in page.problems.
+
+const fs = require('fs');
+const path = require('path');
+
+function puppeteer() {
+    try {
+        return require('puppeteer-core');
+    } catch (e) {
+        throw new Error('puppeteer-core is not installed: build the varnisto_e2e_npm target (' + e.message + ')');
+    }
+}
+
+async function launch(work) {
+    return puppeteer().launch({
+        executablePath: process.env.VARNISTO_CHROMIUM || '/usr/bin/chromium',
+        headless: true,
+        args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
+            '--disable-sync', '--no-first-run', '--user-data-dir=' + fs.mkdtempSync(path.join(work, 'profile-'))],
+        defaultViewport: { width: 1280, height: 900 },
+    });
+}
+
+async function watchedPage(browser) {
+    const page = await browser.newPage();
+    page.problems = [];
+    await page.exposeFunction('varnistoReportViolation', (text) => page.problems.push('CSP: ' + text));
+    await page.evaluateOnNewDocument(() => {
+        document.addEventListener('securitypolicyviolation', (e) =>
+            window.varnistoReportViolation(e.violatedDirective + ' blocked ' + (e.blockedURI || 'inline') +
+                ' at ' + e.sourceFile + ':' + e.lineNumber));
+    });
+    // The browser asks for /favicon.ico on its own; the pages never name it.
+    const ownRequest = (url) => /\/favicon\.ico$/.test(url || '');
+    page.on('console', (message) => {
+        if (message.type() !== 'error') return;
+        const where = message.location() && message.location().url;
+        if (ownRequest(where)) return;
+        // The browser's own line for a page answered with an error status is the test's to judge.
+        if (where && where === page.url() && /status of \d+/.test(message.text())) return;
+        page.problems.push('console: ' + message.text() + (where ? ' (' + where + ')' : ''));
+    });
+    page.on('pageerror', (error) => page.problems.push('script: ' + error.message));
+    page.on('requestfailed', (request) => ownRequest(request.url()) || page.problems.push('failed: ' + request.url() + ' ' +
+        (request.failure() ? request.failure().errorText : '')));
+    page.on('response', (response) => {
+        if (response.status() >= 400 && response.request().resourceType() !== 'document' && !ownRequest(response.url()))
+            page.problems.push('status ' + response.status() + ': ' + response.url());
+    });
+    return page;
+}
+
+module.exports = { launch, watchedPage };

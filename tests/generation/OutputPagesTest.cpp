@@ -1,0 +1,125 @@
+// The model's output pages from the shipped page manifest: which object kinds get which pages,
+// manifests from before the page kinds, and selections that name files the manifest dropped.
+#include "model/OutputPages.h"
+
+#include "model/ProjectBuilder.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString shippedManifest = QStringLiteral(VARNISTO_TEMPLATE_SOURCE "/pages.json");
+
+Model::PageManifest manifestFrom(const QByteArray &json)
+{
+    QString error;
+    const auto manifest = Model::OutputPages::parseManifest(json, &error);
+    EXPECT_TRUE(manifest) << error.toStdString();
+    return manifest.value_or(Model::PageManifest{});
+}
+
+Model::PageManifest shipped()
+{
+    QFile file(shippedManifest);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << shippedManifest.toStdString();
+    return manifestFrom(file.readAll());
+}
+
+// An object with a key field and a text field, every page option on.
+std::shared_ptr<Model::Table> addObject(Model::ProjectBuilder &builder, const QString &name,
+                                        const QString &type, bool withKey)
+{
+    const auto table = builder.addTable(name, type);
+    if (withKey) {
+        builder.addField(*table, QStringLiteral("id"), 3)->SetIsPrimaryKey(true);
+        table->SetPrimaryKey(QStringLiteral("id"));
+    }
+    builder.addField(*table, QStringLiteral("name"), 202, 40);
+    table->SetTblGen(true);
+    for (const char *option : {"TblView", "TblAdd", "TblEdit", "TblDelete", "TblCopy"})
+        table->SetProperty(QLatin1String(option), true);
+    return table;
+}
+
+QStringList pageIds(const Model::Table &table)
+{
+    QStringList ids;
+    const auto pages = table.outputPages();
+    for (int i = 1; i <= pages->Count(); ++i)
+        ids << pages->Item(i)->Id();
+    return ids;
+}
+
+struct KindCase
+{
+    const char *name;
+    const char *type;
+    bool withKey;
+    QStringList pages;
+};
+
+// Catches a view offered add, edit and delete pages (which would write to a view), and a table
+// losing pages it gets.
+TEST(OutputPagesTest, EachObjectKindGetsOnlyItsPages)
+{
+    const KindCase cases[] = {
+        {"table with a key", "TABLE", true, {"list", "view", "add", "edit", "delete"}},
+        {"table without a key", "TABLE", false, {"list", "add"}},
+        {"view with a key", "VIEW", true, {"list", "view"}},
+        {"view without a key", "VIEW", false, {"list"}},
+    };
+    const Model::PageManifest manifest = shipped();
+    for (const KindCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Model::ProjectBuilder builder(QStringLiteral("kinds"));
+        const auto object =
+            addObject(builder, QStringLiteral("thing"), QLatin1String(c.type), c.withKey);
+        const auto project = builder.build();
+        Model::OutputPages::update(*project, manifest);
+        EXPECT_EQ(pageIds(*object), c.pages);
+    }
+}
+
+// Catches a manifest without "Kinds" (an older template package) giving no pages at all, and a
+// page kind list that is ignored.
+TEST(OutputPagesTest, PageKindsComeFromTheManifest)
+{
+    const Model::PageManifest manifest = manifestFrom(R"({"ObjectPages": [
+        {"Id": "list", "Kind": "list", "Fields": "onList"},
+        {"Id": "add", "Kind": "add", "Fields": "onAdd", "Kinds": ["view"]},
+        {"Id": "summary", "Kind": "summary", "Fields": "onList", "Kinds": ["REPORT"]}],
+        "OtherFiles": []})");
+    Model::ProjectBuilder builder(QStringLiteral("kinds"));
+    const auto table = addObject(builder, QStringLiteral("orders"), QStringLiteral("TABLE"), true);
+    const auto view = addObject(builder, QStringLiteral("totals"), QStringLiteral("VIEW"), true);
+    const auto project = builder.build();
+    Model::OutputPages::update(*project, manifest);
+    EXPECT_EQ(pageIds(*table), QStringList{QStringLiteral("list")});
+    EXPECT_EQ(pageIds(*view), (QStringList{QStringLiteral("list"), QStringLiteral("add")}));
+}
+
+// Catches a project whose saved selection names files the manifest no longer lists (older
+// packages had a common, header and footer file) failing or bringing them back.
+TEST(OutputPagesTest, SelectionOfDroppedFilesIsIgnored)
+{
+    Model::ProjectBuilder builder(QStringLiteral("old"));
+    const auto orders = addObject(builder, QStringLiteral("orders"), QStringLiteral("TABLE"), true);
+    const auto project = builder.build();
+    project->SetOtherFilesSelection(QStringLiteral("common=0,header=3,footer=1,index=0"));
+    orders->SetOutputSelection(QStringLiteral("list=3,search=1"));
+    Model::OutputPages::update(*project, shipped());
+
+    const auto files = project->otherFiles();
+    for (const char *gone : {"common", "header", "footer"})
+        EXPECT_FALSE(files->ItemById(QLatin1String(gone))) << gone;
+    ASSERT_TRUE(files->ItemById(QStringLiteral("index")));
+    EXPECT_FALSE(files->ItemById(QStringLiteral("index"))->Output());
+    ASSERT_TRUE(files->ItemById(QStringLiteral("config")));
+    EXPECT_TRUE(files->ItemById(QStringLiteral("config"))->Output());
+    EXPECT_FALSE(orders->outputPages()->ItemById(QStringLiteral("search")));
+    EXPECT_TRUE(orders->outputPages()->ItemById(QStringLiteral("list"))->NoHeaderFooter());
+}
+
+} // namespace

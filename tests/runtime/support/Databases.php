@@ -1,0 +1,75 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+use PHPUnit\Framework\TestCase;
+use Varnisto\Db;
+use Varnisto\Dialect;
+
+/**
+ * The databases the runtime's tests run on: a fresh SQLite file always, and the PostgreSQL and
+ * MariaDB servers of the test environment (VARNISTO_PG_*, VARNISTO_MARIADB_*). A server that is
+ * not configured skips its cases, unless VARNISTO_REQUIRE_SERVERS=1, which makes them fail.
+ */
+final class Databases
+{
+    public const ALL = ['sqlite', 'pgsql', 'mysql'];
+
+    /** One data-provider row per database. */
+    public static function provider(): array
+    {
+        return ['SQLite' => ['sqlite'], 'PostgreSQL' => ['pgsql'], 'MariaDB' => ['mysql']];
+    }
+
+    /** A connection to the database of this type, or the test is skipped (or failed). */
+    public static function connect(string $type, TestCase $test): Db
+    {
+        $config = self::config($type, $test);
+        return new Db(new \PDO($config['dsn'], $config['user'], $config['password']), Dialect::forType($type));
+    }
+
+    /** The config.php settings of an application on this database (skips or fails as connect()). */
+    public static function config(string $type, TestCase $test): array
+    {
+        if ($type === 'sqlite') {
+            return ['type' => 'sqlite', 'dsn' => 'sqlite::memory:', 'user' => null, 'password' => null,
+                'schemas' => []];
+        }
+        $prefix = $type === 'pgsql' ? 'VARNISTO_PG_' : 'VARNISTO_MARIADB_';
+        $host = getenv($prefix . 'HOST');
+        if ($host === false || $host === '') {
+            if (getenv('VARNISTO_REQUIRE_SERVERS') === '1') {
+                $test->fail($prefix . 'HOST is not set but VARNISTO_REQUIRE_SERVERS=1');
+            }
+            $test->markTestSkipped($prefix . 'HOST is not set');
+        }
+        $port = (string)getenv($prefix . 'PORT');
+        $database = (string)getenv($prefix . 'DATABASE');
+        $dsn = $type === 'pgsql'
+            ? "pgsql:host=$host;port=$port;dbname=$database"
+            : "mysql:host=$host;port=$port;dbname=$database;charset=utf8mb4";
+        return ['type' => $type, 'dsn' => $dsn, 'user' => (string)getenv($prefix . 'USER'),
+            'password' => (string)getenv($prefix . 'PASSWORD'), 'schemas' => []];
+    }
+
+    /** A table name of this test run, so that parallel runs never meet. */
+    public static function tableName(string $base): string
+    {
+        return 'vrt_' . getmypid() . '_' . $base;
+    }
+
+    /** The column types of each database for the kinds the tests use. */
+    public static function type(string $database, string $kind): string
+    {
+        $types = [
+            'sqlite' => ['id' => 'INTEGER PRIMARY KEY AUTOINCREMENT', 'int' => 'INTEGER', 'text' => 'VARCHAR(60)',
+                'bool' => 'BOOLEAN', 'date' => 'DATE'],
+            'pgsql' => ['id' => 'SERIAL PRIMARY KEY', 'int' => 'INTEGER', 'text' => 'VARCHAR(60)',
+                'bool' => 'BOOLEAN', 'date' => 'DATE'],
+            'mysql' => ['id' => 'INTEGER AUTO_INCREMENT PRIMARY KEY', 'int' => 'INTEGER', 'text' => 'VARCHAR(60)',
+                'bool' => 'BOOLEAN', 'date' => 'DATE'],
+        ];
+        return $types[$database][$kind];
+    }
+}

@@ -1,0 +1,122 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+/**
+ * PHP's built-in server on 127.0.0.1 serving a fixture folder, and a small HTTP client with a
+ * cookie jar. The server's error log (where the runtime writes the database's own text) is kept
+ * in a file the tests read.
+ */
+final class HttpServer
+{
+    public string $base;
+    public string $errorLog;
+    private $process;
+    private array $cookies = [];
+
+    /** Session files go to their own folder, so that tests can see which requests store one. */
+    public string $sessions;
+
+    /**
+     * @param ?string $router a router script run for every request instead of the file (as a
+     *                        proxy in front of the server would, e.g. to mark it HTTPS)
+     */
+    public function __construct(string $root, ?string $router = null)
+    {
+        $socket = stream_socket_server('tcp://127.0.0.1:0');
+        $port = (int)substr(strrchr(stream_socket_get_name($socket, false), ':'), 1);
+        fclose($socket);
+        $this->errorLog = $root . '.' . $port . '.log';
+        $this->sessions = $root . '.' . $port . '.sessions';
+        @mkdir($this->sessions);
+        $command = [PHP_BINARY, '-d', 'error_log=' . $this->errorLog, '-d', 'log_errors=1', '-d', 'display_errors=0',
+            '-d', 'session.save_path=' . $this->sessions, '-S', '127.0.0.1:' . $port, '-t', $root];
+        if ($router !== null) {
+            $command[] = $router;
+        }
+        $this->process = proc_open($command, [0 => ['file', '/dev/null', 'r'], 1 => ['file', '/dev/null', 'w'],
+            2 => ['file', '/dev/null', 'w']], $pipes, $root);
+        $this->base = 'http://127.0.0.1:' . $port . '/';
+        for ($i = 0; $i < 100; $i++) {
+            $connection = @fsockopen('127.0.0.1', $port);
+            if ($connection) {
+                fclose($connection);
+                return;
+            }
+            usleep(50000);
+        }
+        throw new \RuntimeException('php -S did not start');
+    }
+
+    public function stop(): void
+    {
+        if (is_resource($this->process)) {
+            proc_terminate($this->process);
+            proc_close($this->process);
+        }
+        array_map('unlink', glob($this->sessions . '/*') ?: []);
+        @rmdir($this->sessions);
+        @unlink($this->errorLog);
+    }
+
+    /** The session files stored so far, by name, with their contents and time of change. */
+    public function sessionFiles(): array
+    {
+        clearstatcache();
+        $files = [];
+        foreach (glob($this->sessions . '/sess_*') ?: [] as $file) {
+            $files[basename($file)] = [(string)file_get_contents($file), filemtime($file)];
+        }
+        return $files;
+    }
+
+    public function forgetCookies(): void
+    {
+        $this->cookies = [];
+    }
+
+    public function get(string $path): array
+    {
+        return $this->request('GET', $path);
+    }
+
+    public function post(string $path, array $fields): array
+    {
+        return $this->request('POST', $path, http_build_query($fields));
+    }
+
+    /** Returns ['status' => int, 'headers' => [lower-case name => [values]], 'body' => string]. */
+    public function request(string $method, string $path, ?string $body = null): array
+    {
+        $headers = [];
+        if ($this->cookies) {
+            $pairs = [];
+            foreach ($this->cookies as $name => $value) {
+                $pairs[] = $name . '=' . $value;
+            }
+            $headers[] = 'Cookie: ' . implode('; ', $pairs);
+        }
+        if ($body !== null) {
+            $headers[] = 'Content-Type: application/x-www-form-urlencoded';
+        }
+        $context = stream_context_create(['http' => ['method' => $method, 'header' => implode("\r\n", $headers),
+            'content' => $body ?? '', 'ignore_errors' => true, 'follow_location' => 0, 'timeout' => 20]]);
+        $content = file_get_contents($this->base . $path, false, $context);
+        $response = ['status' => 0, 'headers' => [], 'body' => (string)$content];
+        foreach ($http_response_header ?? [] as $i => $line) {
+            if ($i === 0) {
+                $response['status'] = (int)explode(' ', $line)[1];
+                continue;
+            }
+            [$name, $value] = array_map('trim', explode(':', $line, 2)) + [1 => ''];
+            $response['headers'][strtolower($name)][] = $value;
+            if (strtolower($name) === 'set-cookie') {
+                [$pair] = explode(';', $value, 2);
+                [$cookie, $cookieValue] = explode('=', $pair, 2) + [1 => ''];
+                $this->cookies[$cookie] = $cookieValue;
+            }
+        }
+        return $response;
+    }
+}
