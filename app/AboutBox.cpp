@@ -12,8 +12,7 @@
 #include <QRegularExpression>
 #include <QSysInfo>
 
-TfrmAboutDlg::TfrmAboutDlg(QWidget *parent)
-    : QDialog(parent)
+TfrmAboutDlg::TfrmAboutDlg(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmAboutDlg"));
     auto *layout = new QGridLayout(this);
@@ -50,10 +49,8 @@ TfrmAboutDlg::TfrmAboutDlg(QWidget *parent)
 }
 
 TZkCustomAboutDialog::TZkCustomAboutDialog(QObject *owner)
-    : QObject(owner)
-    , Copyright(QStringLiteral("Copyright (c) %1").arg(QDate::currentDate().year()))
-{
-}
+    : QObject(owner), Copyright(QStringLiteral("Copyright (c) %1").arg(QDate::currentDate().year()))
+{}
 
 QString TZkCustomAboutDialog::physicalMemoryText()
 {

@@ -69,8 +69,8 @@ void answer(QDialog &dialog, const TMessageShown &shown, QCheckBox *showAgainBox
             QObject::disconnect(connection);
             throw std::logic_error(
                 QStringLiteral("A queued answer names a button the box \"%1\" does not have: %2")
-                    .arg(shown.text, next.caption.isEmpty() ? QString::number(next.button)
-                                                            : next.caption)
+                    .arg(shown.text,
+                         next.caption.isEmpty() ? QString::number(next.button) : next.caption)
                     .toStdString());
         }
     }

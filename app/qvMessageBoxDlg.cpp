@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int ButtonSlot = 80;  // a button's width and the gap after it
+constexpr int ButtonSlot = 80; // a button's width and the gap after it
 constexpr int ButtonWidth = 75;
 constexpr int ButtonPanelHeight = 40;
 constexpr int Border = 10;
@@ -29,9 +29,9 @@ struct TButtonKind
     int result;
 };
 constexpr TButtonKind ButtonKinds[] = {
-    {mbYes, "&Yes", mrYes},       {mbNo, "&No", mrNo},           {mbOK, "OK", mrOk},
-    {mbCancel, "Cancel", mrCancel}, {mbAbort, "Abort", mrAbort}, {mbRetry, "&Retry", mrRetry},
-    {mbIgnore, "&Ignore", mrIgnore}, {mbAll, "&All", mrAll},     {mbHelp, "&Help", mrNone},
+    {mbYes, "&Yes", mrYes},          {mbNo, "&No", mrNo},         {mbOK, "OK", mrOk},
+    {mbCancel, "Cancel", mrCancel},  {mbAbort, "Abort", mrAbort}, {mbRetry, "&Retry", mrRetry},
+    {mbIgnore, "&Ignore", mrIgnore}, {mbAll, "&All", mrAll},      {mbHelp, "&Help", mrNone},
 };
 
 // A close from the title bar or Esc answers Cancel, as every box of the program does.
@@ -45,11 +45,16 @@ public:
 QStyle::StandardPixmap iconOf(TMsgDlgType kind)
 {
     switch (kind) {
-    case mtWarning: return QStyle::SP_MessageBoxWarning;
-    case mtError: return QStyle::SP_MessageBoxCritical;
-    case mtInformation: return QStyle::SP_MessageBoxInformation;
-    case mtConfirmation: return QStyle::SP_MessageBoxQuestion;
-    case mtCustom: break;
+    case mtWarning:
+        return QStyle::SP_MessageBoxWarning;
+    case mtError:
+        return QStyle::SP_MessageBoxCritical;
+    case mtInformation:
+        return QStyle::SP_MessageBoxInformation;
+    case mtConfirmation:
+        return QStyle::SP_MessageBoxQuestion;
+    case mtCustom:
+        break;
     }
     return QStyle::SP_CustomBase;
 }
@@ -63,8 +68,7 @@ QString takeHint(const QStringList &hints, int &next)
 class TFetchNothingDocument : public QTextDocument
 {
 public:
-    explicit TFetchNothingDocument(QObject *parent)
-        : QTextDocument(parent)
+    explicit TFetchNothingDocument(QObject *parent) : QTextDocument(parent)
     {
         // A resource the document does not load itself would go to an application-wide
         // provider, which may fetch it: this document's own provider answers nothing.
@@ -77,8 +81,7 @@ protected:
 
 } // namespace
 
-TqvTextScrollPanel::TqvTextScrollPanel(QWidget *parent)
-    : QTextBrowser(parent)
+TqvTextScrollPanel::TqvTextScrollPanel(QWidget *parent) : QTextBrowser(parent)
 {
     setOpenLinks(false);
     setOpenExternalLinks(false);
@@ -94,10 +97,7 @@ QVariant TqvTextScrollPanel::loadResource(int, const QUrl &)
     return {}; // remote replies are shown, never allowed to make the program fetch something
 }
 
-TqvMessageBoxDlg::TqvMessageBoxDlg(QObject *owner)
-    : QObject(owner)
-{
-}
+TqvMessageBoxDlg::TqvMessageBoxDlg(QObject *owner) : QObject(owner) {}
 
 void TqvMessageBoxDlg::setCustomGlyphImageIndex(int index)
 {
@@ -116,8 +116,10 @@ QRect TqvMessageBoxDlg::referenceRect() const
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect screenRect = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
     switch (RelatePos) {
-    case brScreen: return screenRect;
-    case brScreenWorkArea: return screen ? screen->availableGeometry() : screenRect;
+    case brScreen:
+        return screenRect;
+    case brScreenWorkArea:
+        return screen ? screen->availableGeometry() : screenRect;
     case brMainForm:
         for (QWidget *widget : QApplication::topLevelWidgets())
             if (qobject_cast<QMainWindow *>(widget) && widget->isVisible())
@@ -152,8 +154,8 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
     QString caption = Caption.isEmpty() ? CaptionTitle : Caption;
     if (caption.isEmpty())
         caption = QGuiApplication::applicationDisplayName();
-    const QString text = HTMLViewer || !Params ? MessageTxt
-                                               : MessageBoxes::formatText(MessageTxt, *Params);
+    const QString text =
+        HTMLViewer || !Params ? MessageTxt : MessageBoxes::formatText(MessageTxt, *Params);
 
     TqvMessageBoxWindow built;
     built.window = std::make_unique<TMessageWindow>();
@@ -167,8 +169,8 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
         window->setPalette(palette);
         window->setAutoFillBackground(true);
     }
-    if (!ImageList.isEmpty() && ListIndex < ImageList.size()
-        && ImageIndex < ImageList.at(ListIndex).size()) {
+    if (!ImageList.isEmpty() && ListIndex < ImageList.size() &&
+        ImageIndex < ImageList.at(ListIndex).size()) {
         QPalette palette = window->palette();
         palette.setBrush(QPalette::Window, QBrush(ImageList.at(ListIndex).at(ImageIndex)));
         window->setPalette(palette);
@@ -193,8 +195,8 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
         built.iconLabel = new QLabel(label);
         QPixmap glyph;
         if (CustomGlyph) {
-            if (CustomGlyphListIndex >= 0 && CustomGlyphListIndex < CustomGlyphImageList.size()
-                && m_customGlyphImageIndex < CustomGlyphImageList.at(CustomGlyphListIndex).size())
+            if (CustomGlyphListIndex >= 0 && CustomGlyphListIndex < CustomGlyphImageList.size() &&
+                m_customGlyphImageIndex < CustomGlyphImageList.at(CustomGlyphListIndex).size())
                 glyph = CustomGlyphImageList.at(CustomGlyphListIndex).at(m_customGlyphImageIndex);
         } else if (kind != mtCustom) {
             const int size = window->style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
@@ -242,7 +244,8 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
         QObject::connect(built.showAgainCheck, &QCheckBox::toggled, this,
                          [this](bool ticked) { ShowAgain = !ticked; });
         const QSize checkSize = built.showAgainCheck->sizeHint();
-        built.showAgainCheck->setGeometry(0, ButtonPanelHeight, checkSize.width(), checkSize.height());
+        built.showAgainCheck->setGeometry(0, ButtonPanelHeight, checkSize.width(),
+                                          checkSize.height());
         contentWidth = std::max(contentWidth, checkSize.width() + 3);
         contentHeight += checkSize.height() - 3;
         panelHeight = ButtonPanelHeight + checkSize.height();
@@ -272,8 +275,9 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
     for (const TButtonKind &kindOfButton : ButtonKinds) {
         if (!buttons.testFlag(kindOfButton.button))
             continue;
-        const QString title = index < ButtonTitles.size() ? ButtonTitles.at(index)
-                                                          : QString::fromLatin1(kindOfButton.caption);
+        const QString title = index < ButtonTitles.size()
+                                  ? ButtonTitles.at(index)
+                                  : QString::fromLatin1(kindOfButton.caption);
         auto *button = new QPushButton(title, built.buttonPanel);
         button->setFont(ButtonFont);
         const QString hint = takeHint(Hints, nextHint);
@@ -325,8 +329,8 @@ int TqvMessageBoxDlg::MessageDlg(const QString &Msg, TMsgDlgType AType, TMsgDlgB
     return Execute(QString(), Msg, std::nullopt, AButtons, AType, HelpCtx, -1, -1, 0);
 }
 
-int TqvMessageBoxDlg::MessageDlgPos(const QString &Msg, TMsgDlgType AType,
-                                    TMsgDlgButtons AButtons, int HelpCtx, int X, int Y)
+int TqvMessageBoxDlg::MessageDlgPos(const QString &Msg, TMsgDlgType AType, TMsgDlgButtons AButtons,
+                                    int HelpCtx, int X, int Y)
 {
     return Execute(QString(), Msg, std::nullopt, AButtons, AType, HelpCtx, X, Y, 0);
 }
@@ -350,19 +354,41 @@ TMessageBoxFlags decodeMessageBoxFlags(int flags)
 {
     TMessageBoxFlags decoded;
     switch (flags & 15) {
-    case 1: decoded.buttons = TMsgDlgButtons(mbOK) | mbCancel; break;
-    case 2: decoded.buttons = TMsgDlgButtons(mbAbort) | mbRetry | mbIgnore; break;
-    case 3: decoded.buttons = TMsgDlgButtons(mbYes) | mbNo | mbCancel; break;
-    case 4: decoded.buttons = TMsgDlgButtons(mbYes) | mbNo; break;
-    case 5: decoded.buttons = TMsgDlgButtons(mbRetry) | mbCancel; break;
-    default: decoded.buttons = mbOK; break;
+    case 1:
+        decoded.buttons = TMsgDlgButtons(mbOK) | mbCancel;
+        break;
+    case 2:
+        decoded.buttons = TMsgDlgButtons(mbAbort) | mbRetry | mbIgnore;
+        break;
+    case 3:
+        decoded.buttons = TMsgDlgButtons(mbYes) | mbNo | mbCancel;
+        break;
+    case 4:
+        decoded.buttons = TMsgDlgButtons(mbYes) | mbNo;
+        break;
+    case 5:
+        decoded.buttons = TMsgDlgButtons(mbRetry) | mbCancel;
+        break;
+    default:
+        decoded.buttons = mbOK;
+        break;
     }
     switch (flags & 240) {
-    case 16: decoded.kind = mtError; break;
-    case 32: decoded.kind = mtConfirmation; break;
-    case 48: decoded.kind = mtWarning; break;
-    case 64: decoded.kind = mtInformation; break;
-    default: decoded.kind = -1; break;
+    case 16:
+        decoded.kind = mtError;
+        break;
+    case 32:
+        decoded.kind = mtConfirmation;
+        break;
+    case 48:
+        decoded.kind = mtWarning;
+        break;
+    case 64:
+        decoded.kind = mtInformation;
+        break;
+    default:
+        decoded.kind = -1;
+        break;
     }
     decoded.defaultButton = (flags & 768) >> 8;
     return decoded;
@@ -372,8 +398,9 @@ namespace {
 
 [[noreturn]] void badFormat(const QString &format)
 {
-    throw std::invalid_argument(
-        QStringLiteral("Format '%1' invalid or incompatible with argument").arg(format).toStdString());
+    throw std::invalid_argument(QStringLiteral("Format '%1' invalid or incompatible with argument")
+                                    .arg(format)
+                                    .toStdString());
 }
 
 QString formatOne(QChar type, const QVariant &arg, int precision, const QString &format)
@@ -381,12 +408,12 @@ QString formatOne(QChar type, const QVariant &arg, int precision, const QString 
     const QLocale c = QLocale::c();
     const auto isInteger = [&arg] {
         const auto id = arg.metaType().id();
-        return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
-               || id == QMetaType::ULongLong || id == QMetaType::Long || id == QMetaType::ULong;
+        return id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt ||
+               id == QMetaType::ULongLong || id == QMetaType::Long || id == QMetaType::ULong;
     };
     const auto isNumber = [&arg, &isInteger] {
-        return isInteger() || arg.metaType().id() == QMetaType::Double
-               || arg.metaType().id() == QMetaType::Float;
+        return isInteger() || arg.metaType().id() == QMetaType::Double ||
+               arg.metaType().id() == QMetaType::Float;
     };
     switch (type.toLower().unicode()) {
     case 's':

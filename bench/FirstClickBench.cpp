@@ -30,7 +30,7 @@ constexpr int kRuns = 5;
 QStringList fixture(const QString &quote, const QString &tail)
 {
     static const char *const types[] = {"integer", "varchar(40)", "numeric(10,2)", "text",
-                                        "date", "boolean", "bigint", "real"};
+                                        "date",    "boolean",     "bigint",        "real"};
     QStringList statements;
     const auto name = [&](const QString &text) { return quote + text + quote; };
     for (int t = 0; t < kTables; ++t) {
@@ -41,7 +41,8 @@ QStringList fixture(const QString &quote, const QString &tail)
                                                  QLatin1String(types[c % 8]));
         if (t > 0)
             sql += QStringLiteral(", FOREIGN KEY (%1) REFERENCES %2 (id)")
-                       .arg(name(QStringLiteral("col 8")), name(QStringLiteral("table %1").arg(t - 1)));
+                       .arg(name(QStringLiteral("col 8")),
+                            name(QStringLiteral("table %1").arg(t - 1)));
         statements.append(sql + QLatin1Char(')') + tail);
     }
     return statements;
@@ -92,8 +93,8 @@ void bench(const char *database, const KTVConnectValues &values)
     for (int i = 0; i < kRuns; ++i) {
         const QString table = QStringLiteral("table %1").arg(100 + i * 173);
         clicks.push_back(timed([&] { model->LoadTable(table); }));
-        if (!model->Project()->LastError().isEmpty()
-            || model->Project()->Database()->TableByName(table)->Fields()->Count() != kColumns) {
+        if (!model->Project()->LastError().isEmpty() ||
+            model->Project()->Database()->TableByName(table)->Fields()->Count() != kColumns) {
             std::fprintf(stderr, "%s: %s not loaded %s\n", database, qPrintable(table),
                          qPrintable(model->Project()->LastError()));
             return;
@@ -101,15 +102,19 @@ void bench(const char *database, const KTVConnectValues &values)
     }
     const double fullRead = median(full);
     const double click = median(clicks);
-    std::printf("%-10s %d tables: full read %.1f ms, first click %.2f ms, ratio %.3f (goal <= 0.1)\n",
-                database, kTables, fullRead, click, click / fullRead);
+    std::printf(
+        "%-10s %d tables: full read %.1f ms, first click %.2f ms, ratio %.3f (goal <= 0.1)\n"
+        "           the session's very first click, which opens the kept connection: "
+        "%.2f ms\n",
+        database, kTables, fullRead, click, click / fullRead, clicks.front());
 }
 
 void benchSqlite(const QTemporaryDir &dir)
 {
     const QString file = dir.filePath(QStringLiteral("bench.db"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
         db.setDatabaseName(file);
         db.open();
         QSqlQuery(db).exec(QStringLiteral("BEGIN"));

@@ -35,16 +35,16 @@ constexpr int kRuns = 3;
 QStringList fixtureStatements(bool postgres, int tables = kTables, bool mariaDb = false)
 {
     static const char *const types[] = {"integer", "varchar(40)", "numeric(10,2)", "text",
-                                        "date", "boolean", "bigint", "real"};
+                                        "date",    "boolean",     "bigint",        "real"};
     QStringList statements;
     for (int t = 0; t < tables; ++t) {
         QString sql = QStringLiteral("CREATE TABLE \"table %1\" (id integer PRIMARY KEY").arg(t);
         for (int c = 1; c < kColumns; ++c) {
             sql += QStringLiteral(", \"col %1\" %2").arg(c).arg(QLatin1String(types[c % 8]));
             if (c == 1 && t > 0)
-                sql = sql.replace(QStringLiteral("\"col 1\" varchar(40)"),
-                                  QStringLiteral("\"col 1\" integer REFERENCES \"table %1\"(id)")
-                                      .arg(t - 1));
+                sql = sql.replace(
+                    QStringLiteral("\"col 1\" varchar(40)"),
+                    QStringLiteral("\"col 1\" integer REFERENCES \"table %1\"(id)").arg(t - 1));
         }
         statements.append(sql + QLatin1Char(')'));
     }
@@ -155,7 +155,7 @@ const char *const kMariaDbPlainStatements[] = {
 
 // The database's own time: running the plain statements and stepping through their rows
 // without turning any value into a text.
-template <size_t N>
+template<size_t N>
 double plainStatementsTime(const QSqlDatabase &db, const char *const (&statements)[N],
                            const QVariantList &values)
 {
@@ -217,8 +217,8 @@ double postgresOwnTime(const QSqlDatabase &db)
             }
             const QJsonObject plan =
                 QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array().at(0).toObject();
-            total += plan.value(QStringLiteral("Planning Time")).toDouble()
-                     + plan.value(QStringLiteral("Execution Time")).toDouble();
+            total += plan.value(QStringLiteral("Planning Time")).toDouble() +
+                     plan.value(QStringLiteral("Execution Time")).toDouble();
         }
         times.push_back(total);
     }
@@ -239,7 +239,8 @@ void benchSqlite()
     args.ProviderName = QStringLiteral("SQLite");
     args.Database = dir.filePath(QStringLiteral("bench.db"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
         db.setDatabaseName(args.Database);
         db.open();
         runAll(db, fixtureStatements(false));
@@ -251,8 +252,8 @@ void benchSqlite()
     const double read = timeRead(args, objects, cpu);
     TQtConnection connection;
     connection.open(qtConnectionSettings(providerSettings(args, {}), {true}), true);
-    report("SQLite", read, cpu, plainStatementsTime(connection.database(), kSqlitePlainStatements, {}),
-           objects);
+    report("SQLite", read, cpu,
+           plainStatementsTime(connection.database(), kSqlitePlainStatements, {}), objects);
 }
 
 void benchPostgres()
@@ -289,9 +290,9 @@ std::pair<double, double> benchMariaDbAt(const TOpenArgs &server, int tables)
     TOpenArgs adminArgs = server;
     admin.open(qtConnectionSettings(providerSettings(adminArgs, {})), false);
     QSqlQuery q(admin.database());
-    if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name))
-        || !q.exec(QStringLiteral("CREATE DATABASE %1").arg(name))
-        || !q.exec(QStringLiteral("USE %1").arg(name))) {
+    if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) ||
+        !q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)) ||
+        !q.exec(QStringLiteral("USE %1").arg(name))) {
         std::fprintf(stderr, "MariaDB: %s\n", qPrintable(q.lastError().text()));
         return {-1, -1};
     }

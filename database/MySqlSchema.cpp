@@ -48,8 +48,8 @@ QString currentDatabase(const QSqlDatabase &db)
 void readObjects(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects,
                  const TSchemaReadOptions &options)
 {
-    QSqlQuery tables = run(db, forObject(kObjects, "TABLE_NAME", options),
-                           valuesFor({schema}, options));
+    QSqlQuery tables =
+        run(db, forObject(kObjects, "TABLE_NAME", options), valuesFor({schema}, options));
     bool views = false;
     while (tables.next()) {
         TSchemaObject object;
@@ -75,8 +75,8 @@ void readConstraints(const QSqlDatabase &db, const QString &schema, QList<TSchem
 {
     const TObjectIndex index(objects);
     TConstraintCollector constraints(index);
-    QSqlQuery q = run(db, forObject(kKeyColumns, "TABLE_NAME", options),
-                      valuesFor({schema}, options));
+    QSqlQuery q =
+        run(db, forObject(kKeyColumns, "TABLE_NAME", options), valuesFor({schema}, options));
     while (q.next()) {
         const TConstraintKind kind = !q.value(5).isNull() ? TConstraintKind::ForeignKey
                                      : q.value(2).toString() == QLatin1String("PRIMARY")
@@ -103,17 +103,17 @@ void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObj
         TSchemaField field;
         field.name = q.value(1).toString();
         field.nativeType = q.value(2).toString();
-        const TMappedType type = mysqlType(q.value(3).toString(), field.nativeType,
-                                           q.value(4).toLongLong(), q.value(5).toInt(),
-                                           q.value(6).toInt());
+        const TMappedType type =
+            mysqlType(q.value(3).toString(), field.nativeType, q.value(4).toLongLong(),
+                      q.value(5).toInt(), q.value(6).toInt());
         applyMappedType(field, type);
         field.notNull = q.value(7).toString() == QLatin1String("NO");
         // MariaDB writes a missing default as the text NULL, MySQL as a NULL value.
         field.hasDefault = !q.value(8).isNull() && q.value(8).toString() != QLatin1String("NULL");
         field.defaultValue = field.hasDefault ? q.value(8).toString() : QString();
         field.unique = q.value(9).toString() == QLatin1String("UNI");
-        field.autoIncrement = q.value(10).toString().contains(QLatin1String("auto_increment"),
-                                                              Qt::CaseInsensitive);
+        field.autoIncrement =
+            q.value(10).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);
         field.position = int(object->fields.size()) + 1;
         object->fields.append(std::move(field));
     }
@@ -135,8 +135,8 @@ QList<TCatalogueObject> mySqlObjects(const QSqlDatabase &db, bool withSystem)
     while (q.next()) {
         TCatalogueObject object;
         object.name = q.value(0).toString();
-        object.kind = isViewType(q.value(1).toString()) ? TSchemaObjectKind::View
-                                                    : TSchemaObjectKind::Table;
+        object.kind =
+            isViewType(q.value(1).toString()) ? TSchemaObjectKind::View : TSchemaObjectKind::Table;
         result.append(object);
     }
     if (withSystem) {

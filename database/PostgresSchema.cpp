@@ -10,14 +10,16 @@ namespace Database::SchemaQueries {
 namespace {
 
 const QString kObjects = QStringLiteral(
-    "SELECT c.relname, c.relkind::text, CASE WHEN c.relkind IN ('v', 'm') THEN pg_get_viewdef(c.oid) "
+    "SELECT c.relname, c.relkind::text, CASE WHEN c.relkind IN ('v', 'm') THEN "
+    "pg_get_viewdef(c.oid) "
     "END FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'f', 'v', 'm') ORDER BY c.relname");
 
 const QString kColumns = QStringLiteral(
     "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
     "COALESCE(bt.typname, t.typname), COALESCE(bt.typtype, t.typtype)::text, "
-    "COALESCE(bt.oid, t.oid)::int8, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END, "
+    "COALESCE(bt.oid, t.oid)::int8, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod "
+    "END, "
     "a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity::text "
     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
     "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid "
@@ -36,7 +38,8 @@ const QString kConstraints = QStringLiteral(
     "LEFT JOIN pg_class fc ON fc.oid = con.confrelid "
     "LEFT JOIN pg_namespace fn ON fn.oid = fc.relnamespace "
     "LEFT JOIN pg_attribute fa ON fa.attrelid = con.confrelid AND fa.attnum = con.confkey[k.ord] "
-    "WHERE n.nspname = ? AND con.contype IN ('p', 'u', 'f') ORDER BY c.relname, con.conname, k.ord");
+    "WHERE n.nspname = ? AND con.contype IN ('p', 'u', 'f') ORDER BY c.relname, con.conname, "
+    "k.ord");
 
 QString serverVersion(const QSqlDatabase &db)
 {
@@ -73,15 +76,15 @@ void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObj
         const quint64 typeKey = quint64(quint32(oid)) << 32 | quint32(typmod);
         auto mapped = mappedTypes.constFind(typeKey);
         if (mapped == mappedTypes.constEnd())
-            mapped = mappedTypes.insert(typeKey, postgresType(q.value(3).toString(), q.value(4).toString(),
-                                                              oid, typmod));
+            mapped = mappedTypes.insert(
+                typeKey, postgresType(q.value(3).toString(), q.value(4).toString(), oid, typmod));
         applyMappedType(field, *mapped);
         field.notNull = q.value(7).toBool();
         const QVariant defaultValue = q.value(8);
         field.hasDefault = !defaultValue.isNull();
         field.defaultValue = defaultValue.toString();
-        field.autoIncrement = !q.value(9).toString().isEmpty()
-                              || field.defaultValue.startsWith(QLatin1String("nextval("));
+        field.autoIncrement = !q.value(9).toString().isEmpty() ||
+                              field.defaultValue.startsWith(QLatin1String("nextval("));
         field.position = int(object->fields.size()) + 1;
         object->fields.append(std::move(field));
     }
@@ -92,8 +95,8 @@ void readConstraints(const QSqlDatabase &db, const QString &schema, QList<TSchem
 {
     const TObjectIndex index(objects);
     TConstraintCollector constraints(index);
-    QSqlQuery q = run(db, forObject(kConstraints, "c.relname", options),
-                      valuesFor({schema}, options));
+    QSqlQuery q =
+        run(db, forObject(kConstraints, "c.relname", options), valuesFor({schema}, options));
     while (q.next()) {
         const QString kind = q.value(1).toString();
         constraints.add(kind == QLatin1String("p")   ? TConstraintKind::PrimaryKey
@@ -127,10 +130,12 @@ QList<TCatalogueObject> postgresObjects(const QSqlDatabase &db, const QString &s
         result.append(object);
     }
     if (withSystem) {
-        QSqlQuery system = run(db, QStringLiteral(
-            "SELECT n.nspname, c.relname, c.relkind::text FROM pg_class c JOIN pg_namespace n "
-            "ON n.oid = c.relnamespace WHERE n.nspname IN ('pg_catalog', 'information_schema') "
-            "AND c.relkind IN ('r', 'v') ORDER BY n.nspname, c.relname"));
+        QSqlQuery system = run(
+            db,
+            QStringLiteral(
+                "SELECT n.nspname, c.relname, c.relkind::text FROM pg_class c JOIN pg_namespace n "
+                "ON n.oid = c.relnamespace WHERE n.nspname IN ('pg_catalog', 'information_schema') "
+                "AND c.relkind IN ('r', 'v') ORDER BY n.nspname, c.relname"));
         while (system.next()) {
             TCatalogueObject object;
             object.schema = system.value(0).toString();

@@ -45,8 +45,9 @@ QString serverName(const Database::TQtConnectionSettings &s)
         static const QRegularExpression item(QStringLiteral(R"(SERVER=\{((?:[^}]|\}\})*)\})"),
                                              QRegularExpression::CaseInsensitiveOption);
         const auto match = item.match(s.databaseName);
-        return match.hasMatch() ? match.captured(1).replace(QStringLiteral("}}"), QStringLiteral("}"))
-                                : QString();
+        return match.hasMatch()
+                   ? match.captured(1).replace(QStringLiteral("}}"), QStringLiteral("}"))
+                   : QString();
     }
     return s.port >= 0 ? QStringLiteral("%1:%2").arg(s.hostName).arg(s.port) : s.hostName;
 }
@@ -110,8 +111,8 @@ void TQtConnection::open(const Database::TQtConnectionSettings &s, bool readOnly
         }
     }
     if (s.driver == QLatin1String("QPSQL") && !s.searchPath.isEmpty())
-        runSessionStatement(QStringLiteral("SET search_path TO ")
-                                + Database::quoteIdentifier(s.searchPath, dbPostgreSQL),
+        runSessionStatement(QStringLiteral("SET search_path TO ") +
+                                Database::quoteIdentifier(s.searchPath, dbPostgreSQL),
                             s.password);
     if (readOnlySession && s.driver == QLatin1String("QPSQL"))
         runSessionStatement(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"),

@@ -93,8 +93,10 @@ TQtConnectionSettings mySql(const TProviderSettings &s)
         if (name == QLatin1String("Protocol") || name == QLatin1String("HttpUrl"))
             tunnelNotAvailable();
         static const std::pair<const char *, const char *> files[] = {
-            {"SSLCACert", "SSL_CA"}, {"SSLCert", "SSL_CERT"},
-            {"SSLChipherList", "SSL_CIPHER"}, {"SSLKey", "SSL_KEY"}};
+            {"SSLCACert", "SSL_CA"},
+            {"SSLCert", "SSL_CERT"},
+            {"SSLChipherList", "SSL_CIPHER"},
+            {"SSLKey", "SSL_KEY"}};
         bool known = false;
         for (const auto &[ours, qt] : files) {
             if (name == QLatin1String(ours)) {

@@ -40,8 +40,7 @@ bool isViewType(const QString &tableType);
 // Objects of an INFORMATION_SCHEMA listing whose rows hold: 0 name, 1 table type, 2 view
 // definition.
 void readInformationSchemaObjects(const QSqlDatabase &db, const QString &sql,
-                                  QList<TSchemaObject> &objects,
-                                  const QVariantList &values = {});
+                                  QList<TSchemaObject> &objects, const QVariantList &values = {});
 
 // The kinds of key constraint the catalogue rows report.
 enum class TConstraintKind { PrimaryKey, Unique, ForeignKey, Other };

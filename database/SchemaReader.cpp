@@ -6,8 +6,14 @@
 #include "database/SchemaQueries.h"
 #include "database/TypeMapping.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
+
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 namespace Database {
 
@@ -53,8 +59,8 @@ QString versionNumber(const QString &versionText)
     const auto match = numbers.match(versionText);
     if (!match.hasMatch())
         return QStringLiteral("0");
-    const int value = match.captured(1).toInt() * 10000 + match.captured(2).toInt() * 100
-                      + match.captured(3).toInt();
+    const int value = match.captured(1).toInt() * 10000 + match.captured(2).toInt() * 100 +
+                      match.captured(3).toInt();
     return QString::number(value);
 }
 
@@ -62,8 +68,8 @@ void completeObject(TSchemaObject &object)
 {
     for (TSchemaField &field : object.fields) {
         field.supported = Ado::isSupported(field.adoType);
-        field.attributes = object.kind == TSchemaObjectKind::View ? fieldUnknownUpdatable
-                                                                  : fieldUpdatable;
+        field.attributes =
+            object.kind == TSchemaObjectKind::View ? fieldUnknownUpdatable : fieldUpdatable;
         field.isPrimaryKey = object.primaryKey.contains(field.name);
         if (field.isPrimaryKey && object.primaryKey.size() == 1)
             field.unique = true;
@@ -201,9 +207,13 @@ namespace {
 
 QStringList argsKey(const TOpenArgs &a)
 {
-    return {a.ProviderName, a.Server,    a.Port,          a.Username,      a.Password,
-            a.Database,     a.Schema,    a.SslCaCert,     a.SslCert,       a.SslCipherList,
-            a.SslKey,       a.SslMode,   a.ClientLibrary, a.EncryptionAlgorithm,
+    return {a.ProviderName,  a.Server,
+            a.Port,          a.Username,
+            a.Password,      a.Database,
+            a.Schema,        a.SslCaCert,
+            a.SslCert,       a.SslCipherList,
+            a.SslKey,        a.SslMode,
+            a.ClientLibrary, a.EncryptionAlgorithm,
             a.EncryptionKey};
 }
 
@@ -221,6 +231,21 @@ QString openForReading(TQtConnection &connection, const TOpenArgs &args)
     const TProviderSettings settings = providerSettings(args, QString());
     connection.open(qtConnectionSettings(settings, translation), true);
     return settings.option(QStringLiteral("Schema")).value_or(QString());
+}
+
+// A kept SQLite connection still reads a file that was removed or replaced under the same
+// name: the file's identity tells whether the name still means the file that was opened.
+QString fileIdentity(const QString &path)
+{
+#ifdef Q_OS_UNIX
+    struct stat status{};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
+#else
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : QString();
+#endif
 }
 
 } // namespace
@@ -242,12 +267,14 @@ void TSchemaSession::open(const TOpenArgs &args)
     m_schema = openForReading(*connection, args);
     m_connection = std::move(connection);
     m_key = argsKey(args);
+    m_file = fileIdentity(args.Database);
 }
 
 TSchemaSnapshot TSchemaSession::read(const TOpenArgs &args, const TSchemaReadOptions &options)
 {
     const TdbType type = dbTypeOfProvider(args.ProviderName);
-    if (m_connection && m_key == argsKey(args) && m_connection->isOpen()) {
+    if (m_connection && m_key == argsKey(args) && m_connection->isOpen()
+        && (type != dbSQLite || fileIdentity(args.Database) == m_file)) {
         try {
             return readSchema(m_connection->database(), type, m_schema, options);
         } catch (const TDatabaseError &) {
@@ -270,13 +297,19 @@ TSchemaSnapshot readSchema(const QSqlDatabase &db, TdbType type, const QString &
 {
     TSchemaSnapshot snapshot;
     switch (type) {
-    case dbSQLite: snapshot = SchemaQueries::readSqlite(db, options); break;
+    case dbSQLite:
+        snapshot = SchemaQueries::readSqlite(db, options);
+        break;
     case dbPostgreSQL:
         snapshot = SchemaQueries::readPostgres(
             db, schema.isEmpty() ? QStringLiteral("public") : schema, options);
         break;
-    case dbMySQL: snapshot = SchemaQueries::readMySql(db, options); break;
-    case dbMSSQL: snapshot = SchemaQueries::readSqlServer(db, options); break;
+    case dbMySQL:
+        snapshot = SchemaQueries::readMySql(db, options);
+        break;
+    case dbMSSQL:
+        snapshot = SchemaQueries::readSqlServer(db, options);
+        break;
     default:
         throw TDatabaseError(QStringLiteral("Reading the schema of this kind of database is not "
                                             "available."));
@@ -295,12 +328,15 @@ QList<TCatalogueObject> catalogueObjects(const QSqlDatabase &db, TdbType type,
                                          const QString &schema, bool withSystem)
 {
     switch (type) {
-    case dbSQLite: return SchemaQueries::sqliteObjects(db, withSystem);
+    case dbSQLite:
+        return SchemaQueries::sqliteObjects(db, withSystem);
     case dbPostgreSQL:
         return SchemaQueries::postgresObjects(
             db, schema.isEmpty() ? QStringLiteral("public") : schema, withSystem);
-    case dbMySQL: return SchemaQueries::mySqlObjects(db, withSystem);
-    case dbMSSQL: return SchemaQueries::sqlServerObjects(db, withSystem);
+    case dbMySQL:
+        return SchemaQueries::mySqlObjects(db, withSystem);
+    case dbMSSQL:
+        return SchemaQueries::sqlServerObjects(db, withSystem);
     default:
         throw TDatabaseError(QStringLiteral("Listing the tables of this kind of database is not "
                                             "available."));

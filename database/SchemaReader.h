@@ -29,7 +29,8 @@ TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &opti
 // A read-only schema connection kept open between reads of single objects (dynamic
 // loading), where opening costs more than the read: SQLite parses the whole schema, a
 // server starts a session. It is opened again when the arguments change, and once more when
-// a read through a kept connection fails (the server may have closed it).
+// a read through a kept connection fails (the server may have closed it) or the SQLite file
+// under that name is no longer the one opened.
 class TSchemaSession
 {
 public:
@@ -48,6 +49,7 @@ private:
     std::unique_ptr<class ::TQtConnection> m_connection;
     QStringList m_key; // the arguments of the open connection
     QString m_schema;
+    QString m_file; // SQLite: the identity of the file opened
 };
 
 // Reads through an open connection; `schema` is PostgreSQL's (empty: "public").

@@ -28,7 +28,8 @@ const QString kConstraints = QStringLiteral(
     "ON r.CONSTRAINT_SCHEMA = k.CONSTRAINT_SCHEMA AND r.CONSTRAINT_NAME = k.CONSTRAINT_NAME "
     "LEFT JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE rk "
     "ON rk.CONSTRAINT_SCHEMA = r.UNIQUE_CONSTRAINT_SCHEMA "
-    "AND rk.CONSTRAINT_NAME = r.UNIQUE_CONSTRAINT_NAME AND rk.ORDINAL_POSITION = k.ORDINAL_POSITION "
+    "AND rk.CONSTRAINT_NAME = r.UNIQUE_CONSTRAINT_NAME AND rk.ORDINAL_POSITION = "
+    "k.ORDINAL_POSITION "
     "WHERE k.TABLE_SCHEMA = SCHEMA_NAME() ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, "
     "k.ORDINAL_POSITION");
 
@@ -65,8 +66,8 @@ QList<TCatalogueObject> sqlServerObjects(const QSqlDatabase &db, bool)
     while (q.next()) {
         TCatalogueObject object;
         object.name = q.value(0).toString();
-        object.kind = isViewType(q.value(1).toString()) ? TSchemaObjectKind::View
-                                                    : TSchemaObjectKind::Table;
+        object.kind =
+            isViewType(q.value(1).toString()) ? TSchemaObjectKind::View : TSchemaObjectKind::Table;
         result.append(object);
     }
     return result;
@@ -78,10 +79,10 @@ TSchemaSnapshot readSqlServer(const QSqlDatabase &db, const TSchemaReadOptions &
     snapshot.provider = QStringLiteral("Microsoft SQL Server");
     QSqlQuery version = run(db, QStringLiteral("SELECT CAST(SERVERPROPERTY('ProductVersion') "
                                                "AS nvarchar(128))"));
-    snapshot.serverVersion = version.next() ? versionNumber(version.value(0).toString())
-                                            : QStringLiteral("0");
-    readInformationSchemaObjects(db, forObject(kObjects, "t.TABLE_NAME", options),
-                                 snapshot.objects, valuesFor({}, options));
+    snapshot.serverVersion =
+        version.next() ? versionNumber(version.value(0).toString()) : QStringLiteral("0");
+    readInformationSchemaObjects(db, forObject(kObjects, "t.TABLE_NAME", options), snapshot.objects,
+                                 valuesFor({}, options));
     if (options.namesOnly)
         return snapshot;
     readColumns(db, snapshot.objects, options);

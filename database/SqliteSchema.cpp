@@ -18,33 +18,33 @@ const QString kObjects = QStringLiteral(
     "SELECT type, name, sql, rowid FROM sqlite_master WHERE type IN ('table', 'view') "
     "ORDER BY name");
 
-const QString kColumns = QStringLiteral(
-    "SELECT m.rowid, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
-    "FROM sqlite_master m JOIN pragma_table_info(m.name) p "
-    "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
-    "ORDER BY m.name, p.cid");
+const QString kColumns =
+    QStringLiteral("SELECT m.rowid, p.cid, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
+                   "FROM sqlite_master m JOIN pragma_table_info(m.name) p "
+                   "WHERE m.type IN ('table', 'view') AND m.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' "
+                   "ORDER BY m.name, p.cid");
 
-const QString kForeignKeys = QStringLiteral(
-    "SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\" FROM sqlite_master m "
-    "JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
-    "ORDER BY m.name, f.id, f.seq");
+const QString kForeignKeys =
+    QStringLiteral("SELECT m.name, f.id, f.\"table\", f.\"from\", f.\"to\" FROM sqlite_master m "
+                   "JOIN pragma_foreign_key_list(m.name) f WHERE m.type = 'table' "
+                   "ORDER BY m.name, f.id, f.seq");
 
-const QString kUniqueIndexes = QStringLiteral(
-    "SELECT m.name, il.name, COUNT(*), MIN(ii.name) FROM sqlite_master m "
-    "JOIN pragma_index_list(m.name) il JOIN pragma_index_info(il.name) ii "
-    "WHERE m.type = 'table' AND il.\"unique\" = 1 GROUP BY m.name, il.name");
+const QString kUniqueIndexes =
+    QStringLiteral("SELECT m.name, il.name, COUNT(*), MIN(ii.name) FROM sqlite_master m "
+                   "JOIN pragma_index_list(m.name) il JOIN pragma_index_info(il.name) ii "
+                   "WHERE m.type = 'table' AND il.\"unique\" = 1 GROUP BY m.name, il.name");
 
 // The same for one object, named by a bound value (twice: the result's first column and the
 // pragma's argument).
-const QString kObjectColumns = QStringLiteral(
-    "SELECT ?, cid, name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?) ORDER BY cid");
+const QString kObjectColumns = QStringLiteral("SELECT ?, cid, name, type, \"notnull\", dflt_value, "
+                                              "pk FROM pragma_table_info(?) ORDER BY cid");
 
 const QString kObjectForeignKeys = QStringLiteral(
     "SELECT ?, id, \"table\", \"from\", \"to\" FROM pragma_foreign_key_list(?) ORDER BY id, seq");
 
-const QString kObjectUniqueIndexes = QStringLiteral(
-    "SELECT ?, il.name, COUNT(*), MIN(ii.name) FROM pragma_index_list(?) il "
-    "JOIN pragma_index_info(il.name) ii WHERE il.\"unique\" = 1 GROUP BY il.name");
+const QString kObjectUniqueIndexes =
+    QStringLiteral("SELECT ?, il.name, COUNT(*), MIN(ii.name) FROM pragma_index_list(?) il "
+                   "JOIN pragma_index_info(il.name) ii WHERE il.\"unique\" = 1 GROUP BY il.name");
 
 bool isSystemName(const QString &name)
 {
@@ -61,8 +61,8 @@ qsizetype skipToken(const QString &sql, qsizetype at)
         return at;
     const QChar c = sql.at(at);
     const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
-    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')
-        || c == QLatin1Char('\'')) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[') ||
+        c == QLatin1Char('\'')) {
         for (qsizetype i = at + 1; i < sql.size(); ++i) {
             if (sql.at(i) == close) {
                 if (close != QLatin1Char(']') && i + 1 < sql.size() && sql.at(i + 1) == close) {
@@ -77,16 +77,18 @@ qsizetype skipToken(const QString &sql, qsizetype at)
     if (c == QLatin1Char('(')) {
         int depth = 0;
         for (qsizetype i = at; i < sql.size(); ++i) {
-            if (sql.at(i) == QLatin1Char('(')) ++depth;
-            if (sql.at(i) == QLatin1Char(')') && --depth == 0) return i + 1;
+            if (sql.at(i) == QLatin1Char('('))
+                ++depth;
+            if (sql.at(i) == QLatin1Char(')') && --depth == 0)
+                return i + 1;
         }
         return sql.size();
     }
     if (c == QLatin1Char('.'))
         return at + 1;
     qsizetype end = at;
-    while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_')
-                                || sql.at(end) == QLatin1Char('$')))
+    while (end < sql.size() && (sql.at(end).isLetterOrNumber() || sql.at(end) == QLatin1Char('_') ||
+                                sql.at(end) == QLatin1Char('$')))
         ++end;
     return end == at ? at + 1 : end;
 }
@@ -115,8 +117,8 @@ void finishKey(TSchemaObject &object, QList<std::pair<int, QString>> &keys)
     if (object.primaryKey.size() != 1)
         return;
     for (TSchemaField &field : object.fields) {
-        if (field.name == object.primaryKey.first()
-            && field.nativeType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        if (field.name == object.primaryKey.first() &&
+            field.nativeType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
             field.autoIncrement = true;
     }
 }
@@ -176,8 +178,8 @@ void typeUntypedColumns(const QSqlDatabase &db, TSchemaObject &object)
         q.setForwardOnly(true);
         QString storage;
         if (q.exec(QStringLiteral("SELECT typeof(%1) FROM %2 WHERE %1 IS NOT NULL LIMIT 1")
-                       .arg(column, quoteIdentifier(object.name, dbSQLite)))
-            && q.next())
+                       .arg(column, quoteIdentifier(object.name, dbSQLite))) &&
+            q.next())
             storage = q.value(0).toString();
         TMappedType type;
         if (storage == QLatin1String("integer")) {
@@ -223,9 +225,9 @@ void readForeignKeys(QSqlQuery &q, const TObjectIndex &index)
 QStringList primaryKeyOf(const QSqlDatabase &db, const QString &table)
 {
     QStringList key;
-    QSqlQuery q = run(db,
-                      QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"),
-                      {table});
+    QSqlQuery q =
+        run(db, QStringLiteral("SELECT name FROM pragma_table_info(?) WHERE pk > 0 ORDER BY pk"),
+            {table});
     while (q.next())
         key.append(q.value(0).toString());
     return key;
@@ -240,8 +242,8 @@ void completeReferences(const QSqlDatabase &db, QList<TSchemaObject> &objects,
             if (!key.referencedFields.contains(QString()))
                 continue;
             const TSchemaObject *target = index.find(key.referencedObject);
-            const QStringList targetKey = target ? target->primaryKey
-                                                 : primaryKeyOf(db, key.referencedObject);
+            const QStringList targetKey =
+                target ? target->primaryKey : primaryKeyOf(db, key.referencedObject);
             for (qsizetype i = 0; i < key.referencedFields.size(); ++i) {
                 if (key.referencedFields[i].isEmpty() && i < targetKey.size())
                     key.referencedFields[i] = targetKey[i];
@@ -272,11 +274,11 @@ void readDetails(const QSqlDatabase &db, QList<TSchemaObject> &objects,
     const bool one = !options.objectName.isEmpty();
     if (one && objects.isEmpty())
         return;
-    const QVariantList names = one ? QVariantList{options.objectName, options.objectName}
-                                   : QVariantList{};
-    QSqlQuery columns = run(db, one ? kObjectColumns : kColumns,
-                            one ? QVariantList{rows.constBegin().key(), options.objectName}
-                                : QVariantList{});
+    const QVariantList names =
+        one ? QVariantList{options.objectName, options.objectName} : QVariantList{};
+    QSqlQuery columns =
+        run(db, one ? kObjectColumns : kColumns,
+            one ? QVariantList{rows.constBegin().key(), options.objectName} : QVariantList{});
     readColumns(columns, objects, rows);
     for (TSchemaObject &object : objects)
         typeUntypedColumns(db, object);
@@ -315,8 +317,8 @@ TSchemaSnapshot readSqlite(const QSqlDatabase &db, const TSchemaReadOptions &opt
     TSchemaSnapshot snapshot;
     snapshot.provider = QStringLiteral("SQLite");
     QSqlQuery version = run(db, QStringLiteral("SELECT sqlite_version()"));
-    snapshot.serverVersion = version.next() ? versionNumber(version.value(0).toString())
-                                            : QStringLiteral("0");
+    snapshot.serverVersion =
+        version.next() ? versionNumber(version.value(0).toString()) : QStringLiteral("0");
     QSqlQuery q = run(db, forObject(kObjects, "name", options), valuesFor({}, options));
     QHash<qint64, qsizetype> rows; // catalogue row id -> object
     while (q.next()) {

@@ -8,13 +8,40 @@ namespace Database {
 
 namespace Ado {
 enum Code {
-    adEmpty = 0, adSmallInt = 2, adInteger = 3, adSingle = 4, adDouble = 5, adCurrency = 6,
-    adDate = 7, adBSTR = 8, adIDispatch = 9, adError = 10, adBoolean = 11, adVariant = 12,
-    adIUnknown = 13, adDecimal = 14, adTinyInt = 16, adUnsignedTinyInt = 17,
-    adUnsignedSmallInt = 18, adUnsignedInt = 19, adBigInt = 20, adUnsignedBigInt = 21,
-    adGUID = 72, adBinary = 128, adChar = 129, adWChar = 130, adNumeric = 131,
-    adUserDefined = 132, adDBDate = 133, adDBTime = 134, adDBTimeStamp = 135, adVarChar = 200,
-    adLongVarChar = 201, adVarWChar = 202, adLongVarWChar = 203, adVarBinary = 204,
+    adEmpty = 0,
+    adSmallInt = 2,
+    adInteger = 3,
+    adSingle = 4,
+    adDouble = 5,
+    adCurrency = 6,
+    adDate = 7,
+    adBSTR = 8,
+    adIDispatch = 9,
+    adError = 10,
+    adBoolean = 11,
+    adVariant = 12,
+    adIUnknown = 13,
+    adDecimal = 14,
+    adTinyInt = 16,
+    adUnsignedTinyInt = 17,
+    adUnsignedSmallInt = 18,
+    adUnsignedInt = 19,
+    adBigInt = 20,
+    adUnsignedBigInt = 21,
+    adGUID = 72,
+    adBinary = 128,
+    adChar = 129,
+    adWChar = 130,
+    adNumeric = 131,
+    adUserDefined = 132,
+    adDBDate = 133,
+    adDBTime = 134,
+    adDBTimeStamp = 135,
+    adVarChar = 200,
+    adLongVarChar = 201,
+    adVarWChar = 202,
+    adLongVarWChar = 203,
+    adVarBinary = 204,
     adLongVarBinary = 205
 };
 // Codes 0, 9, 10, 12, 13 and 132 are types the program cannot handle.
@@ -25,7 +52,7 @@ struct TMappedType
 {
     int adoType = Ado::adEmpty;
     int nativeTypeCode = 0;
-    int size = 0;      // characters or bytes; 0 = unlimited or not applicable
+    int size = 0; // characters or bytes; 0 = unlimited or not applicable
     int precision = 0;
     int scale = 0;
 };

@@ -23,7 +23,8 @@ QList<TItem> itemsOf(const QString &text)
     while (at < text.size()) {
         TItem item;
         item.keyStart = at;
-        while (at < text.size() && text.at(at) != QLatin1Char('=') && text.at(at) != QLatin1Char(';'))
+        while (at < text.size() && text.at(at) != QLatin1Char('=') &&
+               text.at(at) != QLatin1Char(';'))
             ++at;
         item.keyEnd = at;
         if (at < text.size() && text.at(at) == QLatin1Char('=')) {
@@ -59,22 +60,25 @@ QList<TItem> itemsOf(const QString &text)
 bool isPasswordKey(QStringView key)
 {
     key = key.trimmed();
-    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
-           || key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
+    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0 ||
+           key.compare(QLatin1String("Password"), Qt::CaseInsensitive) == 0;
 }
 
 QString unquoted(QStringView value)
 {
     const QStringView trimmed = value.trimmed();
-    if (trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}')) && trimmed.size() >= 2)
-        return trimmed.mid(1, trimmed.size() - 2).toString().replace(QStringLiteral("}}"), QStringLiteral("}"));
+    if (trimmed.startsWith(QLatin1Char('{')) && trimmed.endsWith(QLatin1Char('}')) &&
+        trimmed.size() >= 2)
+        return trimmed.mid(1, trimmed.size() - 2)
+            .toString()
+            .replace(QStringLiteral("}}"), QStringLiteral("}"));
     return value.toString();
 }
 
 QString quoted(const QString &value)
 {
-    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) && !value.contains(QLatin1Char('}'))
-        && value.trimmed() == value)
+    if (!value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&
+        !value.contains(QLatin1Char('}')) && value.trimmed() == value)
         return value;
     QString escaped = value;
     escaped.replace(QLatin1Char('}'), QStringLiteral("}}"));
@@ -86,9 +90,11 @@ QString quoted(const QString &value)
 QString connStrPassword(const QString &connStr)
 {
     for (const TItem &item : itemsOf(connStr)) {
-        const QStringView key = QStringView(connStr).mid(item.keyStart, item.keyEnd - item.keyStart);
+        const QStringView key =
+            QStringView(connStr).mid(item.keyStart, item.keyEnd - item.keyStart);
         if (isPasswordKey(key) && item.valueEnd > item.valueStart)
-            return unquoted(QStringView(connStr).mid(item.valueStart, item.valueEnd - item.valueStart));
+            return unquoted(
+                QStringView(connStr).mid(item.valueStart, item.valueEnd - item.valueStart));
     }
     return {};
 }
@@ -105,7 +111,8 @@ QString withConnStrPassword(const QString &connStr, const QString &password)
     // From the end, so that the positions of the earlier items stay valid.
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const TItem &item = items[i];
-        const QStringView key = QStringView(connStr).mid(item.keyStart, item.keyEnd - item.keyStart);
+        const QStringView key =
+            QStringView(connStr).mid(item.keyStart, item.keyEnd - item.keyStart);
         if (!isPasswordKey(key) || item.keyEnd == item.valueStart)
             continue; // not a password, or an item without "="
         if (password.isEmpty() || item.valueEnd == item.valueStart)
@@ -145,8 +152,9 @@ QString providerName(const QString &dbType)
     args.Username = values.dbUID;
     args.Password = values.dbPWD;
     args.Database = values.dbName;
-    args.Schema = args.ProviderName == QLatin1String("Oracle") && !values.dbSID.isEmpty() ? values.dbSID
-                                                                                         : values.dbSchema;
+    args.Schema = args.ProviderName == QLatin1String("Oracle") && !values.dbSID.isEmpty()
+                      ? values.dbSID
+                      : values.dbSchema;
     args.SslCaCert = values.dbSslCaCert;
     args.SslCert = values.dbSslCert;
     args.SslCipherList = values.dbSslCipherList;

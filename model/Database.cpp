@@ -36,8 +36,8 @@ QString Database::SyncCheckText() const
     return QString::fromLatin1(hash.result().toHex());
 }
 
-void Database::setServerFacts(const QString &provider, const QString &serverVersion, const QString &quoteStart,
-                              const QString &quoteEnd)
+void Database::setServerFacts(const QString &provider, const QString &serverVersion,
+                              const QString &quoteStart, const QString &quoteEnd)
 {
     m_provider = provider;
     m_serverVersion = serverVersion.isEmpty() ? QStringLiteral("0") : serverVersion;

@@ -23,7 +23,10 @@ public:
     KTVTablesPtr Tables() const override { return m_tables; }
     int ObjectCount() const override { return m_tables->Count(); }
     KTVTablePtr ObjectByIndex(int i) const override { return m_tables->Item(i); }
-    KTVTablePtr TableByName(const QString &name) const override { return m_tables->ItemByName(name); }
+    KTVTablePtr TableByName(const QString &name) const override
+    {
+        return m_tables->ItemByName(name);
+    }
     bool IsTableLoaded(const QString &name) const override;
     QString SyncCheckText() const override;
     QString DbProvider() const override { return m_provider; }
@@ -31,23 +34,35 @@ public:
     QString QuoteStart() const override { return m_quoteStart; }
     QString QuoteEnd() const override { return m_quoteEnd; }
 
-#define MODEL_DATABASE_PROPERTY(Type, Name)                                                    \
-    Type Name() const override { return m_values.get<Type>(DatabaseProperty::Name); }          \
-    void Set##Name(KTVIn<Type> value) override                                                 \
-    {                                                                                          \
-        setValue(DatabaseProperty::Name, QVariant::fromValue<Type>(value));                    \
+#define MODEL_DATABASE_PROPERTY(Type, Name)                                                        \
+    Type Name() const override                                                                     \
+    {                                                                                              \
+        return m_values.get<Type>(DatabaseProperty::Name);                                         \
+    }                                                                                              \
+    void Set##Name(KTVIn<Type> value) override                                                     \
+    {                                                                                              \
+        setValue(DatabaseProperty::Name, QVariant::fromValue<Type>(value));                        \
     }
     KTV_DATABASE_PROPERTIES(MODEL_DATABASE_PROPERTY)
 #undef MODEL_DATABASE_PROPERTY
 
     // What the connection learnt about the server; run-time, refreshed by each connect.
-    void setServerFacts(const QString &provider, const QString &serverVersion, const QString &quoteStart,
-                        const QString &quoteEnd);
-    std::shared_ptr<Model::Tables> tables() const { return m_tables; }
-    const PropertyValues &values() const { return m_values; }
+    void setServerFacts(const QString &provider, const QString &serverVersion,
+                        const QString &quoteStart, const QString &quoteEnd);
+    std::shared_ptr<Model::Tables> tables() const
+    {
+        return m_tables;
+    }
+    const PropertyValues &values() const
+    {
+        return m_values;
+    }
     void setValue(int index, const QVariant &value);
     // The connection that loading single objects keeps open; closed with this database.
-    ::Database::TSchemaSession &schemaSession() const { return *m_schemaSession; }
+    ::Database::TSchemaSession &schemaSession() const
+    {
+        return *m_schemaSession;
+    }
 
 private:
     std::unique_ptr<::Database::TSchemaSession> m_schemaSession;

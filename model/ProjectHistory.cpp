@@ -190,8 +190,11 @@ QString restore(const QString &projectFile, const QString &versionId)
             projectFile, QStringLiteral("Before revert to version %1").arg(versionId.toInt()));
         if (!error.isEmpty())
             return error;
+        return ProjectFile::saveBytes(content, projectFile); // keeps the file's own mode
     }
-    return ProjectFile::saveBytes(content, projectFile);
+    // A file written anew takes the mode its version kept.
+    return ProjectFile::saveBytes(content, projectFile,
+                                  QFile::permissions(folder.filePath(versionId + contentSuffix)));
 }
 
 } // namespace Model::History

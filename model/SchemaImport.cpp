@@ -10,7 +10,12 @@ bool isStringType(int adoType)
 {
     using namespace ::Database::Ado;
     switch (adoType) {
-    case adBSTR: case adChar: case adWChar: case adVarChar: case adLongVarChar: case adVarWChar:
+    case adBSTR:
+    case adChar:
+    case adWChar:
+    case adVarChar:
+    case adLongVarChar:
+    case adVarWChar:
     case adLongVarWChar:
         return true;
     default:
@@ -64,11 +69,13 @@ ForeignKeys foreignKeysOf(const ::Database::TSchemaObject &object)
 {
     ForeignKeys keys;
     for (const auto &key : object.foreignKeys)
-        keys.push_back({key.name, key.fields, key.referencedSchema, key.referencedObject, key.referencedFields});
+        keys.push_back({key.name, key.fields, key.referencedSchema, key.referencedObject,
+                        key.referencedFields});
     return keys;
 }
 
-std::shared_ptr<Field> fieldOf(const ::Database::TSchemaField &source, const std::shared_ptr<ChangeTracker> &tracker)
+std::shared_ptr<Field> fieldOf(const ::Database::TSchemaField &source,
+                               const std::shared_ptr<ChangeTracker> &tracker)
 {
     auto field = std::make_shared<Field>(source.name, tracker);
     // Room for the values set below and a few of the user's, so that they are stored at once.
@@ -87,7 +94,8 @@ std::shared_ptr<Field> fieldOf(const ::Database::TSchemaField &source, const std
     field->SetShowOnView(true);
     field->SetSortable(true);
     field->SetQuickSearch(source.supported && isStringType(source.adoType));
-    const bool editable = (source.attributes & ::Database::fieldUpdatable) != 0 && !source.autoIncrement;
+    const bool editable =
+        (source.attributes & ::Database::fieldUpdatable) != 0 && !source.autoIncrement;
     field->SetShowOnAdd(editable);
     field->SetShowOnEdit(editable);
     return field;
@@ -125,7 +133,8 @@ void fillTable(Table &table, const ::Database::TSchemaObject &object)
 
 void fillDatabase(Model::Database &database, const ::Database::TSchemaSnapshot &snapshot)
 {
-    database.setServerFacts(snapshot.provider, snapshot.serverVersion, snapshot.quoteStart, snapshot.quoteEnd);
+    database.setServerFacts(snapshot.provider, snapshot.serverVersion, snapshot.quoteStart,
+                            snapshot.quoteEnd);
     int order = 0;
     for (const auto &object : snapshot.objects) {
         const auto table = database.tables()->add(object.name, object.kindText());

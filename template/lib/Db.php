@@ -9,8 +9,18 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  */
 final class Db
 {
+    /** The statements this request has run on every connection (the bench reads it). */
+    public static int $statements = 0;
+
     private \PDO $pdo;
     private Dialect $dialect;
+    /**
+     * Whether a statement without values goes as plain text: one round trip instead of the
+     * server-side prepare, execute and close. Its text holds no request value (identifiers come
+     * from the description, paging numbers are formatted integers), so nothing is lost; every
+     * statement with a value still binds it through a real prepare.
+     */
+    private bool $plainWithoutValues;
 
     public function __construct(\PDO $pdo, Dialect $dialect)
     {
@@ -22,7 +32,8 @@ final class Db
         }
         $this->pdo = $pdo;
         $this->dialect = $dialect;
-        $dialect->prepareConnection($pdo);
+        $this->plainWithoutValues = $dialect->name() === 'mysql' || $dialect->name() === 'pgsql';
+        self::$statements += $dialect->prepareConnection($pdo);
     }
 
     /** Connects by config.php's settings; a failure is logged and shown as a fixed sentence. */
@@ -56,6 +67,12 @@ final class Db
      */
     public function query(string $sql, array $values = []): \PDOStatement
     {
+        ++self::$statements;
+        if (!$values && $this->plainWithoutValues) {
+            $statement = $this->pdo->prepare($sql, [\PDO::ATTR_EMULATE_PREPARES => true]);
+            $statement->execute();
+            return $statement;
+        }
         $statement = $this->pdo->prepare($sql);
         foreach (\array_values($values) as $i => $value) {
             $statement->bindValue($i + 1, ...$this->dialect->bindable($value));

@@ -100,9 +100,10 @@ abstract class Dialect
         return 'INSERT INTO ' . $quotedTable . ' DEFAULT VALUES';
     }
 
-    /** Settings every new connection needs; the default has none. */
-    public function prepareConnection(\PDO $pdo): void
+    /** Settings every new connection needs; the number of statements run (the default: none). */
+    public function prepareConnection(\PDO $pdo): int
     {
+        return 0;
     }
 
     /** Rejects what no quoting can carry (a NUL byte) instead of sending it to the database. */

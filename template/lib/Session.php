@@ -40,6 +40,16 @@ final class Session
         return $token;
     }
 
+    /**
+     * The token when the session already holds one, else null: a page that only reads shows it
+     * without creating a session for a client that has none.
+     */
+    public function existingToken(): ?string
+    {
+        $token = $this->read()[self::TOKEN] ?? null;
+        return \is_string($token) && $token !== '' ? $token : null;
+    }
+
     /** Whether $sent is this session's token (a session without one accepts nothing). */
     public function isValidToken(?string $sent): bool
     {

@@ -70,6 +70,10 @@ function run(string $kind, string $object, array $pageOptions = []): void
     try {
         $app = App::load(\dirname(__DIR__), $kind, $object, $pageOptions);
         Pages\Page::create($app, Request::fromGlobals())->handle();
+        if (\getenv('VARNISTO_BENCH_COUNT') === '1') {
+            // Only where the server was started for the list page's benchmark.
+            \header('X-Varnisto-Statements: ' . Db::$statements);
+        }
         \ob_end_flush();
     } catch (\Throwable $error) {
         \ob_end_clean();

@@ -11,7 +11,8 @@ namespace {
 // Catches a Composer version test that is off by one release or takes no version as usable.
 TEST(ComposerCheckTest, JudgesTheFirstThreePartVersion)
 {
-    const struct {
+    const struct
+    {
         const char *output;
         App::ComposerState expected;
     } cases[] = {
@@ -89,19 +90,19 @@ TEST(MenuRulesTest, EnablesCommandsFromTheProjectState)
         {"closed: Template Source off", {}, App::fileMenuRules, "TemplateSource1", false},
         {"closed: Destination Folder off", {}, App::fileMenuRules, "DestinationFolder1", false},
         {"open: Template Source on", openProject(0), App::fileMenuRules, "TemplateSource1", true},
-        {"open: Destination Folder on", openProject(0), App::fileMenuRules,
-         "DestinationFolder1", true},
+        {"open: Destination Folder on", openProject(0), App::fileMenuRules, "DestinationFolder1",
+         true},
         {"closed: loaded only off", {}, App::viewMenuRules, "dxBarBtnShowLoadedTablesOnly", false},
-        {"open: loaded only on", openProject(0), App::viewMenuRules,
-         "dxBarBtnShowLoadedTablesOnly", true},
+        {"open: loaded only on", openProject(0), App::viewMenuRules, "dxBarBtnShowLoadedTablesOnly",
+         true},
         {"closed: Generate All off", {}, App::toolsMenuRules, "dxBarBtnGenerateAll", false},
         {"open: Composer on", openProject(0), App::toolsMenuRules, "dxBarBtnComposer", true},
-        {"one table: copy off", openProject(1), App::toolsMenuRules,
-         "dxBarBtnCopyTableSettings", false},
+        {"one table: copy off", openProject(1), App::toolsMenuRules, "dxBarBtnCopyTableSettings",
+         false},
         {"one table: copy fields off", openProject(1), App::toolsMenuRules,
          "dxBarBtnCopyFieldSettings", false},
-        {"two tables: copy on", openProject(2), App::toolsMenuRules,
-         "dxBarBtnCopyFieldSettings", true},
+        {"two tables: copy on", openProject(2), App::toolsMenuRules, "dxBarBtnCopyFieldSettings",
+         true},
         {"no database: history table off", openProject(0, 0), App::toolsMenuRules,
          "dxBarBtnCreateEmailHistoryTable", false},
         {"empty database: history table on", openProject(0), App::toolsMenuRules,
@@ -111,14 +112,14 @@ TEST(MenuRulesTest, EnablesCommandsFromTheProjectState)
         {"database: sort on", openProject(0), App::toolsMenuRules, "dxBarBtnSortTables", true},
         {"check running: update off", running, App::toolsMenuRules, "dxBarBtnUpdateTemplate",
          false},
-        {"template ready: update on", templateReady, App::toolsMenuRules,
-         "dxBarBtnUpdateTemplate", true},
-        {"no template: update off", openProject(0), App::toolsMenuRules,
-         "dxBarBtnUpdateTemplate", false},
+        {"template ready: update on", templateReady, App::toolsMenuRules, "dxBarBtnUpdateTemplate",
+         true},
+        {"no template: update off", openProject(0), App::toolsMenuRules, "dxBarBtnUpdateTemplate",
+         false},
         {"cache: delete on, closed", cache, App::toolsMenuRules, "dxBarBtnDeleteTemplateCache",
          true},
-        {"no cache: delete off", templateReady, App::toolsMenuRules,
-         "dxBarBtnDeleteTemplateCache", false},
+        {"no cache: delete off", templateReady, App::toolsMenuRules, "dxBarBtnDeleteTemplateCache",
+         false},
     };
     for (const MenuCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,8 +137,8 @@ TEST(MenuRulesTest, ChecksFollowTheProject)
     state.useComposer = true;
     state.showLoadedTablesOnly = true;
     EXPECT_TRUE(App::toolsMenuRules(state).checked.value(QStringLiteral("dxBarBtnComposer")));
-    EXPECT_TRUE(App::viewMenuRules(state).checked.value(
-        QStringLiteral("dxBarBtnShowLoadedTablesOnly")));
+    EXPECT_TRUE(
+        App::viewMenuRules(state).checked.value(QStringLiteral("dxBarBtnShowLoadedTablesOnly")));
     state.useComposer = false;
     EXPECT_FALSE(App::toolsMenuRules(state).checked.value(QStringLiteral("dxBarBtnComposer")));
 }

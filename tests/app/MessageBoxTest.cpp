@@ -37,8 +37,8 @@ protected:
     }
 };
 
-const QString Id7Text = QStringLiteral(
-    "If no primary key is defined, only add/list/search page will be generated.");
+const QString Id7Text =
+    QStringLiteral("If no primary key is defined, only add/list/search page will be generated.");
 
 } // namespace
 
@@ -64,7 +64,8 @@ TEST_F(MessageBoxTest, MessagesOfOneIdShareTheFlag)
 {
     MessageService::testQueue().push({mrOk, true});
     ShowAgain::showAgainMessage(7, mtWarning, Id7Text);
-    ShowAgain::showAgainMessage(7, mtInformation, QStringLiteral("Make sure that 'Default year' ..."));
+    ShowAgain::showAgainMessage(7, mtInformation,
+                                QStringLiteral("Make sure that 'Default year' ..."));
     EXPECT_FALSE(ShowAgain::showAgainDialog(7, mtWarning, Id7Text, mbYes | mbNo).has_value());
     EXPECT_EQ(MessageService::shown().size(), 1);
     EXPECT_TRUE(ShowAgain::isOn(8));
@@ -127,7 +128,8 @@ TEST_F(MessageBoxTest, MessageTableHoldsTheNumberedTexts)
     EXPECT_EQ(ShowAgain::messageRow(26)->buttons, TMsgDlgButtons(mbYes) | mbNo);
     EXPECT_EQ(ShowAgain::hintLabel(9), QStringLiteral("Default month"));
     EXPECT_EQ(ShowAgain::hintLabel(13), QStringLiteral("Default values"));
-    EXPECT_TRUE(ShowAgain::messageTexts(9).first().contains(QStringLiteral("\"link field\"\r\nis %s.")));
+    EXPECT_TRUE(
+        ShowAgain::messageTexts(9).first().contains(QStringLiteral("\"link field\"\r\nis %s.")));
     for (const ShowAgain::TShowAgainText &row : ShowAgain::messageTable()) {
         EXPECT_GE(row.id, ShowAgain::FirstId);
         EXPECT_LE(row.id, ShowAgain::LastId);
@@ -144,12 +146,15 @@ TEST_F(MessageBoxTest, MessageBoxFlagsPickButtonsIconAndDefault)
         TMsgDlgType kind;
         int defaultButton;
     };
-    const QString yes = QStringLiteral("&Yes"), no = QStringLiteral("&No"), ok = QStringLiteral("OK"),
-                  cancel = QStringLiteral("Cancel");
+    const QString yes = QStringLiteral("&Yes"), no = QStringLiteral("&No"),
+                  ok = QStringLiteral("OK"), cancel = QStringLiteral("Cancel");
     const Case cases[] = {
         {0, {ok}, mtCustom, 0},
         {1, {ok, cancel}, mtCustom, 0},
-        {2, {QStringLiteral("Abort"), QStringLiteral("&Retry"), QStringLiteral("&Ignore")}, mtCustom, 0},
+        {2,
+         {QStringLiteral("Abort"), QStringLiteral("&Retry"), QStringLiteral("&Ignore")},
+         mtCustom,
+         0},
         {3 | 32, {yes, no, cancel}, mtConfirmation, 0},
         {4, {yes, no}, mtCustom, 0},
         {4 | 48, {yes, no}, mtWarning, 0},
@@ -189,18 +194,21 @@ TEST_F(MessageBoxTest, MessageBoxReturnsTheClickedButton)
 TEST_F(MessageBoxTest, NineButtonsStayCentredInAWiderBox)
 {
     TqvMessageBoxDlg box;
-    const TMsgDlgButtons all = TMsgDlgButtons(mbYes) | mbNo | mbOK | mbCancel | mbAbort | mbRetry
-                               | mbIgnore | mbAll | mbHelp | mbYesToAll | mbNoToAll | mbClose;
-    TqvMessageBoxWindow built = box.Build(QString(), QStringLiteral("x"), std::nullopt, all, mtInformation, 0);
+    const TMsgDlgButtons all = TMsgDlgButtons(mbYes) | mbNo | mbOK | mbCancel | mbAbort | mbRetry |
+                               mbIgnore | mbAll | mbHelp | mbYesToAll | mbNoToAll | mbClose;
+    TqvMessageBoxWindow built =
+        box.Build(QString(), QStringLiteral("x"), std::nullopt, all, mtInformation, 0);
     ASSERT_EQ(built.shown.buttons.size(), 9);
     EXPECT_EQ(built.contentWidth, 9 * 80 + 10);
     EXPECT_GE(built.window->width(), 9 * 80 + 10);
     const int left = built.shown.buttons.first().widget->geometry().left();
-    const int right = built.contentWidth - 1 - built.shown.buttons.last().widget->geometry().right();
+    const int right =
+        built.contentWidth - 1 - built.shown.buttons.last().widget->geometry().right();
     EXPECT_LE(std::abs(left - right), 5);
     EXPECT_EQ(built.shown.buttons.last().caption, QStringLiteral("&Help"));
     for (int i = 1; i < built.shown.buttons.size(); ++i)
-        EXPECT_EQ(built.shown.buttons.at(i).widget->x() - built.shown.buttons.at(i - 1).widget->x(), 80);
+        EXPECT_EQ(built.shown.buttons.at(i).widget->x() - built.shown.buttons.at(i - 1).widget->x(),
+                  80);
 }
 
 // Catches a box that does not grow with a long message or loses the check box's room.
@@ -237,9 +245,12 @@ TEST_F(MessageBoxTest, ShowMessageFmtFormats)
     TqvMessageBoxDlg box;
     box.ShowMessageFmt(QStringLiteral("%s has %d rows, %.1f%% done, %x"),
                        {QStringLiteral("T"), 12, 99.5, 255});
-    EXPECT_EQ(MessageService::shown().first().text, QStringLiteral("T has 12 rows, 99.5% done, FF"));
-    EXPECT_THROW(box.ShowMessageFmt(QStringLiteral("%d"), {QStringLiteral("x")}), std::invalid_argument);
-    EXPECT_THROW(box.ShowMessageFmt(QStringLiteral("%s %s"), {QStringLiteral("x")}), std::invalid_argument);
+    EXPECT_EQ(MessageService::shown().first().text,
+              QStringLiteral("T has 12 rows, 99.5% done, FF"));
+    EXPECT_THROW(box.ShowMessageFmt(QStringLiteral("%d"), {QStringLiteral("x")}),
+                 std::invalid_argument);
+    EXPECT_THROW(box.ShowMessageFmt(QStringLiteral("%s %s"), {QStringLiteral("x")}),
+                 std::invalid_argument);
     EXPECT_EQ(MessageBoxes::formatText(QStringLiteral("%1:s-%0:s|%2:-3d|%3d"),
                                        {QStringLiteral("a"), QStringLiteral("b"), 7, 8}),
               QStringLiteral("b-a|7  |  8"));
@@ -264,7 +275,8 @@ TEST_F(MessageBoxTest, HelpButtonKeepsTheBoxOpen)
     box.OnHelpClick = [&helpClicks] { ++helpClicks; };
     MessageService::testQueue().push(TQueuedAnswer::byCaption(QStringLiteral("&Help")));
     MessageService::testQueue().push({mrOk});
-    EXPECT_EQ(box.MessageDlg(QStringLiteral("x"), mtInformation, TMsgDlgButtons(mbOK) | mbHelp, 0), mrOk);
+    EXPECT_EQ(box.MessageDlg(QStringLiteral("x"), mtInformation, TMsgDlgButtons(mbOK) | mbHelp, 0),
+              mrOk);
     EXPECT_EQ(helpClicks, 1);
 }
 
@@ -274,9 +286,11 @@ TEST_F(MessageBoxTest, ButtonTitlesReplaceByCreationIndex)
     TqvMessageBoxDlg box;
     box.ButtonTitles = {QStringLiteral("Save"), QStringLiteral("Discard")};
     MessageService::testQueue().push({mrNo});
-    EXPECT_EQ(box.MessageDlg(QStringLiteral("x"), mtConfirmation, mbYes | mbNo | mbCancel, 0), mrNo);
-    EXPECT_EQ(MessageService::shown().first().buttonCaptions(),
-              (QStringList{QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
+    EXPECT_EQ(box.MessageDlg(QStringLiteral("x"), mtConfirmation, mbYes | mbNo | mbCancel, 0),
+              mrNo);
+    EXPECT_EQ(
+        MessageService::shown().first().buttonCaptions(),
+        (QStringList{QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")}));
 }
 
 // Catches a seam that cannot answer a box with custom captions (the timed box's form).
@@ -308,7 +322,8 @@ TEST_F(MessageBoxTest, PlacementFollowsAnchorAndRectangle)
     box.Position = bpTopLeft;
     EXPECT_EQ(box.placement(size), area.topLeft());
     box.Position = bpBottomRight;
-    EXPECT_EQ(box.placement(size), QPoint(area.left() + area.width() - 100, area.top() + area.height() - 50));
+    EXPECT_EQ(box.placement(size),
+              QPoint(area.left() + area.width() - 100, area.top() + area.height() - 50));
     box.Position = bpCustom;
     box.BoxLeft = 7;
     box.BoxTop = 9;
@@ -344,9 +359,8 @@ TEST_F(MessageBoxTest, IconKeepsClearOfTheText)
     for (const TMsgDlgType kind : {mtWarning, mtError, mtInformation, mtConfirmation}) {
         SCOPED_TRACE(int(kind));
         TqvMessageBoxDlg box;
-        TqvMessageBoxWindow built =
-            box.Build(QString(), QStringLiteral("Wide text beside the icon"), std::nullopt, mbOK,
-                      kind, 0);
+        TqvMessageBoxWindow built = box.Build(
+            QString(), QStringLiteral("Wide text beside the icon"), std::nullopt, mbOK, kind, 0);
         ASSERT_NE(built.iconLabel, nullptr);
         built.window->show();
         ASSERT_FALSE(built.iconLabel->isHidden());
@@ -369,10 +383,11 @@ TEST_F(MessageBoxTest, HtmlModeFetchesNothing)
     ASSERT_TRUE(image.save(imageFile));
     const QUrl fileUrl = QUrl::fromLocalFile(imageFile);
     const QString remote = QStringLiteral("http://127.0.0.1:%1/x").arg(server.serverPort());
-    const QString html = QStringLiteral(
-        "<html><head><link rel=\"stylesheet\" href=\"%1.css\"></head><body>"
-        "<font color=red><b>Error</b></font> 50%<br><img src=\"%1\"><img src=\"%2\">"
-        "<a href=\"%1\">link</a></body></html>").arg(remote, fileUrl.toString());
+    const QString html =
+        QStringLiteral("<html><head><link rel=\"stylesheet\" href=\"%1.css\"></head><body>"
+                       "<font color=red><b>Error</b></font> 50%<br><img src=\"%1\"><img src=\"%2\">"
+                       "<a href=\"%1\">link</a></body></html>")
+            .arg(remote, fileUrl.toString());
 
     // Qt's text documents fetch nothing over the network themselves; an application-wide
     // resource provider can, so one that answers every address stands in for a fetching

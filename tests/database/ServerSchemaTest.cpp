@@ -58,8 +58,9 @@ protected:
             return;
         m_args = *found;
         ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
-            m_admin, m_args, isPostgres() ? std::span<const char *const>(kPostgresFixture)
-                                       : std::span<const char *const>(kMariaDbFixture)));
+            m_admin, m_args,
+            isPostgres() ? std::span<const char *const>(kPostgresFixture)
+                         : std::span<const char *const>(kMariaDbFixture)));
     }
 
     bool isPostgres() const { return QLatin1String(GetParam().provider) == "PostgreSQL"; }
@@ -135,7 +136,8 @@ TEST_P(ServerSchema, ReadsTheFixtureSchema)
     ASSERT_TRUE(apples);
     EXPECT_TRUE(apples->unique);
     EXPECT_EQ(field(order, "picture")->adoType, Ado::adLongVarBinary);
-    EXPECT_EQ(field(order, "notes")->adoType, isPostgres() ? Ado::adLongVarWChar : Ado::adLongVarChar);
+    EXPECT_EQ(field(order, "notes")->adoType,
+              isPostgres() ? Ado::adLongVarWChar : Ado::adLongVarChar);
     EXPECT_EQ(field(order, "created")->adoType, Ado::adDBTimeStamp);
     EXPECT_EQ(field(order, "created")->position, 7);
     if (isPostgres()) {
@@ -199,11 +201,11 @@ TEST_P(ServerSchema, ConnectionModuleSurface)
     TdmUniDac module;
     module.Open(m_args);
     const auto quotes = sqlQuote(isPostgres() ? dbPostgreSQL : dbMySQL);
-    module.UniQuery1.SQL = QStringList{
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-            .arg(quoteIdentifier(QStringLiteral("the total"), quotes),
-                 quoteIdentifier(QStringLiteral("order"), quotes),
-                 quoteIdentifier(QStringLiteral("a \"b\""), quotes))};
+    module.UniQuery1.SQL =
+        QStringList{QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(quoteIdentifier(QStringLiteral("the total"), quotes),
+                             quoteIdentifier(QStringLiteral("order"), quotes),
+                             quoteIdentifier(QStringLiteral("a \"b\""), quotes))};
     module.UniQuery1.addBindValue(QStringLiteral("first"));
     module.UniQuery1.Open();
     ASSERT_FALSE(module.UniQuery1.Eof());

@@ -35,13 +35,14 @@ protected:
     {
         m_file = m_dir.filePath(QStringLiteral("shop.db"));
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QStringLiteral("fixture"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
             db.setDatabaseName(m_file);
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
             for (const char *statement : kFixture)
-                ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
+                ASSERT_TRUE(q.exec(QString::fromUtf8(statement)))
+                    << q.lastError().text().toStdString();
             q = QSqlQuery();
             db.close();
         }
@@ -88,13 +89,14 @@ protected:
     void run(std::initializer_list<const char *> statements) const
     {
         {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                        QStringLiteral("change"));
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("change"));
             db.setDatabaseName(m_file);
             ASSERT_TRUE(db.open());
             QSqlQuery q(db);
             for (const char *statement : statements)
-                ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
+                ASSERT_TRUE(q.exec(QString::fromUtf8(statement)))
+                    << q.lastError().text().toStdString();
             q = QSqlQuery();
             db.close();
         }
@@ -122,8 +124,8 @@ TEST_F(SqliteSchema, ReadsEveryObjectWithAwkwardNames)
     QStringList names;
     for (const TSchemaObject &o : s.objects)
         names.append(o.kindText() + QLatin1Char(' ') + o.name);
-    EXPECT_EQ(names, (QStringList{"VIEW big orders", "TABLE order", "TABLE order line",
-                                  "TABLE äpfel"}));
+    EXPECT_EQ(names,
+              (QStringList{"VIEW big orders", "TABLE order", "TABLE order line", "TABLE äpfel"}));
     EXPECT_EQ(s.dbType, dbSQLite);
     EXPECT_EQ(s.quoteStart, QStringLiteral("\""));
     EXPECT_NE(s.serverVersion, QStringLiteral("0"));
@@ -201,11 +203,15 @@ TEST_F(SqliteSchema, UntypedColumnsTakeTheTypeOfTheirValues)
         const char *field;
         int adoType;
     } cases[] = {
-        {"totals", "scaled", Ado::adDouble},      {"totals", "next", Ado::adBigInt},
-        {"totals", "label", Ado::adLongVarWChar}, {"totals", "unknown", Ado::adLongVarWChar},
+        {"totals", "scaled", Ado::adDouble},
+        {"totals", "next", Ado::adBigInt},
+        {"totals", "label", Ado::adLongVarWChar},
+        {"totals", "unknown", Ado::adLongVarWChar},
         {"totals", "picture", Ado::adLongVarBinary}, // declared BLOB through the view
-        {"loose", "a", Ado::adBigInt},            {"loose", "b", Ado::adLongVarWChar},
-        {"loose", "c", Ado::adLongVarWChar},      {"order", "misc", Ado::adLongVarWChar},
+        {"loose", "a", Ado::adBigInt},
+        {"loose", "b", Ado::adLongVarWChar},
+        {"loose", "c", Ado::adLongVarWChar},
+        {"order", "misc", Ado::adLongVarWChar},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.object) + "." + c.field);
@@ -311,11 +317,13 @@ TEST_F(SqliteSchema, ConnectionModuleSurface)
     EXPECT_EQ(module.ProviderOptions(),
               (QStringList{"UseUnicode=True", "Direct=True", "ForceCreateDatabase=False"}));
 
-    module.UniQuery1.SQL = QStringList{"SELECT \"a \"\"b\"\"\", \"the total\"", "FROM \"order\" WHERE id = ?"};
+    module.UniQuery1.SQL =
+        QStringList{"SELECT \"a \"\"b\"\"\", \"the total\"", "FROM \"order\" WHERE id = ?"};
     module.UniQuery1.addBindValue(1);
     module.UniQuery1.Open();
     ASSERT_FALSE(module.UniQuery1.Eof());
-    EXPECT_EQ(module.UniQuery1.FieldByName(QStringLiteral("a \"b\"")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(module.UniQuery1.FieldByName(QStringLiteral("a \"b\"")).toString(),
+              QStringLiteral("first"));
     EXPECT_EQ(module.UniQuery1.Field(1).toInt(), 150);
     module.UniQuery1.Next();
     EXPECT_TRUE(module.UniQuery1.Eof());
@@ -330,7 +338,8 @@ TEST_F(SqliteSchema, ConnectionModuleSurface)
     module.MetaData.Restrictions = QStringList{"TABLE_TYPE=VIEW"};
     module.MetaData.Open();
     ASSERT_FALSE(module.MetaData.Eof());
-    EXPECT_EQ(module.MetaData.FieldByName(QStringLiteral("TABLE_NAME")), QStringLiteral("big orders"));
+    EXPECT_EQ(module.MetaData.FieldByName(QStringLiteral("TABLE_NAME")),
+              QStringLiteral("big orders"));
     module.MetaData.Next();
     EXPECT_TRUE(module.MetaData.Eof());
 

@@ -23,9 +23,11 @@ namespace {
 const QString kPassword = QStringLiteral("pw-\"secret\"-77");
 
 const char *const kSqliteFixture[] = {
-    "CREATE TABLE \"order\" (id INTEGER PRIMARY KEY AUTOINCREMENT, \"a \"\"b\"\"\" VARCHAR(40) NOT NULL "
+    "CREATE TABLE \"order\" (id INTEGER PRIMARY KEY AUTOINCREMENT, \"a \"\"b\"\"\" VARCHAR(40) NOT "
+    "NULL "
     "DEFAULT 'x', total NUMERIC(10,2), code VARCHAR(8) UNIQUE, picture BLOB)",
-    "CREATE TABLE \"order line\" (order_id INTEGER NOT NULL REFERENCES \"order\"(id), line INTEGER NOT NULL, "
+    "CREATE TABLE \"order line\" (order_id INTEGER NOT NULL REFERENCES \"order\"(id), line INTEGER "
+    "NOT NULL, "
     "PRIMARY KEY (order_id, line))",
     "CREATE TABLE \"Äpfel\" (sorte TEXT)",
     "CREATE TABLE \"äpfel\" (menge INTEGER)",
@@ -40,7 +42,8 @@ KTVTablePtr object(const KTVPtr &model, const QString &name)
 
 std::shared_ptr<Model::Field> field(const KTVTablePtr &table, const QString &name)
 {
-    return table ? std::static_pointer_cast<Model::Field>(table->Fields()->ItemByName(name)) : nullptr;
+    return table ? std::static_pointer_cast<Model::Field>(table->Fields()->ItemByName(name))
+                 : nullptr;
 }
 
 class ConnectTest : public ::testing::Test
@@ -49,12 +52,14 @@ protected:
     void SetUp() override
     {
         m_file = m_folder.filePath(QStringLiteral("shop.db"));
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("connect-fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("connect-fixture"));
         db.setDatabaseName(m_file);
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
         for (const char *statement : kSqliteFixture)
-            ASSERT_TRUE(query.exec(QString::fromUtf8(statement))) << query.lastError().text().toStdString();
+            ASSERT_TRUE(query.exec(QString::fromUtf8(statement)))
+                << query.lastError().text().toStdString();
         query.clear();
         db.close();
         db = QSqlDatabase();
@@ -126,7 +131,8 @@ TEST_F(ConnectTest, ConnectFillsEveryObjectAndField)
     EXPECT_TRUE(field(order, QStringLiteral("code"))->schemaFacts().unique);
     EXPECT_FALSE(field(order, QStringLiteral("picture"))->NativeType().isEmpty());
 
-    const auto lines = std::static_pointer_cast<Model::Table>(object(m_root, QStringLiteral("order line")));
+    const auto lines =
+        std::static_pointer_cast<Model::Table>(object(m_root, QStringLiteral("order line")));
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->PrimaryKey(), QStringLiteral("order_id,line"));
     ASSERT_EQ(lines->foreignKeys().size(), 1u);
@@ -148,8 +154,10 @@ TEST_F(ConnectTest, NamesDifferingOnlyInCaseStayReachable)
 {
     m_root->Connect(sqliteValues(m_file));
     ASSERT_EQ(m_root->Project()->LastError(), QString());
-    EXPECT_EQ(object(m_root, QStringLiteral("Äpfel"))->Fields()->Item(1)->Name(), QStringLiteral("sorte"));
-    EXPECT_EQ(object(m_root, QStringLiteral("äpfel"))->Fields()->Item(1)->Name(), QStringLiteral("menge"));
+    EXPECT_EQ(object(m_root, QStringLiteral("Äpfel"))->Fields()->Item(1)->Name(),
+              QStringLiteral("sorte"));
+    EXPECT_EQ(object(m_root, QStringLiteral("äpfel"))->Fields()->Item(1)->Name(),
+              QStringLiteral("menge"));
     ASSERT_TRUE(object(m_root, QStringLiteral("ORDER")));
     EXPECT_EQ(object(m_root, QStringLiteral("ORDER"))->TblName(), QStringLiteral("order"));
 }
@@ -189,18 +197,24 @@ TEST_F(ConnectTest, FailedConnectKeepsTheOldDatabase)
         return values;
     };
     const Case cases[] = {
-        {"missing SQLite file", sqliteValues(m_folder.filePath(QStringLiteral("none.db"))), "does not exist"},
-        {"port text", with(server, [](auto &v) { v.dbPort = QStringLiteral("5433x"); }), "Invalid port"},
+        {"missing SQLite file", sqliteValues(m_folder.filePath(QStringLiteral("none.db"))),
+         "does not exist"},
+        {"port text", with(server, [](auto &v) { v.dbPort = QStringLiteral("5433x"); }),
+         "Invalid port"},
         {"unreachable port", with(server, [&](auto &v) { v.dbPort = closedPort; }), ""},
         {"silent PostgreSQL", with(server, [&](auto &v) { v.dbPort = silentPort; }),
          "did not answer"},
-        {"silent MariaDB", with(server, [&](auto &v) {
-             v.dbType = QStringLiteral("MySQL");
-             v.dbPort = silentPort;
-         }),
+        {"silent MariaDB",
+         with(server,
+              [&](auto &v) {
+                  v.dbType = QStringLiteral("MySQL");
+                  v.dbPort = silentPort;
+              }),
          "did not answer"},
-        {"type", with(server, [](auto &v) { v.dbType = QStringLiteral("ACCESS"); }), "not available"},
-        {"tunnel", with(server, [](auto &v) { v.dbConnectMethod = QStringLiteral("URL"); }), "HTTP tunnel"},
+        {"type", with(server, [](auto &v) { v.dbType = QStringLiteral("ACCESS"); }),
+         "not available"},
+        {"tunnel", with(server, [](auto &v) { v.dbConnectMethod = QStringLiteral("URL"); }),
+         "HTTP tunnel"},
     };
     m_root->Connect(sqliteValues(m_file));
     ASSERT_EQ(m_root->Project()->LastError(), QString());
@@ -219,7 +233,8 @@ TEST_F(ConnectTest, FailedConnectKeepsTheOldDatabase)
         EXPECT_EQ(before->ObjectCount(), 5);
         EXPECT_EQ(before->DbPhyPath(), m_file);
         EXPECT_EQ(before->UserLevels(), QStringLiteral("0,\"Default\",8"));
-        EXPECT_EQ(before->TableByName(QStringLiteral("order"))->TblCaption(), QStringLiteral("Orders"));
+        EXPECT_EQ(before->TableByName(QStringLiteral("order"))->TblCaption(),
+                  QStringLiteral("Orders"));
     }
 }
 
@@ -249,7 +264,8 @@ TEST_F(ConnectTest, SaveAndOpenKeepTheSchemaFacts)
     EXPECT_FALSE(ModelTest::fileBytes(projectPath()).contains(m_folder.path().toUtf8()));
 
     const auto reopened = ModelTest::newRoot();
-    ASSERT_TRUE(reopened->OpenProject(projectPath(), false)) << reopened->Project()->LastError().toStdString();
+    ASSERT_TRUE(reopened->OpenProject(projectPath(), false))
+        << reopened->Project()->LastError().toStdString();
     const auto database = reopened->Project()->Database();
     ASSERT_TRUE(database);
     EXPECT_TRUE(database->DbProvider().contains(QLatin1String("SQLite")));
@@ -258,12 +274,18 @@ TEST_F(ConnectTest, SaveAndOpenKeepTheSchemaFacts)
     EXPECT_EQ(database->ObjectCount(), 5);
     const auto total = field(object(reopened, QStringLiteral("order")), QStringLiteral("total"));
     ASSERT_TRUE(total);
-    EXPECT_EQ(total->schemaFacts(), field(object(m_root, QStringLiteral("order")), QStringLiteral("total"))->schemaFacts());
+    EXPECT_EQ(
+        total->schemaFacts(),
+        field(object(m_root, QStringLiteral("order")), QStringLiteral("total"))->schemaFacts());
     const auto quoted = field(object(reopened, QStringLiteral("order")), QStringLiteral("a \"b\""));
     EXPECT_EQ(quoted->schemaFacts().defaultValue, QStringLiteral("'x'"));
-    EXPECT_TRUE(field(object(reopened, QStringLiteral("order")), QStringLiteral("id"))->schemaFacts().autoIncrement);
-    const auto lines = std::static_pointer_cast<Model::Table>(object(reopened, QStringLiteral("order line")));
-    const auto original = std::static_pointer_cast<Model::Table>(object(m_root, QStringLiteral("order line")));
+    EXPECT_TRUE(field(object(reopened, QStringLiteral("order")), QStringLiteral("id"))
+                    ->schemaFacts()
+                    .autoIncrement);
+    const auto lines =
+        std::static_pointer_cast<Model::Table>(object(reopened, QStringLiteral("order line")));
+    const auto original =
+        std::static_pointer_cast<Model::Table>(object(m_root, QStringLiteral("order line")));
     EXPECT_EQ(lines->foreignKeys(), original->foreignKeys());
     EXPECT_EQ(lines->PrimaryKey(), QStringLiteral("order_id,line"));
     EXPECT_EQ(object(reopened, QStringLiteral("big orders"))->ViewDefinition(),
@@ -310,7 +332,23 @@ TEST_F(ConnectTest, DynamicLoadReadsNamesFirstAndFieldsOnDemand)
     m_root->UnloadTable(QStringLiteral("order"));
     EXPECT_FALSE(m_root->Project()->Database()->IsTableLoaded(QStringLiteral("order")));
     m_root->LoadTable(QStringLiteral("order"));
-    EXPECT_EQ(order->Fields()->ItemByName(QStringLiteral("total"))->Caption(), QStringLiteral("Total"));
+    EXPECT_EQ(order->Fields()->ItemByName(QStringLiteral("total"))->Caption(),
+              QStringLiteral("Total"));
+    // The connection kept between loads sees the database as it is now.
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("alter"));
+        db.setDatabaseName(m_file);
+        ASSERT_TRUE(db.open());
+        ASSERT_TRUE(
+            QSqlQuery(db).exec(QStringLiteral("ALTER TABLE \"order\" ADD COLUMN note TEXT")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("alter"));
+    m_root->UnloadTable(QStringLiteral("order"));
+    m_root->LoadTable(QStringLiteral("order"));
+    ASSERT_EQ(m_root->Project()->LastError(), QString());
+    EXPECT_EQ(order->Fields()->Count(), 6);
     m_root->LoadTable(QStringLiteral("no such"));
     EXPECT_FALSE(m_root->Project()->LastError().isEmpty());
 }
@@ -331,9 +369,9 @@ TEST_F(ConnectTest, NewObjectsStartWithTheirPagesSortAndSearch)
             const char *object;
             bool view, add, edit, del, basicSearch;
         } cases[] = {
-            {"order", true, true, true, true, true},        // key, string fields
-            {"order line", true, true, true, true, false},  // composite key, no string field
-            {"Äpfel", false, true, false, false, true},     // no key
+            {"order", true, true, true, true, true},          // key, string fields
+            {"order line", true, true, true, true, false},    // composite key, no string field
+            {"Äpfel", false, true, false, false, true},       // no key
             {"big orders", true, false, false, false, false}, // view
         };
         for (const auto &c : cases) {
@@ -477,9 +515,11 @@ namespace {
 const char *const kPostgresFixture[] = {
     "DROP VIEW IF EXISTS \"big orders\"",
     "DROP TABLE IF EXISTS \"order line\", \"order\", \"Orders\", \"orders\" CASCADE",
-    "CREATE TABLE \"order\" (id serial PRIMARY KEY, \"a \"\"b\"\"\" varchar(40) NOT NULL DEFAULT 'x', "
+    "CREATE TABLE \"order\" (id serial PRIMARY KEY, \"a \"\"b\"\"\" varchar(40) NOT NULL DEFAULT "
+    "'x', "
     "\"the total\" numeric(10,2), \"Äpfel\" varchar(20) UNIQUE)",
-    "CREATE TABLE \"order line\" (order_id int NOT NULL REFERENCES \"order\"(id), line int NOT NULL, "
+    "CREATE TABLE \"order line\" (order_id int NOT NULL REFERENCES \"order\"(id), line int NOT "
+    "NULL, "
     "PRIMARY KEY (order_id, line))",
     "CREATE TABLE \"Orders\" (x int)",
     "CREATE TABLE \"orders\" (y bigint)",
@@ -489,9 +529,11 @@ const char *const kPostgresFixture[] = {
 const char *const kMariaDbFixture[] = {
     "DROP VIEW IF EXISTS `big orders`",
     "DROP TABLE IF EXISTS `order line`, `order`",
-    "CREATE TABLE `order` (id int AUTO_INCREMENT PRIMARY KEY, `a \"b\"` varchar(40) NOT NULL DEFAULT 'x', "
+    "CREATE TABLE `order` (id int AUTO_INCREMENT PRIMARY KEY, `a \"b\"` varchar(40) NOT NULL "
+    "DEFAULT 'x', "
     "`the total` decimal(10,2), `Äpfel` varchar(20) UNIQUE) ENGINE=InnoDB",
-    "CREATE TABLE `order line` (order_id int NOT NULL, line int NOT NULL, PRIMARY KEY (order_id, line), "
+    "CREATE TABLE `order line` (order_id int NOT NULL, line int NOT NULL, PRIMARY KEY (order_id, "
+    "line), "
     "CONSTRAINT fk_order FOREIGN KEY (order_id) REFERENCES `order`(id)) ENGINE=InnoDB",
     "CREATE VIEW `big orders` AS SELECT id FROM `order` WHERE `the total` > 100",
 };
@@ -506,8 +548,9 @@ protected:
             return;
         m_args = *found;
         ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
-            m_admin, m_args, isPostgres() ? std::span<const char *const>(kPostgresFixture)
-                                       : std::span<const char *const>(kMariaDbFixture)));
+            m_admin, m_args,
+            isPostgres() ? std::span<const char *const>(kPostgresFixture)
+                         : std::span<const char *const>(kMariaDbFixture)));
         m_root->NewProject(QStringLiteral("server"));
     }
 
@@ -540,7 +583,8 @@ TEST_P(ServerConnectTest, ConnectFillsTheModelFromTheServer)
     m_root->Connect(values());
     ASSERT_EQ(m_root->Project()->LastError(), QString());
     const auto database = m_root->Project()->Database();
-    EXPECT_TRUE(database->DbProvider().contains(isPostgres() ? QLatin1String("PostgreSQL") : QLatin1String("MySQL")));
+    EXPECT_TRUE(database->DbProvider().contains(isPostgres() ? QLatin1String("PostgreSQL")
+                                                             : QLatin1String("MySQL")));
     EXPECT_NE(database->ServerVersion(), QStringLiteral("0"));
     EXPECT_EQ(database->QuoteStart(), isPostgres() ? QStringLiteral("\"") : QStringLiteral("`"));
     const auto order = object(m_root, QStringLiteral("order"));
@@ -562,7 +606,8 @@ TEST_P(ServerConnectTest, ConnectFillsTheModelFromTheServer)
     EXPECT_EQ(total->schemaFacts().scale, 2);
     EXPECT_EQ(total->AdoType(), 131);
     EXPECT_TRUE(field(order, QStringLiteral("Äpfel"))->schemaFacts().unique);
-    const auto lines = std::static_pointer_cast<Model::Table>(object(m_root, QStringLiteral("order line")));
+    const auto lines =
+        std::static_pointer_cast<Model::Table>(object(m_root, QStringLiteral("order line")));
     ASSERT_TRUE(lines);
     EXPECT_EQ(lines->PrimaryKey(), QStringLiteral("order_id,line"));
     ASSERT_EQ(lines->foreignKeys().size(), 1u);
@@ -572,8 +617,10 @@ TEST_P(ServerConnectTest, ConnectFillsTheModelFromTheServer)
     EXPECT_EQ(view->TblType(), QStringLiteral("VIEW"));
     EXPECT_FALSE(view->ViewDefinition().isEmpty());
     if (isPostgres()) {
-        EXPECT_EQ(object(m_root, QStringLiteral("Orders"))->Fields()->Item(1)->Name(), QStringLiteral("x"));
-        EXPECT_EQ(object(m_root, QStringLiteral("orders"))->Fields()->Item(1)->Name(), QStringLiteral("y"));
+        EXPECT_EQ(object(m_root, QStringLiteral("Orders"))->Fields()->Item(1)->Name(),
+                  QStringLiteral("x"));
+        EXPECT_EQ(object(m_root, QStringLiteral("orders"))->Fields()->Item(1)->Name(),
+                  QStringLiteral("y"));
     }
 }
 
@@ -611,7 +658,8 @@ TEST_P(ServerConnectTest, FailedReconnectKeepsTheOldDatabase)
         EXPECT_FALSE(error.contains(attempt.dbPWD));
         EXPECT_EQ(m_root->Project()->Database(), before);
         EXPECT_EQ(before->DbPWD(), m_args.Password);
-        EXPECT_EQ(before->TableByName(QStringLiteral("order"))->TblCaption(), QStringLiteral("Orders"));
+        EXPECT_EQ(before->TableByName(QStringLiteral("order"))->TblCaption(),
+                  QStringLiteral("Orders"));
     }
 }
 

@@ -117,6 +117,13 @@ TEST_F(HistoryTest, VersionsTakeTheProjectFilesMode)
                       mode);
         }
     }
+    // A file removed and restored from its history takes the version's mode.
+    const QString id = m_root->Project()->HistoryEntry(1)->VersionId();
+    ASSERT_TRUE(QFile::setPermissions(history.filePath(id + QStringLiteral(".qrx")), ownerOnly));
+    ASSERT_TRUE(QFile::remove(m_file));
+    ASSERT_TRUE(m_root->RevertProject(m_file, id)) << m_root->LastError().toStdString();
+    EXPECT_EQ(QFile::permissions(m_file) & ~(P::ReadUser | P::WriteUser | P::ExeUser), ownerOnly);
+
     // A history begun on an owner-only file is a folder of its owner alone.
     QTemporaryDir other;
     const QString file = other.filePath(QStringLiteral("p.qrx"));

@@ -45,10 +45,12 @@ final class PostgreSQL extends Dialect
         return parent::bindable($value);
     }
 
-    public function prepareConnection(\PDO $pdo): void
+    public function prepareConnection(\PDO $pdo): int
     {
-        if ($this->schemas) {
-            $pdo->exec('SET search_path TO ' . \implode(', ', \array_map([$this, 'quoteIdentifier'], $this->schemas)));
+        if (!$this->schemas) {
+            return 0;
         }
+        $pdo->exec('SET search_path TO ' . \implode(', ', \array_map([$this, 'quoteIdentifier'], $this->schemas)));
+        return 1;
     }
 }

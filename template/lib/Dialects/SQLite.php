@@ -35,7 +35,7 @@ final class SQLite extends Dialect
         return parent::containsPattern(\mb_strtolower($text, 'UTF-8'));
     }
 
-    public function prepareConnection(\PDO $pdo): void
+    public function prepareConnection(\PDO $pdo): int
     {
         $pdo->exec('PRAGMA foreign_keys = ON');
         $lower = static function ($value) {
@@ -46,5 +46,6 @@ final class SQLite extends Dialect
         } else {
             $pdo->sqliteCreateFunction(self::LOWER_FUNCTION, $lower, 1, \PDO::SQLITE_DETERMINISTIC);
         }
+        return 1;
     }
 }

@@ -48,6 +48,6 @@ final class DeletePage extends Page
             'key' => $this->keyParameters($row),
             'token' => $this->session()->token(),
             'back' => $this->backUrl(),
-        ], $this->objectCaption(), [$this->objectCrumb(), ['Delete', null]], 200, $alert);
+        ], $this->kindCaption('Delete'), [$this->objectCrumb(), ['Delete', null]], 200, $alert);
     }
 }

@@ -32,6 +32,7 @@ abstract class FormPage extends Page
         if ($errors && $alert === null) {
             $alert = ['type' => 'danger', 'text' => self::CORRECT];
         }
+        $action = $kind === 'add' ? 'Add' : 'Edit';
         $this->render('form', [
             'controls' => $controls,
             'action' => $this->pageFile($kind) ?? '',
@@ -39,6 +40,6 @@ abstract class FormPage extends Page
             'key' => $key,
             'token' => $this->session()->token(),
             'back' => $this->backUrl(),
-        ], $this->objectCaption(), [$this->objectCrumb(), [$kind === 'add' ? 'Add' : 'Edit', null]], 200, $alert);
+        ], $this->kindCaption($action), [$this->objectCrumb(), [$action, null]], 200, $alert);
     }
 }

@@ -79,7 +79,9 @@ final class ListPage extends Page
                 'delete' => $deleteFile,
             ] : [],
             'addFile' => !empty($object['add']) ? $this->pageFile('add') : null,
-            'token' => $deleteFile !== null ? $this->session()->token() : null,
+            // A client without a session gets the token when it opens the delete modal (the
+            // script fetches the delete page's form), so that a list creates no session.
+            'token' => $deleteFile !== null ? $this->session()->existingToken() : null,
         ], $this->objectCaption(), [[$this->objectCaption(), null]]);
     }
 }

@@ -182,6 +182,12 @@ abstract class Page
         return (string)($this->app->object['caption'] ?? $this->app->object['name'] ?? '');
     }
 
+    /** The header of a record page: the object and what the page does ("Customers: Edit"). */
+    protected function kindCaption(string $action): string
+    {
+        return $this->objectCaption() . ': ' . $action;
+    }
+
     /** The object's caption in the breadcrumb, linked to its list. */
     protected function objectCrumb(): array
     {

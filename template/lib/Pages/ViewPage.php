@@ -17,7 +17,7 @@ final class ViewPage extends Page
             'row' => $row,
             'dialect' => $table->db()->dialect(),
             'buttons' => $this->buttons($this->keyParameters($row)),
-        ], $this->objectCaption(), [$this->objectCrumb(), ['View', null]]);
+        ], $this->kindCaption('View'), [$this->objectCrumb(), ['View', null]]);
     }
 
     /** The record's links: label => [page, query, button class], for the pages that exist. */

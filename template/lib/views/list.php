@@ -63,8 +63,19 @@ $aggregateLabels = ['COUNT' => 'Count', 'TOTAL' => 'Total', 'AVERAGE' => 'Averag
 <?php foreach ($actions as $action => $file): ?>
 <?php if ($file === null) { continue; } ?>
 <?php if ($action === 'delete'): ?>
+<?php
+    // The modal names the record by its first shown field, else by its key.
+    $recordName = '';
+    if ($fields && ($fields[0]['kind'] ?? '') !== 'bool') {
+        $recordName = (string)Display::value($fields[0], $row[$fields[0]['name']] ?? null, $dialect);
+    }
+    if (trim($recordName) === '') {
+        $recordName = implode(', ', $keys[$i]);
+    }
+?>
 <a class="btn btn-sm btn-outline-danger" href="<?= $this->e($this->url($file, $keys[$i])) ?>"
- data-varnisto-delete="<?= $this->e(\Varnisto\Html::json($keys[$i])) ?>">Delete</a>
+ data-varnisto-delete="<?= $this->e(\Varnisto\Html::json($keys[$i])) ?>"
+ data-varnisto-delete-name="<?= $this->e($recordName) ?>">Delete</a>
 <?php else: ?>
 <?php $query = ($action === 'copy' ? ['copy' => '1'] : []) + $keys[$i]; ?>
 <a class="btn btn-sm btn-outline-secondary" href="<?= $this->e($this->url($file, $query)) ?>">
@@ -137,8 +148,8 @@ $aggregateLabels = ['COUNT' => 'Count', 'TOTAL' => 'Total', 'AVERAGE' => 'Averag
 <button type="button" class="close" data-dismiss="modal" aria-label="Close"><span aria-hidden="true">&times;</span></button>
 </div>
 <div class="modal-body">
-<p>Do you want to delete this record?</p>
-<input type="hidden" name="token" value="<?= $this->e($token) ?>">
+<p>Do you want to delete <span class="varnisto-delete-name">this record</span>?</p>
+<input type="hidden" name="token" value="<?= $this->e($token ?? '') ?>">
 <div class="varnisto-delete-keys"></div>
 </div>
 <div class="modal-footer">
