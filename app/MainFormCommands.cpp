@@ -426,6 +426,14 @@ void apply(TMainForm &form, const App::TMenuRules &rules)
         if (QAction *waiting = form.action(name))
             waiting->setEnabled(false);
     }
+    // Without a model the menus' rules have nothing to decide on: what start-up disabled stays so.
+    if (!form.ROOT()) {
+        const QStringList kept = App::commandsWithoutModel();
+        for (auto it = rules.enabled.cbegin(); it != rules.enabled.cend(); ++it) {
+            if (QAction *ruled = form.action(it.key()); ruled && !kept.contains(it.key()))
+                ruled->setEnabled(false);
+        }
+    }
 }
 
 } // namespace

@@ -69,6 +69,13 @@ QString notBuiltToolTip()
     return QStringLiteral("not available yet");
 }
 
+QStringList commandsWithoutModel()
+{
+    return {QStringLiteral("FileExit"), QStringLiteral("HelpContentsItem"),
+            QStringLiteral("dxBarBtnHPage"), QStringLiteral("HelpAbout"),
+            QStringLiteral("dxBarBtnShowTView")};
+}
+
 QStringList fileMenuRuled()
 {
     return {QStringLiteral("FileSave"),         QStringLiteral("FileSaveAs"),

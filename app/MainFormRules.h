@@ -48,6 +48,10 @@ TMenuRules toolsMenuRules(const TMenuState &state);
 QStringList notBuiltCommands();
 QString notBuiltToolTip();
 
+// The commands that stay enabled when the project object model could not be created: Exit, the
+// help, the home page and View > Database. Every other command is disabled for good.
+QStringList commandsWithoutModel();
+
 // The objectNames of the commands each rule set decides.
 QStringList fileMenuRuled();
 QStringList viewMenuRuled();

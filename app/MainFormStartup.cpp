@@ -9,6 +9,7 @@
 #include "app/FileReaders.h"
 #include "app/Icons.h"
 #include "app/MainFormRules.h"
+#include "app/ModelCreation.h"
 #include "app/MainFormWorker.h"
 #include "app/NetworkChecks.h"
 #include "app/SystemQueries.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDockWidget>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
@@ -55,7 +57,48 @@ QString withoutTrailingSlash(QString folder)
     return folder;
 }
 
+// Keeps the captions of tabified docks whole: the window's dock tab bars are made by its layout
+// whenever docks are tabified, so each is set up when it is polished, before it is first shown.
+class TDockTabCaptions : public QObject
+{
+public:
+    using QObject::QObject;
+
+    static void fit(QTabBar &tabs)
+    {
+        tabs.setElideMode(Qt::ElideNone);
+        tabs.setUsesScrollButtons(true);
+        tabs.setExpanding(false);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *tabs = qobject_cast<QTabBar *>(static_cast<QChildEvent *>(event)->child()))
+                fit(*tabs);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+App::TModelFactory &modelFactory()
+{
+    static App::TModelFactory factory;
+    return factory;
+}
+
 } // namespace
+
+void App::setModelFactory(TModelFactory factory)
+{
+    modelFactory() = std::move(factory);
+}
+
+KTVPtr App::createModelRoot()
+{
+    return modelFactory() ? modelFactory()() : CoKTV::Create();
+}
 
 void TMainForm::FormCreate()
 {
@@ -72,6 +115,7 @@ void TMainForm::FormCreate()
     runCreateStep([this] { FillValidationTypes(); });
     runCreateStep([this] { m_loadedObjects.clear(); });
     runCreateStep([this] { prepareMainPage(); });
+    runCreateStep([this] { installEventFilter(new TDockTabCaptions(this)); });
     runCreateStep([this] { restoreLayout(); });
     runCreateStep([this] { readBaseFolder(); });
     runCreateStep([this] { locateNode(); });
@@ -322,7 +366,7 @@ void TMainForm::readWordWrap()
 void TMainForm::createModel()
 {
     try {
-        m_root = CoKTV::Create();
+        m_root = App::createModelRoot();
         m_root->SetAppHandle(quintptr(winId()));
         m_project = m_root->Project();
     } catch (const std::exception &error) {
@@ -332,9 +376,8 @@ void TMainForm::createModel()
         // Without the model only the window, the help and Exit remain.
         for (QAction *command : std::as_const(m_actions))
             command->setEnabled(false);
-        for (const char *name : {"FileExit", "HelpContentsItem", "dxBarBtnHPage", "HelpAbout",
-                                 "dxBarBtnShowTView"})
-            action(QString::fromLatin1(name))->setEnabled(true);
+        for (const QString &name : App::commandsWithoutModel())
+            action(name)->setEnabled(true);
     }
 }
 
@@ -438,6 +481,8 @@ void TMainForm::PackToolbarRows()
 
 void TMainForm::FormShow()
 {
+    for (QTabBar *tabs : findChildren<QTabBar *>(Qt::FindDirectChildrenOnly))
+        TDockTabCaptions::fit(*tabs);
     TabDatabaseShow();
     if (TabDatabase->focusPolicy() != Qt::NoFocus)
         TabDatabase->setFocus();

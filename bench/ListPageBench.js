@@ -66,7 +66,7 @@ async function timed(url, cookie) {
     const body = await response.text();
     const ms = Number(process.hrtime.bigint() - started) / 1e6;
     if (response.status !== 200) throw new Error(url + ' answered ' + response.status + ': ' + body.slice(0, 300));
-    return { ms, body };
+    return { ms, body, statements: response.headers.get('x-varnisto-statements') };
 }
 
 function median(values) {
@@ -133,13 +133,18 @@ async function benchOne(kind, work) {
     // OPcache on, as on a PHP host (the CLI server leaves it off unless told);
     // VARNISTO_BENCH_OPCACHE=0 measures without it.
     const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
-    const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4' },
+    const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4', VARNISTO_BENCH_COUNT: '1' },
         ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
     console.log(`${kind}: OPcache ${opcache ? 'on' : 'off'}`);
     try {
         const generated = server.url + list;
         const hand = server.url + 'handwritten.php';
-        const rows = support.tableRows((await timed(generated)).body).length;
+        const first = await timed(generated);
+        const rows = support.tableRows(first.body).length;
+        const oneRow = await timed(generated + '?q=' + encodeURIComponent('Item 1234'));
+        // The runtime's own count of its statements (sent only under VARNISTO_BENCH_COUNT).
+        console.log(`${kind}: statements the runtime ran: list page of 20 rows ${first.statements}, ` +
+            `of one row ${oneRow.statements}`);
         const handRows = support.tableRows((await timed(hand)).body).length;
         console.log(`${kind}: ${ROWS} rows, the list page shows ${rows}, the hand-written page ${handRows}`);
         for (let i = 0; i < 20; ++i) { await timed(generated); await timed(hand); } // warm the caches

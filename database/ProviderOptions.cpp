@@ -1,5 +1,6 @@
 #include "database/ProviderOptions.h"
 
+#include "database/ConnectionStrings.h"
 #include "database/DatabaseError.h"
 
 #include <QFileInfo>
@@ -15,6 +16,7 @@ const QString kPostgreSQL = QStringLiteral("PostgreSQL");
 const QString kOracle = QStringLiteral("Oracle");
 const QString kSqlServer = QStringLiteral("SQL Server");
 const QString kSQLite = QStringLiteral("SQLite");
+const QString kOdbc = QStringLiteral("ODBC");
 
 bool digitsOnly(const QString &text)
 {
@@ -66,8 +68,8 @@ void addProviderSpecific(TProviderSettings &s, const TOpenArgs &a)
         if (a.Server.contains(QLatin1Char(':')))
             s.setOption(QStringLiteral("Direct"), QStringLiteral("True"));
     } else if (a.ProviderName == kPostgreSQL) {
-        s.setOption(QStringLiteral("Schema"), a.Schema.isEmpty() ? QStringLiteral("public")
-                                                                 : a.Schema);
+        s.setOption(QStringLiteral("Schema"),
+                    a.Schema.isEmpty() ? QStringLiteral("public") : a.Schema);
     } else if (a.ProviderName == kSqlServer) {
         s.setOption(QStringLiteral("Provider"), QStringLiteral("prNativeClient"));
         if (a.Username.isEmpty())
@@ -158,8 +160,22 @@ TProviderSettings providerSettings(const TOpenArgs &a, const QString &httpUrl)
         addMySqlOptions(s, a, httpUrl);
     if (p == kPostgreSQL)
         addPostgreSqlOptions(s, a, httpUrl);
+    if (p == kSqlServer || p == kOdbc)
+        s.connectionString = a.ConnectionString;
     addProviderSpecific(s, a);
     return s;
+}
+
+bool isOdbcConnectionString(const QString &connectionString)
+{
+    for (const TConnStrItem &item : connStrItems(connectionString)) {
+        for (const char *key : {"DRIVER", "DSN", "FILEDSN"}) {
+            if (item.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0 &&
+                !item.value.trimmed().isEmpty())
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace Database

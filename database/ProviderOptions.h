@@ -11,10 +11,11 @@
 // their translation to the Qt SQL driver that takes that library's place.
 namespace Database {
 
-// The fifteen texts of Open, in their order; an empty text means "not given".
+// The fifteen texts of Open, in their order, and the connection string of the methods that take
+// one; an empty text means "not given".
 struct TOpenArgs
 {
-    QString ProviderName; // "MySQL", "PostgreSQL", "Oracle", "SQL Server", "SQLite"
+    QString ProviderName; // "MySQL", "PostgreSQL", "Oracle", "SQL Server", "SQLite", "ODBC"
     QString Server;
     QString Port;
     QString Username;
@@ -29,6 +30,8 @@ struct TOpenArgs
     QString ClientLibrary;
     QString EncryptionAlgorithm;
     QString EncryptionKey;
+    // SQL Server and ODBC: an ODBC connection string, used as given (its password included).
+    QString ConnectionString;
 };
 
 class TProviderSettings
@@ -40,6 +43,7 @@ public:
     QString password;
     std::optional<int> port;         // MySQL, PostgreSQL, SQL Server only; -1 = invalid text
     std::optional<QString> database; // not set for Oracle
+    QString connectionString;        // SQL Server and ODBC only
 
     // Sets a value by name: an existing option keeps its place and gets the new value.
     void setOption(const QString &name, const QString &value);
@@ -70,16 +74,28 @@ struct TQtConnectionSettings
     QString databaseName;
     QString userName;
     QString password;
-    QString connectOptions;  // Qt's "name=value;..." text
-    QString searchPath;      // PostgreSQL: the schema the session works in
-    QString sqliteFile;      // SQLite: the database file, which must exist
+    QString connectOptions; // Qt's "name=value;..." text
+    QString searchPath;     // PostgreSQL: the schema the session works in
+    QString sqliteFile;     // SQLite: the database file, which must exist
 };
 
 struct TQtTranslation
 {
-    bool readOnly = false;   // SQLite: open read-only (schema reading)
+    bool readOnly = false; // SQLite: open read-only (schema reading)
     QString sqlServerOdbcDriver = QStringLiteral("FreeTDS");
 };
+
+// Whether a connection string is one an ODBC driver manager takes: it names a driver, a data
+// source or a file data source (an OLE DB string names a provider instead).
+bool isOdbcConnectionString(const QString &connectionString);
+
+// The database name a QODBC connection is opened with: an ODBC connection string given in the
+// settings as given, with the user and password added (quoted) where it names none; otherwise,
+// for SQL Server, the string built from server, port, database, user and password for the
+// translation's ODBC driver. A FreeTDS string without a protocol version gets 7.3, which keeps
+// the login's time limit. Throws TDatabaseError for ODBC without a connection string.
+QString qodbcDatabaseName(const TProviderSettings &settings,
+                          const TQtTranslation &translation = {});
 
 // Throws TDatabaseError naming the option when the Qt driver cannot take an option or a
 // value holds ";", "Invalid port" for port -1, and a clear error for Oracle and for Windows

@@ -1,5 +1,6 @@
 #include "database/QtConnection.h"
 
+#include "database/ConnectionStrings.h"
 #include "database/DatabaseError.h"
 #include "database/DbTypes.h"
 
@@ -38,18 +39,23 @@ QString withTimeout(const Database::TQtConnectionSettings &s, int seconds)
     return options + option.arg(seconds);
 }
 
-// How a message names the server: host and port, or the SERVER item of an ODBC string.
+// How a message names the server: host and port, or the server (else the data source) of an
+// ODBC string.
 QString serverName(const Database::TQtConnectionSettings &s)
 {
     if (s.driver == QLatin1String("QODBC")) {
-        static const QRegularExpression item(QStringLiteral(R"(SERVER=\{((?:[^}]|\}\})*)\})"),
-                                             QRegularExpression::CaseInsensitiveOption);
-        const auto match = item.match(s.databaseName);
-        return match.hasMatch()
-                   ? match.captured(1).replace(QStringLiteral("}}"), QStringLiteral("}"))
-                   : QString();
+        const Database::TConnStrParts parts = Database::connStrParts(s.databaseName);
+        return parts.server.isEmpty() ? parts.dataSource : parts.server;
     }
     return s.port >= 0 ? QStringLiteral("%1:%2").arg(s.hostName).arg(s.port) : s.hostName;
+}
+
+// The password of a connection: an ODBC connection carries it inside its string.
+QString secretOf(const Database::TQtConnectionSettings &s)
+{
+    if (s.driver == QLatin1String("QODBC") && s.password.isEmpty())
+        return Database::connStrParts(s.databaseName).password;
+    return s.password;
 }
 
 } // namespace
@@ -97,7 +103,7 @@ void TQtConnection::open(const Database::TQtConnectionSettings &s, bool readOnly
         QElapsedTimer clock;
         clock.start();
         if (!db.open()) {
-            QString message = withoutSecret(db.lastError().text(), s.password);
+            QString message = withoutSecret(db.lastError().text(), secretOf(s));
             db = QSqlDatabase();
             close();
             // The drivers word a time-out each their own way ("timeout expired", "Lost
@@ -113,7 +119,7 @@ void TQtConnection::open(const Database::TQtConnectionSettings &s, bool readOnly
     if (s.driver == QLatin1String("QPSQL") && !s.searchPath.isEmpty())
         runSessionStatement(QStringLiteral("SET search_path TO ") +
                                 Database::quoteIdentifier(s.searchPath, dbPostgreSQL),
-                            s.password);
+                            secretOf(s));
     if (readOnlySession && s.driver == QLatin1String("QPSQL"))
         runSessionStatement(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"),
                             s.password);

@@ -3,10 +3,13 @@
 // is dropped silently.
 #include "database/ProviderOptions.h"
 
+#include "database/ConnectionStrings.h"
 #include "database/DatabaseError.h"
 
 #include <QStringList>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace Database {
 
@@ -141,28 +144,70 @@ TQtConnectionSettings postgreSql(const TProviderSettings &s)
     return q;
 }
 
+bool hasItem(const QList<TConnStrItem> &items, std::initializer_list<const char *> keys)
+{
+    for (const TConnStrItem &item : items) {
+        for (const char *key : keys) {
+            if (item.key.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// A given ODBC string as it stands; the user and password of the boxes (the password from the
+// secret store) are added where the string names none.
+QString givenOdbcString(const TProviderSettings &s)
+{
+    QString text = s.connectionString.trimmed();
+    const QList<TConnStrItem> items = connStrItems(text);
+    auto append = [&text](const QString &item) {
+        if (!text.isEmpty() && !text.endsWith(QLatin1Char(';')))
+            text += QLatin1Char(';');
+        text += item;
+    };
+    if (!s.username.isEmpty() && !hasItem(items, {"UID", "User ID", "User", "Username"}))
+        append(QStringLiteral("UID=") + odbcValue(s.username));
+    if (!s.password.isEmpty() && !hasItem(items, {"PWD", "Password"}))
+        append(QStringLiteral("PWD=") + odbcValue(s.password));
+    const bool freeTds = std::any_of(items.cbegin(), items.cend(), [](const TConnStrItem &item) {
+        return item.key.compare(QLatin1String("DRIVER"), Qt::CaseInsensitive) == 0 &&
+               item.value.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive);
+    });
+    if (freeTds && !hasItem(items, {"TDS_Version"}))
+        append(QStringLiteral("TDS_Version=7.3"));
+    return text;
+}
+
+TQtConnectionSettings odbc(const TProviderSettings &s, const TQtTranslation &t)
+{
+    for (const auto &[name, value] : s.options())
+        cannotTake(QStringLiteral("ODBC"), name, value);
+    TQtConnectionSettings q;
+    q.driver = QStringLiteral("QODBC");
+    q.databaseName = qodbcDatabaseName(s, t);
+    // Schema reading asks the driver for a read-only connection; a driver that cannot make one
+    // still connects.
+    if (t.readOnly)
+        q.connectOptions = QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY");
+    return q;
+}
+
 TQtConnectionSettings sqlServer(const TProviderSettings &s, const TQtTranslation &t)
 {
     TQtConnectionSettings q = commonSettings(s, "QODBC");
+    const bool given = isOdbcConnectionString(s.connectionString);
     for (const auto &[name, value] : s.options()) {
+        // A given string says itself how the login is made.
+        if (name == QLatin1String("Authentication") && given)
+            continue;
         if (name == QLatin1String("Authentication"))
             throw TDatabaseError(QStringLiteral("Windows authentication is not available here"));
         if (name == QLatin1String("Provider") && value == QLatin1String("prNativeClient"))
             continue; // the ODBC driver (FreeTDS) takes the native client's place
         cannotTake(QStringLiteral("SQL Server"), name, value);
     }
-    // The whole ODBC connection string goes in as the database name; user and password are
-    // part of it, quoted, so that a ";" in them cannot add items.
-    q.databaseName = QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6")
-                         .arg(odbcValue(t.sqlServerOdbcDriver), odbcValue(s.server))
-                         .arg(s.port.value_or(1433))
-                         .arg(odbcValue(s.database.value_or(QString())), odbcValue(s.username),
-                              odbcValue(s.password));
-    // FreeTDS left to find the protocol version itself tries one version after another and
-    // waits for a silent server without any time limit; 7.3 (SQL Server 2008 and later) keeps
-    // the login's time limit.
-    if (t.sqlServerOdbcDriver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive))
-        q.databaseName += QStringLiteral(";TDS_Version=7.3");
+    q.databaseName = qodbcDatabaseName(s, t);
     q.userName.clear();
     q.password.clear();
     q.hostName.clear();
@@ -196,6 +241,28 @@ TQtConnectionSettings sqlite(const TProviderSettings &s, const TQtTranslation &t
 
 } // namespace
 
+QString qodbcDatabaseName(const TProviderSettings &s, const TQtTranslation &t)
+{
+    if (isOdbcConnectionString(s.connectionString))
+        return givenOdbcString(s);
+    if (s.providerName != QLatin1String("SQL Server"))
+        throw TDatabaseError(QStringLiteral("An ODBC connection needs a connection string that "
+                                            "names a driver (DRIVER=) or a data source (DSN=)."));
+    // The whole ODBC connection string goes in as the database name; user and password are
+    // part of it, quoted, so that a ";" in them cannot add items.
+    QString name = QStringLiteral("DRIVER=%1;SERVER=%2;PORT=%3;DATABASE=%4;UID=%5;PWD=%6")
+                       .arg(odbcValue(t.sqlServerOdbcDriver), odbcValue(s.server))
+                       .arg(s.port.value_or(1433))
+                       .arg(odbcValue(s.database.value_or(QString())), odbcValue(s.username),
+                            odbcValue(s.password));
+    // FreeTDS left to find the protocol version itself tries one version after another and
+    // waits for a silent server without any time limit; 7.3 (SQL Server 2008 and later) keeps
+    // the login's time limit.
+    if (t.sqlServerOdbcDriver.contains(QLatin1String("FreeTDS"), Qt::CaseInsensitive))
+        name += QStringLiteral(";TDS_Version=7.3");
+    return name;
+}
+
 TQtConnectionSettings qtConnectionSettings(const TProviderSettings &s, const TQtTranslation &t)
 {
     if (s.providerName == QLatin1String("MySQL"))
@@ -206,6 +273,8 @@ TQtConnectionSettings qtConnectionSettings(const TProviderSettings &s, const TQt
         return sqlServer(s, t);
     if (s.providerName == QLatin1String("SQLite"))
         return sqlite(s, t);
+    if (s.providerName == QLatin1String("ODBC"))
+        return odbc(s, t);
     if (s.providerName == QLatin1String("Oracle"))
         throw TDatabaseError(QStringLiteral(
             "Oracle databases cannot be opened here: this system has no Oracle database driver."));

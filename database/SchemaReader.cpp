@@ -9,7 +9,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
+#include <QSqlIndex>
+#include <QSqlRecord>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -200,6 +206,8 @@ TdbType dbTypeOfProvider(const QString &providerName)
         return dbSQLite;
     if (providerName == QLatin1String("Oracle"))
         return dbOracle;
+    if (providerName == QLatin1String("ODBC"))
+        return dbODBC;
     return dbOther;
 }
 
@@ -214,7 +222,7 @@ QStringList argsKey(const TOpenArgs &a)
             a.SslCert,       a.SslCipherList,
             a.SslKey,        a.SslMode,
             a.ClientLibrary, a.EncryptionAlgorithm,
-            a.EncryptionKey};
+            a.EncryptionKey, a.ConnectionString};
 }
 
 // Opens the read-only connection readSchema uses; gives the schema to read.
@@ -238,7 +246,9 @@ QString openForReading(TQtConnection &connection, const TOpenArgs &args)
 QString fileIdentity(const QString &path)
 {
 #ifdef Q_OS_UNIX
-    struct stat status{};
+    struct stat status
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
     return QStringLiteral("%1:%2").arg(status.st_dev).arg(status.st_ino);
@@ -273,8 +283,8 @@ void TSchemaSession::open(const TOpenArgs &args)
 TSchemaSnapshot TSchemaSession::read(const TOpenArgs &args, const TSchemaReadOptions &options)
 {
     const TdbType type = dbTypeOfProvider(args.ProviderName);
-    if (m_connection && m_key == argsKey(args) && m_connection->isOpen()
-        && (type != dbSQLite || fileIdentity(args.Database) == m_file)) {
+    if (m_connection && m_key == argsKey(args) && m_connection->isOpen() &&
+        (type != dbSQLite || fileIdentity(args.Database) == m_file)) {
         try {
             return readSchema(m_connection->database(), type, m_schema, options);
         } catch (const TDatabaseError &) {
@@ -291,6 +301,127 @@ TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &opti
     const QString schema = openForReading(connection, args);
     return readSchema(connection.database(), dbTypeOfProvider(args.ProviderName), schema, options);
 }
+
+namespace {
+
+// An ODBC data source whose driver talks to SQL Server (FreeTDS, Microsoft's driver) is read
+// through SQL Server's catalogue; any other through what the ODBC driver reports itself.
+bool isSqlServerBehindOdbc(const QSqlDatabase &db)
+{
+    return db.driver() && db.driver()->dbmsType() == QSqlDriver::MSSqlServer;
+}
+
+int odbcAdoType(const QSqlField &field)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::Bool:
+        return Ado::adBoolean;
+    case QMetaType::Short:
+        return Ado::adSmallInt;
+    case QMetaType::UShort:
+        return Ado::adUnsignedSmallInt;
+    case QMetaType::Int:
+        return Ado::adInteger;
+    case QMetaType::UInt:
+        return Ado::adUnsignedInt;
+    case QMetaType::LongLong:
+        return Ado::adBigInt;
+    case QMetaType::ULongLong:
+        return Ado::adUnsignedBigInt;
+    case QMetaType::Float:
+        return Ado::adSingle;
+    case QMetaType::Double:
+        return Ado::adDouble;
+    case QMetaType::QDate:
+        return Ado::adDBDate;
+    case QMetaType::QTime:
+        return Ado::adDBTime;
+    case QMetaType::QDateTime:
+        return Ado::adDBTimeStamp;
+    case QMetaType::QString:
+        return field.length() > 0 && field.length() < 4000 ? Ado::adVarWChar : Ado::adLongVarWChar;
+    case QMetaType::QByteArray:
+        return field.length() > 0 && field.length() < 8000 ? Ado::adVarBinary
+                                                           : Ado::adLongVarBinary;
+    default:
+        return Ado::adEmpty;
+    }
+}
+
+QList<TCatalogueObject> odbcObjects(const QSqlDatabase &db, bool withSystem)
+{
+    QList<TCatalogueObject> objects;
+    auto add = [&](QSql::TableType tableType, TSchemaObjectKind kind, bool system) {
+        QStringList names = db.tables(tableType);
+        names.sort();
+        for (const QString &name : names)
+            objects.append({QString(), name, kind, system});
+    };
+    add(QSql::Tables, TSchemaObjectKind::Table, false);
+    add(QSql::Views, TSchemaObjectKind::View, false);
+    if (withSystem)
+        add(QSql::SystemTables, TSchemaObjectKind::Table, true);
+    std::stable_sort(objects.begin(), objects.end(),
+                     [](const auto &a, const auto &b) { return a.name < b.name; });
+    return objects;
+}
+
+TSchemaSnapshot readOdbc(const QSqlDatabase &db, const TSchemaReadOptions &options)
+{
+    TSchemaSnapshot snapshot;
+    snapshot.provider = QStringLiteral("ODBC");
+    snapshot.serverVersion = QStringLiteral("0");
+    for (const TCatalogueObject &found : odbcObjects(db, false)) {
+        if (!options.objectName.isEmpty() && found.name != options.objectName)
+            continue;
+        TSchemaObject object;
+        object.kind = found.kind;
+        object.name = found.name;
+        if (!options.namesOnly) {
+            // Quoted, the name reaches the catalogue as spelled: unquoted, the Qt driver folds
+            // it to the case the ODBC driver reports for identifiers, which may not be the
+            // case the server keeps it in.
+            const QString quoted = db.driver()->escapeIdentifier(found.name, QSqlDriver::TableName);
+            QSqlRecord record = db.record(quoted);
+            if (record.isEmpty()) {
+                // Some drivers answer the column catalogue with nothing; an empty result of
+                // the object itself describes its columns as well.
+                QSqlQuery query(db);
+                if (!query.exec(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(quoted))) {
+                    // Some drivers list the objects of every catalogue they see, which the
+                    // session cannot name unqualified: those are left out of a full read.
+                    if (options.objectName.isEmpty())
+                        continue;
+                    throw TDatabaseError(query.lastError().text());
+                }
+                record = query.record();
+            }
+            for (int i = 0; i < record.count(); ++i) {
+                const QSqlField f = record.field(i);
+                TSchemaField field;
+                field.name = f.name();
+                field.nativeType = QString::fromLatin1(f.metaType().name());
+                field.nativeTypeCode = f.typeID();
+                field.adoType = odbcAdoType(f);
+                field.size = f.length() > 0 ? f.length() : 0;
+                field.precision = f.precision() > 0 ? f.precision() : 0;
+                field.notNull = f.requiredStatus() == QSqlField::Required;
+                field.autoIncrement = f.isAutoValue();
+                field.position = i + 1;
+                object.fields.append(field);
+            }
+            if (found.kind == TSchemaObjectKind::Table) {
+                const QSqlIndex key = db.primaryIndex(quoted);
+                for (int i = 0; i < key.count(); ++i)
+                    object.primaryKey.append(key.fieldName(i));
+            }
+        }
+        snapshot.objects.append(object);
+    }
+    return snapshot;
+}
+
+} // namespace
 
 TSchemaSnapshot readSchema(const QSqlDatabase &db, TdbType type, const QString &schema,
                            const TSchemaReadOptions &options)
@@ -310,13 +441,17 @@ TSchemaSnapshot readSchema(const QSqlDatabase &db, TdbType type, const QString &
     case dbMSSQL:
         snapshot = SchemaQueries::readSqlServer(db, options);
         break;
+    case dbODBC:
+        snapshot = isSqlServerBehindOdbc(db) ? SchemaQueries::readSqlServer(db, options)
+                                             : readOdbc(db, options);
+        break;
     default:
         throw TDatabaseError(QStringLiteral("Reading the schema of this kind of database is not "
                                             "available."));
     }
     snapshot.dbType = type;
     snapshot.namesOnly = options.namesOnly;
-    const auto quotes = sqlQuote(type);
+    const auto quotes = sqlQuote(type == dbODBC && isSqlServerBehindOdbc(db) ? dbMSSQL : type);
     snapshot.quoteStart = quotes.first;
     snapshot.quoteEnd = quotes.second;
     for (TSchemaObject &object : snapshot.objects)
@@ -337,6 +472,9 @@ QList<TCatalogueObject> catalogueObjects(const QSqlDatabase &db, TdbType type,
         return SchemaQueries::mySqlObjects(db, withSystem);
     case dbMSSQL:
         return SchemaQueries::sqlServerObjects(db, withSystem);
+    case dbODBC:
+        return isSqlServerBehindOdbc(db) ? SchemaQueries::sqlServerObjects(db, withSystem)
+                                         : odbcObjects(db, withSystem);
     default:
         throw TDatabaseError(QStringLiteral("Listing the tables of this kind of database is not "
                                             "available."));

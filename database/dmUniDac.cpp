@@ -23,7 +23,7 @@ void TdmUniDac::Open(const QString &ProviderName, const QString &Server, const Q
 {
     Open(Database::TOpenArgs{ProviderName, Server, Port, Username, Password, Database, Schema,
                              SslCaCert, SslCert, SslCipherList, SslKey, SslMode, ClientLibrary,
-                             EncryptionAlgorithm, EncryptionKey});
+                             EncryptionAlgorithm, EncryptionKey, QString()});
 }
 
 void TdmUniDac::Open(const Database::TOpenArgs &args)

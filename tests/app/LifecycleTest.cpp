@@ -2,6 +2,7 @@
 
 #include "app/DialogService.h"
 #include "app/MessageService.h"
+#include "app/ProgramSetup.h"
 #include "app/frmCheckList.h"
 #include "platform/MRUList.h"
 #include "platform/PropertyGrid.h"
@@ -20,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -191,6 +193,40 @@ TEST_F(LifecycleTest, NewTakesTheFirstFreeProjectNumber)
         EXPECT_EQ(form->ProjectName(), c.expected);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Varnisto 2021 - ") + c.expected);
     }
+}
+
+// The title a window system shows for a window: X11 and Wayland platforms append the display
+// name, when the program has set one, to a title that does not already end with it.
+QString windowSystemTitle(const QWidget &window)
+{
+    const QString title = window.windowHandle() ? window.windowHandle()->title() : QString();
+    const QString displayName = QGuiApplication::applicationDisplayName();
+    const bool displayNameSet = displayName != QGuiApplication::applicationName();
+    return displayNameSet && !title.endsWith(displayName)
+               ? title + QStringLiteral(" \u2014 ") + displayName
+               : title;
+}
+
+// Catches the program title shown twice by the window system, or a native title that does not
+// follow the caption through New, Save and Close.
+TEST_F(LifecycleTest, NativeTitleIsTheCaptionWithTheProgramTitleOnce)
+{
+    App::prepareApplication();
+    form->show();
+    ASSERT_NE(form->windowHandle(), nullptr);
+    const auto expectTitle = [&](const QString &expected) {
+        const QString shown = windowSystemTitle(*form);
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(shown.count(QStringLiteral("Varnisto 2021")), 1) << shown.toStdString();
+    };
+    expectTitle(QStringLiteral("Varnisto 2021"));
+    form->FileNew();
+    expectTitle(QStringLiteral("Varnisto 2021 - ") + form->ProjectName());
+    DialogService::queueAnswer(folder.filePath(QStringLiteral("shop")));
+    ASSERT_TRUE(form->FileSave());
+    expectTitle(QStringLiteral("Varnisto 2021 - shop [shop.qrx]"));
+    form->Close1Click();
+    expectTitle(QStringLiteral("Varnisto 2021"));
 }
 
 // Catches settings lost between save and reopen, or a caption/state not following the file.

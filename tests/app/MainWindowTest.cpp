@@ -3,6 +3,8 @@
 #include "app/DLLForm.h"
 #include "app/MainFormCharsets.h"
 #include "app/MessageService.h"
+#include "app/MainFormRules.h"
+#include "app/ModelCreation.h"
 #include "platform/SettingsStore.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest/QTest>
@@ -281,6 +284,185 @@ TEST_F(MainWindowTest, F9KeyRunsTheGenerationOnce)
     QTest::keyClick(form.tvTables, Qt::Key_F9);
     EXPECT_EQ(form.generations, 1);
     EXPECT_EQ(form.genAllDuringGeneration, QStringLiteral("True"));
+}
+
+// The names of the window's commands that are enabled now.
+QStringList enabledCommands(const TMainForm &form)
+{
+    QStringList names;
+    for (const QAction *command : form.findChildren<QAction *>()) {
+        const QString name = command->objectName();
+        if (!name.isEmpty() && form.action(name) == command && command->isEnabled())
+            names.append(name);
+    }
+    names.sort();
+    return names;
+}
+
+// Catches a start-up without a model that hides the error, leaves commands working on a model
+// that is not there, or lets a menu's rules enable them again.
+TEST_F(MainWindowTest, WithoutAModelOnlyExitHelpAndTheDatabaseViewStayEnabled)
+{
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                          QStringLiteral("HomePageUrl"),
+                                          QStringLiteral("https://example.org/"));
+    App::setModelFactory([]() -> KTVPtr { throw std::runtime_error("model library missing"); });
+    std::unique_ptr<TMainForm> form;
+    try {
+        form = std::make_unique<TMainForm>();
+    } catch (...) {
+        App::setModelFactory({});
+        throw;
+    }
+    App::setModelFactory({});
+    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("model library missing")});
+    EXPECT_EQ(form->ROOT(), nullptr);
+    EXPECT_EQ(form->PROJECT(), nullptr);
+
+    QStringList expected = App::commandsWithoutModel();
+    expected.sort();
+    EXPECT_EQ(enabledCommands(*form), expected);
+    form->show();
+    form->FileMenuPopup();
+    form->ViewMenuPopup();
+    form->ToolsMenuPopup();
+    form->HelpMenuPopup();
+    EXPECT_EQ(enabledCommands(*form), expected);
+    EXPECT_FALSE(form->FormShortCut(Qt::Key_F9, Qt::NoModifier));
+    EXPECT_EQ(shownTexts().size(), 1) << shownTexts().join('\n').toStdString();
+}
+
+// Writes a stand-in "node" printing the version, as the real one does with --version.
+void writeNodeProgram(const QString &folder, const QByteArray &version)
+{
+    QFile node(QDir(folder).filePath(QStringLiteral("node")));
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.write("#!/bin/sh\necho " + version + "\n");
+    node.close();
+    node.setPermissions(node.permissions() | QFileDevice::ExeOwner);
+}
+
+// Catches a Node.js on the PATH that is not taken (or not remembered), an old one taken, or
+// the base folder's missing Node.js not named at start-up.
+TEST_F(MainWindowTest, NodeIsTakenFromThePathOrItsAbsenceIsNamed)
+{
+    const QByteArray oldPath = qgetenv("PATH");
+    struct Case
+    {
+        const char *name;
+        QByteArray version; // empty: no node on the PATH
+        bool fromPath;
+    };
+    const Case cases[] = {
+        {"a recent node on the PATH", "v20.11.1", true},
+        {"a node older than 12.13", "v12.12.0", false},
+        {"no node at all", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageService::clearTest();
+        TSettingsStore::program().deleteValue(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("NodePath"));
+        QTemporaryDir bin;
+        QTemporaryDir base;
+        useBaseFolder(base.path());
+        if (!c.version.isEmpty())
+            writeNodeProgram(bin.path(), c.version);
+        // The stand-in names its shell by its full path, so the PATH holds its folder alone.
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        TMainForm form;
+        const QString found = form.DetectNodePath();
+        qputenv("PATH", oldPath);
+
+        const QString remembered = TSettingsStore::program().readString(
+            QStringLiteral("Settings\\General"), QStringLiteral("NodePath"), QString());
+        if (c.fromPath) {
+            EXPECT_EQ(found, bin.path() + QLatin1Char('/'));
+            EXPECT_EQ(remembered, found);
+            EXPECT_TRUE(shownTexts().filter(QStringLiteral("node.exe")).isEmpty())
+                << shownTexts().join('\n').toStdString();
+        } else {
+            EXPECT_EQ(found, base.path() + QStringLiteral("/node"));
+            EXPECT_TRUE(remembered.isEmpty());
+            EXPECT_EQ(shownTexts().filter(QStringLiteral("node.exe (>= 12.13) not found in ") +
+                                          base.path() + QStringLiteral("/node."))
+                          .size(),
+                      1)
+                << shownTexts().join('\n').toStdString();
+        }
+    }
+    useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
+}
+
+// Catches the Git menu opened without all three credentials, or the fetch timer not following
+// the auto-fetch settings (a period that is not a number counts as 180 seconds).
+TEST_F(MainWindowTest, GitStatusFollowsTheProjectsGitSettings)
+{
+    struct Case
+    {
+        const char *name;
+        bool withPassword;
+        const char *autoFetch;
+        const char *period;
+        bool gitOn;
+        int interval; // 0: the timer does not run
+    };
+    const Case cases[] = {
+        {"credentials and a fetch every minute", true, "True", "60", true, 60000},
+        {"a period that is not a number", true, "true", "soon", true, 180000},
+        {"no auto fetch", true, "False", "60", true, 0},
+        {"a zero period", true, "True", "0", true, 0},
+        {"no password", false, "True", "60", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMainForm form;
+        ASSERT_NE(form.ROOT(), nullptr);
+        form.ROOT()->NewProject(QStringLiteral("shop"));
+        const auto set = [&](const char *name, const QString &value) {
+            form.ROOT()->SetSetting(QString::fromLatin1(name), value);
+        };
+        set("GitRemoteUrl", QStringLiteral("https://git.example.org/shop.git"));
+        set("GitUserName", QStringLiteral("ann"));
+        set("GitPassword", c.withPassword ? QStringLiteral("s3cret") : QString());
+        set("GitAutoFetch", QString::fromLatin1(c.autoFetch));
+        set("GitAutoFetchPeriod", QString::fromLatin1(c.period));
+        QTimer *fetch = form.timer(QStringLiteral("FetchTimer"));
+        ASSERT_NE(fetch, nullptr);
+        fetch->stop();
+        form.GitMenu->setEnabled(false);
+        form.SetStatusPanelVisible(0, false);
+
+        form.UpdateGitStatus();
+        EXPECT_EQ(form.GitMenu->isEnabled(), c.gitOn);
+        EXPECT_EQ(form.StatusPanelVisible(0), c.gitOn);
+        EXPECT_EQ(fetch->isActive(), c.interval > 0);
+        if (c.interval > 0) {
+            EXPECT_EQ(fetch->interval(), c.interval);
+        }
+    }
+}
+
+// Catches the captions of tabified docks cut to "Table-spe..." on the window's dock tab bars.
+TEST_F(MainWindowTest, DockTabCaptionsAreWhole)
+{
+    TMainForm form;
+    form.resize(1024, 700);
+    form.show();
+    QApplication::processEvents();
+    int dockTabBars = 0;
+    for (const QTabBar *tabs : form.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly)) {
+        if (!tabs->isVisible())
+            continue;
+        ++dockTabBars;
+        EXPECT_EQ(tabs->elideMode(), Qt::ElideNone);
+        for (int index = 0; index < tabs->count(); ++index) {
+            SCOPED_TRACE(tabs->tabText(index).toStdString());
+            EXPECT_GE(tabs->tabRect(index).width(),
+                      tabs->fontMetrics().horizontalAdvance(tabs->tabText(index)));
+        }
+    }
+    EXPECT_GE(dockTabBars, 1);
 }
 
 } // namespace

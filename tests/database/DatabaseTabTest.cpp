@@ -836,19 +836,26 @@ TEST_F(DatabaseTabTest, PastedConnectionStringIsUsedAsGiven)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Please enter a connection string.")});
 }
 
-// Not a check: the Database tab after connecting to the demo database, looked at by eye.
+// The Database tab after connecting to the demo database shows its page; with
+// VARNISTO_SCREENS_DIR set it is also saved as a picture to look at.
 TEST_F(DatabaseTabTest, ScreenAfterConnectingToDemo)
 {
-    if (TestEnvironment::screensFolder().isEmpty())
-        GTEST_SKIP() << "VARNISTO_SCREENS_DIR is not set";
+    const bool pictures = !TestEnvironment::screensFolder().isEmpty();
     connectSqlite(demoFile());
     form->pcMain->setCurrentWidget(form->tsSettings);
     form->PageControl2->setCurrentWidget(form->TabDatabase);
     form->resize(1100, 700);
-    TestEnvironment::saveScreen(*form, QStringLiteral("database-tab-demo.png"));
+    form->show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->TabDatabase->isVisible());
+    EXPECT_GT(form->TreeView1()->topLevelItemCount(), 0);
+    if (pictures)
+        TestEnvironment::saveScreen(*form, QStringLiteral("database-tab-demo.png"));
     select(QStringLiteral("PostgreSQL"));
     form->btnConnectOptionsClick();
-    TestEnvironment::saveScreen(*form, QStringLiteral("database-tab-postgresql-options.png"));
+    EXPECT_TRUE(form->TabDatabase->isVisible());
+    if (pictures)
+        TestEnvironment::saveScreen(*form, QStringLiteral("database-tab-postgresql-options.png"));
 }
 
 } // namespace

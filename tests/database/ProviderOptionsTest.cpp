@@ -47,9 +47,9 @@ TEST(ProviderOptions, PortRule)
         const char *text;
         int expected;
     } const cases[] = {
-        {"PostgreSQL", "  ", 5432},   {"PostgreSQL", "", 5432},      {"PostgreSQL", "5433", 5433},
-        {"PostgreSQL", " 5433", -1},  {"PostgreSQL", "5433x", -1},   {"PostgreSQL", "+5433", -1},
-        {"PostgreSQL", "54 33", -1},  {"MySQL", "", 3306},           {"SQL Server", "", 1433},
+        {"PostgreSQL", "  ", 5432},     {"PostgreSQL", "", 5432},     {"PostgreSQL", "5433", 5433},
+        {"PostgreSQL", " 5433", -1},    {"PostgreSQL", "5433x", -1},  {"PostgreSQL", "+5433", -1},
+        {"PostgreSQL", "54 33", -1},    {"MySQL", "", 3306},          {"SQL Server", "", 1433},
         {"MySQL", "99999999999", 3306}, {"SQL Server", "1500", 1500},
     };
     for (const auto &c : cases) {
@@ -87,24 +87,37 @@ TEST(ProviderOptions, EdgeCases)
         QString httpUrl;
         QStringList expected;
     } const cases[] = {
-        {"SQL Server, no user: Windows authentication", windows, {},
+        {"SQL Server, no user: Windows authentication",
+         windows,
+         {},
          {"Provider=prNativeClient", "Authentication=auWindows"}},
         {"SQL Server with a user", args("SQL Server"), {}, {"Provider=prNativeClient"}},
-        {"MySQL SSL files through a tunnel", mySqlSsl, QStringLiteral("http://h/t.php"),
+        {"MySQL SSL files through a tunnel",
+         mySqlSsl,
+         QStringLiteral("http://h/t.php"),
          {"UseUnicode=True", "SSLCert=/c.pem", "SSLKey=/k.pem", "Protocol=mpHttp",
           "HttpUrl=http://h/t.php"}},
-        {"MySQL SSL files", mySqlSsl, {},
+        {"MySQL SSL files",
+         mySqlSsl,
+         {},
          {"UseUnicode=True", "SSLCert=/c.pem", "SSLKey=/k.pem", "Protocol=mpSSL"}},
-        {"PostgreSQL mode Require", pgRequire, {},
+        {"PostgreSQL mode Require",
+         pgRequire,
+         {},
          {"UseUnicode=True", "SSLMode=smRequire", "Schema=public"}},
-        {"PostgreSQL mode through a tunnel", pgRequire, QStringLiteral("http://h/t.php"),
+        {"PostgreSQL mode through a tunnel",
+         pgRequire,
+         QStringLiteral("http://h/t.php"),
          {"UseUnicode=True", "UseHttp=True", "HttpUrl=http://h/t.php", "Schema=public"}},
-        {"Oracle direct address", oracleDirect, {},
-         {"UseUnicode=True", "Schema=", "Direct=True"}},
+        {"Oracle direct address", oracleDirect, {}, {"UseUnicode=True", "Schema=", "Direct=True"}},
         {"Oracle TNS name", args("Oracle"), {}, {"UseUnicode=True", "Schema="}},
-        {"SQLite built-in engine", args("SQLite"), {},
+        {"SQLite built-in engine",
+         args("SQLite"),
+         {},
          {"UseUnicode=True", "Direct=True", "ForceCreateDatabase=False"}},
-        {"SQLite client library missing", sqliteMissingLibrary, {},
+        {"SQLite client library missing",
+         sqliteMissingLibrary,
+         {},
          {"UseUnicode=True", "Direct=True", "ForceCreateDatabase=False"}},
         {"unknown provider", args("Access"), {}, {}},
     };
@@ -189,4 +202,83 @@ TEST(ProviderOptions, QtTranslationOfSslAndSchema)
     EXPECT_EQ(qtConnectionSettings(providerSettings(ms, {})).databaseName,
               QStringLiteral("DRIVER={FreeTDS};SERVER={db.example};PORT=1500;DATABASE={shop};"
                              "UID={u};PWD={p;w}}d};TDS_Version=7.3"));
+}
+
+// The database name QODBC opens with. Catches a given string rebuilt from the boxes (its extra
+// items lost), a password added twice or unquoted (a "}" or ";" in it ending the item), an
+// OLE DB string handed to the ODBC driver manager, and FreeTDS left without a protocol version.
+TEST(ProviderOptions, QodbcDatabaseName)
+{
+    struct
+    {
+        const char *name;
+        const char *provider;
+        const char *connectionString;
+        const char *username;
+        const char *password;
+        const char *expected;
+    } const cases[] = {
+        {"given string with extra items, as given", "SQL Server",
+         "Driver={ODBC Driver 18 for SQL Server};Server=tcp:db.example,1433;Database=shop;"
+         "UID=u;PWD={secret-pw};Encrypt=yes;TrustServerCertificate=no",
+         "u", "secret-pw",
+         "Driver={ODBC Driver 18 for SQL Server};Server=tcp:db.example,1433;Database=shop;"
+         "UID=u;PWD={secret-pw};Encrypt=yes;TrustServerCertificate=no"},
+        {"data source without password: user and password added", "SQL Server", "DSN=shop;", "u",
+         "secret-pw", "DSN=shop;UID={u};PWD={secret-pw}"},
+        {"password braces escaped", "ODBC", "DSN=shop", "", "p}w;d{", "DSN=shop;PWD={p}}w;d{}"},
+        {"Password= item counts as a password", "ODBC", "DSN=shop;User ID=x;Password=abc", "u",
+         "other", "DSN=shop;User ID=x;Password=abc"},
+        {"no password anywhere", "ODBC", "DSN=shop", "", "", "DSN=shop"},
+        {"FreeTDS gets a protocol version", "SQL Server",
+         "Driver={FreeTDS};Server=db.example;Port=1500;Database=shop", "u", "",
+         "Driver={FreeTDS};Server=db.example;Port=1500;Database=shop;UID={u};TDS_Version=7.3"},
+        {"FreeTDS's own version kept", "SQL Server",
+         "DRIVER=FreeTDS;SERVER=h;UID=u;PWD=x;TDS_Version=7.4", "u", "x",
+         "DRIVER=FreeTDS;SERVER=h;UID=u;PWD=x;TDS_Version=7.4"},
+        {"no string: built from the boxes", "SQL Server", "", "u", "p;w}d",
+         "DRIVER={FreeTDS};SERVER={db.example};PORT=1433;DATABASE={shop};UID={u};PWD={p;w}}d};"
+         "TDS_Version=7.3"},
+        {"OLE DB string: built from the boxes", "SQL Server",
+         "Provider=MSOLEDBSQL;Data Source=other;Initial Catalog=x;User Id=u;Password=p", "u", "p",
+         "DRIVER={FreeTDS};SERVER={db.example};PORT=1433;DATABASE={shop};UID={u};PWD={p};"
+         "TDS_Version=7.3"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TOpenArgs a = args(c.provider);
+        a.ConnectionString = QString::fromUtf8(c.connectionString);
+        a.Username = QString::fromUtf8(c.username);
+        a.Password = QString::fromUtf8(c.password);
+        const TProviderSettings s = providerSettings(a, {});
+        EXPECT_EQ(qodbcDatabaseName(s).toStdString(), std::string(c.expected));
+        // What the connection opens with is that name, and no login outside it.
+        const TQtConnectionSettings q = qtConnectionSettings(s);
+        EXPECT_EQ(q.driver, QStringLiteral("QODBC"));
+        EXPECT_EQ(q.databaseName.toStdString(), std::string(c.expected));
+        EXPECT_TRUE(q.userName.isEmpty() && q.password.isEmpty() && q.hostName.isEmpty());
+    }
+}
+
+// Catches ODBC opened without a string (the driver manager would pick its default source) and a
+// given SQL Server string refused for Windows authentication when the boxes have no user.
+TEST(ProviderOptions, OdbcStringRules)
+{
+    const TOpenArgs bare = args("ODBC");
+    EXPECT_TRUE(qtErrorOf(providerSettings(bare, {})).contains(QLatin1String("connection string")));
+    TOpenArgs oleDb = args("ODBC");
+    oleDb.ConnectionString = QStringLiteral("Provider=SQLOLEDB;Data Source=h");
+    EXPECT_FALSE(qtErrorOf(providerSettings(oleDb, {})).isEmpty());
+
+    TOpenArgs windows = args("SQL Server");
+    windows.Username.clear();
+    windows.Password.clear();
+    EXPECT_FALSE(qtErrorOf(providerSettings(windows, {})).isEmpty());
+    windows.ConnectionString = QStringLiteral("DSN=shop;UID=u");
+    EXPECT_EQ(qtErrorOf(providerSettings(windows, {})), QString());
+
+    // Only these two methods take a string: another provider ignores one.
+    TOpenArgs my = args("MySQL");
+    my.ConnectionString = QStringLiteral("DSN=other");
+    EXPECT_TRUE(providerSettings(my, {}).connectionString.isEmpty());
 }

@@ -58,7 +58,9 @@ function headerCells(body) {
     const head = body.slice(body.indexOf('<thead>'), body.indexOf('</thead>'));
     // The action column's header is a screen-reader text, not a field.
     return [...head.matchAll(/<th\b(?![^>]*varnisto-actions)[^>]*>([\s\S]*?)<\/th>/g)]
-        .map((m) => m[1].replace(/<[^>]*>/g, '').trim()).filter((t) => t !== '');
+        // The sort indicator of the column the rows are ordered by is not part of the caption.
+        .map((m) => m[1].replace(/<span class="varnisto-sort">[\s\S]*?<\/span>/g, '').replace(/<[^>]*>/g, '').trim())
+        .filter((t) => t !== '');
 }
 
 async function main() {

@@ -677,11 +677,10 @@ TEST_F(FieldGridTest, SelectingAnObjectFitsTheColumnsAndBands)
     }
 }
 
-// Not a check: the grid over a SQLite table and over a summary report, looked at by eye.
+// The grid over a SQLite table shows its fields; with VARNISTO_SCREENS_DIR set it is also
+// saved as a picture to look at.
 TEST_F(FieldGridTest, ScreenOfTheGrid)
 {
-    if (TestEnvironment::screensFolder().isEmpty())
-        GTEST_SKIP() << "VARNISTO_SCREENS_DIR is not set";
     connectSqlite(sqliteFixture);
     form->resize(1400, 800);
     form->show();
@@ -689,7 +688,11 @@ TEST_F(FieldGridTest, ScreenOfTheGrid)
     form->TreeView1()->setCurrentItem(tables->child(0));
     QCoreApplication::sendPostedEvents();
     form->PageControl1->setCurrentWidget(form->TabFields);
-    TestEnvironment::saveScreen(*form, QStringLiteral("fields-grid-sqlite.png"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->tlFields->isVisible());
+    EXPECT_GT(form->tlFields->model()->rowCount(), 0);
+    if (!TestEnvironment::screensFolder().isEmpty())
+        TestEnvironment::saveScreen(*form, QStringLiteral("fields-grid-sqlite.png"));
 }
 
 } // namespace

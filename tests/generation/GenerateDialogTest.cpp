@@ -507,12 +507,10 @@ TEST_F(GenerateDialogTest, CancelledDialogStopsTheRun)
     EXPECT_TRUE(m_form->BtnGenerate->isEnabled());
 }
 
-// A picture of the dialog on the demo project (only when VARNISTO_SCREENS_DIR names a folder;
-// the test then runs under a real display).
+// The dialog on the demo project lists every object; with VARNISTO_SCREENS_DIR set it is also
+// saved as a picture to look at.
 TEST(GenerateDialogScreens, DemoProject)
 {
-    if (TestEnvironment::screensFolder().isEmpty())
-        GTEST_SKIP() << "no screens folder";
     QTemporaryDir folder;
     TSettingsStore::setProgramFile(folder.filePath(QStringLiteral("17.0.ini")));
     const QString demo = folder.filePath(QStringLiteral("demo.db"));
@@ -535,5 +533,12 @@ TEST(GenerateDialogScreens, DemoProject)
     root.Project()->SetTemplateFile(kTemplate);
     root.UpdateOutputPages();
     TfrmGenerate dialog(form);
-    TestEnvironment::saveScreen(dialog, QStringLiteral("generate-dialog-demo.png"));
+    dialog.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dialog.isVisible());
+    const auto *tree = dialog.findChild<QTreeWidget *>();
+    ASSERT_NE(tree, nullptr);
+    EXPECT_GE(tree->topLevelItemCount(), 2); // the objects and the other files
+    if (!TestEnvironment::screensFolder().isEmpty())
+        TestEnvironment::saveScreen(dialog, QStringLiteral("generate-dialog-demo.png"));
 }

@@ -129,18 +129,23 @@ TEST_F(ObjectTreeFixturesTest, ClickingEachKindShowsItsTabsAndStatus)
               node(4, "page"));
 }
 
-// Not a check: the tree of every kind, with its error forms, looked at by eye.
+// The tree of every kind, with its error forms, expanded and shown; with VARNISTO_SCREENS_DIR
+// set it is also saved as a picture to look at.
 TEST_F(ObjectTreeFixturesTest, ScreenOfEveryKind)
 {
-    if (TestEnvironment::screensFolder().isEmpty())
-        GTEST_SKIP() << "VARNISTO_SCREENS_DIR is not set";
     form->resize(1100, 700);
     form->show();
     for (int i = 0; i < rootNode()->childCount(); ++i)
         category(i)->setExpanded(true);
     click(node(0, "orders"));
     node(0, "orders")->setExpanded(true);
-    TestEnvironment::saveScreen(*form, QStringLiteral("object-tree-kinds.png"));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->TreeView1()->isVisible());
+    for (int i = 0; i < rootNode()->childCount(); ++i)
+        EXPECT_TRUE(category(i)->isExpanded());
+    EXPECT_GT(node(0, "orders")->childCount(), 0);
+    if (!TestEnvironment::screensFolder().isEmpty())
+        TestEnvironment::saveScreen(*form, QStringLiteral("object-tree-kinds.png"));
 }
 
 } // namespace

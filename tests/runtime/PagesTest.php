@@ -312,15 +312,50 @@ final class PagesTest extends TestCase
         self::assertSame(404, self::$server->post('itemsdelete.php', ['token' => $m[1], 'k_id' => '50'])['status']);
     }
 
-    public function testListOffersTheDeleteModalWithTheToken(): void
+    public function testListOffersTheDeleteModalAndStartsNoSession(): void
     {
-        $body = self::$server->get('itemslist.php')['body'];
+        // A client without a session: the modal is there without a token (the script takes it
+        // from the delete page when the modal opens), and the list stores nothing.
+        self::$server->forgetCookies();
+        $before = self::$server->sessionFiles();
+        $response = self::$server->get('itemslist.php');
+        $body = $response['body'];
         self::assertStringContainsString('id="varnisto-delete-modal"', $body);
         self::assertStringContainsString('<form class="modal-content" method="post" action="itemsdelete.php">',
             $body);
-        self::assertMatchesRegularExpression('/name="token" value="[0-9a-f]{64}"/', $body);
+        self::assertStringContainsString('<input type="hidden" name="token" value="">', $body);
         self::assertStringContainsString('data-varnisto-delete="{&quot;k_id&quot;:&quot;', $body);
         self::assertStringContainsString('<script src="js/varnisto.js"></script>', $body);
+        self::assertSame($before, self::$server->sessionFiles());
+        self::assertArrayNotHasKey('set-cookie', array_change_key_case($response['headers'] ?? []));
+        // The modal names the record by its first shown field.
+        self::assertMatchesRegularExpression('/data-varnisto-delete-name="[^"]+"/', $body);
+        // The delete page starts the session; the list then carries its token.
+        preg_match('/name="token" value="([0-9a-f]{64})"/', self::$server->get('itemsdelete.php?k_id=1')['body'], $m);
+        self::assertNotEmpty($m);
+        self::assertStringContainsString('name="token" value="' . $m[1] . '"', self::$server->get('itemslist.php')['body']);
+    }
+
+    public function testEachRecordPageSaysWhatItDoesInItsHeader(): void
+    {
+        self::db()->exec("INSERT OR REPLACE INTO items (id, name) VALUES (60, 'header')");
+        $cases = [
+            ['itemslist.php', '<h1>Items</h1>'],
+            ['itemsview.php?k_id=60', '<h1>Items: View</h1>'],
+            ['itemsadd.php', '<h1>Items: Add</h1>'],
+            ['itemsedit.php?k_id=60', '<h1>Items: Edit</h1>'],
+            ['itemsdelete.php?k_id=60', '<h1>Items: Delete</h1>'],
+        ];
+        foreach ($cases as [$path, $header]) {
+            self::assertStringContainsString($header, self::$server->get($path)['body'], $path);
+        }
+    }
+
+    public function testListMarksTheDefaultSortInItsHeader(): void
+    {
+        $body = self::$server->get('itemslist.php')['body'];
+        self::assertMatchesRegularExpression('~<th aria-sort="ascending">\s*<a href="[^"]*sort=name[^"]*dir=DESC~', $body);
+        self::assertSame(1, substr_count($body, 'class="varnisto-sort"'));
     }
 
     public function testListPagesSortsSearchesAndTotalsEveryRecordFound(): void

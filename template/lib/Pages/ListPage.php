@@ -52,6 +52,20 @@ final class ListPage extends Page
             throw new HttpError(500, HttpError::READ);
         }
 
+        // The header marks the order the rows are in: the chosen sort, else the default's first
+        // field, else the key.
+        $shownSort = $sortField;
+        $shownDirection = $direction;
+        if ($shownSort === null) {
+            $order = (array)($object['defaultSort'] ?? []);
+            $first = $order[0] ?? ['field' => $keyFields[0]['name'] ?? '', 'dir' => 'ASC'];
+            foreach ($fields as $field) {
+                if (!empty($field['sortable']) && $field['name'] === (string)($first['field'] ?? '')) {
+                    $shownSort = $field;
+                    $shownDirection = \strtoupper((string)($first['dir'] ?? 'ASC')) === 'DESC' ? 'DESC' : 'ASC';
+                }
+            }
+        }
         $canCopy = !empty($object['copy']) && $this->pageFile('add') !== null;
         $deleteFile = $keyFields ? $this->pageFile('delete') : null;
         $state = ['q' => $search, 'sort' => $sortField ? (string)$sortField['param'] : '',
@@ -64,8 +78,8 @@ final class ListPage extends Page
             'listFile' => $this->pageFile('list') ?? '',
             'state' => $state,
             'searchable' => (bool)$searchFields,
-            'sortField' => $sortField,
-            'direction' => $direction,
+            'sortField' => $shownSort,
+            'direction' => $shownDirection,
             'pageNumber' => $pageNumber,
             'pageCount' => $pageCount,
             'first' => $total === 0 ? 0 : ($pageNumber - 1) * $pageSize + 1,
