@@ -1,4 +1,5 @@
 #include "app/AboutBox.h"
+#include "app/ProgramTitle.h"
 
 #include "app/MessageService.h"
 
@@ -84,7 +85,7 @@ QString TZkCustomAboutDialog::defaultPhysicalMemoryLabel()
 
 void TZkCustomAboutDialog::fill(TfrmAboutDlg &form) const
 {
-    const QString title = QApplication::applicationDisplayName();
+    const QString title = App::programTitle();
     form.lblApplicationName->setText(AppName.isEmpty() ? title : AppName);
     form.setWindowTitle(Caption.isEmpty() ? QStringLiteral("About ") + title : Caption);
     form.lblCopyright->setText(Copyright);

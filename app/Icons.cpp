@@ -16,13 +16,13 @@ namespace {
 const QHash<int, QString> &imageTable()
 {
     static const QHash<int, QString> table{
-        {4, QStringLiteral("database")},      {8, QStringLiteral("field")},
-        {27, QStringLiteral("view")},         {35, QStringLiteral("view")},
-        {38, QStringLiteral("keyfield")},     {69, QStringLiteral("summary")},
-        {68, QStringLiteral("summary")},      {71, QStringLiteral("customview")},
-        {70, QStringLiteral("customview")},   {103, QStringLiteral("crosstab")},
-        {120, QStringLiteral("customfile")},  {119, QStringLiteral("customfile")},
-        {122, QStringLiteral("linktable")},   {121, QStringLiteral("linktable")},
+        {4, QStringLiteral("database")},     {8, QStringLiteral("field")},
+        {27, QStringLiteral("view")},        {35, QStringLiteral("view")},
+        {38, QStringLiteral("keyfield")},    {69, QStringLiteral("summary")},
+        {68, QStringLiteral("summary")},     {71, QStringLiteral("customview")},
+        {70, QStringLiteral("customview")},  {103, QStringLiteral("crosstab")},
+        {120, QStringLiteral("customfile")}, {119, QStringLiteral("customfile")},
+        {122, QStringLiteral("linktable")},  {121, QStringLiteral("linktable")},
         {127, QStringLiteral("dashboard")},
     };
     return table;

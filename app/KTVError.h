@@ -10,10 +10,8 @@ class KTVError : public std::runtime_error
 {
 public:
     explicit KTVError(const QString &message)
-        : std::runtime_error(message.toStdString())
-        , m_message(message)
-    {
-    }
+        : std::runtime_error(message.toStdString()), m_message(message)
+    {}
 
     const QString &message() const { return m_message; }
 

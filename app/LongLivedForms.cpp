@@ -1,13 +1,11 @@
 #include "app/LongLivedForms.h"
 
-TfrmUserLevel::TfrmUserLevel(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+TfrmUserLevel::TfrmUserLevel(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmUserLevel"));
 }
 
-TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent)
-    : QWidget(parent, Qt::Window)
+TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmQueryBuilder"));
 }

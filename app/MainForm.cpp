@@ -20,8 +20,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TMainForm::TMainForm(QWidget *parent)
-    : QMainWindow(parent)
+TMainForm::TMainForm(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     buildFrame();
@@ -71,8 +70,8 @@ void TMainForm::buildPages()
     TabFields = addTab(PageControl1, QStringLiteral("TabFields"), tr("Field Setup"));
     TabEvents = addTab(PageControl1, QStringLiteral("TabEvents"), tr("Server Events"));
     TabCharts = addTab(PageControl1, QStringLiteral("TabCharts"), tr("Charts"));
-    TabUnsupFields = addTab(PageControl1, QStringLiteral("TabUnsupFields"),
-                            tr("Unsupported Fields"));
+    TabUnsupFields =
+        addTab(PageControl1, QStringLiteral("TabUnsupFields"), tr("Unsupported Fields"));
     (new QVBoxLayout(tsGrids))->addWidget(PageControl1);
 
     splFieldSetup = new QSplitter(Qt::Vertical, TabFields);
@@ -98,8 +97,8 @@ void TMainForm::buildPages()
 
     pcOptions = new QTabWidget(TabASP);
     pcOptions->setObjectName(QStringLiteral("pcOptions"));
-    TabASPGeneralOptions = addTab(pcOptions, QStringLiteral("TabASPGeneralOptions"),
-                                  tr("General Options"));
+    TabASPGeneralOptions =
+        addTab(pcOptions, QStringLiteral("TabASPGeneralOptions"), tr("General Options"));
     addTab(pcOptions, QStringLiteral("TabASPListOptions"), tr("Page Options (Global)"));
     addTab(pcOptions, QStringLiteral("TabEmailSettings"), tr("Email Settings"));
     (new QVBoxLayout(TabASP))->addWidget(pcOptions);
@@ -154,20 +153,20 @@ void TMainForm::buildDocks()
     treeLayout->addWidget(edSearchTreeView);
     treeLayout->addWidget(tvTables);
 
-    QDockWidget *relationships = addDock(QStringLiteral("dpRelationships"), tr("Relationships"),
-                                         Qt::BottomDockWidgetArea);
-    QDockWidget *tableOptions = addDock(QStringLiteral("dpTableOptions"), tr("Table Options"),
-                                        Qt::RightDockWidgetArea);
+    QDockWidget *relationships =
+        addDock(QStringLiteral("dpRelationships"), tr("Relationships"), Qt::BottomDockWidgetArea);
+    QDockWidget *tableOptions =
+        addDock(QStringLiteral("dpTableOptions"), tr("Table Options"), Qt::RightDockWidgetArea);
     QDockWidget *specific = addDock(QStringLiteral("dpTableSpecificOptions"),
                                     tr("Table-specific Options"), Qt::RightDockWidgetArea);
-    QDockWidget *editTag = addDock(QStringLiteral("dpEditTag"), tr("Edit Tag"),
-                                   Qt::RightDockWidgetArea);
-    QDockWidget *viewTag = addDock(QStringLiteral("dpViewTag"), tr("View Tag"),
-                                   Qt::RightDockWidgetArea);
-    QDockWidget *lookup = addDock(QStringLiteral("dpLookupTable"), tr("Lookup Table"),
-                                  Qt::RightDockWidgetArea);
-    QDockWidget *userValues = addDock(QStringLiteral("dpUserValues"), tr("User Values"),
-                                      Qt::RightDockWidgetArea);
+    QDockWidget *editTag =
+        addDock(QStringLiteral("dpEditTag"), tr("Edit Tag"), Qt::RightDockWidgetArea);
+    QDockWidget *viewTag =
+        addDock(QStringLiteral("dpViewTag"), tr("View Tag"), Qt::RightDockWidgetArea);
+    QDockWidget *lookup =
+        addDock(QStringLiteral("dpLookupTable"), tr("Lookup Table"), Qt::RightDockWidgetArea);
+    QDockWidget *userValues =
+        addDock(QStringLiteral("dpUserValues"), tr("User Values"), Qt::RightDockWidgetArea);
     tabifyDockWidget(tableOptions, specific);
     tabifyDockWidget(specific, editTag);
     tabifyDockWidget(editTag, viewTag);
@@ -230,7 +229,8 @@ void TMainForm::buildTimers()
         auto *timer = new QTimer(this);
         timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(interval);
-        connect(timer, &QTimer::timeout, this, [this, handler] { guard([=, this] { (this->*handler)(); }); });
+        connect(timer, &QTimer::timeout, this,
+                [this, handler] { guard([=, this] { (this->*handler)(); }); });
         m_timers.insert(timer->objectName(), timer);
     };
     make("FetchTimer", 180 * 1000, &TMainForm::FetchTimerTimer);
@@ -299,7 +299,7 @@ void TMainForm::resizeEvent(QResizeEvent *event)
 
 void TMainForm::FormResize()
 {
-    // Qt's layouts realign the pages on every resize; the design's explicit realignment of
+    // Qt's layouts realign the pages on every resize; an explicit realignment of
     // the active page and the repaint of the Export group are not needed.
 }
 

@@ -114,7 +114,7 @@ public:
     QAction *action(const QString &objectName) const;
     QTimer *timer(const QString &objectName) const;
 
-    // ---- controls of the frame (objectNames are the designed names)
+    // ---- controls of the frame (each objectName is the control's own name)
 public:
     QTabWidget *pcMain = nullptr;
     QWidget *tsGrids = nullptr;

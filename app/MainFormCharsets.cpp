@@ -76,13 +76,12 @@ int codePageOfCharset(const QString &charset)
 
 } // namespace App
 
-TCharsetDropDown::TCharsetDropDown(QWidget *parent)
-    : QTreeWidget(parent)
+TCharsetDropDown::TCharsetDropDown(QWidget *parent) : QTreeWidget(parent)
 {
     setObjectName(QStringLiteral("LMDListBox1"));
     setColumnCount(3);
-    setHeaderLabels({QStringLiteral("Charset Name"), QStringLiteral("Charset"),
-                     QStringLiteral("CodePage")});
+    setHeaderLabels(
+        {QStringLiteral("Charset Name"), QStringLiteral("Charset"), QStringLiteral("CodePage")});
     setRootIsDecorated(false);
     setMouseTracking(true);
     for (const App::TCharsetRow &row : App::charsetRows()) {

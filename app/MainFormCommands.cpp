@@ -34,7 +34,8 @@ QAction *TMainForm::addAction(const QString &objectName, const QString &caption,
 void TMainForm::buildActions()
 {
     const auto icon = [this](const char *name, const char *image) {
-        m_actions.value(QString::fromLatin1(name))->setIcon(Icons::named(QString::fromLatin1(image)));
+        m_actions.value(QString::fromLatin1(name))
+            ->setIcon(Icons::named(QString::fromLatin1(image)));
     };
     // Project
     addAction(QStringLiteral("FileNew"), tr("&New"), QKeySequence(QStringLiteral("Ctrl+N")));
@@ -87,7 +88,8 @@ void TMainForm::buildActions()
     addAction(QStringLiteral("dxBarBtnScripts"), tr("S&cripts && Stylesheets"));
     addAction(QStringLiteral("dxBarBtnComposer"), tr("Co&mposer"), {}, true);
     addAction(QStringLiteral("dxBarBtnAddPackage"), tr("Composer &Packages"));
-    addAction(QStringLiteral("dxBarBtnCreateReportHistoryTable"), tr("Create report history table"));
+    addAction(QStringLiteral("dxBarBtnCreateReportHistoryTable"),
+              tr("Create report history table"));
     addAction(QStringLiteral("dxBarBtnCreateEmailHistoryTable"), tr("Create email history table"));
     icon("dxBarBtnGenerateAll", "generate");
     icon("dxBarBtnSync", "sync");
@@ -177,11 +179,11 @@ void TMainForm::buildMenus()
         }
         return created;
     };
-    QMenu *file = menu("FileMenu", tr("&Project"),
-                       {"FileNew", "FileOpen", "OpenwithoutAutoSync1", "dxBarBtnImport", "-",
-                        "FileSave", "FileSaveAs", "dxBarBtnSaveCopy", "SaveDefault1", "TemplateSource1",
-                        "DestinationFolder1", "Close1",
-                        "-", "dxBarBtnHistory", "-"});
+    QMenu *file =
+        menu("FileMenu", tr("&Project"),
+             {"FileNew", "FileOpen", "OpenwithoutAutoSync1", "dxBarBtnImport", "-", "FileSave",
+              "FileSaveAs", "dxBarBtnSaveCopy", "SaveDefault1", "TemplateSource1",
+              "DestinationFolder1", "Close1", "-", "dxBarBtnHistory", "-"});
     QAction *recent = file->addSeparator();
     recent->setObjectName(QStringLiteral("MRUList"));
     file->addAction(m_actions.value(QStringLiteral("FileExit")));
@@ -198,18 +200,37 @@ void TMainForm::buildMenus()
         panels->addAction(shown);
     }
     QMenu *tools = menu("ToolsMenu", tr("&Tools"),
-                        {"dxBarBtnGenerateAll", "dxBarBtnGenerateLast", "-", "dxBarBtnSync",
-                         "dxBarBtnAutoSync", "-", "dxBarBtnLang", "dxBarBtnCaptionEditor",
-                         "dxBarBtnCustomSettings", "dxBarBtnLocale", "dxBarBtnExt", "-",
-                         "dxBarBtnCopyTableSettings", "dxBarBtnCopyFieldSettings",
-                         "dxBarBtnSortTables", "-", "dxBarBtnDeleteTemplateCache",
-                         "dxBarBtnUpdateTemplate", "dxBarBtnMenuEditor", "dxBarBtnScripts", "-",
-                         "dxBarBtnComposer", "dxBarBtnAddPackage", "-",
-                         "dxBarBtnCreateReportHistoryTable", "dxBarBtnCreateEmailHistoryTable"});
+                        {"dxBarBtnGenerateAll",
+                         "dxBarBtnGenerateLast",
+                         "-",
+                         "dxBarBtnSync",
+                         "dxBarBtnAutoSync",
+                         "-",
+                         "dxBarBtnLang",
+                         "dxBarBtnCaptionEditor",
+                         "dxBarBtnCustomSettings",
+                         "dxBarBtnLocale",
+                         "dxBarBtnExt",
+                         "-",
+                         "dxBarBtnCopyTableSettings",
+                         "dxBarBtnCopyFieldSettings",
+                         "dxBarBtnSortTables",
+                         "-",
+                         "dxBarBtnDeleteTemplateCache",
+                         "dxBarBtnUpdateTemplate",
+                         "dxBarBtnMenuEditor",
+                         "dxBarBtnScripts",
+                         "-",
+                         "dxBarBtnComposer",
+                         "dxBarBtnAddPackage",
+                         "-",
+                         "dxBarBtnCreateReportHistoryTable",
+                         "dxBarBtnCreateEmailHistoryTable"});
     GitMenu = menu("GitMenu", tr("&Git"),
                    {"dxBarBtnGitFetch", "dxBarBtnGitPull", "dxBarBtnGitPush", "dxBarBtnGitSync"});
     GitMenu->setEnabled(false);
-    QMenu *help = menu("HelpMenu", tr("&Help"), {"HelpContentsItem", "dxBarBtnHPage", "-", "HelpAbout"});
+    QMenu *help =
+        menu("HelpMenu", tr("&Help"), {"HelpContentsItem", "dxBarBtnHPage", "-", "HelpAbout"});
     connect(help, &QMenu::aboutToShow, this, [this] { guard([this] { HelpMenuPopup(); }); });
 
     connect(file, &QMenu::aboutToShow, this, [this] { guard([this] { FileMenuPopup(); }); });
@@ -235,11 +256,26 @@ void TMainForm::buildToolbars()
         return created;
     };
     ProjectBar = toolbar("Project", tr("Project"),
-                         {"FileNew", "FileOpen", "FileSave", "-", "dxBarBtnShowTView",
-                          "dxBarBtnTables", "-", "dxBarBtnDbs", "dxBarBtnCode",
-                          "dxBarBtnScriptListOption", "dxBarBtnEmailSettings",
-                          "dxBarBtnHTMLGeneral", "dxBarBtnTheme", "dxBarBtnStyles", "dxBarBtnSecu",
-                          "-", "dxBarBtnMenuEditor", "dxBarBtnGenerate", "dxBarBtnSync", "-",
+                         {"FileNew",
+                          "FileOpen",
+                          "FileSave",
+                          "-",
+                          "dxBarBtnShowTView",
+                          "dxBarBtnTables",
+                          "-",
+                          "dxBarBtnDbs",
+                          "dxBarBtnCode",
+                          "dxBarBtnScriptListOption",
+                          "dxBarBtnEmailSettings",
+                          "dxBarBtnHTMLGeneral",
+                          "dxBarBtnTheme",
+                          "dxBarBtnStyles",
+                          "dxBarBtnSecu",
+                          "-",
+                          "dxBarBtnMenuEditor",
+                          "dxBarBtnGenerate",
+                          "dxBarBtnSync",
+                          "-",
                           "HelpContentsItem"});
     // The program's main job shows its name beside its icon.
     if (auto *generate = qobject_cast<QToolButton *>(
@@ -284,8 +320,8 @@ void TMainForm::connectOwnCommands()
             m_actions.value(QStringLiteral("dxBarBtnShowTView"))->setChecked(visible);
     });
     // View Tag and Edit Tag show and hide the field panels of the same names.
-    for (const auto &[name, dockName] : {std::pair("dxBarBtnViewTag", "dpViewTag"),
-                                        std::pair("dxBarBtnEditTag", "dpEditTag")}) {
+    for (const auto &[name, dockName] :
+         {std::pair("dxBarBtnViewTag", "dpViewTag"), std::pair("dxBarBtnEditTag", "dpEditTag")}) {
         QAction *command = m_actions.value(QString::fromLatin1(name));
         auto *dock = findChild<QDockWidget *>(QString::fromLatin1(dockName));
         command->setChecked(!dock->isHidden());
@@ -396,10 +432,9 @@ App::TMenuState menuState(const TMainForm &form, bool templateCheckRunning)
         return state;
     state.projectOpen = root->ProjectOpen();
     state.databaseCount = root->DatabaseCount();
-    state.showLoadedTablesOnly
-        = root->Setting(QStringLiteral("ShowLoadedTablesOnly")).toString().compare(
-              QLatin1String("true"), Qt::CaseInsensitive)
-          == 0;
+    state.showLoadedTablesOnly = root->Setting(QStringLiteral("ShowLoadedTablesOnly"))
+                                     .toString()
+                                     .compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
     state.useComposer = project->UseComposer();
     const QString templateFile = project->TemplateFile();
     state.templateFileExists = !templateFile.isEmpty() && QFileInfo::exists(templateFile);
@@ -457,8 +492,8 @@ void TMainFormCommands::ToolsMenuPopup()
         QFileInfo(mainForm().m_project ? mainForm().m_project->TemplateFile() : QString())
             .completeBaseName();
     state.templateCacheExists =
-        QFileInfo(cache).isDir()
-        && Generation::isDeletableTemplateCache(cache, TMainForm::ProgramDataFolder(), templateName);
+        QFileInfo(cache).isDir() &&
+        Generation::isDeletableTemplateCache(cache, TMainForm::ProgramDataFolder(), templateName);
     apply(mainForm(), App::toolsMenuRules(state));
 }
 

@@ -2,6 +2,7 @@
 // save default, the recent-projects list, the window caption, history and revert, and the
 // import of a report project.
 #include "app/MainForm.h"
+#include "app/ProgramTitle.h"
 
 #include "app/FileReaders.h"
 #include "app/WaitCursor.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString kAppTitle = QStringLiteral("Varnisto 2021");
+const QString kAppTitle = App::programTitle();
 const QString kProjectSuffix = QStringLiteral("qrx");
 const QString kReportProjectSuffix = QStringLiteral("vrp");
 const QString kProjectFilter = QStringLiteral("Varnisto Project Files (*.qrx)");

@@ -56,8 +56,8 @@ void TMainFormServices::RegisterChartType(int code, const QString &name)
 {
     m_chartTypes << code;
     m_chartTypeNames.insert(code, name);
-    if (name.contains(QLatin1String("Multi-series"), Qt::CaseInsensitive)
-        || name.contains(QLatin1String("Stacked"), Qt::CaseInsensitive))
+    if (name.contains(QLatin1String("Multi-series"), Qt::CaseInsensitive) ||
+        name.contains(QLatin1String("Stacked"), Qt::CaseInsensitive))
         mainForm().m_multiSeriesChartTypes << code;
     if (QString::number(code).startsWith(QLatin1Char('4')))
         mainForm().m_combinationChartTypes << code;
@@ -69,15 +69,22 @@ void TMainFormServices::FillValidationTypes()
 {
     m_validationTypes = QStringList(30, QString());
     const std::pair<int, const char *> keywords[] = {
-        {1, "INTEGER"}, {2, "FLOAT"}, {3, "RANGE"},   {4, "DATE"},   {7, "TIME"},
-        {8, "CREDITCARD"}, {9, "GUID"}, {10, "USPHONE"}, {11, "USZIP"}, {12, "EMAIL"},
-        {13, "USSSN"}, {14, "REGEX"}};
-    const std::pair<int, const char *> names[] = {
-        {15, "(None)"},           {16, "Integer"},         {17, "Float"},
-        {18, "Range"},            {19, "Date"},            {22, "Time"},
-        {23, "Credit Card"},      {24, "GUID"},            {25, "US Phone Number"},
-        {26, "US Zip Code"},      {27, "Email"},           {28, "US SSN"},
-        {29, "Regular Expression"}};
+        {1, "INTEGER"}, {2, "FLOAT"},      {3, "RANGE"},  {4, "DATE"},
+        {7, "TIME"},    {8, "CREDITCARD"}, {9, "GUID"},   {10, "USPHONE"},
+        {11, "USZIP"},  {12, "EMAIL"},     {13, "USSSN"}, {14, "REGEX"}};
+    const std::pair<int, const char *> names[] = {{15, "(None)"},
+                                                  {16, "Integer"},
+                                                  {17, "Float"},
+                                                  {18, "Range"},
+                                                  {19, "Date"},
+                                                  {22, "Time"},
+                                                  {23, "Credit Card"},
+                                                  {24, "GUID"},
+                                                  {25, "US Phone Number"},
+                                                  {26, "US Zip Code"},
+                                                  {27, "Email"},
+                                                  {28, "US SSN"},
+                                                  {29, "Regular Expression"}};
     for (const auto &[index, text] : keywords)
         m_validationTypes[index] = QString::fromLatin1(text);
     for (const auto &[index, text] : names)

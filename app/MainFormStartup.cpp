@@ -2,6 +2,7 @@
 // FormDestroy, the Node.js and Composer checks, the Git status and the layout kept in the
 // settings store.
 #include "app/MainForm.h"
+#include "app/ProgramTitle.h"
 
 #include "app/AboutBox.h"
 #include "app/CommandRunner.h"
@@ -147,9 +148,8 @@ void TMainForm::readScrollbarMode()
 {
     m_scrollbarModes = {QStringLiteral("Default"), QStringLiteral("Touch"),
                         QStringLiteral("Classic"), QStringLiteral("Hybrid")};
-    const QString mode = TSettingsStore::program().readString(kGeneral,
-                                                              QStringLiteral("ScrollbarMode"),
-                                                              QStringLiteral("Default"));
+    const QString mode = TSettingsStore::program().readString(
+        kGeneral, QStringLiteral("ScrollbarMode"), QStringLiteral("Default"));
     // Kept for the Advanced Settings sheet; Qt's scroll bars have no such modes.
     const int index = m_scrollbarModes.indexOf(mode);
     if (index >= 0)
@@ -158,7 +158,7 @@ void TMainForm::readScrollbarMode()
 
 void TMainForm::setGenericCaptions()
 {
-    setWindowTitle(QStringLiteral("Varnisto 2021"));
+    setWindowTitle(App::programTitle());
     action(QStringLiteral("dxBarBtnHPage"))->setText(tr("Varnisto &Home Page"));
     action(QStringLiteral("dxBarBtnHPage"))->setToolTip(tr("Varnisto Home Page"));
     action(QStringLiteral("dxBarBtnGenerate"))->setText(tr("Generate PHP"));
@@ -177,18 +177,30 @@ void TMainForm::showInitialPages()
 
 void TMainForm::fillDateFormats()
 {
-    m_dateFormats = {{0, QStringLiteral("Default")},  {1, QStringLiteral("DateTime")},
-                     {2, QStringLiteral("Date")},     {3, QStringLiteral("Time(AM/PM)")},
-                     {4, QStringLiteral("Time")},     {5, QStringLiteral("Ymd")},
-                     {6, QStringLiteral("mdY")},      {7, QStringLiteral("dmY")},
-                     {8, QString()},                  {9, QStringLiteral("YmdHis")},
-                     {10, QStringLiteral("mdYHis")},  {11, QStringLiteral("dmYHis")},
-                     {12, QStringLiteral("ymd")},     {13, QStringLiteral("mdy")},
-                     {14, QStringLiteral("dmy")},     {15, QStringLiteral("ymdHis")},
-                     {16, QStringLiteral("mdyHis")},  {17, QStringLiteral("dmyHis")},
-                     {109, QStringLiteral("YmdHi")},  {110, QStringLiteral("mdYHi")},
-                     {111, QStringLiteral("dmYHi")},  {115, QStringLiteral("ymdHi")},
-                     {116, QStringLiteral("mdyHi")},  {117, QStringLiteral("dmyHi")}};
+    m_dateFormats = {{0, QStringLiteral("Default")},
+                     {1, QStringLiteral("DateTime")},
+                     {2, QStringLiteral("Date")},
+                     {3, QStringLiteral("Time(AM/PM)")},
+                     {4, QStringLiteral("Time")},
+                     {5, QStringLiteral("Ymd")},
+                     {6, QStringLiteral("mdY")},
+                     {7, QStringLiteral("dmY")},
+                     {8, QString()},
+                     {9, QStringLiteral("YmdHis")},
+                     {10, QStringLiteral("mdYHis")},
+                     {11, QStringLiteral("dmYHis")},
+                     {12, QStringLiteral("ymd")},
+                     {13, QStringLiteral("mdy")},
+                     {14, QStringLiteral("dmy")},
+                     {15, QStringLiteral("ymdHis")},
+                     {16, QStringLiteral("mdyHis")},
+                     {17, QStringLiteral("dmyHis")},
+                     {109, QStringLiteral("YmdHi")},
+                     {110, QStringLiteral("mdYHi")},
+                     {111, QStringLiteral("dmYHi")},
+                     {115, QStringLiteral("ymdHi")},
+                     {116, QStringLiteral("mdyHi")},
+                     {117, QStringLiteral("dmyHi")}};
 }
 
 void TMainForm::registerChartTypes()
@@ -220,8 +232,9 @@ void TMainForm::setVersionTexts()
     m_appVersion = QStringLiteral("2021.0.3");
     m_templatePackageName = QStringLiteral("tpl20210.zip");
     // The template server's base address is a setting, empty until one is set up.
-    m_templateBaseUrl
-        = TSettingsStore::program().readString(kGeneral, QStringLiteral("TemplateBaseUrl"), QString()).trimmed();
+    m_templateBaseUrl = TSettingsStore::program()
+                            .readString(kGeneral, QStringLiteral("TemplateBaseUrl"), QString())
+                            .trimmed();
     if (!m_templateBaseUrl.isEmpty() && !m_templateBaseUrl.endsWith(QLatin1Char('/')))
         m_templateBaseUrl += QLatin1Char('/');
     m_aboutBox = new TZkCustomAboutDialog(this);
@@ -300,7 +313,8 @@ void TMainForm::readBaseFolder()
 void TMainForm::locateNode()
 {
     m_nodeFolder = DetectNodePath();
-    if (!m_nodeFolder.isEmpty() && !QFileInfo(QDir(m_nodeFolder).filePath(QStringLiteral("node"))).isFile()) {
+    if (!m_nodeFolder.isEmpty() &&
+        !QFileInfo(QDir(m_nodeFolder).filePath(QStringLiteral("node"))).isFile()) {
         showError(QStringLiteral("node.exe (>= %1.%2) not found in %3.")
                       .arg(12)
                       .arg(13)
@@ -398,8 +412,8 @@ void TMainForm::startTemplateCheck()
     const QString updateTemplate = TSettingsStore::program().readString(
         kGeneral, QStringLiteral("UpdateTemplateOnStart"), QStringLiteral("True"));
     m_templateCheckTag = TextToBool(updateTemplate) ? -1 : 0;
-    startWorker(m_templateCheckThread, [this] { TemplateCheckThreadExecute(); },
-                m_templateCheckTag);
+    startWorker(
+        m_templateCheckThread, [this] { TemplateCheckThreadExecute(); }, m_templateCheckTag);
 }
 
 void TMainForm::startWorker(QPointer<TMainFormWorker> &worker, const std::function<void()> &body,
@@ -407,7 +421,8 @@ void TMainForm::startWorker(QPointer<TMainFormWorker> &worker, const std::functi
 {
     if (worker)
         return; // exclusive: one run at a time
-    worker = new TMainFormWorker(this, [this, body] { guard(body); }, tag);
+    worker = new TMainFormWorker(
+        this, [this, body] { guard(body); }, tag);
     worker->start();
 }
 
@@ -433,8 +448,8 @@ void TMainForm::UpdateGitStatus()
     const auto setting = [this](const char *name) {
         return m_root->Setting(QString::fromLatin1(name)).toString();
     };
-    if (setting("GitRemoteUrl").isEmpty() || setting("GitUserName").isEmpty()
-        || setting("GitPassword").isEmpty())
+    if (setting("GitRemoteUrl").isEmpty() || setting("GitUserName").isEmpty() ||
+        setting("GitPassword").isEmpty())
         return;
     GitMenu->setEnabled(true);
     SetStatusPanelVisible(0, true);
@@ -508,8 +523,8 @@ bool TMainForm::checkComposer()
     case App::ComposerState::Usable:
         return true;
     case App::ComposerState::TooOld:
-        showError(QStringLiteral("Your version of Composer is too old (") + output.trimmed()
-                  + QStringLiteral("), please uninstall first."));
+        showError(QStringLiteral("Your version of Composer is too old (") + output.trimmed() +
+                  QStringLiteral("), please uninstall first."));
         return false;
     case App::ComposerState::Missing:
         showError(QStringLiteral("Composer not found. Please install Composer first "
@@ -521,15 +536,14 @@ bool TMainForm::checkComposer()
 
 void TMainForm::openCommandLineProject()
 {
-    const QStringList arguments = m_commandLineSet ? m_commandLine
-                                                   : QCoreApplication::arguments().mid(1);
+    const QStringList arguments =
+        m_commandLineSet ? m_commandLine : QCoreApplication::arguments().mid(1);
     if (arguments.isEmpty())
         return;
     const QString path = App::joinCommandLine(arguments);
     if (App::isProjectFileArgument(path))
         OpenProjFile(path, true);
-    else if (QFileInfo(path).suffix().toLower() == QLatin1String("qrx")
-             && !QFileInfo::exists(path))
+    else if (QFileInfo(path).suffix().toLower() == QLatin1String("qrx") && !QFileInfo::exists(path))
         showError(QStringLiteral("Project file ") + path + QStringLiteral(" does not exist."));
 }
 

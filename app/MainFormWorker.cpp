@@ -3,9 +3,7 @@
 #include <QMetaObject>
 
 TMainFormWorker::TMainFormWorker(QObject *mainThreadObject, std::function<void()> body, int tag)
-    : m_mainThreadObject(mainThreadObject)
-    , m_body(std::move(body))
-    , m_tag(tag)
+    : m_mainThreadObject(mainThreadObject), m_body(std::move(body)), m_tag(tag)
 {
     connect(this, &QThread::finished, this, &QObject::deleteLater);
 }

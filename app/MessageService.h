@@ -13,7 +13,13 @@ class QDialog;
 
 // The kinds and buttons of the program's message boxes, numbered as the program has always
 // numbered them, so that stored or passed values keep their meaning.
-enum TMsgDlgType { mtWarning = 0, mtError = 1, mtInformation = 2, mtConfirmation = 3, mtCustom = 4 };
+enum TMsgDlgType {
+    mtWarning = 0,
+    mtError = 1,
+    mtInformation = 2,
+    mtConfirmation = 3,
+    mtCustom = 4
+};
 
 enum TMsgDlgBtn : unsigned {
     mbYes = 1u << 0,
@@ -49,7 +55,7 @@ enum TModalResult : int {
 struct TMessageButton
 {
     QString caption;
-    int result = mrNone;             // the modal result a click gives (0: the box stays open)
+    int result = mrNone;               // the modal result a click gives (0: the box stays open)
     QAbstractButton *widget = nullptr; // the live button; null in the recorded copy
 };
 
@@ -59,26 +65,23 @@ struct TMessageShown
     QString caption;
     QString text;
     TMsgDlgType kind = mtCustom;
-    QList<TMessageButton> buttons;  // in the order they appear, left to right
-    bool showAgainBox = false;      // the "Don't show again" box is there
-    bool showAgainTicked = false;   // it was ticked when the box opened
-    int defaultButton = -1;         // index into buttons of the button with the focus
-    bool html = false;              // the text is shown as rich text, unformatted
+    QList<TMessageButton> buttons; // in the order they appear, left to right
+    bool showAgainBox = false;     // the "Don't show again" box is there
+    bool showAgainTicked = false;  // it was ticked when the box opened
+    int defaultButton = -1;        // index into buttons of the button with the focus
+    bool html = false;             // the text is shown as rich text, unformatted
 
     QStringList buttonCaptions() const;
 };
 
 // An answer a test queues, {button, tick} or byCaption(caption, tick): the button whose modal
-// result is `button` (or the button with that caption) is clicked, after the "Don't show again" box was set
-// to `tick`. button == mrCancel with no such button, or an empty queue, answers as a close
+// result is `button` (or the button with that caption) is clicked, after the "Don't show again" box
+// was set to `tick`. button == mrCancel with no such button, or an empty queue, answers as a close
 // from the title bar.
 struct TQueuedAnswer
 {
-    TQueuedAnswer(int buttonResult = mrOk, bool ticked = false)
-        : button(buttonResult)
-        , tick(ticked)
-    {
-    }
+    TQueuedAnswer(int buttonResult = mrOk, bool ticked = false) : button(buttonResult), tick(ticked)
+    {}
     static TQueuedAnswer byCaption(const QString &buttonCaption, bool ticked = false)
     {
         TQueuedAnswer answer(mrNone, ticked);

@@ -98,7 +98,8 @@ const QList<TShowAgainText> &messageTable()
          "Add/Copy/Delete/Edit/Multi-Update pages,\r\nthese pages will not work if the view is not "
          "updatable or cannot be updated like a regular table.",
          nullptr},
-        {7, mtWarning, Ok, "If no primary key is defined, only add/list/search page will be generated.",
+        {7, mtWarning, Ok,
+         "If no primary key is defined, only add/list/search page will be generated.",
          "Default year"},
         {8, mtInformation, Ok, nullptr, "Default quarter"},
         {9, mtWarning, Ok,
@@ -109,13 +110,17 @@ const QList<TShowAgainText> &messageTable()
         {11, mtInformation, Ok, nullptr, "Custom value"},
         {12, mtWarning, Ok,
          "The selected parent field '%s' has not been properly setup. Please make sure that the "
-         "parent field uses\r\nlookup table. If it uses 'TEXT' Edit Tag, also make sure that 'Force "
+         "parent field uses\r\nlookup table. If it uses 'TEXT' Edit Tag, also make sure that "
+         "'Force "
          "selection' is enabled.",
          "Default day"},
         {13, mtWarning, Ok,
-         "Make sure you have entered the \"Upload folder\" setting in the PHP -> General Options tab "
-         "(global)\r\nor the \"Upload folder\" setting in the Edit Tag panel (field-specific). This "
-         "path should be a subfolder\r\nrelative to project folder, e.g. \"uploads/\". The Web server "
+         "Make sure you have entered the \"Upload folder\" setting in the PHP -> General Options "
+         "tab "
+         "(global)\r\nor the \"Upload folder\" setting in the Edit Tag panel (field-specific). "
+         "This "
+         "path should be a subfolder\r\nrelative to project folder, e.g. \"uploads/\". The Web "
+         "server "
          "user must have read/write permission\r\nto the folder.",
          "Default values"},
         {18, mtInformation, Ok, "The setting is not applicable to reports.", nullptr},
@@ -126,7 +131,8 @@ const QList<TShowAgainText> &messageTable()
          nullptr},
         {24, mtWarning, Ok,
          "By default the Audit Trail feature writes audit record to a file, make sure you have "
-         "entered the \"Audit trail folder\"\r\nsetting in the PHP -> General Options tab. This path "
+         "entered the \"Audit trail folder\"\r\nsetting in the PHP -> General Options tab. This "
+         "path "
          "should be a subfolder relative to project folder,\r\ne.g. \"logs/\". The Web server user "
          "must have read/write permission to the folder.",
          nullptr},
@@ -170,7 +176,8 @@ const QList<TShowAgainText> &messageTable()
          "type will be changed to 'Current page'.",
          nullptr},
         {40, mtWarning, Ok,
-         "Note that 'Selected records' export type is not applicable to tables without primary key. "
+         "Note that 'Selected records' export type is not applicable to tables without primary "
+         "key. "
          "Export type for those tables\r\nwill be changed to 'Current page' automatically.",
          nullptr},
         {41, mtWarning, Ok,
@@ -188,8 +195,8 @@ const QList<TShowAgainText> &messageTable()
          "The connection script at the specified URL is not compatible with this version of "
          "Varnisto.\r\nPlease use the varnisto.php script shipped with this version.",
          nullptr},
-        {47, mtWarning, Ok, "This field is not updatable. Edit Tag will be used in search forms only.",
-         nullptr},
+        {47, mtWarning, Ok,
+         "This field is not updatable. Edit Tag will be used in search forms only.", nullptr},
         {48, mtInformation, Ok,
          "Upload folder is unspecified. If you use file upload, please specify an upload folder "
          "and setup write permission.",

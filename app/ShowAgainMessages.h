@@ -28,9 +28,9 @@ constexpr int LastId = 51;
 // The program's shared box: "Don't show again" on, five pixels between icon and text.
 TqvMessageBoxDlg &sharedBox();
 
-bool isOn(int id);                 // true outside 1..51
+bool isOn(int id);                    // true outside 1..51
 void setFlag(int id, bool showAgain); // ignored outside 1..51
-void resetFlags();                 // all on, as at program start
+void resetFlags();                    // all on, as at program start
 
 // Shows the message with an OK button and the unticked "Don't show again" box, unless its
 // flag is off; the tick state is stored into the flag however the box was closed.

@@ -5,7 +5,7 @@
 
 namespace {
 
-// Letter case ignored for ASCII letters only, as the design's text comparison did.
+// Letter case ignored for ASCII letters only, as the tree.s text comparison always has.
 bool sameTextAscii(const QString &left, const QString &right)
 {
     if (left.size() != right.size())

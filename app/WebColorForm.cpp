@@ -37,8 +37,8 @@ QRgb opaque(QRgb value)
 bool canSampleScreen()
 {
     const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal")
-           && !platform.startsWith(QLatin1String("wayland"));
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal") &&
+           !platform.startsWith(QLatin1String("wayland"));
 }
 
 } // namespace
@@ -316,9 +316,12 @@ void TWebColorForm::fitTabsIntoWidth()
 int TWebColorForm::PaletteRows(TPaletteType type)
 {
     switch (type) {
-    case pSafe: return 12;
-    case pNamed: return 8;
-    case pGray: return 15;
+    case pSafe:
+        return 12;
+    case pNamed:
+        return 8;
+    case pGray:
+        return 15;
     }
     return 15;
 }
@@ -373,7 +376,8 @@ void TWebColorForm::showEvent(QShowEvent *event)
 void TWebColorForm::FormShow()
 {
     Label1->clear();
-    const int stored = TSettingsStore::program().readInteger(m_regPath, QStringLiteral("Palette"), 0);
+    const int stored =
+        TSettingsStore::program().readInteger(m_regPath, QStringLiteral("Palette"), 0);
     const int tab = stored >= 0 && stored < cxTabControl1->count() ? stored : 0;
     {
         const QSignalBlocker blocker(cxTabControl1);
@@ -414,8 +418,8 @@ void TWebColorForm::ArrangeControls()
     cxTabControl1->setGeometry(0, tabsTop, WebColorFormWidth, tabsHeight);
     // the picker keeps 39 pixels for the margins and the tabs; a taller tab row of
     // this desktop's style gets its room
-    const int height = std::max(rows * SwatchStep + PreviewHeight + labelHeight + 39,
-                                tabsTop + tabsHeight);
+    const int height =
+        std::max(rows * SwatchStep + PreviewHeight + labelHeight + 39, tabsTop + tabsHeight);
     setFixedSize(WebColorFormWidth + 4, height + 4); // the client plus the thin border
 }
 

@@ -6,10 +6,7 @@
 
 #include <optional>
 
-TWebColordlg::TWebColordlg(QObject *owner)
-    : QObject(owner)
-{
-}
+TWebColordlg::TWebColordlg(QObject *owner) : QObject(owner) {}
 
 QString TWebColordlg::Execute(const QString &AHTMLColor)
 {

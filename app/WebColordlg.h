@@ -11,10 +11,10 @@ class TWebColordlg : public QObject
 public:
     explicit TWebColordlg(QObject *owner = nullptr);
 
-    int ScreenLeft = 0;  // where the picker's top-left corner goes (the cell's bottom-left)
+    int ScreenLeft = 0; // where the picker's top-left corner goes (the cell's bottom-left)
     int ScreenTop = 0;
-    int OffsetY = 0;     // the cell's height, to open above the cell near the screen's bottom
-    QString RegPath;     // settings section holding "Palette"
+    int OffsetY = 0; // the cell's height, to open above the cell near the screen's bottom
+    QString RegPath; // settings section holding "Palette"
 
     // The chosen colour text, or AHTMLColor unchanged when the picker was cancelled. An
     // AHTMLColor that is not a colour text throws std::invalid_argument before anything shows.

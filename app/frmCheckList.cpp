@@ -11,8 +11,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-TfrmCheckList::TfrmCheckList(QWidget *parent)
-    : QDialog(parent)
+TfrmCheckList::TfrmCheckList(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmCheckList"));
     auto *layout = new QVBoxLayout(this);
@@ -68,8 +67,8 @@ void TfrmCheckList::buildListPage()
     ItemList2->setObjectName(QStringLiteral("ItemList2"));
     ItemList2->setRootIsDecorated(false);
     ItemList2->setSelectionMode(QAbstractItemView::SingleSelection);
-    ItemList2->setHeaderLabels({QStringLiteral("Message"), QStringLiteral("DateTime"),
-                                QStringLiteral("Version")});
+    ItemList2->setHeaderLabels(
+        {QStringLiteral("Message"), QStringLiteral("DateTime"), QStringLiteral("Version")});
     ItemList2->header()->setSectionsClickable(false);
     ItemList2->setColumnWidth(0, 360);
     ItemList2->setColumnWidth(1, 120);

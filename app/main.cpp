@@ -11,9 +11,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     TSettingsStore &store = TSettingsStore::program();
-    Taskbar::setMainFormOnTaskbar(
-        store.readBool(QStringLiteral("Settings\\General"), QStringLiteral("MainFormOnTaskbar"),
-                       false));
+    Taskbar::setMainFormOnTaskbar(store.readBool(QStringLiteral("Settings\\General"),
+                                                 QStringLiteral("MainFormOnTaskbar"), false));
     App::prepareApplication();
 
     TMainForm mainForm;

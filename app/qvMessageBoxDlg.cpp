@@ -1,4 +1,5 @@
 #include "app/qvMessageBoxDlg.h"
+#include "app/ProgramTitle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -153,7 +154,7 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
     const TMsgDlgButtons buttons = Buttons_ ? Buttons_ : Buttons;
     QString caption = Caption.isEmpty() ? CaptionTitle : Caption;
     if (caption.isEmpty())
-        caption = QGuiApplication::applicationDisplayName();
+        caption = App::programTitle();
     const QString text =
         HTMLViewer || !Params ? MessageTxt : MessageBoxes::formatText(MessageTxt, *Params);
 

@@ -53,7 +53,7 @@ public:
 struct TqvMessageBoxWindow
 {
     std::unique_ptr<QDialog> window;
-    QWidget *messageLabel = nullptr;  // icon and text (plain mode)
+    QWidget *messageLabel = nullptr; // icon and text (plain mode)
     QLabel *iconLabel = nullptr;
     QLabel *textLabel = nullptr;
     TqvTextScrollPanel *htmlPanel = nullptr;
@@ -82,14 +82,14 @@ public:
     QFont CaptionFont;
     QFont MessageFont;
     QFont ButtonFont;
-    int CaptionFont3D = 0;          // painted-title effects have no counterpart here
+    int CaptionFont3D = 0; // painted-title effects have no counterpart here
     int MessageFont3D = 0;
     Qt::Alignment CaptionAlignment = Qt::AlignLeft;
-    bool CaptionFill = false;       // a gradient title bar: accepted, the desktop draws the title
+    bool CaptionFill = false; // a gradient title bar: accepted, the desktop draws the title
     int Colors = 32;
-    QColor Color;                   // invalid: the desktop's window colour
+    QColor Color; // invalid: the desktop's window colour
     TMessageAlignment MessageAlignment;
-    QStringList ButtonTitles;       // entry i replaces the caption of the button created i-th
+    QStringList ButtonTitles; // entry i replaces the caption of the button created i-th
     QStringList Hints;
     bool ShowHints = false;
     bool CustomGlyph = false;
@@ -104,9 +104,9 @@ public:
     int BoxHeight = 0;
     TLMDDlgPosition Position = bpCenter;
     TLMDDlgPosRel RelatePos = brScreen;
-    bool PlayWave = false;          // sounds: accepted, nothing is played
+    bool PlayWave = false; // sounds: accepted, nothing is played
     QStringList WaveList;
-    bool ShowAgain = true;          // true: keep showing; the box shows ticked when false
+    bool ShowAgain = true; // true: keep showing; the box shows ticked when false
     bool ShowAgainBox = false;
     bool HTMLViewer = false;
     std::function<void()> OnHelpClick;
@@ -128,16 +128,19 @@ public:
     // The build step of Execute: the window with its label, buttons, check box, sizes and
     // focused button, placed but not shown.
     TqvMessageBoxWindow Build(const QString &Caption, const QString &MessageTxt,
-                              const std::optional<QVariantList> &Params,
-                              TMsgDlgButtons Buttons, int Kind, int DefaultBtn);
+                              const std::optional<QVariantList> &Params, TMsgDlgButtons Buttons,
+                              int Kind, int DefaultBtn);
 
     int ShowMessage(const QString &MessageTxt);
     int MessageDlg(const QString &Msg, TMsgDlgType AType, TMsgDlgButtons AButtons, int HelpCtx);
-    int MessageDlgPos(const QString &Msg, TMsgDlgType AType, TMsgDlgButtons AButtons,
-                      int HelpCtx, int X, int Y);
+    int MessageDlgPos(const QString &Msg, TMsgDlgType AType, TMsgDlgButtons AButtons, int HelpCtx,
+                      int X, int Y);
     int ShowMessageFmt(const QString &Msg, const QVariantList &Params);
     int MessageBox(const QString &Text, const QString &Caption, int Flags);
-    int MessageBox(const QString &Text, const QString &Caption) { return MessageBox(Text, Caption, 0); }
+    int MessageBox(const QString &Text, const QString &Caption)
+    {
+        return MessageBox(Text, Caption, 0);
+    }
     int MessageBox(const QString &Text, int Flags) { return MessageBox(Text, QString(), Flags); }
     int MessageBox(const QString &Text) { return MessageBox(Text, QString(), 0); }
 

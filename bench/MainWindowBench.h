@@ -26,7 +26,8 @@ public:
         : m_configured(useConfigFolder(m_home)), m_application(argc, argv)
     {
         TSettingsStore::setProgramFile(m_home.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
+        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("GitPath"),
                                               QStringLiteral(VARNISTO_BASE_FOLDER));
         MessageService::setTestMode(true);
     }

@@ -48,13 +48,15 @@ int main(int argc, char *argv[])
                 QApplication::processEvents();
                 selectTimes.push_back(clock.elapsed());
                 if (qEnvironmentVariableIsSet("OBJECTTREE_BENCH_VERBOSE"))
-                    std::printf("    select %s: %lld ms\n", qPrintable(node->text(0)), selectTimes.back());
+                    std::printf("    select %s: %lld ms\n", qPrintable(node->text(0)),
+                                selectTimes.back());
             }
         }
     }
     const qint64 buildMs = Bench::worst(buildTimes);
     const qint64 selectMs = Bench::worst(selectTimes);
-    std::printf("ObjectTreeBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable, runs);
+    std::printf("ObjectTreeBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable,
+                runs);
     std::printf("  build tree  worst %lld ms (goal < 300 ms)\n", buildMs);
     std::printf("  select      worst %lld ms (goal < 50 ms)\n", selectMs);
     return buildMs < 300 && selectMs < 50 ? 0 : 2;

@@ -55,8 +55,10 @@ int main(int argc, char *argv[])
     }
     const qint64 firstMs = median(firstTimes);
     const qint64 refreshMs = median(times);
-    std::printf("TablesGridBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable, runs);
+    std::printf("TablesGridBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable,
+                runs);
     std::printf("  ShowTableGrid after a tree rebuild  median %lld ms (goal < 300 ms)\n", firstMs);
-    std::printf("  ShowTableGrid again                 median %lld ms (goal < 300 ms)\n", refreshMs);
+    std::printf("  ShowTableGrid again                 median %lld ms (goal < 300 ms)\n",
+                refreshMs);
     return firstMs < 300 && refreshMs < 300 ? 0 : 2;
 }

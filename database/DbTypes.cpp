@@ -81,8 +81,8 @@ bool isOracle(const QString &label, const TConnectedDatabase &database)
 
 bool isMSSQL(const QString &label, const TConnectedDatabase &database)
 {
-    return label == QLatin1String("Microsoft SQL Server")
-           || (database.connected && has(database.dbType, "Microsoft SQL Server"));
+    return label == QLatin1String("Microsoft SQL Server") ||
+           (database.connected && has(database.dbType, "Microsoft SQL Server"));
 }
 
 bool isSQLite(const TConnectedDatabase &database)
@@ -125,15 +125,30 @@ QString providerText(TdbType type, const QString &driverDescription)
 {
     QString text;
     switch (type) {
-    case dbMySQL: text = QStringLiteral("MySQL"); break;
-    case dbPostgreSQL: text = QStringLiteral("PostgreSQL"); break;
-    case dbMSSQL: text = QStringLiteral("Microsoft SQL Server"); break;
-    case dbOracle: text = QStringLiteral("Oracle"); break;
-    case dbSQLite: text = QStringLiteral("SQLite"); break;
-    case dbAccess: text = QStringLiteral("Microsoft Access (JET)"); break;
-    case dbODBC: text = QStringLiteral("ODBC"); break;
+    case dbMySQL:
+        text = QStringLiteral("MySQL");
+        break;
+    case dbPostgreSQL:
+        text = QStringLiteral("PostgreSQL");
+        break;
+    case dbMSSQL:
+        text = QStringLiteral("Microsoft SQL Server");
+        break;
+    case dbOracle:
+        text = QStringLiteral("Oracle");
+        break;
+    case dbSQLite:
+        text = QStringLiteral("SQLite");
+        break;
+    case dbAccess:
+        text = QStringLiteral("Microsoft Access (JET)");
+        break;
+    case dbODBC:
+        text = QStringLiteral("ODBC");
+        break;
     case dbMSSQLCE:
-    case dbOther: break;
+    case dbOther:
+        break;
     }
     if (!driverDescription.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral(" ")) + driverDescription;

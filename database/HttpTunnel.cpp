@@ -28,8 +28,8 @@ bool isHttpTunnel(const QString &url, int timeoutMs)
     reply->deleteLater();
     if (failed)
         throw TDatabaseError(error);
-    return body.contains("HttpTunnel") || QString::fromUtf8(body).contains(
-               QLatin1String("HttpTunnel"), Qt::CaseInsensitive);
+    return body.contains("HttpTunnel") ||
+           QString::fromUtf8(body).contains(QLatin1String("HttpTunnel"), Qt::CaseInsensitive);
 }
 
 } // namespace Database

@@ -7,7 +7,7 @@
 #include <utility>
 
 // What `TdmUniDac::Open` sets on its connection for a provider: the settings and the list of
-// provider options (name=value) of the connection library the program was designed on, and
+// provider options (name=value) of the Windows connection library, and
 // their translation to the Qt SQL driver that takes that library's place.
 namespace Database {
 

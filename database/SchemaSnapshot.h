@@ -19,22 +19,22 @@ inline constexpr int fieldUnknownUpdatable = 0x8;
 struct TSchemaField
 {
     QString name;
-    QString nativeType;       // the database's own type text, e.g. "varchar(40)"
-    int nativeTypeCode = 0;   // PostgreSQL: type OID; MySQL/MariaDB: protocol type number;
-                              // SQLite: affinity (1 integer, 2 real, 3 text, 4 blob, 5 numeric)
-    int adoType = 0;          // ADO type code (TypeMapping.h)
-    int size = 0;             // characters or bytes; 0 = unlimited or not applicable
+    QString nativeType;     // the database's own type text, e.g. "varchar(40)"
+    int nativeTypeCode = 0; // PostgreSQL: type OID; MySQL/MariaDB: protocol type number;
+                            // SQLite: affinity (1 integer, 2 real, 3 text, 4 blob, 5 numeric)
+    int adoType = 0;        // ADO type code (TypeMapping.h)
+    int size = 0;           // characters or bytes; 0 = unlimited or not applicable
     int precision = 0;
     int scale = 0;
     bool notNull = false;
-    QString defaultValue;     // the default as the database writes it; empty when none
+    QString defaultValue; // the default as the database writes it; empty when none
     bool hasDefault = false;
     bool isPrimaryKey = false;
     bool autoIncrement = false;
-    bool unique = false;      // a one-column unique constraint or index (or the sole key)
-    int attributes = 0;       // fieldUpdatable for table columns, fieldUnknownUpdatable for views
-    bool supported = false;   // Ado::isSupported(adoType)
-    int position = 0;         // 1-based, database order
+    bool unique = false;    // a one-column unique constraint or index (or the sole key)
+    int attributes = 0;     // fieldUpdatable for table columns, fieldUnknownUpdatable for views
+    bool supported = false; // Ado::isSupported(adoType)
+    int position = 0;       // 1-based, database order
 };
 
 struct TSchemaForeignKey
@@ -51,8 +51,8 @@ struct TSchemaObject
 {
     TSchemaObjectKind kind = TSchemaObjectKind::Table;
     QString name;
-    QString viewDefinition;   // views: the SELECT text
-    QStringList primaryKey;   // key field names in key order
+    QString viewDefinition; // views: the SELECT text
+    QStringList primaryKey; // key field names in key order
     QList<TSchemaField> fields;
     QList<TSchemaForeignKey> foreignKeys;
 
@@ -62,12 +62,12 @@ struct TSchemaObject
 struct TSchemaSnapshot
 {
     TdbType dbType = dbOther;
-    QString provider;         // holds the words the type predicates search
-    QString serverVersion;    // major*10000 + minor*100 + patch, "0" when unknown
+    QString provider;      // holds the words the type predicates search
+    QString serverVersion; // major*10000 + minor*100 + patch, "0" when unknown
     QString quoteStart;
     QString quoteEnd;
-    QString schema;           // the schema read (PostgreSQL), else empty
-    bool namesOnly = false;   // objects carry names and kinds only
+    QString schema;               // the schema read (PostgreSQL), else empty
+    bool namesOnly = false;       // objects carry names and kinds only
     QList<TSchemaObject> objects; // in database order (by name)
 };
 

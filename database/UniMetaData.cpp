@@ -4,8 +4,7 @@
 
 #include <QSqlDatabase>
 
-void TUniMetaData::setConnection(const QString &connectionName, TdbType type,
-                                 const QString &schema)
+void TUniMetaData::setConnection(const QString &connectionName, TdbType type, const QString &schema)
 {
     Close();
     m_connectionName = connectionName;
@@ -33,8 +32,8 @@ void TUniMetaData::Open()
         throw TDatabaseError(QStringLiteral("The database connection is not open."));
     const QString schema = restriction(QStringLiteral("TABLE_SCHEMA"));
     const QString type = restriction(QStringLiteral("TABLE_TYPE"));
-    const auto objects = Database::catalogueObjects(db, m_type,
-                                                    schema.isEmpty() ? m_schema : schema, false);
+    const auto objects =
+        Database::catalogueObjects(db, m_type, schema.isEmpty() ? m_schema : schema, false);
     for (const auto &object : objects) {
         const QString kind = object.kind == Database::TSchemaObjectKind::View
                                  ? QStringLiteral("VIEW")

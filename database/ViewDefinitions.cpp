@@ -37,8 +37,8 @@ TViewStatement postgresStatement(const TViewDatabase &database, const QString &n
         placeholders.append(QStringLiteral("?"));
         statement.values.append(schema);
     }
-    statement.sql += QStringLiteral(" AND schemaname IN (") + placeholders.join(QLatin1Char(','))
-                     + QStringLiteral(") ");
+    statement.sql += QStringLiteral(" AND schemaname IN (") + placeholders.join(QLatin1Char(',')) +
+                     QStringLiteral(") ");
     return statement;
 }
 
@@ -76,9 +76,9 @@ QString quotedName(const QString &name, const QString &quoteStart, const QString
 
 QString unquotedName(const QString &name, const QString &quoteStart, const QString &quoteEnd)
 {
-    if (quoteStart.isEmpty() || quoteEnd.isEmpty()
-        || name.size() < quoteStart.size() + quoteEnd.size() || !name.startsWith(quoteStart)
-        || !name.endsWith(quoteEnd))
+    if (quoteStart.isEmpty() || quoteEnd.isEmpty() ||
+        name.size() < quoteStart.size() + quoteEnd.size() || !name.startsWith(quoteStart) ||
+        !name.endsWith(quoteEnd))
         return name;
     QString inner = name.mid(quoteStart.size(), name.size() - quoteStart.size() - quoteEnd.size());
     return inner.replace(quoteEnd + quoteEnd, quoteEnd);
@@ -95,8 +95,8 @@ QString normalizeViewDefinition(QString text)
     const qsizetype view = text.indexOf(QLatin1String(" VIEW "), 0, Qt::CaseInsensitive);
     if (view < 0)
         return text;
-    const qsizetype as = text.indexOf(QLatin1String(" AS "), qMax<qsizetype>(0, view - 1),
-                                      Qt::CaseInsensitive);
+    const qsizetype as =
+        text.indexOf(QLatin1String(" AS "), qMax<qsizetype>(0, view - 1), Qt::CaseInsensitive);
     if (as < 0)
         return text;
     return text.mid(as + 4);
@@ -106,8 +106,8 @@ std::optional<TViewStatement> showViewStatement(const TViewDatabase &database, c
 {
     switch (database.type) {
     case dbMySQL:
-        return TViewStatement{QStringLiteral("SHOW CREATE VIEW ")
-                                  + quotedName(name, database.quoteStart, database.quoteEnd),
+        return TViewStatement{QStringLiteral("SHOW CREATE VIEW ") +
+                                  quotedName(name, database.quoteStart, database.quoteEnd),
                               {}};
     case dbPostgreSQL:
         return postgresStatement(database, name);

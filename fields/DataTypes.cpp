@@ -96,11 +96,11 @@ bool isPrimaryKeyType(int adoType)
 
 bool IsSearchableType(int adoType)
 {
-    return (adoType >= 2 && adoType <= 8) || adoType == 11 || adoType == 14
-        || (adoType >= 16 && adoType <= 21) || adoType == 72
-        || (adoType >= 129 && adoType <= 131) || (adoType >= 133 && adoType <= 135)
-        || adoType == 139 || adoType == 145 || adoType == 146
-        || (adoType >= 200 && adoType <= 203) || adoType == 304;
+    return (adoType >= 2 && adoType <= 8) || adoType == 11 || adoType == 14 ||
+           (adoType >= 16 && adoType <= 21) || adoType == 72 ||
+           (adoType >= 129 && adoType <= 131) || (adoType >= 133 && adoType <= 135) ||
+           adoType == 139 || adoType == 145 || adoType == 146 ||
+           (adoType >= 200 && adoType <= 203) || adoType == 304;
 }
 
 bool IsUpdatableField(bool notUpdatable, int attributes)

@@ -28,27 +28,32 @@ TEditTagDecision decideEditTag(const QString &tag, const TEditTagFacts &facts)
 
 QString editTagNotApplicableMessage(const QString &tag, const QString &fieldName)
 {
-    return QStringLiteral("The Edit Tag value \"") + tag
-        + QStringLiteral("\" is not applicable to the field \"") + fieldName + QStringLiteral("\".");
+    return QStringLiteral("The Edit Tag value \"") + tag +
+           QStringLiteral("\" is not applicable to the field \"") + fieldName +
+           QStringLiteral("\".");
 }
 
 QString notUpdatableEditTagMessage()
 {
-    return QStringLiteral("This field is not updatable. Edit Tag will be used in search forms only.");
+    return QStringLiteral(
+        "This field is not updatable. Edit Tag will be used in search forms only.");
 }
 
 QString uploadFolderReminder()
 {
     const QString br = QStringLiteral("\r\n");
-    return QStringLiteral("Make sure you have entered the \"Upload folder\" setting in the PHP -> General "
-                          "Options tab (global)")
-        + br
-        + QStringLiteral("or the \"Upload folder\" setting in the Edit Tag panel (field-specific). This "
-                         "path should be a subfolder")
-        + br
-        + QStringLiteral("relative to project folder, e.g. \"uploads/\". The Web server user must have "
-                         "read/write permission")
-        + br + QStringLiteral("to the folder.");
+    return QStringLiteral(
+               "Make sure you have entered the \"Upload folder\" setting in the PHP -> General "
+               "Options tab (global)") +
+           br +
+           QStringLiteral(
+               "or the \"Upload folder\" setting in the Edit Tag panel (field-specific). This "
+               "path should be a subfolder") +
+           br +
+           QStringLiteral(
+               "relative to project folder, e.g. \"uploads/\". The Web server user must have "
+               "read/write permission") +
+           br + QStringLiteral("to the folder.");
 }
 
 } // namespace Fields

@@ -71,12 +71,12 @@ QString expressionHintText(int id)
 {
     const QString name = expressionHintName(id);
     if (id == 39) {
-        return javaScriptText(name) + lineBreak + validationSideText(QStringLiteral("client"))
-            + lineBreak + regularExpressionText;
+        return javaScriptText(name) + lineBreak + validationSideText(QStringLiteral("client")) +
+               lineBreak + regularExpressionText;
     }
     if (id == 38) {
-        return phpText(name) + lineBreak + validationSideText(QStringLiteral("server"))
-            + lineBreak + regularExpressionText;
+        return phpText(name) + lineBreak + validationSideText(QStringLiteral("server")) +
+               lineBreak + regularExpressionText;
     }
     return phpText(name);
 }

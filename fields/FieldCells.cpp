@@ -77,8 +77,8 @@ QString updatableCellText(bool value, bool updatable)
 
 bool quickSearchApplies(int adoType)
 {
-    return IsSearchableType(adoType)
-        && (IsStringType(adoType) || IsNumericType(adoType) || isDateType(adoType));
+    return IsSearchableType(adoType) &&
+           (IsStringType(adoType) || IsNumericType(adoType) || isDateType(adoType));
 }
 
 QString viewTagCellText(const QString &viewTag)
@@ -103,9 +103,9 @@ bool aggregateApplies(const QString &aggregate, int adoType)
 
 QString aggregateNotApplicableMessage(const QString &aggregate, const QString &fieldName)
 {
-    return QStringLiteral("The aggregate value \"") + aggregate
-        + QStringLiteral("\" is not applicable to the field \"") + fieldName
-        + QStringLiteral("\".");
+    return QStringLiteral("The aggregate value \"") + aggregate +
+           QStringLiteral("\" is not applicable to the field \"") + fieldName +
+           QStringLiteral("\".");
 }
 
 } // namespace Fields

@@ -111,7 +111,8 @@ bool selectAllEnabled(TFieldColumn column, bool crosstabReport)
 
 bool needsViewNotice(TFieldColumn column, const QString &tblType, bool switchingOn)
 {
-    const bool pageColumn = column == C::colEdit || column == C::colAdd || column == C::colMultiUpdate;
+    const bool pageColumn =
+        column == C::colEdit || column == C::colAdd || column == C::colMultiUpdate;
     return pageColumn && switchingOn && tblType == QLatin1String("VIEW");
 }
 
@@ -132,16 +133,19 @@ QString showAgainText(int id)
     case notUpdatableMessageId:
         return QStringLiteral("This field is not updatable.");
     case viewNoticeMessageId:
-        return QStringLiteral("Databases usually do not allow updates to a view, you need to perform updates "
-                              "on the individual tables.")
-            + br
-            + QStringLiteral("Although selecting this checkbox will force generation of the "
-                             "Add/Copy/Delete/Edit/Multi-Update pages,")
-            + br
-            + QStringLiteral("these pages will not work if the view is not updatable or cannot be updated "
-                             "like a regular table.");
+        return QStringLiteral(
+                   "Databases usually do not allow updates to a view, you need to perform updates "
+                   "on the individual tables.") +
+               br +
+               QStringLiteral("Although selecting this checkbox will force generation of the "
+                              "Add/Copy/Delete/Edit/Multi-Update pages,") +
+               br +
+               QStringLiteral(
+                   "these pages will not work if the view is not updatable or cannot be updated "
+                   "like a regular table.");
     case noKeyMessageId:
-        return QStringLiteral("If no primary key is defined, only add/list/search page will be generated.");
+        return QStringLiteral(
+            "If no primary key is defined, only add/list/search page will be generated.");
     default:
         return {};
     }

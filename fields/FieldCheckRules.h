@@ -13,7 +13,7 @@ struct TCheckFieldFacts
     int adoType = 0;
     int nativeTypeCode = 0;
     bool updatable = true;
-    bool notUpdatable = false;   // the model's own NotUpdatable flag
+    bool notUpdatable = false; // the model's own NotUpdatable flag
     bool crosstabReport = false;
     bool crosstabSummaryField = false;
     bool notCrosstabField = false;

@@ -13,13 +13,17 @@ using V = TCellValueKind;
 TFieldGridColumn column(C id, const char *name, int band, const char *caption, E editor,
                         const char *property, V kind, W writeBack)
 {
-    return TFieldGridColumn{id, QString::fromLatin1(name), band, QString::fromLatin1(caption),
-                            editor, QString::fromLatin1(property), kind, writeBack, {}, false,
-                            0, 0, 0, false, 0};
+    return TFieldGridColumn{id,     QString::fromLatin1(name),
+                            band,   QString::fromLatin1(caption),
+                            editor, QString::fromLatin1(property),
+                            kind,   writeBack,
+                            {},     false,
+                            0,      0,
+                            0,      false,
+                            0};
 }
 
-TFieldGridColumn check(C id, const char *name, int band, const char *caption,
-                       const char *property)
+TFieldGridColumn check(C id, const char *name, int band, const char *caption, const char *property)
 {
     return column(id, name, band, caption, E::CheckBox, property, V::Boolean, W::Click);
 }
@@ -53,10 +57,10 @@ std::vector<TFieldGridColumn> buildColumns()
                                QStringLiteral("FILE"),
                                QStringLiteral("HIDDEN")};
 
-    TFieldGridColumn caption = withPropertyEditor(
-        column(C::colCaption, "colCaption", 1, "Caption", E::TextWithGlyphButton, "Caption",
-               V::Text, W::ValueChange),
-        2);
+    TFieldGridColumn caption =
+        withPropertyEditor(column(C::colCaption, "colCaption", 1, "Caption", E::TextWithGlyphButton,
+                                  "Caption", V::Text, W::ValueChange),
+                           2);
     caption.hiddenAtStart = true;
     TFieldGridColumn pageNo = column(C::colPageNo, "colPageNo", 1, "Page No.", E::SpinEdit,
                                      "PageNo", V::Integer, W::ValueChange);
@@ -65,8 +69,7 @@ std::vector<TFieldGridColumn> buildColumns()
     return {
         column(C::colFieldName, "colFieldName", 0, "Field Name", E::ReadOnly, "Name", V::Text,
                W::Never),
-        column(C::colDataType, "colDataType", 1, "Data Type", E::ReadOnly, "", V::Text,
-               W::Never),
+        column(C::colDataType, "colDataType", 1, "Data Type", E::ReadOnly, "", V::Text, W::Never),
         column(C::colSize, "colSize", 1, "Size", E::ReadOnly, "Size", V::Integer, W::Never),
         // Nothing typed here is stored anywhere, so the cell does not offer to edit.
         column(C::colExpression, "colExpression", 1, "Expression", E::ReadOnly, "Expression",
@@ -74,8 +77,8 @@ std::vector<TFieldGridColumn> buildColumns()
         caption,
         check(C::colPrimaryKey, "colPrimaryKey", 1, "Primary Key", "IsPrimaryKey"),
         pageNo,
-        column(C::colAutoUpdateValue, "colAutoUpdateValue", 1, "Auto-Update Value",
-               E::DropDown, "AutoUpdateValue", V::Text, W::ValueChangeAndCloseUp),
+        column(C::colAutoUpdateValue, "colAutoUpdateValue", 1, "Auto-Update Value", E::DropDown,
+               "AutoUpdateValue", V::Text, W::ValueChangeAndCloseUp),
         check(C::colList, "colList", 2, "List", "ShowOnList"),
         check(C::colExport, "colExport", 2, "Export", "Export"),
         check(C::colSort, "colSort", 2, "Sort", "Sortable"),
@@ -88,34 +91,34 @@ std::vector<TFieldGridColumn> buildColumns()
         check(C::colQuickSearch, "colQuickSearch", 2, "Quick Search", "QuickSearch"),
         check(C::colExtendedSearch, "colExtendedSearch", 2, "Ext. Search", "ExtendedSearch"),
         check(C::colView, "colView", 3, "View", "ShowOnView"),
-        withItems(column(C::colViewTag, "colViewTag", 3, "View Tag", E::FixedDropDown,
-                         "ViewTag", V::Text, W::ValueChangeAndCloseUp),
+        withItems(column(C::colViewTag, "colViewTag", 3, "View Tag", E::FixedDropDown, "ViewTag",
+                         V::Text, W::ValueChangeAndCloseUp),
                   viewTags, true, 0),
         check(C::colEdit, "colEdit", 4, "Edit", "ShowOnEdit"),
         withPropertyEditor(column(C::colTitle, "colTitle", 4, "Title", E::TextWithGlyphButton,
                                   "Title", V::Text, W::ValueChange),
                            3),
         check(C::colReadOnly, "colReadOnly", 4, "Read Only", "ReadOnly"),
-        withItems(column(C::colEditTag, "colEditTag", 4, "Edit Tag", E::FixedDropDown,
-                         "EditTag", V::Text, W::ValueChangeAndCloseUp),
+        withItems(column(C::colEditTag, "colEditTag", 4, "Edit Tag", E::FixedDropDown, "EditTag",
+                         V::Text, W::ValueChangeAndCloseUp),
                   editTags, true, 10),
         check(C::colAdd, "colAdd", 5, "Add", "ShowOnAdd"),
-        column(C::colDefaultValue, "colDefaultValue", 5, "Default Value", E::Text,
-               "DefaultValue", V::Text, W::ValueChange),
+        column(C::colDefaultValue, "colDefaultValue", 5, "Default Value", E::Text, "DefaultValue",
+               V::Text, W::ValueChange),
         check(C::colMultiUpdate, "colMultiUpdate", 6, "Multi-Update", "MultiUpdate"),
         check(C::colSearch, "colSearch", 7, "Search", "AdvancedSearch"),
-        withItems(column(C::colSearchOperator, "colSearchOperator", 7, "Operator",
-                         E::FixedDropDown, "SearchOperator", V::Text, W::ValueChange),
+        withItems(column(C::colSearchOperator, "colSearchOperator", 7, "Operator", E::FixedDropDown,
+                         "SearchOperator", V::Text, W::ValueChange),
                   {}, false, 12),
         column(C::colSearchDefaultValue, "colSearchDefaultValue", 7, "Default Value", E::Text,
                "SearchDefault", V::Text, W::ValueChange),
         withItems(column(C::colSearchOperator2, "colSearchOperator2", 7, "Operator 2",
                          E::FixedDropDown, "SearchOperator2", V::Text, W::ValueChange),
                   {}, false, 12),
-        column(C::colSearchDefaultValue2, "colSearchDefaultValue2", 7, "Default Value 2",
-               E::Text, "SearchDefault2", V::Text, W::ValueChange),
-        column(C::colDetailReport, "colDetailReport", 8, "Detail Report",
-               E::TextWithEllipsisButton, "DetailReport", V::Text, W::Button),
+        column(C::colSearchDefaultValue2, "colSearchDefaultValue2", 7, "Default Value 2", E::Text,
+               "SearchDefault2", V::Text, W::ValueChange),
+        column(C::colDetailReport, "colDetailReport", 8, "Detail Report", E::TextWithEllipsisButton,
+               "DetailReport", V::Text, W::Button),
         check(C::colDrilldownParameter, "colDrilldownParameter", 8, "Parameter",
               "DrilldownParameter"),
     };
@@ -192,8 +195,8 @@ TFieldGridLayout fieldGridLayout(bool reportMode)
         layout.bandVisible[band] = !reportMode;
     layout.bandVisible[8] = reportMode;
     layout.listColumnCaption = reportMode ? QStringLiteral("Show") : QStringLiteral("List");
-    layout.modeColumns = {C::colPageNo, C::colAutoUpdateValue, C::colExport,
-                          C::colAggregate, C::colQuickSearch, C::colSearch};
+    layout.modeColumns = {C::colPageNo,    C::colAutoUpdateValue, C::colExport,
+                          C::colAggregate, C::colQuickSearch,     C::colSearch};
     layout.modeColumnsVisible = !reportMode;
     return layout;
 }

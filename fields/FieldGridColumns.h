@@ -13,11 +13,37 @@
 namespace Fields {
 
 enum class TFieldColumn {
-    colFieldName, colDataType, colSize, colExpression, colCaption, colPrimaryKey, colPageNo,
-    colAutoUpdateValue, colList, colExport, colSort, colAggregate, colWidth, colWrap,
-    colQuickSearch, colExtendedSearch, colView, colViewTag, colEdit, colTitle, colReadOnly,
-    colEditTag, colAdd, colDefaultValue, colMultiUpdate, colSearch, colSearchOperator,
-    colSearchDefaultValue, colSearchOperator2, colSearchDefaultValue2, colDetailReport,
+    colFieldName,
+    colDataType,
+    colSize,
+    colExpression,
+    colCaption,
+    colPrimaryKey,
+    colPageNo,
+    colAutoUpdateValue,
+    colList,
+    colExport,
+    colSort,
+    colAggregate,
+    colWidth,
+    colWrap,
+    colQuickSearch,
+    colExtendedSearch,
+    colView,
+    colViewTag,
+    colEdit,
+    colTitle,
+    colReadOnly,
+    colEditTag,
+    colAdd,
+    colDefaultValue,
+    colMultiUpdate,
+    colSearch,
+    colSearchOperator,
+    colSearchDefaultValue,
+    colSearchOperator2,
+    colSearchDefaultValue2,
+    colDetailReport,
     colDrilldownParameter,
 };
 
@@ -31,17 +57,17 @@ enum class TColumnEditor {
     TextWithEllipsisButton, // the button opens the drill-down dialog
     CheckBox,               // toggled by a click, never edited in place
     SpinEdit,
-    DropDown,               // free text allowed
-    FixedDropDown,          // only listed texts
+    DropDown,      // free text allowed
+    FixedDropDown, // only listed texts
 };
 
 enum class TWriteBack {
     Never,
-    ValueChange,          // every change of the in-place editor
+    ValueChange, // every change of the in-place editor
     ValueChangeAndCloseUp,
-    CloseUp,              // when the drop-down closes
-    Click,                // check-box cells
-    Button,               // through the cell's button only
+    CloseUp, // when the drop-down closes
+    Click,   // check-box cells
+    Button,  // through the cell's button only
 };
 
 enum class TCellValueKind { Text, Integer, Boolean };
@@ -49,16 +75,16 @@ enum class TCellValueKind { Text, Integer, Boolean };
 struct TFieldGridColumn
 {
     TFieldColumn column;
-    QString name;          // the designed control name, "colFieldName"
+    QString name; // the control name, "colFieldName"
     int band;
     QString caption;
     TColumnEditor editor;
     QString modelProperty; // KTVField property; empty where the cell is derived
     TCellValueKind valueKind;
     TWriteBack writeBack;
-    QStringList items;     // fixed drop-down items, in order (the empty text included)
+    QStringList items; // fixed drop-down items, in order (the empty text included)
     bool itemsHaveImages;
-    int dropDownRows;      // 0: the editor's default
+    int dropDownRows; // 0: the editor's default
     int spinMinimum;
     int spinMaximum;
     bool hiddenAtStart;

@@ -10,8 +10,7 @@ TFieldGridDelegate::TFieldGridDelegate(TBandedTreeGrid *grid, ItemsProvider item
     : TBandedGridDelegate(grid)
     , m_items(std::move(items))
     , m_freeTextColumns(std::move(freeTextColumns))
-{
-}
+{}
 
 QWidget *TFieldGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
                                           const QModelIndex &index) const

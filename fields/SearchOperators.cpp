@@ -8,8 +8,8 @@ namespace {
 
 bool hasSearchableLookup(const SearchOperatorFacts &facts)
 {
-    return !facts.linkTable.isEmpty() && !facts.linkField.isEmpty()
-        && !facts.displayField1.isEmpty() && facts.lookupAllowSortSearch;
+    return !facts.linkTable.isEmpty() && !facts.linkField.isEmpty() &&
+           !facts.displayField1.isEmpty() && facts.lookupAllowSortSearch;
 }
 
 bool takesPatterns(const SearchOperatorFacts &facts)

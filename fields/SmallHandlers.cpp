@@ -17,9 +17,12 @@ std::optional<int> pagerStyleForItemIndex(int itemIndex)
 TAutoWidthGrid autoWidthGrid(int tag)
 {
     switch (tag) {
-    case 1: return TAutoWidthGrid::Fields;
-    case 2: return TAutoWidthGrid::Tables;
-    default: return TAutoWidthGrid::None;
+    case 1:
+        return TAutoWidthGrid::Fields;
+    case 2:
+        return TAutoWidthGrid::Tables;
+    default:
+        return TAutoWidthGrid::None;
     }
 }
 

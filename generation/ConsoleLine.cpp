@@ -30,13 +30,13 @@ const QRegularExpression &warningText()
 // Output of node, the .NET build tools and stack traces that means something failed.
 const QRegularExpression &errorText()
 {
-    static const QRegularExpression pattern(QStringLiteral(
-        "^\\[?(Eval|Internal|Syntax|Range|Reference|Type|URI)Error"
-        "|^Error:\\s"
-        "|error\\sCS\\d{4}"
-        "|^MSBUILD\\s:\\serror"
-        "|\\.js:\\d+:\\d+\\)?$"
-        "|\\(<anonymous>\\)$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^\\[?(Eval|Internal|Syntax|Range|Reference|Type|URI)Error"
+                       "|^Error:\\s"
+                       "|error\\sCS\\d{4}"
+                       "|^MSBUILD\\s:\\serror"
+                       "|\\.js:\\d+:\\d+\\)?$"
+                       "|\\(<anonymous>\\)$"));
     return pattern;
 }
 

@@ -92,14 +92,14 @@ bool hasEditedFileField(const KTVTable &object)
     const KTVFieldsPtr fields = object.Fields();
     if (!fields)
         return false;
-    const bool inlineEditing = object.TblInlineEdit() || object.TblInlineAdd()
-                               || object.TblInlineCopy();
+    const bool inlineEditing =
+        object.TblInlineEdit() || object.TblInlineAdd() || object.TblInlineCopy();
     for (int i = 1; i <= fields->Count(); ++i) {
         const KTVFieldPtr field = fields->Item(i);
         if (!field || field->EditTag() != QLatin1String("FILE"))
             continue;
-        if ((field->ShowOnList() && inlineEditing) || field->ShowOnAdd() || field->ShowOnEdit()
-            || field->MultiUpdate())
+        if ((field->ShowOnList() && inlineEditing) || field->ShowOnAdd() || field->ShowOnEdit() ||
+            field->MultiUpdate())
             return true;
     }
     return false;
@@ -145,8 +145,8 @@ std::optional<TCheckFailure> composerCheck(const KTVProject &project, bool inter
 {
     if (!project.UseComposer() || internetAvailable)
         return std::nullopt;
-    const QString lockFile = projectFolderFrom(project.ProjectFolder())
-                             + QStringLiteral("composer.lock");
+    const QString lockFile =
+        projectFolderFrom(project.ProjectFolder()) + QStringLiteral("composer.lock");
     if (!project.ComposerUpdate() && QFileInfo::exists(lockFile))
         return std::nullopt;
     return errorBox(QStringLiteral("To use Composer, please connect to the internet."));

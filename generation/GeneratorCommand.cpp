@@ -4,7 +4,6 @@
 
 #include "platform/SettingsStore.h"
 
-
 namespace Generation {
 
 namespace {
@@ -62,13 +61,13 @@ TGeneratorCommand buildGeneratorCommand(const TGeneratorCommandInputs &inputs)
         generatorScript = withSeparator(inputs.gitPath) + QStringLiteral("syscode/functions.js");
         command.executeDirectory = withSeparator(inputs.baseFolder) + QStringLiteral("node");
     } else {
-        generatorScript = withSeparator(inputs.baseFolder) + QStringLiteral("node/node_modules/")
-                          + productFolderName + QLatin1Char('/') + productFolderName
-                          + QStringLiteral(".js");
+        generatorScript = withSeparator(inputs.baseFolder) + QStringLiteral("node/node_modules/") +
+                          productFolderName + QLatin1Char('/') + productFolderName +
+                          QStringLiteral(".js");
     }
     command.arguments << generatorScript << inputs.generationScript;
-    command.workingDirectory = command.executeDirectory.isEmpty() ? inputs.nodeFolder
-                                                                  : command.executeDirectory;
+    command.workingDirectory =
+        command.executeDirectory.isEmpty() ? inputs.nodeFolder : command.executeDirectory;
     return command;
 }
 

@@ -8,13 +8,13 @@
 // before the run.
 struct TGeneratorCommandInputs
 {
-    QString nodeFolder;             // folder of the node program, no trailing separator; may be empty
-    QString baseFolder;             // the base folder, ending with a separator
-    QVariant maxOldSpaceSize;       // project setting "NodeMaxOldSpaceSize", null when never stored
-    QVariant garbageCollection;     // project setting "NodeGarbageCollection", null when never stored
-    QString gitPath;                // "GitPath" of "Settings\General", read now
-    QString executeDirectory;       // the working folder kept from an earlier run, usually empty
-    QString generationScript;       // path of the generation script the model wrote
+    QString nodeFolder;         // folder of the node program, no trailing separator; may be empty
+    QString baseFolder;         // the base folder, ending with a separator
+    QVariant maxOldSpaceSize;   // project setting "NodeMaxOldSpaceSize", null when never stored
+    QVariant garbageCollection; // project setting "NodeGarbageCollection", null when never stored
+    QString gitPath;            // "GitPath" of "Settings\General", read now
+    QString executeDirectory;   // the working folder kept from an earlier run, usually empty
+    QString generationScript;   // path of the generation script the model wrote
 };
 
 // The generator process: a program and its arguments, each argument one element, never a

@@ -1,9 +1,6 @@
 #include "generation/LineAssembler.h"
 
-TLineAssembler::TLineAssembler()
-    : m_decoder(QStringDecoder::Utf8)
-{
-}
+TLineAssembler::TLineAssembler() : m_decoder(QStringDecoder::Utf8) {}
 
 QStringList TLineAssembler::feed(const QByteArray &bytes)
 {
@@ -38,8 +35,8 @@ QStringList TLineAssembler::splitPending()
         if (character != QLatin1Char('\r') && character != QLatin1Char('\n'))
             continue;
         lines << m_pending.mid(start, i - start);
-        if (character == QLatin1Char('\r') && i + 1 < m_pending.size()
-            && m_pending.at(i + 1) == QLatin1Char('\n'))
+        if (character == QLatin1Char('\r') && i + 1 < m_pending.size() &&
+            m_pending.at(i + 1) == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }

@@ -54,8 +54,8 @@ void revealPagesOf(QWidget *widget)
 bool isWebAddress(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty()
-           && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 } // namespace
@@ -132,8 +132,8 @@ bool TMainFormGenerate::passGenerateChecks()
     }
     project->SetProjectFolder(projectFolder);
     const QString mode = project->OutputNameMode();
-    if (mode == QLatin1String("Prefix") || mode == QLatin1String("Infix")
-        || mode == QLatin1String("Suffix"))
+    if (mode == QLatin1String("Prefix") || mode == QLatin1String("Infix") ||
+        mode == QLatin1String("Suffix"))
         project->SetOutputNameAffix(EditOutFileExt->text());
     refreshViewDefinitions();
     mainForm().m_root->UpdateOutputPages();
@@ -163,8 +163,8 @@ void TMainFormGenerate::refreshViewDefinitions()
     for (int i = 1; i <= database->ObjectCount(); ++i) {
         try {
             const KTVTablePtr object = database->ObjectByIndex(i);
-            if (!object || object->TblType() != QLatin1String("VIEW") || !object->TblGen()
-                || object->ViewDefinition().isEmpty())
+            if (!object || object->TblType() != QLatin1String("VIEW") || !object->TblGen() ||
+                object->ViewDefinition().isEmpty())
                 continue;
             QString name = object->TblName();
             QString definition;

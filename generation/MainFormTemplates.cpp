@@ -46,13 +46,14 @@ int messageBox(const QString &text, TMsgDlgType type, TMsgDlgButtons buttons = m
 void copyOver(const QString &source, const QString &target)
 {
     if (QFileInfo::exists(target) && !QFile::remove(target))
-        throw std::runtime_error(
-            QStringLiteral("Cannot replace %1.").arg(QDir::toNativeSeparators(target)).toStdString());
-    if (!QFile::copy(source, target))
-        throw std::runtime_error(QStringLiteral("Cannot copy %1 to %2.")
-                                     .arg(QDir::toNativeSeparators(source),
-                                          QDir::toNativeSeparators(target))
+        throw std::runtime_error(QStringLiteral("Cannot replace %1.")
+                                     .arg(QDir::toNativeSeparators(target))
                                      .toStdString());
+    if (!QFile::copy(source, target))
+        throw std::runtime_error(
+            QStringLiteral("Cannot copy %1 to %2.")
+                .arg(QDir::toNativeSeparators(source), QDir::toNativeSeparators(target))
+                .toStdString());
 }
 
 // The template member of the request: only for a template file whose zip has a comment.
@@ -99,8 +100,8 @@ QNetworkAccessManager *TMainFormTemplates::templateNetwork()
 
 QString TMainFormTemplates::ProgramDataFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/')
-           + kProductName;
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QLatin1Char('/') + kProductName;
 }
 
 QString TMainFormTemplates::GetTemplateCacheFolder() const
@@ -130,15 +131,17 @@ void TMainFormTemplates::CheckTemplateUpdate()
     const QString checkAddress = generalSetting(QStringLiteral("TemplateCheckUrl"));
     if (checkAddress.isEmpty()) {
         if (m_templateCheckTag == 1)
-            ShowUpdateTemplateStatus(kCheckClient,
-                                     QStringLiteral("No template server is set up (the setting "
-                                                    "\"TemplateCheckUrl\" of Settings\\General is empty)."),
-                                     mtInformation);
+            ShowUpdateTemplateStatus(
+                kCheckClient,
+                QStringLiteral("No template server is set up (the setting "
+                               "\"TemplateCheckUrl\" of Settings\\General is empty)."),
+                mtInformation);
         return;
     }
     const QString templateFile =
         mainForm().m_project ? mainForm().m_project->TemplateFile() : QString();
-    const QString member = m_templateCheckTag != 0 ? templateRequestMember(templateFile) : QString();
+    const QString member =
+        m_templateCheckTag != 0 ? templateRequestMember(templateFile) : QString();
     if (m_templateCheckTag != 0)
         mainForm().SetStatusPanel(kStatusPanel, QStringLiteral("Checking template..."));
     QCoreApplication::processEvents();
@@ -150,9 +153,10 @@ void TMainFormTemplates::CheckTemplateUpdate()
         mainForm().SetStatusPanel(kStatusPanel, QString());
         HttpDoneStream(kCheckClient, body);
     } catch (const std::exception &error) {
-        const QString prefix = m_templateCheckTag != 0
-                                   ? QStringLiteral("Failed to get template information from server: ")
-                                   : QString();
+        const QString prefix =
+            m_templateCheckTag != 0
+                ? QStringLiteral("Failed to get template information from server: ")
+                : QString();
         mainForm().showError(prefix + QString::fromUtf8(error.what()));
     }
 }
@@ -162,8 +166,8 @@ void TMainFormTemplates::HttpDoneStream(int senderTag, const QByteArray &body)
     const Generation::TTemplateCheckReply reply = Generation::parseTemplateCheckReply(body);
     const QString templateFile =
         mainForm().m_project ? mainForm().m_project->TemplateFile() : QString();
-    const Generation::TTemplateCheckVerdict verdict
-        = Generation::evaluateTemplateCheckReply(reply, templateFile, kProductName);
+    const Generation::TTemplateCheckVerdict verdict =
+        Generation::evaluateTemplateCheckReply(reply, templateFile, kProductName);
     switch (verdict.kind) {
     case Generation::TTemplateCheckVerdict::Download:
         m_templateSha256 = reply.sha256;
@@ -243,7 +247,8 @@ void TMainFormTemplates::HttpDoneFile(int senderTag, const QString &fileName)
         installFromUnpackedPackage(senderTag, unzipFolder);
     } catch (const std::exception &error) {
         ShowUpdateTemplateStatus(senderTag,
-                                 QStringLiteral("Failed to update template: ") + QString::fromUtf8(error.what()),
+                                 QStringLiteral("Failed to update template: ") +
+                                     QString::fromUtf8(error.what()),
                                  mtError);
     }
     m_templateCheckTag = 0;
@@ -255,7 +260,8 @@ void TMainFormTemplates::installFromUnpackedPackage(int senderTag, const QString
     const QString newTemplate = unzipFolder + QLatin1Char('/') + mainForm().m_templatePackageName;
     const QString templateFile =
         mainForm().m_project ? mainForm().m_project->TemplateFile() : QString();
-    if (QFileInfo::exists(newTemplate) && !templateFile.isEmpty() && QFileInfo::exists(templateFile)) {
+    if (QFileInfo::exists(newTemplate) && !templateFile.isEmpty() &&
+        QFileInfo::exists(templateFile)) {
         const int newVersion = VersionToNumber(Generation::zipComment(newTemplate));
         const int oldVersion = VersionToNumber(Generation::zipComment(templateFile));
         if (oldVersion >= newVersion) {
@@ -263,10 +269,9 @@ void TMainFormTemplates::installFromUnpackedPackage(int senderTag, const QString
                                      mtInformation);
             return;
         }
-        if (messageBox(QStringLiteral("New template found. Replace ")
-                           + QDir::toNativeSeparators(templateFile) + QLatin1Char('?'),
-                       mtConfirmation, mbOK | mbCancel)
-            == mrCancel) {
+        if (messageBox(QStringLiteral("New template found. Replace ") +
+                           QDir::toNativeSeparators(templateFile) + QLatin1Char('?'),
+                       mtConfirmation, mbOK | mbCancel) == mrCancel) {
             mainForm().SetStatusPanel(kStatusPanel, QString());
             return;
         }
@@ -281,12 +286,12 @@ void TMainFormTemplates::installGeneratorScript(const QString &unzipFolder)
 {
     const QString scriptName = Generation::generatorScriptName(kProductName);
     const QString source = unzipFolder + QLatin1Char('/') + scriptName;
-    QString installFolder = generalSetting(QStringLiteral("InstallPath"),
-                                           QCoreApplication::applicationDirPath());
+    QString installFolder =
+        generalSetting(QStringLiteral("InstallPath"), QCoreApplication::applicationDirPath());
     if (!installFolder.endsWith(QLatin1Char('/')))
         installFolder += QLatin1Char('/');
-    const QString target = installFolder + QStringLiteral("node/node_modules/")
-                           + kProductName.toLower() + QLatin1Char('/') + scriptName;
+    const QString target = installFolder + QStringLiteral("node/node_modules/") +
+                           kProductName.toLower() + QLatin1Char('/') + scriptName;
     if (QFileInfo::exists(source) && QFileInfo::exists(target))
         copyOver(source, target);
 }
@@ -324,11 +329,11 @@ void TMainFormTemplates::dxBarBtnDeleteTemplateCacheClick()
                    mtError);
         return;
     }
-    const QString question
-        = QStringLiteral("Are you sure you want to delete %s?\r\n\r\nNote that all unzipped template "
-                         "files under the folder, modified or unmodifed, will be deleted. This "
-                         "action cannot be undone.")
-              .replace(QLatin1String("%s"), QDir::toNativeSeparators(folder));
+    const QString question =
+        QStringLiteral("Are you sure you want to delete %s?\r\n\r\nNote that all unzipped template "
+                       "files under the folder, modified or unmodifed, will be deleted. This "
+                       "action cannot be undone.")
+            .replace(QLatin1String("%s"), QDir::toNativeSeparators(folder));
     if (messageBox(question, mtConfirmation, mbOK | mbCancel) == mrCancel)
         return;
     QDir(folder).removeRecursively();
@@ -337,5 +342,6 @@ void TMainFormTemplates::dxBarBtnDeleteTemplateCacheClick()
         mainForm().showError(QStringLiteral("Failed to delete ") +
                              QDir::toNativeSeparators(folder));
     else
-        messageBox(QStringLiteral("The template cache has been deleted successfully."), mtInformation);
+        messageBox(QStringLiteral("The template cache has been deleted successfully."),
+                   mtInformation);
 }

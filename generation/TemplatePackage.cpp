@@ -52,7 +52,8 @@ QStringList entryNames(zip_t *archive, const QString &zipFile)
     QStringList names;
     const zip_int64_t count = zip_get_num_entries(archive, 0);
     for (zip_int64_t index = 0; index < count; ++index) {
-        const char *name = zip_get_name(archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
+        const char *name =
+            zip_get_name(archive, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_GUESS);
         if (!name)
             fail(QStringLiteral("Cannot read the entries of \"%1\".")
                      .arg(QDir::toNativeSeparators(zipFile)));
@@ -89,13 +90,15 @@ void writeEntry(zip_t *archive, zip_uint64_t index, const QString &path)
                      .arg(QDir::toNativeSeparators(path), out.errorString()));
     }
     if (read < 0)
-        fail(QStringLiteral("The package entry \"%1\" is damaged.").arg(QFileInfo(path).fileName()));
+        fail(
+            QStringLiteral("The package entry \"%1\" is damaged.").arg(QFileInfo(path).fileName()));
 }
 
 void makeFolder(const QString &folder)
 {
     if (!QDir().mkpath(folder))
-        fail(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(folder)));
+        fail(QStringLiteral("Cannot create the folder \"%1\".")
+                 .arg(QDir::toNativeSeparators(folder)));
 }
 
 } // namespace
@@ -129,8 +132,8 @@ QByteArray readZipEntry(const QString &zipFile, const QString &entryName)
 bool isSafeEntryName(const QString &name)
 {
     static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:"));
-    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\'))
-        || drive.match(name).hasMatch())
+    if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || name.startsWith(QLatin1Char('\\')) ||
+        drive.match(name).hasMatch())
         return false;
     const QStringList parts = name.split(QRegularExpression(QStringLiteral("[/\\\\]")));
     return !parts.contains(QStringLiteral(".."));
@@ -178,8 +181,8 @@ QString updatePackageName(const QString &packageName)
 {
     const QFileInfo info(packageName);
     const QString suffix = info.suffix();
-    return info.completeBaseName() + QStringLiteral("update")
-           + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return info.completeBaseName() + QStringLiteral("update") +
+           (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 QString generatorScriptName(const QString &productName)
@@ -193,9 +196,8 @@ QString templateBackupName(const QString &templateFile, int oldVersion)
 {
     const QFileInfo info(templateFile);
     const QString suffix = info.suffix();
-    return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_')
-           + QString::number(oldVersion)
-           + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QLatin1Char('_') +
+           QString::number(oldVersion) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 } // namespace Generation
@@ -205,9 +207,9 @@ namespace Generation {
 bool isDeletableTemplateCache(const QString &folder, const QString &dataFolder,
                               const QString &templateName)
 {
-    if (templateName.isEmpty() || templateName == QLatin1String(".")
-        || templateName == QLatin1String("..") || templateName.contains(QLatin1Char('/'))
-        || templateName.contains(QLatin1Char('\\')) || dataFolder.isEmpty())
+    if (templateName.isEmpty() || templateName == QLatin1String(".") ||
+        templateName == QLatin1String("..") || templateName.contains(QLatin1Char('/')) ||
+        templateName.contains(QLatin1Char('\\')) || dataFolder.isEmpty())
         return false;
     const QFileInfo info(folder);
     if (info.isSymLink() || info.fileName() != templateName)

@@ -48,8 +48,9 @@ QString productNotice(const TTemplateCheckReply &reply, const QString &productNa
 {
     if (!reply.old || reply.version.isEmpty())
         return {};
-    return productName + QStringLiteral(" v") + reply.version + QStringLiteral(" is released, please visit ")
-           + productName + QStringLiteral(" website to update.");
+    return productName + QStringLiteral(" v") + reply.version +
+           QStringLiteral(" is released, please visit ") + productName +
+           QStringLiteral(" website to update.");
 }
 
 TTemplateCheckVerdict templateVerdict(const QString &serverVersion, const QString &templateFile)
@@ -57,25 +58,31 @@ TTemplateCheckVerdict templateVerdict(const QString &serverVersion, const QStrin
     static const QRegularExpression versionText(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$"));
     if (!versionText.match(serverVersion).hasMatch()) {
         if (serverVersion.isEmpty())
-            return {TTemplateCheckVerdict::Error, QStringLiteral("Failed to get version number from server."), {}};
+            return {TTemplateCheckVerdict::Error,
+                    QStringLiteral("Failed to get version number from server."),
+                    {}};
         return {TTemplateCheckVerdict::Error, serverVersion, {}};
     }
     if (!QFileInfo::exists(templateFile))
         return {TTemplateCheckVerdict::Error,
-                QDir::toNativeSeparators(templateFile) + QStringLiteral(" does not exist."), {}};
+                QDir::toNativeSeparators(templateFile) + QStringLiteral(" does not exist."),
+                {}};
     if (VersionToNumber(zipComment(templateFile)) < VersionToNumber(serverVersion))
         return {TTemplateCheckVerdict::Download, {}, {}};
-    return {TTemplateCheckVerdict::UpToDate, QStringLiteral("Existing template is up-to-date."), {}};
+    return {
+        TTemplateCheckVerdict::UpToDate, QStringLiteral("Existing template is up-to-date."), {}};
 }
 
 void transfer(QNetworkAccessManager &manager, const QUrl &url, const QSslConfiguration &tls,
               const std::function<void(QNetworkReply &)> &onData,
               const std::function<void(QNetworkReply &, qint64)> &onProgress)
 {
-    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 || url.host().isEmpty())
-        throw std::runtime_error(QStringLiteral("Only https addresses are used for the template server, not \"%1\".")
-                                     .arg(url.toDisplayString())
-                                     .toStdString());
+    if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty())
+        throw std::runtime_error(
+            QStringLiteral("Only https addresses are used for the template server, not \"%1\".")
+                .arg(url.toDisplayString())
+                .toStdString());
     QNetworkRequest request(url);
     request.setSslConfiguration(tls);
     request.setTransferTimeout(kTransferTimeoutMs);
@@ -118,7 +125,8 @@ void transfer(QNetworkAccessManager &manager, const QUrl &url, const QSslConfigu
 
 } // namespace
 
-QString templateCheckQuery(const QString &app, const QString &version, const QString &templateMember)
+QString templateCheckQuery(const QString &app, const QString &version,
+                           const QString &templateMember)
 {
     QByteArray json = "{\"app\":" + jsonString(app) + ",\"ver\":" + jsonString(version);
     if (!templateMember.isEmpty())
@@ -130,7 +138,8 @@ QString templateCheckQuery(const QString &app, const QString &version, const QSt
 QUrl templateCheckUrl(const QString &checkAddress, const QString &app, const QString &version,
                       const QString &templateMember)
 {
-    return QUrl(checkAddress + QStringLiteral("?q=") + templateCheckQuery(app, version, templateMember),
+    return QUrl(checkAddress + QStringLiteral("?q=") +
+                    templateCheckQuery(app, version, templateMember),
                 QUrl::StrictMode);
 }
 
@@ -138,8 +147,8 @@ TTemplateCheckReply parseTemplateCheckReply(const QByteArray &body)
 {
     QByteArray base64 = body;
     base64.replace('\r', QByteArray()).replace('\n', QByteArray());
-    const auto decoded = QByteArray::fromBase64Encoding(base64.trimmed(),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64.trimmed(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         throw std::runtime_error("The server's reply is not Base64 text.");
     const QJsonDocument document = QJsonDocument::fromJson(*decoded);

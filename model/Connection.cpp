@@ -125,7 +125,7 @@ QString providerName(const QString &dbType)
 {
     static const std::pair<const char *, const char *> providers[] = {
         {"MySQL", "MySQL"},   {"PostgreSQL", "PostgreSQL"}, {"Microsoft SQL Server", "SQL Server"},
-        {"Oracle", "Oracle"}, {"SQLITE", "SQLite"},
+        {"Oracle", "Oracle"}, {"SQLITE", "SQLite"},         {"ODBC", "ODBC"},
     };
     for (const auto &[type, provider] : providers) {
         if (dbType.compare(QLatin1String(type), Qt::CaseInsensitive) == 0)
@@ -160,6 +160,9 @@ QString providerName(const QString &dbType)
     args.SslCipherList = values.dbSslCipherList;
     args.SslKey = values.dbSslKey;
     args.SslMode = values.dbSslMode;
+    if (args.ProviderName == QLatin1String("SQL Server") ||
+        args.ProviderName == QLatin1String("ODBC"))
+        args.ConnectionString = values.dbConnStr;
     return args;
 }
 

@@ -46,27 +46,42 @@ public:
     QVariant Property(const QString &key) const override;
     bool SetProperty(const QString &key, const QVariant &value) override;
 
-#define MODEL_FIELD_PROPERTY(Type, Name)                                                       \
-    Type Name() const override { return m_values.get<Type>(FieldProperty::Name); }             \
-    void Set##Name(KTVIn<Type> value) override                                                 \
-    {                                                                                          \
-        setValue(FieldProperty::Name, QVariant::fromValue<Type>(value));                       \
+#define MODEL_FIELD_PROPERTY(Type, Name)                                                           \
+    Type Name() const override                                                                     \
+    {                                                                                              \
+        return m_values.get<Type>(FieldProperty::Name);                                            \
+    }                                                                                              \
+    void Set##Name(KTVIn<Type> value) override                                                     \
+    {                                                                                              \
+        setValue(FieldProperty::Name, QVariant::fromValue<Type>(value));                           \
     }
     KTV_FIELD_PROPERTIES(MODEL_FIELD_PROPERTY)
 #undef MODEL_FIELD_PROPERTY
 
-    const PropertyValues &values() const { return m_values; }
+    const PropertyValues &values() const
+    {
+        return m_values;
+    }
     // Stores a value of the property's type (or converts it); records the change.
     void setValue(int index, const QVariant &value);
     // Stores a value of the property's type as read from a file; records no change.
-    void loadValue(int index, const QVariant &value) { m_values.load(index, value); }
-    void reserveValues(size_t count) { m_values.reserve(count); }
+    void loadValue(int index, const QVariant &value)
+    {
+        m_values.load(index, value);
+    }
+    void reserveValues(size_t count)
+    {
+        m_values.reserve(count);
+    }
     // Takes every editable property of another field (copying settings, synchronisation).
     void copySettingsFrom(const Field &other);
-    void setTracker(std::shared_ptr<ChangeTracker> tracker) { m_tracker = std::move(tracker); }
+    void setTracker(std::shared_ptr<ChangeTracker> tracker)
+    {
+        m_tracker = std::move(tracker);
+    }
 
 private:
-    template <typename T>
+    template<typename T>
     void setFact(T &member, const T &value);
 
     std::shared_ptr<ChangeTracker> m_tracker;

@@ -6,10 +6,7 @@
 
 namespace Model {
 
-Fields::Fields(std::shared_ptr<ChangeTracker> tracker)
-    : m_tracker(std::move(tracker))
-{
-}
+Fields::Fields(std::shared_ptr<ChangeTracker> tracker) : m_tracker(std::move(tracker)) {}
 
 KTVFieldPtr Fields::Item(int i) const
 {
@@ -82,10 +79,12 @@ std::shared_ptr<Field> Fields::field(const QString &name) const
 
 const std::vector<std::shared_ptr<Field>> &Fields::ordered() const
 {
-    if (m_orderedGeneration != m_tracker->orderGeneration || m_orderedItemsVersion != m_itemsVersion) {
+    if (m_orderedGeneration != m_tracker->orderGeneration ||
+        m_orderedItemsVersion != m_itemsVersion) {
         m_ordered = m_items;
-        std::stable_sort(m_ordered.begin(), m_ordered.end(),
-                         [](const auto &a, const auto &b) { return a->Position() < b->Position(); });
+        std::stable_sort(m_ordered.begin(), m_ordered.end(), [](const auto &a, const auto &b) {
+            return a->Position() < b->Position();
+        });
         m_orderedGeneration = m_tracker->orderGeneration;
         m_orderedItemsVersion = m_itemsVersion;
     }

@@ -67,7 +67,8 @@ QJsonArray foreignKeysArray(const ForeignKeys &keys)
                                  {QStringLiteral("Fields"), QJsonArray::fromStringList(key.fields)},
                                  {QStringLiteral("ReferencedSchema"), key.referencedSchema},
                                  {QStringLiteral("ReferencedObject"), key.referencedObject},
-                                 {QStringLiteral("ReferencedFields"), QJsonArray::fromStringList(key.referencedFields)}});
+                                 {QStringLiteral("ReferencedFields"),
+                                  QJsonArray::fromStringList(key.referencedFields)}});
     return array;
 }
 
@@ -83,8 +84,8 @@ QString privateBaseFolder()
     const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (!runtime.isEmpty() && QFileInfo(runtime).isDir())
         return runtime;
-    const QString cache =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Varnisto");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                          QStringLiteral("/Varnisto");
     QDir().mkpath(cache);
     return cache;
 }
@@ -92,19 +93,19 @@ QString privateBaseFolder()
 bool isTrue(const QVariant &value)
 {
     const QString text = value.toString().trimmed();
-    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || text == QLatin1String("1");
+    return text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ||
+           text == QLatin1String("1");
 }
 
 } // namespace
 
-GenerationScript::GenerationScript(const Project &project, const QString &projectFile, KTVLineSink sink,
-                                   AbortCheck aborted)
+GenerationScript::GenerationScript(const Project &project, const QString &projectFile,
+                                   KTVLineSink sink, AbortCheck aborted)
     : m_project(project)
     , m_projectFile(projectFile)
     , m_sink(std::move(sink))
     , m_abortCheck(std::move(aborted))
-{
-}
+{}
 
 bool GenerationScript::say(const QString &line)
 {
@@ -146,19 +147,21 @@ std::optional<QJsonObject> GenerationScript::content()
         return std::nullopt;
 
     const QString templatePath = QFileInfo(templateFile).absoluteFilePath();
-    QJsonObject script{{QStringLiteral("FormatVersion"), 1},
-                       {QStringLiteral("GenAll"), isTrue(m_project.setting(QStringLiteral("GenAll")))},
-                       {QStringLiteral("TemplateFile"), templatePath},
-                       {QStringLiteral("TemplateCacheFolder"), templateCacheFolder(templatePath)},
-                       {QStringLiteral("ProjectFolder"), QFileInfo(projectFolder).absoluteFilePath()},
-                       {QStringLiteral("Project"), projectObject()},
-                       {QStringLiteral("Database"), databaseObject()},
-                       {QStringLiteral("OtherFiles"), filesArray(*m_project.otherFiles())}};
+    QJsonObject script{
+        {QStringLiteral("FormatVersion"), 1},
+        {QStringLiteral("GenAll"), isTrue(m_project.setting(QStringLiteral("GenAll")))},
+        {QStringLiteral("TemplateFile"), templatePath},
+        {QStringLiteral("TemplateCacheFolder"), templateCacheFolder(templatePath)},
+        {QStringLiteral("ProjectFolder"), QFileInfo(projectFolder).absoluteFilePath()},
+        {QStringLiteral("Project"), projectObject()},
+        {QStringLiteral("Database"), databaseObject()},
+        {QStringLiteral("OtherFiles"), filesArray(*m_project.otherFiles())}};
     QJsonArray objects;
     const auto tables = m_project.database()->tables();
     for (int i = 1; i <= tables->Count(); ++i) {
         const auto table = std::static_pointer_cast<Table>(tables->Item(i));
-        if (OutputPages::isGenerated(*table) && !say(QStringLiteral("Preparing ") + table->TblName()))
+        if (OutputPages::isGenerated(*table) &&
+            !say(QStringLiteral("Preparing ") + table->TblName()))
             return std::nullopt;
         objects.append(tableObject(*table));
     }
@@ -194,7 +197,8 @@ QString GenerationScript::absoluteDatabaseFile() const
     const QString file = m_project.database()->DbPhyPath();
     if (file.isEmpty() || QFileInfo(file).isAbsolute())
         return file;
-    const QDir base = m_projectFile.isEmpty() ? QDir::current() : QFileInfo(m_projectFile).absoluteDir();
+    const QDir base =
+        m_projectFile.isEmpty() ? QDir::current() : QFileInfo(m_projectFile).absoluteDir();
     return QDir::cleanPath(base.absoluteFilePath(file));
 }
 
@@ -249,8 +253,8 @@ QJsonObject GenerationScript::fieldObject(const Field &field) const
 
 QString GenerationScript::writeFile(const QByteArray &json)
 {
-    QTemporaryDir folder(privateBaseFolder() + QLatin1Char('/') + QLatin1String(folderPrefix)
-                         + QStringLiteral("XXXXXX"));
+    QTemporaryDir folder(privateBaseFolder() + QLatin1Char('/') + QLatin1String(folderPrefix) +
+                         QStringLiteral("XXXXXX"));
     if (!folder.isValid() || !QFile::setPermissions(folder.path(), ownerOnlyFolder)) {
         m_error = QStringLiteral("Cannot create a private folder for the generation script: %1")
                       .arg(folder.errorString());
@@ -259,9 +263,10 @@ QString GenerationScript::writeFile(const QByteArray &json)
     const QString path = folder.filePath(QLatin1String(fileName));
     QFile file(path);
     // Created owner-only from the start, so the password is never readable by others.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile) || file.write(json) != json.size()
-        || !file.flush()) {
-        m_error = QStringLiteral("Cannot write the generation script %1: %2").arg(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile) ||
+        file.write(json) != json.size() || !file.flush()) {
+        m_error = QStringLiteral("Cannot write the generation script %1: %2")
+                      .arg(path, file.errorString());
         return {};
     }
     file.close();
@@ -273,8 +278,8 @@ bool removeGenerationScript(const QString &path)
 {
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    if (info.fileName() != QLatin1String(GenerationScript::fileName)
-        || !folder.dirName().startsWith(QLatin1String(GenerationScript::folderPrefix)))
+    if (info.fileName() != QLatin1String(GenerationScript::fileName) ||
+        !folder.dirName().startsWith(QLatin1String(GenerationScript::folderPrefix)))
         return false;
     if (info.exists() && !QFile::remove(info.absoluteFilePath()))
         return false;

@@ -25,7 +25,8 @@ public:
 
     // projectFile: the project's file, from whose folder a relative SQLite file is found;
     // sink: where progress lines go (may be empty); aborted: polled after each line.
-    GenerationScript(const Project &project, const QString &projectFile, KTVLineSink sink, AbortCheck aborted);
+    GenerationScript(const Project &project, const QString &projectFile, KTVLineSink sink,
+                     AbortCheck aborted);
 
     // The script's path; empty when it failed (error()) or was aborted (wasAborted()).
     QString write();

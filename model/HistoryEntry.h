@@ -8,13 +8,10 @@ namespace Model {
 class HistoryEntry : public KTVHistoryEntry
 {
 public:
-    HistoryEntry(const QString &versionId, const QString &message, const QString &dateTime, const QString &version)
-        : m_versionId(versionId)
-        , m_message(message)
-        , m_dateTime(dateTime)
-        , m_version(version)
-    {
-    }
+    HistoryEntry(const QString &versionId, const QString &message, const QString &dateTime,
+                 const QString &version)
+        : m_versionId(versionId), m_message(message), m_dateTime(dateTime), m_version(version)
+    {}
 
     QString Message() const override { return m_message; }
     QString DateTime() const override { return m_dateTime; }

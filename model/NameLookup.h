@@ -8,8 +8,9 @@
 namespace Model::Names {
 
 // The item whose name matches exactly, else the first that matches ignoring letter case.
-template <typename Item, typename NameOf>
-std::shared_ptr<Item> find(const std::vector<std::shared_ptr<Item>> &items, const QString &name, NameOf nameOf)
+template<typename Item, typename NameOf>
+std::shared_ptr<Item> find(const std::vector<std::shared_ptr<Item>> &items, const QString &name,
+                           NameOf nameOf)
 {
     std::shared_ptr<Item> caseless;
     for (const auto &item : items) {

@@ -24,10 +24,7 @@ public:
         bool noHeaderFooter = false;
     };
 
-    explicit OtherFile(Values values)
-        : m_values(std::move(values))
-    {
-    }
+    explicit OtherFile(Values values) : m_values(std::move(values)) {}
 
     QString Id() const override { return m_values.id; }
     QString FileName() const override { return m_values.fileName; }
@@ -37,7 +34,10 @@ public:
     void SetOutput(bool output) override { m_values.output = output; }
     bool HasNoHeaderFooter() const override { return m_values.hasNoHeaderFooter; }
     bool NoHeaderFooter() const override { return m_values.noHeaderFooter; }
-    void SetNoHeaderFooter(bool noHeaderFooter) override { m_values.noHeaderFooter = noHeaderFooter; }
+    void SetNoHeaderFooter(bool noHeaderFooter) override
+    {
+        m_values.noHeaderFooter = noHeaderFooter;
+    }
 
     QString builder() const { return m_values.builder; }
 

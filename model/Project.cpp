@@ -23,8 +23,7 @@ Project::Project()
     : m_tracker(std::make_shared<ChangeTracker>())
     , m_id(newProjectId())
     , m_values(Schemas::project())
-{
-}
+{}
 
 QString Project::newProjectId()
 {
@@ -78,7 +77,8 @@ void Project::setSetting(const QString &name, const QVariant &value)
         setValue(index, value);
         return;
     }
-    const QString text = value.typeId() == QMetaType::Bool ? Properties::toText(value) : value.toString();
+    const QString text =
+        value.typeId() == QMetaType::Bool ? Properties::toText(value) : value.toString();
     const QString key = name.toLower();
     const auto it = m_settings.find(key);
     if (it != m_settings.end() && it->second == text)

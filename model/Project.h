@@ -39,11 +39,14 @@ public:
     std::shared_ptr<Model::OtherFiles> otherFiles() const { return m_otherFiles; }
     const KTVLineSink &consoleSink() const { return m_consoleSink; }
 
-#define MODEL_PROJECT_PROPERTY(Type, Name)                                                     \
-    Type Name() const override { return m_values.get<Type>(ProjectProperty::Name); }           \
-    void Set##Name(KTVIn<Type> value) override                                                 \
-    {                                                                                          \
-        setValue(ProjectProperty::Name, QVariant::fromValue<Type>(value));                     \
+#define MODEL_PROJECT_PROPERTY(Type, Name)                                                         \
+    Type Name() const override                                                                     \
+    {                                                                                              \
+        return m_values.get<Type>(ProjectProperty::Name);                                          \
+    }                                                                                              \
+    void Set##Name(KTVIn<Type> value) override                                                     \
+    {                                                                                              \
+        setValue(ProjectProperty::Name, QVariant::fromValue<Type>(value));                         \
     }
     KTV_PROJECT_PROPERTIES(MODEL_PROJECT_PROPERTY)
 #undef MODEL_PROJECT_PROPERTY
@@ -52,28 +55,61 @@ public:
     QVariant setting(const QString &name) const;
     void setSetting(const QString &name, const QVariant &value);
     // The free settings, keyed by lower-case name: (name as first written, text).
-    const QMap<QString, std::pair<QString, QString>> &freeSettings() const { return m_settings; }
+    const QMap<QString, std::pair<QString, QString>> &freeSettings() const
+    {
+        return m_settings;
+    }
 
-    const PropertyValues &values() const { return m_values; }
+    const PropertyValues &values() const
+    {
+        return m_values;
+    }
     void setValue(int index, const QVariant &value);
 
-    std::shared_ptr<Model::Database> database() const { return m_database; }
+    std::shared_ptr<Model::Database> database() const
+    {
+        return m_database;
+    }
     // Creates an empty main database in place of the current one.
     std::shared_ptr<Model::Database> createDatabase();
     // Puts a database made with this project's tracker in place of the current one.
     void replaceDatabase(std::shared_ptr<Model::Database> database);
     void removeDatabase();
 
-    void setLastError(const QString &text) { m_lastError = text; }
-    void setOpenWarning(const QString &text) { m_openWarning = text; }
-    void setHistory(std::vector<KTVHistoryEntryPtr> entries) { m_history = std::move(entries); }
+    void setLastError(const QString &text)
+    {
+        m_lastError = text;
+    }
+    void setOpenWarning(const QString &text)
+    {
+        m_openWarning = text;
+    }
+    void setHistory(std::vector<KTVHistoryEntryPtr> entries)
+    {
+        m_history = std::move(entries);
+    }
     // The secret service's record of the project's secrets (model/ProjectSecrets.h).
-    ProjectSecrets::State &secrets() { return m_secrets; }
-    const ProjectSecrets::State &secrets() const { return m_secrets; }
+    ProjectSecrets::State &secrets()
+    {
+        return m_secrets;
+    }
+    const ProjectSecrets::State &secrets() const
+    {
+        return m_secrets;
+    }
 
-    bool modified() const { return m_tracker->modified; }
-    void setModified(bool modified) { m_tracker->modified = modified; }
-    std::shared_ptr<ChangeTracker> tracker() const { return m_tracker; }
+    bool modified() const
+    {
+        return m_tracker->modified;
+    }
+    void setModified(bool modified)
+    {
+        m_tracker->modified = modified;
+    }
+    std::shared_ptr<ChangeTracker> tracker() const
+    {
+        return m_tracker;
+    }
 
     static QString newProjectId();
 

@@ -10,8 +10,7 @@ constexpr int updatableAttribute = 4;
 
 } // namespace
 
-ProjectBuilder::ProjectBuilder(const QString &projectName)
-    : m_project(std::make_shared<Project>())
+ProjectBuilder::ProjectBuilder(const QString &projectName) : m_project(std::make_shared<Project>())
 {
     m_project->SetProjectName(projectName);
     m_project->createDatabase();
@@ -24,7 +23,8 @@ ProjectBuilder &ProjectBuilder::addTables(int tableCount, int fieldsPerTable, co
         const auto table = addTable(prefix + QString::number(t));
         for (int f = 1; f <= fieldsPerTable; ++f) {
             const QString name = table->TblName() + QStringLiteral("_f") + QString::number(f);
-            const auto field = addField(*table, name, f == 1 ? adInteger : adVarWChar, f == 1 ? 0 : 50, f == 1);
+            const auto field =
+                addField(*table, name, f == 1 ? adInteger : adVarWChar, f == 1 ? 0 : 50, f == 1);
             if (f == 1) {
                 field->SetIsPrimaryKey(true);
                 table->SetPrimaryKey(name);
@@ -41,8 +41,8 @@ std::shared_ptr<Table> ProjectBuilder::addTable(const QString &name, const QStri
     return table;
 }
 
-std::shared_ptr<Field> ProjectBuilder::addField(Table &table, const QString &name, int adoType, int size,
-                                                bool autoIncrement)
+std::shared_ptr<Field> ProjectBuilder::addField(Table &table, const QString &name, int adoType,
+                                                int size, bool autoIncrement)
 {
     const auto field = table.fields()->add(name);
     field->SetAdoType(adoType);

@@ -58,8 +58,7 @@ ProjectGit::ProjectGit(const QString &projectFile, Credentials credentials)
     , m_folder(QFileInfo(projectFile).absolutePath())
     , m_credentials(std::move(credentials))
     , m_git(QStandardPaths::findExecutable(QStringLiteral("git")))
-{
-}
+{}
 
 ProjectGit::~ProjectGit() = default;
 
@@ -97,7 +96,8 @@ ProjectGit::Run ProjectGit::run(const QStringList &arguments, int timeLimitMs)
     git.setWorkingDirectory(m_folder);
     git.setStandardInputFile(QProcess::nullDevice());
     // No credential helper of the user's configuration gets to store the password.
-    git.start(m_git, QStringList{QStringLiteral("-c"), QStringLiteral("credential.helper=")} + arguments);
+    git.start(m_git,
+              QStringList{QStringLiteral("-c"), QStringLiteral("credential.helper=")} + arguments);
     if (!git.waitForStarted(timeLimitMs))
         return result;
     if (!git.waitForFinished(timeLimitMs)) {
@@ -128,9 +128,13 @@ QString ProjectGit::failure(const QString &what, const Run &result) const
     if (m_git.isEmpty())
         return QStringLiteral("Git is not installed: no \"git\" program was found on the PATH.");
     if (!result.finished && result.errors == "timeout")
-        return QStringLiteral("%1 did not finish within %2 seconds.").arg(what).arg(timeLimits().commandMs / 1000);
-    const QString reason = clean(lines(result.errors).isEmpty() ? lines(result.output) : lines(result.errors));
-    return reason.isEmpty() ? QStringLiteral("%1 failed.").arg(what) : QStringLiteral("%1 failed: %2").arg(what, reason);
+        return QStringLiteral("%1 did not finish within %2 seconds.")
+            .arg(what)
+            .arg(timeLimits().commandMs / 1000);
+    const QString reason =
+        clean(lines(result.errors).isEmpty() ? lines(result.output) : lines(result.errors));
+    return reason.isEmpty() ? QStringLiteral("%1 failed.").arg(what)
+                            : QStringLiteral("%1 failed: %2").arg(what, reason);
 }
 
 QString ProjectGit::noWorkTree() const
@@ -142,14 +146,15 @@ QString ProjectGit::noWorkTree() const
 
 QString ProjectGit::topLevel()
 {
-    const Run result = run({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")}, timeLimits().commandMs);
+    const Run result = run({QStringLiteral("rev-parse"), QStringLiteral("--show-toplevel")},
+                           timeLimits().commandMs);
     return result.finished && result.exitCode == 0 ? lines(result.output) : QString();
 }
 
 QString ProjectGit::currentBranch()
 {
-    const Run result = run({QStringLiteral("symbolic-ref"), QStringLiteral("--short"), QStringLiteral("-q"),
-                            QStringLiteral("HEAD")},
+    const Run result = run({QStringLiteral("symbolic-ref"), QStringLiteral("--short"),
+                            QStringLiteral("-q"), QStringLiteral("HEAD")},
                            timeLimits().commandMs);
     return result.finished && result.exitCode == 0 ? lines(result.output) : QString();
 }
@@ -161,7 +166,8 @@ QString ProjectGit::remoteName(QString *error)
     const QStringList names = lines(remotes.output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString wanted = withoutTrailingSlashes(m_credentials.remoteUrl);
     for (const QString &name : names) {
-        const Run url = run({QStringLiteral("remote"), QStringLiteral("get-url"), name.trimmed()}, timeLimits().commandMs);
+        const Run url = run({QStringLiteral("remote"), QStringLiteral("get-url"), name.trimmed()},
+                            timeLimits().commandMs);
         if (!wanted.isEmpty() && withoutTrailingSlashes(lines(url.output)) == wanted)
             return name.trimmed();
     }
@@ -177,15 +183,18 @@ QString ProjectGit::remoteName(QString *error)
     if (names.contains(QStringLiteral("origin")))
         return QStringLiteral("origin");
     if (error)
-        *error = names.isEmpty() ? QStringLiteral("The Git repository of \"%1\" has no remote.").arg(m_folder)
-                                 : QStringLiteral("The Git repository of \"%1\" has no remote for the address \"%2\".")
-                                       .arg(m_folder, clean(m_credentials.remoteUrl));
+        *error = names.isEmpty()
+                     ? QStringLiteral("The Git repository of \"%1\" has no remote.").arg(m_folder)
+                     : QStringLiteral(
+                           "The Git repository of \"%1\" has no remote for the address \"%2\".")
+                           .arg(m_folder, clean(m_credentials.remoteUrl));
     return {};
 }
 
 QString ProjectGit::fetch(const QString &remote)
 {
-    const Run result = run({QStringLiteral("fetch"), QStringLiteral("--quiet"), remote}, timeLimits().fetchMs);
+    const Run result =
+        run({QStringLiteral("fetch"), QStringLiteral("--quiet"), remote}, timeLimits().fetchMs);
     if (result.finished && result.exitCode == 0)
         return {};
     if (!result.finished && result.errors == "timeout")
@@ -201,8 +210,9 @@ QString ProjectGit::trackingRef(const QString &remote, const QString &branch)
 
 bool ProjectGit::refExists(const QString &ref)
 {
-    const Run result = run({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), ref},
-                           timeLimits().commandMs);
+    const Run result =
+        run({QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("-q"), ref},
+            timeLimits().commandMs);
     return result.finished && result.exitCode == 0;
 }
 
@@ -212,8 +222,9 @@ QString ProjectGit::branchStatus(bool fetchFirst)
         return {};
     const QString branch = currentBranch();
     if (branch.isEmpty()) {
-        const Run head = run({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")},
-                             timeLimits().commandMs);
+        const Run head =
+            run({QStringLiteral("rev-parse"), QStringLiteral("--short"), QStringLiteral("HEAD")},
+                timeLimits().commandMs);
         return lines(head.output);
     }
     const QString remote = remoteName(nullptr);
@@ -224,10 +235,11 @@ QString ProjectGit::branchStatus(bool fetchFirst)
     const QString tracking = trackingRef(remote, branch);
     if (!refExists(tracking))
         return branch + kAhead; // the branch is not on the remote yet
-    const Run counts = run({QStringLiteral("rev-list"), QStringLiteral("--left-right"), QStringLiteral("--count"),
-                            QStringLiteral("HEAD...") + tracking},
+    const Run counts = run({QStringLiteral("rev-list"), QStringLiteral("--left-right"),
+                            QStringLiteral("--count"), QStringLiteral("HEAD...") + tracking},
                            timeLimits().commandMs);
-    const QStringList numbers = lines(counts.output).split(QRegularExpression(QStringLiteral("\\s+")));
+    const QStringList numbers =
+        lines(counts.output).split(QRegularExpression(QStringLiteral("\\s+")));
     QString status = branch;
     if (numbers.size() == 2 && numbers.at(1).toInt() > 0)
         status += kBehind;
@@ -240,8 +252,8 @@ QString ProjectGit::branchStatus(bool fetchFirst)
 // kept as a saved version first, then the file goes back to its committed state.
 void ProjectGit::keepUncommittedProjectFile()
 {
-    const Run changed = run({QStringLiteral("status"), QStringLiteral("--porcelain"), QStringLiteral("--"),
-                             m_projectFile},
+    const Run changed = run({QStringLiteral("status"), QStringLiteral("--porcelain"),
+                             QStringLiteral("--"), m_projectFile},
                             timeLimits().commandMs);
     if (lines(changed.output).isEmpty() || lines(changed.output).startsWith(QLatin1String("??")))
         return;
@@ -280,7 +292,8 @@ QString ProjectGit::pull()
     if (!refExists(tracking))
         return QStringLiteral("The remote has no branch \"%1\".").arg(branch);
     keepUncommittedProjectFile();
-    const Run merge = run({QStringLiteral("merge"), QStringLiteral("--no-edit"), tracking}, timeLimits().commandMs);
+    const Run merge = run({QStringLiteral("merge"), QStringLiteral("--no-edit"), tracking},
+                          timeLimits().commandMs);
     if (merge.finished && merge.exitCode == 0)
         return {};
     // A merge that stopped half-way leaves the work tree as it was before.
@@ -296,8 +309,9 @@ QString ProjectGit::push()
     if (!error.isEmpty())
         return error;
     const QString ref = QStringLiteral("refs/heads/") + branch;
-    const Run result = run({QStringLiteral("push"), QStringLiteral("--quiet"), remote, ref + QLatin1Char(':') + ref},
-                           timeLimits().commandMs);
+    const Run result = run(
+        {QStringLiteral("push"), QStringLiteral("--quiet"), remote, ref + QLatin1Char(':') + ref},
+        timeLimits().commandMs);
     if (result.finished && result.exitCode == 0)
         return {};
     return failure(QStringLiteral("Push"), result);
@@ -313,12 +327,14 @@ QString ProjectGit::revertToHead()
 {
     if (topLevel().isEmpty())
         return noWorkTree();
-    const Run committed = run({QStringLiteral("show"), QStringLiteral("HEAD:./") + QFileInfo(m_projectFile).fileName()},
-                              timeLimits().commandMs);
+    const Run committed = run(
+        {QStringLiteral("show"), QStringLiteral("HEAD:./") + QFileInfo(m_projectFile).fileName()},
+        timeLimits().commandMs);
     if (!committed.finished || committed.exitCode != 0)
         return QStringLiteral("\"%1\" is not committed in its Git repository.").arg(m_projectFile);
     if (QFileInfo::exists(m_projectFile)) {
-        const QString error = History::record(m_projectFile, QStringLiteral("Before revert to HEAD"));
+        const QString error =
+            History::record(m_projectFile, QStringLiteral("Before revert to HEAD"));
         if (!error.isEmpty())
             return error;
     }
@@ -331,7 +347,9 @@ namespace {
 
 ProjectGit::Credentials credentialsOf(const KTV &root)
 {
-    const auto text = [&root](const char *name) { return root.Setting(QString::fromLatin1(name)).toString(); };
+    const auto text = [&root](const char *name) {
+        return root.Setting(QString::fromLatin1(name)).toString();
+    };
     return {text("GitRemoteUrl"), text("GitUserName"), text("GitPassword")};
 }
 

@@ -60,7 +60,8 @@ SaveTicket prepareSave(Project &project)
     const QString id = project.ProjectID();
     TSecretStore store = secretStore();
     const bool keychain = store.kind() == TSecretStore::TKind::Keychain;
-    const bool idChanged = keychain && !state.keychainProjectId.isEmpty() && state.keychainProjectId != id;
+    const bool idChanged =
+        keychain && !state.keychainProjectId.isEmpty() && state.keychainProjectId != id;
     for (const QString &name : names()) {
         const QString value = valueOf(project, name);
         Record &record = state.records[name];

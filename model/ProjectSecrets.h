@@ -21,8 +21,8 @@ const QStringList &names();
 struct SaveTicket
 {
     State before;
-    QStringList storedNow;  // stored under the project's identifier by this save
-    QStringList toMove;     // unchanged, kept under an earlier identifier
+    QStringList storedNow; // stored under the project's identifier by this save
+    QStringList toMove;    // unchanged, kept under an earlier identifier
 };
 
 // Before the project is written: hands changed secrets to the secret service and keeps what

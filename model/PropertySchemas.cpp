@@ -20,11 +20,19 @@ PropertyTable buildProject()
     table.addAlias(QStringLiteral("OutputFileNameStyle"), QStringLiteral("OutputNameMode"));
     table.addAlias(QStringLiteral("Lowercase"), QStringLiteral("LowercaseOutputNames"));
     static const char *const twins[][2] = {
-        {"TopPager", "PagingAtTop"}, {"BottomPager", "PagingAtBottom"}, {"RecPerPage", "RecordsPerPage"},
-        {"GroupPerPage", "GroupsPerPage"}, {"MultiColumn", "RecordsPerRow"}, {"LinkButton", "ButtonsAsLinks"},
-        {"ListOptionBtnDropdown", "LinkButtonDropdown"}, {"PagerBtnDropdown", "PagerButtonDropdown"},
-        {"MultiDelete", "MultipleDelete"}, {"ListPageExport", "ListExport"}, {"ViewPagePager", "ViewPaging"},
-        {"ViewPageExport", "ViewExport"}, {"EditPagePager", "EditPaging"},
+        {"TopPager", "PagingAtTop"},
+        {"BottomPager", "PagingAtBottom"},
+        {"RecPerPage", "RecordsPerPage"},
+        {"GroupPerPage", "GroupsPerPage"},
+        {"MultiColumn", "RecordsPerRow"},
+        {"LinkButton", "ButtonsAsLinks"},
+        {"ListOptionBtnDropdown", "LinkButtonDropdown"},
+        {"PagerBtnDropdown", "PagerButtonDropdown"},
+        {"MultiDelete", "MultipleDelete"},
+        {"ListPageExport", "ListExport"},
+        {"ViewPagePager", "ViewPaging"},
+        {"ViewPageExport", "ViewExport"},
+        {"EditPagePager", "EditPaging"},
         {"ExportOptionBtnDropdown", "ExportButtonDropdown"},
     };
     for (const auto &twin : twins)
@@ -38,10 +46,19 @@ PropertyTable buildDatabase()
     KTV_DATABASE_PROPERTIES(MODEL_PROPERTY_ADD)
     table.setNotPersisted(QStringLiteral("DbPWD"));
     static const char *const aliases[][2] = {
-        {"Name", "DbName"}, {"Host", "DbHost"}, {"Port", "DbPort"}, {"UserName", "DbUID"},
-        {"Password", "DbPWD"}, {"Schema", "DbSchema"}, {"PhysicalPath", "DbPhyPath"},
-        {"SslCaCert", "DbSslCaCert"}, {"SslCert", "DbSslCert"}, {"SslCipherList", "DbSslCipherList"},
-        {"SslKey", "DbSslKey"}, {"SslMode", "DbSslMode"}, {"UserLevelPermissionTable", "PermissionTable"},
+        {"Name", "DbName"},
+        {"Host", "DbHost"},
+        {"Port", "DbPort"},
+        {"UserName", "DbUID"},
+        {"Password", "DbPWD"},
+        {"Schema", "DbSchema"},
+        {"PhysicalPath", "DbPhyPath"},
+        {"SslCaCert", "DbSslCaCert"},
+        {"SslCert", "DbSslCert"},
+        {"SslCipherList", "DbSslCipherList"},
+        {"SslKey", "DbSslKey"},
+        {"SslMode", "DbSslMode"},
+        {"UserLevelPermissionTable", "PermissionTable"},
     };
     for (const auto &alias : aliases)
         table.addAlias(QLatin1String(alias[0]), QLatin1String(alias[1]));
@@ -54,12 +71,21 @@ PropertyTable buildTable()
     KTV_TABLE_PROPERTIES(MODEL_PROPERTY_ADD)
     KTV_TABLE_NAMED_OPTIONS(MODEL_PROPERTY_ADD)
     static const char *const aliases[][2] = {
-        {"TblShowReport", "ShowReport"}, {"TblRptShowDetails", "ShowDetailSummary"},
-        {"TblRowSum", "IncludeRowSums"}, {"TblRptShowPageTotal", "ShowPageSummary"},
-        {"TblRptShowGrandTotal", "ShowGrandSummary"}, {"TblRptShowSummaryView", "ShowSummaryView"},
-        {"ReportType", "ReportKind"}, {"SourceTable", "SourceObject"}, {"Generate", "TblGen"},
-        {"InlineAdd", "TblInlineAdd"}, {"InlineCopy", "TblInlineCopy"}, {"InlineEdit", "TblInlineEdit"},
-        {"DetailAdd", "TblDetailAdd"}, {"DetailEdit", "TblDetailEdit"}, {"KeyFields", "PrimaryKey"},
+        {"TblShowReport", "ShowReport"},
+        {"TblRptShowDetails", "ShowDetailSummary"},
+        {"TblRowSum", "IncludeRowSums"},
+        {"TblRptShowPageTotal", "ShowPageSummary"},
+        {"TblRptShowGrandTotal", "ShowGrandSummary"},
+        {"TblRptShowSummaryView", "ShowSummaryView"},
+        {"ReportType", "ReportKind"},
+        {"SourceTable", "SourceObject"},
+        {"Generate", "TblGen"},
+        {"InlineAdd", "TblInlineAdd"},
+        {"InlineCopy", "TblInlineCopy"},
+        {"InlineEdit", "TblInlineEdit"},
+        {"DetailAdd", "TblDetailAdd"},
+        {"DetailEdit", "TblDetailEdit"},
+        {"KeyFields", "PrimaryKey"},
     };
     for (const auto &alias : aliases)
         table.addAlias(QLatin1String(alias[0]), QLatin1String(alias[1]));
@@ -71,16 +97,30 @@ PropertyTable buildField()
     PropertyTable table;
     KTV_FIELD_PROPERTIES(MODEL_PROPERTY_ADD)
     static const char *const aliases[][2] = {
-        {"FldIsKey", "IsPrimaryKey"}, {"FldCaption", "Caption"}, {"FldPageNo", "PageNo"},
-        {"FldList", "ShowOnList"}, {"FldMultiUpdate", "MultiUpdate"}, {"FldEditTag", "EditTag"},
-        {"FldForceSelection", "ForceSelection"}, {"FldLookupKind", "LookupKind"},
-        {"FldLookupTable", "LinkTable"}, {"FldRegister", "OnRegisterPage"}, {"FldGroupBy", "GroupLevel"},
-        {"FldGroupSummary", "ShowGroupSummary"}, {"FldSortOrder", "SortPosition"},
-        {"FldSortDirection", "SortOrder"}, {"FldCrosstabSummary", "CrosstabValueLines"},
-        {"FldTitle", "Title"}, {"FldErrMsg", "ValidationMessage"}, {"FldAlt", "ImageAlt"},
-        {"FldTagLnkDisplay", "DisplayField1"}, {"FldTagLnkDisp2", "DisplayField2"},
-        {"FldTagLnkDisp3", "DisplayField3"}, {"FldTagLnkDisp4", "DisplayField4"},
-        {"CustomMsg", "CustomMessage"}, {"FldDtFormat", "DateFormatId"},
+        {"FldIsKey", "IsPrimaryKey"},
+        {"FldCaption", "Caption"},
+        {"FldPageNo", "PageNo"},
+        {"FldList", "ShowOnList"},
+        {"FldMultiUpdate", "MultiUpdate"},
+        {"FldEditTag", "EditTag"},
+        {"FldForceSelection", "ForceSelection"},
+        {"FldLookupKind", "LookupKind"},
+        {"FldLookupTable", "LinkTable"},
+        {"FldRegister", "OnRegisterPage"},
+        {"FldGroupBy", "GroupLevel"},
+        {"FldGroupSummary", "ShowGroupSummary"},
+        {"FldSortOrder", "SortPosition"},
+        {"FldSortDirection", "SortOrder"},
+        {"FldCrosstabSummary", "CrosstabValueLines"},
+        {"FldTitle", "Title"},
+        {"FldErrMsg", "ValidationMessage"},
+        {"FldAlt", "ImageAlt"},
+        {"FldTagLnkDisplay", "DisplayField1"},
+        {"FldTagLnkDisp2", "DisplayField2"},
+        {"FldTagLnkDisp3", "DisplayField3"},
+        {"FldTagLnkDisp4", "DisplayField4"},
+        {"CustomMsg", "CustomMessage"},
+        {"FldDtFormat", "DateFormatId"},
     };
     for (const auto &alias : aliases)
         table.addAlias(QLatin1String(alias[0]), QLatin1String(alias[1]));

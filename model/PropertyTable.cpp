@@ -54,7 +54,8 @@ void PropertyTable::setDefault(const QString &name, const QVariant &value)
     const int index = indexOf(name);
     Q_ASSERT(index >= 0);
     bool ok = true;
-    m_defs[size_t(index)].defaultValue = Properties::convert(m_defs[size_t(index)].type, value, &ok);
+    m_defs[size_t(index)].defaultValue =
+        Properties::convert(m_defs[size_t(index)].type, value, &ok);
 }
 
 void PropertyTable::setNotPersisted(const QString &name)
@@ -74,15 +75,17 @@ void PropertyTable::addAlias(const QString &alias, const QString &canonical)
 
 void PropertyTable::addExactName(const QString &name, int index)
 {
-    const auto at = std::lower_bound(m_byExactName.begin(), m_byExactName.end(), name,
-                                     [](const auto &entry, const QString &key) { return entry.first < key; });
+    const auto at =
+        std::lower_bound(m_byExactName.begin(), m_byExactName.end(), name,
+                         [](const auto &entry, const QString &key) { return entry.first < key; });
     m_byExactName.insert(at, {name, index});
 }
 
 int PropertyTable::indexOfExact(QStringView name) const
 {
-    const auto at = std::lower_bound(m_byExactName.begin(), m_byExactName.end(), name,
-                                     [](const auto &entry, QStringView key) { return QStringView(entry.first) < key; });
+    const auto at = std::lower_bound(
+        m_byExactName.begin(), m_byExactName.end(), name,
+        [](const auto &entry, QStringView key) { return QStringView(entry.first) < key; });
     return at != m_byExactName.end() && QStringView(at->first) == name ? at->second : -1;
 }
 
@@ -121,7 +124,8 @@ QVariant convert(PropertyType type, const QVariant &value, bool *ok)
         if (!*ok)
             return zeroOf(type);
         if (type == PropertyType::Int) {
-            if (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max()) {
+            if (number < std::numeric_limits<int>::min() ||
+                number > std::numeric_limits<int>::max()) {
                 *ok = false;
                 return zeroOf(type);
             }

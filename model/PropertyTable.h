@@ -47,16 +47,28 @@ private:
     std::vector<std::pair<QString, int>> m_byExactName; // sorted by name
 };
 
-template <typename T>
+template<typename T>
 constexpr PropertyType propertyTypeOf();
-template <>
-constexpr PropertyType propertyTypeOf<QString>() { return PropertyType::Text; }
-template <>
-constexpr PropertyType propertyTypeOf<bool>() { return PropertyType::Bool; }
-template <>
-constexpr PropertyType propertyTypeOf<int>() { return PropertyType::Int; }
-template <>
-constexpr PropertyType propertyTypeOf<qint64>() { return PropertyType::Int64; }
+template<>
+constexpr PropertyType propertyTypeOf<QString>()
+{
+    return PropertyType::Text;
+}
+template<>
+constexpr PropertyType propertyTypeOf<bool>()
+{
+    return PropertyType::Bool;
+}
+template<>
+constexpr PropertyType propertyTypeOf<int>()
+{
+    return PropertyType::Int;
+}
+template<>
+constexpr PropertyType propertyTypeOf<qint64>()
+{
+    return PropertyType::Int64;
+}
 
 namespace Properties {
 // Turns a value written by a caller or read from a file into the property's type. Texts

@@ -10,8 +10,9 @@ namespace {
 
 auto findEntry(const std::vector<std::pair<int, QVariant>> &entries, int index)
 {
-    return std::lower_bound(entries.begin(), entries.end(), index,
-                            [](const std::pair<int, QVariant> &entry, int key) { return entry.first < key; });
+    return std::lower_bound(
+        entries.begin(), entries.end(), index,
+        [](const std::pair<int, QVariant> &entry, int key) { return entry.first < key; });
 }
 
 } // namespace

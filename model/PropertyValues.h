@@ -12,15 +12,12 @@ namespace Model {
 class PropertyValues
 {
 public:
-    explicit PropertyValues(const PropertyTable &table)
-        : m_table(&table)
-    {
-    }
+    explicit PropertyValues(const PropertyTable &table) : m_table(&table) {}
 
     const PropertyTable &table() const { return *m_table; }
 
     QVariant value(int index) const;
-    template <typename T>
+    template<typename T>
     T get(int index) const
     {
         return value(index).template value<T>();

@@ -31,7 +31,8 @@ std::shared_ptr<Field> copyField(const Field &field, const std::shared_ptr<Chang
     return target;
 }
 
-std::shared_ptr<Table> copyObject(const Table &source, const std::shared_ptr<ChangeTracker> &tracker)
+std::shared_ptr<Table> copyObject(const Table &source,
+                                  const std::shared_ptr<ChangeTracker> &tracker)
 {
     auto copy = std::make_shared<Table>(source.TblName(), source.TblType(), tracker);
     copy->setLinkDbId(source.LinkDbID());
@@ -53,7 +54,8 @@ void adoptDatabase(Project &project, const Database &source)
     const auto database = project.createDatabase();
     for (const auto &[index, value] : source.values().entries())
         database->setValue(index, value);
-    database->setServerFacts(source.DbProvider(), source.ServerVersion(), source.QuoteStart(), source.QuoteEnd());
+    database->setServerFacts(source.DbProvider(), source.ServerVersion(), source.QuoteStart(),
+                             source.QuoteEnd());
     for (const auto &object : source.tables()->items())
         database->tables()->append(copyObject(*object, database->tables()->tracker()));
 }
@@ -81,7 +83,8 @@ QString importReports(Project &project, const QString &path)
     if (!result.error.isEmpty())
         return result.error;
     if (result.kind != ProjectFile::Kind::ReportProject)
-        return QStringLiteral("The file \"%1\" is not a report project (a Varnisto report project file, %2).")
+        return QStringLiteral(
+                   "The file \"%1\" is not a report project (a Varnisto report project file, %2).")
             .arg(name, fileExtension);
     const auto source = result.project->database();
     if (!source)

@@ -26,7 +26,8 @@ void copyFacts(Field &target, const Field &source)
 QString sourceProblem(const std::shared_ptr<Table> &source, const QString &sourceName)
 {
     if (!source || sourceName.isEmpty())
-        return QStringLiteral("The source object \"%1\" of the report is not in the database.").arg(sourceName);
+        return QStringLiteral("The source object \"%1\" of the report is not in the database.")
+            .arg(sourceName);
     if (!source->ErrorText().isEmpty())
         return QStringLiteral("The source object \"%1\" of the report is invalid: %2")
             .arg(source->TblName(), source->ErrorText());

@@ -32,10 +32,7 @@ bool isTrue(const QVariant &value)
 
 } // namespace
 
-Root::Root()
-    : m_project(std::make_shared<Model::Project>())
-{
-}
+Root::Root() : m_project(std::make_shared<Model::Project>()) {}
 
 KTVProjectPtr Root::Project() const
 {
@@ -101,7 +98,8 @@ bool Root::OpenProject(const QString &path, bool sync)
         return openReportProject(path);
     if (result.kind != ProjectFile::Kind::Project) {
         m_project->setLastError(
-            QStringLiteral("The file \"%1\" holds project defaults, not a project.").arg(QFileInfo(path).fileName()));
+            QStringLiteral("The file \"%1\" holds project defaults, not a project.")
+                .arg(QFileInfo(path).fileName()));
         return false;
     }
     ProjectSecrets::restoreAfterOpen(*result.project);
@@ -127,9 +125,10 @@ bool Root::OpenProject(const QString &path, bool sync)
 bool Root::openReportProject(const QString &path)
 {
     if (!isTrue(m_project->setting(importSetting))) {
-        m_project->setLastError(QStringLiteral("The file \"%1\" is a report project. Import it into a project "
-                                               "(Import Report Project) instead of opening it.")
-                                    .arg(QFileInfo(path).fileName()));
+        m_project->setLastError(
+            QStringLiteral("The file \"%1\" is a report project. Import it into a project "
+                           "(Import Report Project) instead of opening it.")
+                .arg(QFileInfo(path).fileName()));
         return false;
     }
     if (!ImportProject(path))
@@ -147,7 +146,8 @@ bool Root::importRelatedReports(Model::Project &project, const QString &path, bo
 {
     if (!confirmed || project.RelatedProject().isEmpty())
         return true;
-    const QString related = QFileInfo(path).absoluteDir().absoluteFilePath(project.RelatedProject());
+    const QString related =
+        QFileInfo(path).absoluteDir().absoluteFilePath(project.RelatedProject());
     const QString error = ReportImport::importReports(project, related);
     if (error.isEmpty()) {
         project.setModified(true);
@@ -245,7 +245,8 @@ namespace {
 
 // Reads the schema; the text of a failure never holds the password.
 ::Database::TSchemaSnapshot readSchema(const KTVConnectValues &values, const QString &projectFile,
-                                       const ::Database::TSchemaReadOptions &options, QString &error,
+                                       const ::Database::TSchemaReadOptions &options,
+                                       QString &error,
                                        ::Database::TSchemaSession *session = nullptr)
 {
     try {
@@ -291,7 +292,8 @@ void Root::LoadTable(const QString &name)
     const auto database = m_project->database();
     const auto table = database ? database->tables()->table(name) : nullptr;
     if (!table) {
-        m_project->setLastError(QStringLiteral("There is no object \"%1\" in the database.").arg(name));
+        m_project->setLastError(
+            QStringLiteral("There is no object \"%1\" in the database.").arg(name));
         return;
     }
     QString error;
@@ -299,13 +301,16 @@ void Root::LoadTable(const QString &name)
     // Only this object's columns, keys and indexes are read.
     ::Database::TSchemaReadOptions options;
     options.objectName = table->TblName();
-    const auto snapshot = readSchema(stored, m_projectFile, options, error, &database->schemaSession());
+    const auto snapshot =
+        readSchema(stored, m_projectFile, options, error, &database->schemaSession());
     if (!error.isEmpty()) {
         // A project opened by another user, or where the keychain is out of reach, has no
         // password: say so rather than leave only the server's refusal.
-        if (stored.dbPWD.isEmpty() && Connection::providerName(stored.dbType) != QLatin1String("SQLite"))
+        if (stored.dbPWD.isEmpty() &&
+            Connection::providerName(stored.dbType) != QLatin1String("SQLite"))
             error = QStringLiteral("No password is stored for the database \"%1\": connect on the "
-                                   "Database tab again. (%2)").arg(database->DbName(), error);
+                                   "Database tab again. (%2)")
+                        .arg(database->DbName(), error);
         m_project->setLastError(error);
         return;
     }
@@ -315,7 +320,8 @@ void Root::LoadTable(const QString &name)
             return;
         }
     }
-    m_project->setLastError(QStringLiteral("The object \"%1\" is no longer in the database.").arg(table->TblName()));
+    m_project->setLastError(
+        QStringLiteral("The object \"%1\" is no longer in the database.").arg(table->TblName()));
 }
 
 void Root::UnloadTable(const QString &name)
@@ -325,7 +331,8 @@ void Root::UnloadTable(const QString &name)
     const auto database = m_project->database();
     const auto table = database ? database->tables()->table(name) : nullptr;
     if (!table) {
-        m_project->setLastError(QStringLiteral("There is no object \"%1\" in the database.").arg(name));
+        m_project->setLastError(
+            QStringLiteral("There is no object \"%1\" in the database.").arg(name));
         return;
     }
     // The fields stay with their settings; loading again reads their facts anew.

@@ -11,7 +11,8 @@ int Root::UpdateOutputPages()
     requireOpenProject();
     m_project->setLastError({});
     QString error;
-    const std::optional<PageManifest> manifest = OutputPages::readManifest(m_project->TemplateFile(), &error);
+    const std::optional<PageManifest> manifest =
+        OutputPages::readManifest(m_project->TemplateFile(), &error);
     if (!manifest) {
         m_project->setLastError(error);
         return 0;

@@ -15,7 +15,8 @@ QStringList splitLabels(const QString &text)
     for (int i = 0; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() && text.at(i + 1) == QLatin1Char('"')) {
+            if (c == QLatin1Char('"') && i + 1 < text.size() &&
+                text.at(i + 1) == QLatin1Char('"')) {
                 current += c;
                 ++i;
             } else if (c == QLatin1Char('"')) {
@@ -45,8 +46,7 @@ Table::Table(const QString &name, const QString &type, std::shared_ptr<ChangeTra
     , m_type(type.toUpper())
     , m_fields(std::make_shared<Model::Fields>(m_tracker))
     , m_values(Schemas::table())
-{
-}
+{}
 
 QString Table::pageCaption(int page) const
 {
@@ -97,7 +97,7 @@ void Table::copySettingsFrom(const Table &other)
     }
 }
 
-template <typename T>
+template<typename T>
 static void setMember(T &member, const T &value, ChangeTracker &tracker)
 {
     if (member == value)
@@ -106,12 +106,33 @@ static void setMember(T &member, const T &value, ChangeTracker &tracker)
     tracker.modified = true;
 }
 
-void Table::setName(const QString &name) { setMember(m_name, name, *m_tracker); }
-void Table::setType(const QString &type) { setMember(m_type, type.toUpper(), *m_tracker); }
-void Table::setLoaded(bool loaded) { m_loaded = loaded; }
-void Table::setLinkDbId(const QString &id) { setMember(m_linkDbId, id, *m_tracker); }
-void Table::setSchema(const QString &schema) { setMember(m_schema, schema, *m_tracker); }
-void Table::setVar(const QString &var) { setMember(m_var, var, *m_tracker); }
-void Table::setForeignKeys(ForeignKeys keys) { setMember(m_foreignKeys, keys, *m_tracker); }
+void Table::setName(const QString &name)
+{
+    setMember(m_name, name, *m_tracker);
+}
+void Table::setType(const QString &type)
+{
+    setMember(m_type, type.toUpper(), *m_tracker);
+}
+void Table::setLoaded(bool loaded)
+{
+    m_loaded = loaded;
+}
+void Table::setLinkDbId(const QString &id)
+{
+    setMember(m_linkDbId, id, *m_tracker);
+}
+void Table::setSchema(const QString &schema)
+{
+    setMember(m_schema, schema, *m_tracker);
+}
+void Table::setVar(const QString &var)
+{
+    setMember(m_var, var, *m_tracker);
+}
+void Table::setForeignKeys(ForeignKeys keys)
+{
+    setMember(m_foreignKeys, keys, *m_tracker);
+}
 
 } // namespace Model

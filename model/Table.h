@@ -35,31 +35,52 @@ public:
     QVariant Property(const QString &key) const override;
     void SetProperty(const QString &key, const QVariant &value) override;
 
-#define MODEL_TABLE_PROPERTY(Type, Name)                                                       \
-    Type Name() const override { return m_values.get<Type>(TableProperty::Name); }             \
-    void Set##Name(KTVIn<Type> value) override                                                 \
-    {                                                                                          \
-        setValue(TableProperty::Name, QVariant::fromValue<Type>(value));                       \
+#define MODEL_TABLE_PROPERTY(Type, Name)                                                           \
+    Type Name() const override                                                                     \
+    {                                                                                              \
+        return m_values.get<Type>(TableProperty::Name);                                            \
+    }                                                                                              \
+    void Set##Name(KTVIn<Type> value) override                                                     \
+    {                                                                                              \
+        setValue(TableProperty::Name, QVariant::fromValue<Type>(value));                           \
     }
     KTV_TABLE_PROPERTIES(MODEL_TABLE_PROPERTY)
 #undef MODEL_TABLE_PROPERTY
 
     void setName(const QString &name);
     void setType(const QString &type);
-    void setErrorText(const QString &text) { m_errorText = text; }
+    void setErrorText(const QString &text)
+    {
+        m_errorText = text;
+    }
     void setLoaded(bool loaded);
     void setLinkDbId(const QString &id);
     void setSchema(const QString &schema);
     void setVar(const QString &var);
-    const ForeignKeys &foreignKeys() const { return m_foreignKeys; }
+    const ForeignKeys &foreignKeys() const
+    {
+        return m_foreignKeys;
+    }
     void setForeignKeys(ForeignKeys keys);
 
-    std::shared_ptr<Model::Fields> fields() const { return m_fields; }
-    const PropertyValues &values() const { return m_values; }
+    std::shared_ptr<Model::Fields> fields() const
+    {
+        return m_fields;
+    }
+    const PropertyValues &values() const
+    {
+        return m_values;
+    }
     void setValue(int index, const QVariant &value);
     // Stores a value of the property's type as read from a file; records no change.
-    void loadValue(int index, const QVariant &value) { m_values.load(index, value); }
-    void reserveValues(size_t count) { m_values.reserve(count); }
+    void loadValue(int index, const QVariant &value)
+    {
+        m_values.load(index, value);
+    }
+    void reserveValues(size_t count)
+    {
+        m_values.reserve(count);
+    }
     // Takes every option of another object (not its name, kind or order).
     void copySettingsFrom(const Table &other);
 

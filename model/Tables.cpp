@@ -6,10 +6,7 @@
 
 namespace Model {
 
-Tables::Tables(std::shared_ptr<ChangeTracker> tracker)
-    : m_tracker(std::move(tracker))
-{
-}
+Tables::Tables(std::shared_ptr<ChangeTracker> tracker) : m_tracker(std::move(tracker)) {}
 
 KTVTablePtr Tables::Item(int i) const
 {
@@ -108,10 +105,12 @@ std::shared_ptr<Table> Tables::table(const QString &name) const
 
 const std::vector<std::shared_ptr<Table>> &Tables::ordered() const
 {
-    if (m_orderedGeneration != m_tracker->orderGeneration || m_orderedItemsVersion != m_itemsVersion) {
+    if (m_orderedGeneration != m_tracker->orderGeneration ||
+        m_orderedItemsVersion != m_itemsVersion) {
         m_ordered = m_items;
-        std::stable_sort(m_ordered.begin(), m_ordered.end(),
-                         [](const auto &a, const auto &b) { return a->TblOrder() < b->TblOrder(); });
+        std::stable_sort(m_ordered.begin(), m_ordered.end(), [](const auto &a, const auto &b) {
+            return a->TblOrder() < b->TblOrder();
+        });
         m_orderedGeneration = m_tracker->orderGeneration;
         m_orderedItemsVersion = m_itemsVersion;
     }

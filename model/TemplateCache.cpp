@@ -9,7 +9,8 @@ namespace Model {
 QString templateCacheFolder(const QString &templateFile)
 {
     const QString appData = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    return QDir::cleanPath(appData + QStringLiteral("/Varnisto/") + QFileInfo(templateFile).completeBaseName());
+    return QDir::cleanPath(appData + QStringLiteral("/Varnisto/") +
+                           QFileInfo(templateFile).completeBaseName());
 }
 
 } // namespace Model

@@ -43,7 +43,10 @@ private:
 class TBookmarkScope
 {
 public:
-    explicit TBookmarkScope(TCurrentObject &current) : m_current(current) { m_current.SetBookmark(); }
+    explicit TBookmarkScope(TCurrentObject &current) : m_current(current)
+    {
+        m_current.SetBookmark();
+    }
     ~TBookmarkScope();
     TBookmarkScope(const TBookmarkScope &) = delete;
     TBookmarkScope &operator=(const TBookmarkScope &) = delete;

@@ -2,10 +2,10 @@
 
 TFieldLists::TFieldLists(TCurrentObject &current, const TObjectKindList &kinds)
     : m_current(current), m_kinds(kinds)
-{
-}
+{}
 
-void TFieldLists::GetFld(const QString &tableName, TFieldList &list, const TCheckFieldFunc &filter) const
+void TFieldLists::GetFld(const QString &tableName, TFieldList &list,
+                         const TCheckFieldFunc &filter) const
 {
     const KTVFieldPtr currentField = m_current.GetCurrentField();
     list.clear();

@@ -86,7 +86,8 @@ void TMainFormObjects::Timer2Timer()
     if (nodeRole(node) == nrField)
         node = node->parent();
     const KTVDatabasePtr db = objectTree()->current.database();
-    const KTVTablePtr table = db && nodeRole(node) == nrObject ? db->TableByName(objectNameOf(node)) : nullptr;
+    const KTVTablePtr table =
+        db && nodeRole(node) == nrObject ? db->TableByName(objectNameOf(node)) : nullptr;
     if (QAction *unload = mainForm().action(QStringLiteral("dxBarBtnUnloadTable")))
         unload->setEnabled(table && table->Loaded() && mainForm().PROJECT() &&
                            mainForm().PROJECT()->DynamicLoad());
@@ -127,7 +128,8 @@ void TMainFormObjects::RefreshReportNode(const QString &name)
     mainForm().ROOT()->SynchronizeReport(name);
     const KTVDatabasePtr db = objectTree()->current.database();
     const KTVTablePtr report = db ? db->TableByName(name) : nullptr;
-    QTreeWidgetItem *node = childByName(categoryNode(treeRoot(), QStringLiteral("Reports")), RoleObject, name);
+    QTreeWidgetItem *node =
+        childByName(categoryNode(treeRoot(), QStringLiteral("Reports")), RoleObject, name);
     if (!report || !node)
         return;
     const int image = Reports::GetReportImageIndex(*report);
@@ -183,7 +185,8 @@ void TMainFormObjects::UpdateTreeViewOrder(const QString &type)
             const KTVTablesPtr tables = db->Tables();
             for (int i = 1; tables && i <= tables->Count(); ++i) {
                 const KTVTablePtr table = tables->Item(i);
-                if (table && Objects::categoryOfKind(Objects::objectKindCode(*table), table->TblType()) == type)
+                if (table && Objects::categoryOfKind(Objects::objectKindCode(*table),
+                                                     table->TblType()) == type)
                     names << table->TblName();
             }
             followOrder(category, names, RoleObject);

@@ -49,7 +49,8 @@ std::optional<QString> readDirect(const KTVDatabase &database, TdbType type,
     try {
         module.HttpUrl.clear();
         module.Open(viewOpenArgs(database, type, projectFile));
-        if (const std::optional<QString> definition = Database::readViewDefinition(module, statement))
+        if (const std::optional<QString> definition =
+                Database::readViewDefinition(module, statement))
             sql = *definition;
         return std::nullopt;
     } catch (const TDatabaseError &error) {
@@ -101,10 +102,10 @@ bool TMainFormViews::DoView(const QString &action, QString &name, QString &sql)
     std::optional<Database::TViewStatement> statement;
     if (database && !Database::viewProviderName(type).isEmpty()) {
         const auto [open, close] = viewQuotes();
-        statement = Database::showViewStatement(
-            {type, database->DbName(), database->DbSchema(), database->DbProvider(),
-             database->ServerVersion(), open, close},
-            name);
+        statement = Database::showViewStatement({type, database->DbName(), database->DbSchema(),
+                                                 database->DbProvider(), database->ServerVersion(),
+                                                 open, close},
+                                                name);
     }
     if (!statement) {
         sql.clear();

@@ -15,8 +15,8 @@ const QString kLinkTable = QStringLiteral("LINKTABLE");
 const QList<TCategory> &categories()
 {
     static const QList<TCategory> list = {
-        {QStringLiteral("Tables"), 34},       {QStringLiteral("Views"), 35},
-        {QStringLiteral("Custom Views"), 70}, {QStringLiteral("Reports"), 68},
+        {QStringLiteral("Tables"), 34},        {QStringLiteral("Views"), 35},
+        {QStringLiteral("Custom Views"), 70},  {QStringLiteral("Reports"), 68},
         {QStringLiteral("Custom Files"), 119}, {QStringLiteral("Linked Tables"), 121},
     };
     return list;

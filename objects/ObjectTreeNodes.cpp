@@ -55,9 +55,10 @@ void setStateIcon(QTreeWidgetItem *node, int state)
     if (state < 0)
         node->setData(0, Qt::CheckStateRole, QVariant());
     else
-        node->setCheckState(0, state == Objects::stateGenerated || state == Objects::stateGeneratedHot
-                                   ? Qt::Checked
-                                   : Qt::Unchecked);
+        node->setCheckState(0,
+                            state == Objects::stateGenerated || state == Objects::stateGeneratedHot
+                                ? Qt::Checked
+                                : Qt::Unchecked);
 }
 
 int stateOf(const KTVTable &table)
@@ -105,7 +106,8 @@ QModelIndex indexOfNode(QTreeWidget *tree, QTreeWidgetItem *node)
 
 } // namespace ObjectTree
 
-void TObjectTreeDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+void TObjectTreeDelegate::initStyleOption(QStyleOptionViewItem *option,
+                                          const QModelIndex &index) const
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const int state = index.data(ObjectTree::RoleState).toInt();

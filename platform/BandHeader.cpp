@@ -6,8 +6,7 @@
 
 #include <algorithm>
 
-TBandHeader::TBandHeader(QWidget *parent)
-    : QHeaderView(Qt::Horizontal, parent)
+TBandHeader::TBandHeader(QWidget *parent) : QHeaderView(Qt::Horizontal, parent)
 {
     setSectionsMovable(false);
     setSectionsClickable(false);

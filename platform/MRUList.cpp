@@ -15,9 +15,7 @@ QString entryName(int position)
 } // namespace
 
 TMRUList::TMRUList(TSettingsStore &store, const QString &section, int maxCount)
-    : m_store(store)
-    , m_section(section)
-    , m_maxCount(std::max(1, maxCount))
+    : m_store(store), m_section(section), m_maxCount(std::max(1, maxCount))
 {
     reload();
 }

@@ -55,8 +55,8 @@ TSecretStore::TKind TSecretStore::detect()
     QKeychain::ReadPasswordJob probe(serviceName());
     probe.setKey(QStringLiteral("probe/availability"));
     runJob(probe);
-    const bool answers = probe.error() == QKeychain::NoError
-                         || probe.error() == QKeychain::EntryNotFound;
+    const bool answers =
+        probe.error() == QKeychain::NoError || probe.error() == QKeychain::EntryNotFound;
     return answers ? TKind::Keychain : TKind::SealedInProject;
 }
 
@@ -90,8 +90,7 @@ QString TSecretStore::unseal(const QString &sealed)
     if (!sealed.startsWith(QLatin1String(sealedPrefix)))
         return {};
     const QByteArray k = key(false);
-    const QByteArray box =
-        QByteArray::fromBase64(sealed.mid(int(strlen(sealedPrefix))).toLatin1());
+    const QByteArray box = QByteArray::fromBase64(sealed.mid(int(strlen(sealedPrefix))).toLatin1());
     const qsizetype overhead = crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES;
     if (k.isEmpty() || box.size() < overhead)
         return {};
@@ -100,8 +99,7 @@ QString TSecretStore::unseal(const QString &sealed)
     if (crypto_secretbox_open_easy(reinterpret_cast<unsigned char *>(plain.data()),
                                    nonce + crypto_secretbox_NONCEBYTES,
                                    quint64(box.size() - crypto_secretbox_NONCEBYTES), nonce,
-                                   reinterpret_cast<const unsigned char *>(k.constData()))
-        != 0)
+                                   reinterpret_cast<const unsigned char *>(k.constData())) != 0)
         return {};
     return QString::fromUtf8(plain);
 }

@@ -14,8 +14,8 @@ class TSecretStore
 {
 public:
     enum class TKind {
-        Keychain,        // store() returns an empty text: nothing goes into the project file
-        SealedInProject  // store() returns the sealed text that the project file keeps
+        Keychain,       // store() returns an empty text: nothing goes into the project file
+        SealedInProject // store() returns the sealed text that the project file keeps
     };
 
     TSecretStore(TSettingsStore &settings, TKind kind);

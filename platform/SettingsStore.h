@@ -8,9 +8,9 @@
 #include <memory>
 #include <optional>
 
-// The program's settings store: the registry key "\Software\Varnisto\17.0\" of the design,
+// The program's settings store: the registry key "\Software\Varnisto\17.0\" on Windows,
 // kept here as the INI file "Varnisto/17.0.ini" in the user's configuration folder.
-// Sections are written as in the design ("Settings\General"); section and value names are
+// Sections are written with backslashes ("Settings\General"); section and value names are
 // matched ignoring letter case, as the registry does. Every write reaches the file at once,
 // and the file is readable by its owner only.
 class TSettingsStore

@@ -7,12 +7,8 @@ bool progressAvailable()
     return false;
 }
 
-void setMainFormOnTaskbar(bool)
-{
-}
+void setMainFormOnTaskbar(bool) {}
 
-void setNoProgress(QWidget *)
-{
-}
+void setNoProgress(QWidget *) {}
 
 } // namespace Taskbar

@@ -4,7 +4,7 @@ class QWidget;
 
 // The taskbar button's progress indicator and the choice of the window that owns the button.
 // This desktop has neither, so every call is accepted and does nothing; the one question
-// "does the system have them?" ("Windows 7 or later" in the design) is answered here.
+// "does the system have them?" ("Windows 7 or later" on Windows) is answered here.
 namespace Taskbar {
 
 bool progressAvailable();

@@ -31,19 +31,15 @@ QPoint centredOnPrimaryScreen(QSize size)
     if (!screen)
         return {};
     const QRect area = screen->availableGeometry();
-    return area.topLeft()
-           + QPoint(std::max(0, (area.width() - size.width()) / 2),
-                    std::max(0, (area.height() - size.height()) / 2));
+    return area.topLeft() + QPoint(std::max(0, (area.width() - size.width()) / 2),
+                                   std::max(0, (area.height() - size.height()) / 2));
 }
 
 } // namespace
 
 TWindowPlacement::TWindowPlacement(TSettingsStore &store, const QString &key, QSize minimumSize)
-    : m_store(store)
-    , m_key(key)
-    , m_minimumSize(minimumSize.expandedTo(QSize(0, 0)))
-{
-}
+    : m_store(store), m_key(key), m_minimumSize(minimumSize.expandedTo(QSize(0, 0)))
+{}
 
 QSize TWindowPlacement::clampedSize(QSize size) const
 {
@@ -57,9 +53,10 @@ bool TWindowPlacement::restore(QWidget &window) const
         window.resize(clampedSize(window.size()));
         return false;
     }
-    const QSize size = clampedSize(QSize(m_store.readInteger(m_key, widthName, 0),
-                                         m_store.readInteger(m_key, heightName, 0)));
-    QPoint position(m_store.readInteger(m_key, leftName, 0), m_store.readInteger(m_key, topName, 0));
+    const QSize size = clampedSize(
+        QSize(m_store.readInteger(m_key, widthName, 0), m_store.readInteger(m_key, heightName, 0)));
+    QPoint position(m_store.readInteger(m_key, leftName, 0),
+                    m_store.readInteger(m_key, topName, 0));
     if (!liesOnAScreen(QRect(position, size)))
         position = centredOnPrimaryScreen(size);
     window.resize(size);

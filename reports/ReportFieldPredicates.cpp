@@ -46,15 +46,14 @@ TReportFieldFacts reportFieldFacts(const KTVField &field)
 
 bool IsDetailSummaryField(const TReportObjectFacts &object, const TReportFieldFacts &field)
 {
-    return object.reportKind == QLatin1String("summary")
-        && (field.groupLevel > 0 || field.showOnList);
+    return object.reportKind == QLatin1String("summary") &&
+           (field.groupLevel > 0 || field.showOnList);
 }
 
 bool IsCrosstabField(const TReportObjectFacts &object, const TReportFieldFacts &field)
 {
-    return isCrosstab(object)
-        && (isRowHeading(field) || isColumnHeading(field) || isValueField(field)
-            || field.extendedSearch);
+    return isCrosstab(object) && (isRowHeading(field) || isColumnHeading(field) ||
+                                  isValueField(field) || field.extendedSearch);
 }
 
 bool IsNotCrosstabField(const TReportObjectFacts &object, const TReportFieldFacts &field)

@@ -49,8 +49,7 @@ int GetReportType(const QString &tblType, const QString &reportKind)
     return entry ? entry->objectKind : 0;
 }
 
-int GetReportImageIndex(const QString &tblType, const QString &reportKind,
-                        const QString &errorText)
+int GetReportImageIndex(const QString &tblType, const QString &reportKind, const QString &errorText)
 {
     const ReportKindEntry *entry = findKind(tblType, reportKind);
     if (!entry)

@@ -4,18 +4,19 @@ namespace Settings {
 
 const QStringList &bootstrapColorSettings()
 {
-    static const QStringList names{
-        QStringLiteral("ThemePrimary"), QStringLiteral("ThemeSecondary"), QStringLiteral("ThemeSuccess"),
-        QStringLiteral("ThemeInfo"),    QStringLiteral("ThemeWarning"),   QStringLiteral("ThemeDanger"),
-        QStringLiteral("ThemeLight"),   QStringLiteral("ThemeDark")};
+    static const QStringList names{QStringLiteral("ThemePrimary"), QStringLiteral("ThemeSecondary"),
+                                   QStringLiteral("ThemeSuccess"), QStringLiteral("ThemeInfo"),
+                                   QStringLiteral("ThemeWarning"), QStringLiteral("ThemeDanger"),
+                                   QStringLiteral("ThemeLight"),   QStringLiteral("ThemeDark")};
     return names;
 }
 
 const QStringList &adminLteColorSettings()
 {
     static const QStringList names{
-        QStringLiteral("ThemeNavy"),    QStringLiteral("ThemeOlive"),  QStringLiteral("ThemeLime"),
-        QStringLiteral("ThemeFuchsia"), QStringLiteral("ThemeMaroon"), QStringLiteral("ThemeGrayXLight")};
+        QStringLiteral("ThemeNavy"),   QStringLiteral("ThemeOlive"),
+        QStringLiteral("ThemeLime"),   QStringLiteral("ThemeFuchsia"),
+        QStringLiteral("ThemeMaroon"), QStringLiteral("ThemeGrayXLight")};
     return names;
 }
 

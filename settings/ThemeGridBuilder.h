@@ -12,7 +12,7 @@ namespace Settings {
 
 struct TThemeGridRows
 {
-    QStringList names;       // the editor rows in grid order
+    QStringList names; // the editor rows in grid order
     QSet<QString> colourRows;
 };
 

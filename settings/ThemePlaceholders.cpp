@@ -19,7 +19,8 @@ QString fontFamilyValue(const QString &fontName)
         return QStringLiteral("$font-family-sans-serif");
     QStringList quoted;
     for (QString part : fontName.split(QLatin1Char(','))) {
-        part.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        part.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
         quoted << QLatin1Char('"') + part + QLatin1Char('"');
     }
     return quoted.join(QStringLiteral(", "));
@@ -33,7 +34,8 @@ QString fontSizeValue(const QString &fontSize, const QLocale &locale)
     bool ok = false;
     locale.toDouble(text, &ok);
     if (ok)
-        return QString(text).replace(locale.decimalPoint(), QStringLiteral(".")) + QStringLiteral("rem");
+        return QString(text).replace(locale.decimalPoint(), QStringLiteral(".")) +
+               QStringLiteral("rem");
     QLocale::c().toDouble(text, &ok);
     return ok ? text + QStringLiteral("rem") : QStringLiteral("0.875rem");
 }

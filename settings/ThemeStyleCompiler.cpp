@@ -35,7 +35,8 @@ QByteArray readBytes(const QString &path)
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
 }
 
 QString safePrefix(const QString &prefix)
@@ -51,13 +52,15 @@ QString themeWorkFolder()
 {
     static std::unique_ptr<QTemporaryDir> folder;
     if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
-        folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("varnisto-styles-XXXXXX")));
+        folder = std::make_unique<QTemporaryDir>(
+            QDir(QDir::tempPath()).filePath(QStringLiteral("varnisto-styles-XXXXXX")));
     return folder->isValid() ? folder->path() : QString();
 }
 
 QString freshWorkFile(const QString &prefix, const QString &suffix)
 {
-    QTemporaryFile file(QDir(themeWorkFolder()).filePath(safePrefix(prefix) + QStringLiteral("XXXXXX") + suffix));
+    QTemporaryFile file(
+        QDir(themeWorkFolder()).filePath(safePrefix(prefix) + QStringLiteral("XXXXXX") + suffix));
     file.setAutoRemove(false);
     if (!file.open())
         return {};
@@ -75,10 +78,11 @@ TToolRun runStyleTool(const QString &program, const QStringList &arguments, cons
     process.setStandardInputFile(QProcess::nullDevice());
     QEventLoop wait;
     QObject::connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &wait, [&wait, &process](QProcess::ProcessError) {
-        if (process.state() == QProcess::NotRunning)
-            wait.quit();
-    });
+    QObject::connect(&process, &QProcess::errorOccurred, &wait,
+                     [&wait, &process](QProcess::ProcessError) {
+                         if (process.state() == QProcess::NotRunning)
+                             wait.quit();
+                     });
     process.start();
     if (process.state() != QProcess::NotRunning)
         wait.exec();
@@ -91,10 +95,8 @@ TToolRun runStyleTool(const QString &program, const QStringList &arguments, cons
 }
 
 TThemeStyleCompiler::TThemeStyleCompiler(TStyleTools tools, ConsoleLine console)
-    : m_tools(std::move(tools))
-    , m_console(std::move(console))
-{
-}
+    : m_tools(std::move(tools)), m_console(std::move(console))
+{}
 
 QStringList TThemeStyleCompiler::sasscArguments(const QString &includeFolder, const QString &source,
                                                 const QString &output)
@@ -115,7 +117,9 @@ QString TThemeStyleCompiler::rightToLeftPath(const QString &outputPath)
 TStyleCompileResult TThemeStyleCompiler::compile(const TStyleCompileRequest &request) const
 {
     TStyleCompileResult result;
-    QTemporaryFile source(QDir(themeWorkFolder()).filePath(safePrefix(request.prefix) + QStringLiteral("XXXXXX.scss")));
+    QTemporaryFile source(
+        QDir(themeWorkFolder())
+            .filePath(safePrefix(request.prefix) + QStringLiteral("XXXXXX.scss")));
     if (!source.open())
         return result;
     // Asking for the name first gives the file its name in the folder before it is written.
@@ -141,9 +145,9 @@ bool TThemeStyleCompiler::compileSource(const QString &source, const TStyleCompi
                                         TStyleCompileResult &result) const
 {
     QFile::remove(request.outputPath);
-    const TToolRun run = runStyleTool(m_tools.sassc,
-                                      sasscArguments(request.includeFolder, source, request.outputPath),
-                                      m_tools.baseFolder);
+    const TToolRun run = runStyleTool(
+        m_tools.sassc, sasscArguments(request.includeFolder, source, request.outputPath),
+        m_tools.baseFolder);
     result.compiled = run.started && hasContent(request.outputPath);
     if (!result.compiled)
         result.compilerOutput = run.output.trimmed();
@@ -152,20 +156,23 @@ bool TThemeStyleCompiler::compileSource(const QString &source, const TStyleCompi
 
 QString TThemeStyleCompiler::nodeProgram() const
 {
-    return m_tools.nodeFolder.isEmpty() ? QString() : QDir(m_tools.nodeFolder).filePath(QStringLiteral("node"));
+    return m_tools.nodeFolder.isEmpty() ? QString()
+                                        : QDir(m_tools.nodeFolder).filePath(QStringLiteral("node"));
 }
 
 bool TThemeStyleCompiler::makeRightToLeft(const QString &outputPath, const QString &rtlPath) const
 {
     m_console(QStringLiteral("Compiling ") + fileNameOf(rtlPath) + QStringLiteral("..."), false);
     QFile::remove(rtlPath);
-    const QString script = m_tools.baseFolder + QStringLiteral("node/node_modules/css-flip/bin/css-flip");
-    const TToolRun run = runStyleTool(nodeProgram(), {script, QStringLiteral("-o"), rtlPath, outputPath},
-                                      m_tools.nodeFolder);
+    const QString script =
+        m_tools.baseFolder + QStringLiteral("node/node_modules/css-flip/bin/css-flip");
+    const TToolRun run = runStyleTool(
+        nodeProgram(), {script, QStringLiteral("-o"), rtlPath, outputPath}, m_tools.nodeFolder);
     if (run.started && run.exitCode == 0 && hasContent(rtlPath))
         return true;
     QFile::remove(rtlPath);
-    m_console(QStringLiteral("Failed to generate ") + fileNameOf(rtlPath) + QStringLiteral("."), true);
+    m_console(QStringLiteral("Failed to generate ") + fileNameOf(rtlPath) + QStringLiteral("."),
+              true);
     return false;
 }
 

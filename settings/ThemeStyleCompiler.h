@@ -30,8 +30,8 @@ TToolRun runStyleTool(const QString &program, const QStringList &arguments, cons
 
 struct TStyleTools
 {
-    QString baseFolder;     // ends with "/"
-    QString nodeFolder;     // the folder of node; empty when there is none
+    QString baseFolder; // ends with "/"
+    QString nodeFolder; // the folder of node; empty when there is none
     QString sassc = QStringLiteral("sassc");
 };
 
@@ -41,15 +41,15 @@ struct TStyleCompileRequest
     bool compress = false;
     bool rightToLeft = false;
     QString outputPath;
-    QString includeFolder;  // folders separated by ";"; empty for none
-    QString prefix;         // of the temporary source's name
+    QString includeFolder; // folders separated by ";"; empty for none
+    QString prefix;        // of the temporary source's name
 };
 
 struct TStyleCompileResult
 {
-    bool compiled = false;     // the output file exists with content
+    bool compiled = false; // the output file exists with content
     bool rightToLeftMade = false;
-    QString compilerOutput;    // what the compiler wrote when it failed
+    QString compilerOutput; // what the compiler wrote when it failed
 };
 
 // One style sheet: the source lines compiled by sassc into the output file, then, when asked,

@@ -16,34 +16,61 @@ const QString rootTag = QStringLiteral("theme");
 
 } // namespace
 
-TXMLStyleType::TXMLStyleType(const QDomElement &element)
-    : m_element(element)
+TXMLStyleType::TXMLStyleType(const QDomElement &element) : m_element(element) {}
+
+QString TXMLStyleType::id() const
 {
+    return m_element.attribute(QStringLiteral("id"));
+}
+QString TXMLStyleType::value() const
+{
+    return m_element.attribute(QStringLiteral("value"));
+}
+void TXMLStyleType::setId(const QString &text)
+{
+    m_element.setAttribute(QStringLiteral("id"), text);
+}
+void TXMLStyleType::setValue(const QString &text)
+{
+    m_element.setAttribute(QStringLiteral("value"), text);
 }
 
-QString TXMLStyleType::id() const { return m_element.attribute(QStringLiteral("id")); }
-QString TXMLStyleType::value() const { return m_element.attribute(QStringLiteral("value")); }
-void TXMLStyleType::setId(const QString &text) { m_element.setAttribute(QStringLiteral("id"), text); }
-void TXMLStyleType::setValue(const QString &text) { m_element.setAttribute(QStringLiteral("value"), text); }
+TXMLThemeType::TXMLThemeType(const QDomDocument &document) : m_document(document) {}
 
-TXMLThemeType::TXMLThemeType(const QDomDocument &document)
-    : m_document(document)
+QString TXMLThemeType::name() const
 {
+    return m_document.documentElement().attribute(QStringLiteral("name"));
 }
-
-QString TXMLThemeType::name() const { return m_document.documentElement().attribute(QStringLiteral("name")); }
-QString TXMLThemeType::version() const { return m_document.documentElement().attribute(QStringLiteral("version")); }
-QString TXMLThemeType::author() const { return m_document.documentElement().attribute(QStringLiteral("author")); }
-int TXMLThemeType::count() const { return Settings::childCount(m_document.documentElement(), styleTag); }
+QString TXMLThemeType::version() const
+{
+    return m_document.documentElement().attribute(QStringLiteral("version"));
+}
+QString TXMLThemeType::author() const
+{
+    return m_document.documentElement().attribute(QStringLiteral("author"));
+}
+int TXMLThemeType::count() const
+{
+    return Settings::childCount(m_document.documentElement(), styleTag);
+}
 
 TXMLStyleType TXMLThemeType::style(int index) const
 {
     return TXMLStyleType(Settings::childAt(m_document.documentElement(), styleTag, index));
 }
 
-void TXMLThemeType::setName(const QString &text) { m_document.documentElement().setAttribute(QStringLiteral("name"), text); }
-void TXMLThemeType::setVersion(const QString &text) { m_document.documentElement().setAttribute(QStringLiteral("version"), text); }
-void TXMLThemeType::setAuthor(const QString &text) { m_document.documentElement().setAttribute(QStringLiteral("author"), text); }
+void TXMLThemeType::setName(const QString &text)
+{
+    m_document.documentElement().setAttribute(QStringLiteral("name"), text);
+}
+void TXMLThemeType::setVersion(const QString &text)
+{
+    m_document.documentElement().setAttribute(QStringLiteral("version"), text);
+}
+void TXMLThemeType::setAuthor(const QString &text)
+{
+    m_document.documentElement().setAttribute(QStringLiteral("author"), text);
+}
 
 TXMLStyleType TXMLThemeType::addStyle()
 {

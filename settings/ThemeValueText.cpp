@@ -23,15 +23,15 @@ QString ThemeValueText(bool colourRow, const QString &value)
         return value;
     if (IsInt64(value)) {
         bool ok = false;
-        const bool hexadecimal = value.startsWith(QLatin1Char('$'))
-                                 || value.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
-        const qlonglong number = hexadecimal
-                                     ? value.mid(value.startsWith(QLatin1Char('$')) ? 1 : 2).toLongLong(&ok, 16)
-                                     : value.toLongLong(&ok, 10);
+        const bool hexadecimal = value.startsWith(QLatin1Char('$')) ||
+                                 value.startsWith(QLatin1String("0x"), Qt::CaseInsensitive);
+        const qlonglong number =
+            hexadecimal ? value.mid(value.startsWith(QLatin1Char('$')) ? 1 : 2).toLongLong(&ok, 16)
+                        : value.toLongLong(&ok, 10);
         // Negative numbers are system colours, which only the desktop can resolve.
         if (ok && number >= 0 && number <= 0xFFFFFF)
-            return lowerHtml(QColor(int(number & 0xFF), int((number >> 8) & 0xFF),
-                                    int((number >> 16) & 0xFF)));
+            return lowerHtml(
+                QColor(int(number & 0xFF), int((number >> 8) & 0xFF), int((number >> 16) & 0xFF)));
         return value;
     }
     static const QRegularExpression fullCode(QStringLiteral("^#[0-9A-Fa-f]{6}$"));

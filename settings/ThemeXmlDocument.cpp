@@ -20,7 +20,10 @@ QDomDocument parse(const QByteArray &bytes, const QString &rootName, const QStri
     QString message;
     int line = 0;
     if (!document.setContent(bytes, &message, &line))
-        fail(QStringLiteral("\"%1\" is not valid XML (line %2: %3).").arg(label).arg(line).arg(message));
+        fail(QStringLiteral("\"%1\" is not valid XML (line %2: %3).")
+                 .arg(label)
+                 .arg(line)
+                 .arg(message));
     if (document.documentElement().tagName() != rootName)
         fail(QStringLiteral("\"%1\" is not a \"%2\" file.").arg(label, rootName));
     return document;

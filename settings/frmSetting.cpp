@@ -83,9 +83,7 @@ void showCheckImage(TPropertyGrid &grid, const QString &name)
 
 } // namespace
 
-TfrmSetting::TfrmSetting(QWidget *parent, KTVPtr root)
-    : QDialog(parent)
-    , m_root(std::move(root))
+TfrmSetting::TfrmSetting(QWidget *parent, KTVPtr root) : QDialog(parent), m_root(std::move(root))
 {
     setObjectName(QStringLiteral("frmSetting"));
     auto *layout = new QVBoxLayout(this);
@@ -107,8 +105,8 @@ void TfrmSetting::LoadFromFile(const QString &fileNameOrXml, bool useCheckbox)
     const QDomDocument document = parseDefinition(fileNameOrXml);
     vgSetting->search(QString());
     vgSetting->clearRows();
-    const QList<QDomElement> sections = childElements(document.documentElement(),
-                                                      QStringLiteral("section"));
+    const QList<QDomElement> sections =
+        childElements(document.documentElement(), QStringLiteral("section"));
     const bool withCategories = sections.size() > 1;
     for (const QDomElement &section : sections) {
         const QString sectionName = section.attribute(QStringLiteral("name"));
@@ -122,7 +120,8 @@ void TfrmSetting::LoadFromFile(const QString &fileNameOrXml, bool useCheckbox)
             row.name = setting.attribute(QStringLiteral("id"));
             row.caption = setting.attribute(QStringLiteral("name"), row.name);
             row.kind = rowKind(setting.attribute(QStringLiteral("type")));
-            row.value = startValue(sectionName, row.name, setting.attribute(QStringLiteral("value")));
+            row.value =
+                startValue(sectionName, row.name, setting.attribute(QStringLiteral("value")));
             if (row.kind == TPropertyRowKind::Check)
                 row.value = asCheckText(row.value);
             if (row.name.isEmpty() || !vgSetting->addRow(row, category))

@@ -10,11 +10,8 @@ constexpr quintptr kCategoryRowId = 0;
 } // namespace
 
 TTableGridModel::TTableGridModel(int columnCount, QObject *parent)
-    : QAbstractItemModel(parent)
-    , m_columnCount(columnCount)
-    , m_captions(columnCount)
-{
-}
+    : QAbstractItemModel(parent), m_columnCount(columnCount), m_captions(columnCount)
+{}
 
 void TTableGridModel::setDecoration(std::function<QVariant(int)> decoration)
 {
@@ -36,8 +33,9 @@ void TTableGridModel::setRows(QList<TCategory> categories)
 
 int TTableGridModel::objectCount(int category) const
 {
-    return category >= 0 && category < categoryCount() ? int(m_categories.at(category).objects.size())
-                                                       : 0;
+    return category >= 0 && category < categoryCount()
+               ? int(m_categories.at(category).objects.size())
+               : 0;
 }
 
 QModelIndex TTableGridModel::categoryIndex(int category, int column) const
@@ -209,9 +207,10 @@ void TTableGridModel::updateCategoryColumn(int column)
         return;
     for (int category = 0; category < categoryCount(); ++category) {
         const QList<TRow> &objects = m_categories.at(category).objects;
-        const qsizetype on = std::count_if(objects.begin(), objects.end(), [column](const TRow &row) {
-            return row.cells.at(column) == QLatin1String("True");
-        });
+        const qsizetype on =
+            std::count_if(objects.begin(), objects.end(), [column](const TRow &row) {
+                return row.cells.at(column) == QLatin1String("True");
+            });
         QString text;
         if (on == 0)
             text = QStringLiteral("False");
@@ -302,11 +301,11 @@ QVariant TTableGridModel::headerData(int section, Qt::Orientation orientation, i
     return {};
 }
 
-bool TTableGridModel::setHeaderData(int section, Qt::Orientation orientation,
-                                    const QVariant &value, int role)
+bool TTableGridModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
+                                    int role)
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= m_columnCount
-        || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_columnCount ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
         return false;
     m_captions[section] = value.toString();
     emit headerDataChanged(orientation, section, section);

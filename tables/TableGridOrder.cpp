@@ -22,9 +22,8 @@ QList<int> alphabeticalNumbers(const QStringList &names)
     std::iota(byName.begin(), byName.end(), 0);
     // Each object is numbered by its own place, never by looking its name up again, so
     // "Orders" and "orders" keep distinct numbers.
-    std::stable_sort(byName.begin(), byName.end(), [&](int a, int b) {
-        return collator.compare(names.at(a), names.at(b)) < 0;
-    });
+    std::stable_sort(byName.begin(), byName.end(),
+                     [&](int a, int b) { return collator.compare(names.at(a), names.at(b)) < 0; });
     QList<int> numbers(names.size());
     for (int place = 0; place < byName.size(); ++place)
         numbers[byName.at(place)] = place + 1;

@@ -9,11 +9,8 @@ using namespace Tables;
 
 TTableGridPlanExecutor::TTableGridPlanExecutor(TTableGridModel &grid, KTVDatabasePtr database,
                                                TActions actions)
-    : m_grid(grid)
-    , m_database(std::move(database))
-    , m_actions(std::move(actions))
-{
-}
+    : m_grid(grid), m_database(std::move(database)), m_actions(std::move(actions))
+{}
 
 void TTableGridPlanExecutor::show(const QList<TPlanMessage> &messages)
 {

@@ -103,9 +103,9 @@ TCoupling couplingOf(int column)
 QList<TPlanMessage> warningsOnSwitchOn(const TClickInput &in, bool categoryRow)
 {
     QList<TPlanMessage> messages;
-    const bool viewLike = categoryRow ? (in.category == kViews || in.category == kCustomViews)
-                                      : (in.kind == QLatin1String("VIEW")
-                                         || in.kind == QLatin1String("CUSTOMVIEW"));
+    const bool viewLike =
+        categoryRow ? (in.category == kViews || in.category == kCustomViews)
+                    : (in.kind == QLatin1String("VIEW") || in.kind == QLatin1String("CUSTOMVIEW"));
     if (viewLike && isViewUpdateOption(in.column, categoryRow))
         messages.append(TPlanMessage{msgViewUpdate, {}});
     if (!categoryRow && in.column == colTableMultiUpdate && !in.hasMultiUpdateField)
@@ -176,14 +176,16 @@ TClickPlan planObject(const TClickInput &in)
     plan.usesObject = true;
     if (in.column == colFilter) {
         if (in.category == kReports)
-            plan.messages.append(TPlanMessage{0, QStringLiteral("Report does not support Filter, but you can "
-                                                    "setup Filter in the source table.")});
+            plan.messages.append(
+                TPlanMessage{0, QStringLiteral("Report does not support Filter, but you can "
+                                               "setup Filter in the source table.")});
         return plan;
     }
     if (in.column == colTableSort) {
         if (in.category == kCustomViews)
-            plan.messages.append(TPlanMessage{0, QStringLiteral("Custom View does not support Sort, you should "
-                                                    "use an ORDER BY clause in your SQL.")});
+            plan.messages.append(
+                TPlanMessage{0, QStringLiteral("Custom View does not support Sort, you should "
+                                               "use an ORDER BY clause in your SQL.")});
         return plan;
     }
     bool on = false;

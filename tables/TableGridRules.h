@@ -13,10 +13,10 @@ enum class TRowKind { Category, Object };
 struct TClickInput
 {
     TRowKind row = TRowKind::Object;
-    QString category;   // the category text of the row (a category row's own text)
-    QString kind;       // object rows: the object's kind text ("TABLE", "VIEW", ...)
+    QString category; // the category text of the row (a category row's own text)
+    QString kind;     // object rows: the object's kind text ("TABLE", "VIEW", ...)
     int column = -1;
-    QString cellText;   // the clicked cell ("True", "False" or "")
+    QString cellText; // the clicked cell ("True", "False" or "")
     // Project facts behind the warnings; a fact that is not needed may stay as it is.
     bool emailAddressesSet = true;   // sender and recipient addresses, trimmed, both given
     bool auditTrailFolderSet = true; // audit trail folder, trimmed, given

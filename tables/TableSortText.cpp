@@ -20,11 +20,10 @@ QString sortText(const QList<TSortField> &fields, const std::pair<QString, QStri
             if (field.position != position)
                 continue;
             // The model keeps "DESC" or anything else for ascending; the text names both.
-            const QString direction = field.direction.compare(QLatin1String("DESC"),
-                                                              Qt::CaseInsensitive)
-                                              == 0
-                                          ? QStringLiteral("DESC")
-                                          : QStringLiteral("ASC");
+            const QString direction =
+                field.direction.compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0
+                    ? QStringLiteral("DESC")
+                    : QStringLiteral("ASC");
             parts << Database::quoteIdentifier(field.name, quotes) + QLatin1Char(' ') + direction;
             break;
         }
@@ -41,7 +40,8 @@ QString sortText(const KTVTable *table, const std::pair<QString, QString> &quote
     const int count = fields ? fields->Count() : 0;
     for (int i = 1; i <= count; ++i) {
         const KTVFieldPtr field = fields->Item(i);
-        if (field && field->SortPosition() >= kFirstPosition && field->SortPosition() <= kLastPosition)
+        if (field && field->SortPosition() >= kFirstPosition &&
+            field->SortPosition() <= kLastPosition)
             sorted.append({field->Name(), field->SortPosition(), field->SortOrder()});
     }
     return sortText(sorted, quotes);

@@ -21,6 +21,8 @@ final class Db
      * statement with a value still binds it through a real prepare.
      */
     private bool $plainWithoutValues;
+    private bool $searchReady = false;
+    private bool $writesReady = false;
 
     public function __construct(\PDO $pdo, Dialect $dialect)
     {
@@ -81,12 +83,34 @@ final class Db
         return $statement;
     }
 
+    /** Readies the connection for a text search, once (before the first search's statement). */
+    public function prepareSearch(): void
+    {
+        if (!$this->searchReady) {
+            $this->searchReady = true;
+            self::$statements += $this->dialect->prepareSearch($this->pdo);
+        }
+    }
+
+    /**
+     * Readies the connection for writing, once: before the transaction begins, since some
+     * settings (SQLite's foreign keys) are ignored inside one. Pages that only read skip it.
+     */
+    public function prepareWrites(): void
+    {
+        if (!$this->writesReady) {
+            $this->writesReady = true;
+            self::$statements += $this->dialect->prepareWrites($this->pdo);
+        }
+    }
+
     /**
      * Runs $work inside one transaction: committed when it returns, rolled back when it throws
      * (the exception goes on to the caller).
      */
     public function transaction(callable $work)
     {
+        $this->prepareWrites();
         $this->pdo->beginTransaction();
         try {
             $result = $work($this);

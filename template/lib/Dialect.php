@@ -106,6 +106,18 @@ abstract class Dialect
         return 0;
     }
 
+    /** What a text search needs on the connection; the number of statements run (default: none). */
+    public function prepareSearch(\PDO $pdo): int
+    {
+        return 0;
+    }
+
+    /** What writing needs on the connection, run outside a transaction; the statements run. */
+    public function prepareWrites(\PDO $pdo): int
+    {
+        return 0;
+    }
+
     /** Rejects what no quoting can carry (a NUL byte) instead of sending it to the database. */
     protected static function checkIdentifier(string $name): void
     {

@@ -95,6 +95,7 @@ final class Table
         if (!$words || !$fields) {
             return ['', []];
         }
+        $this->db->prepareSearch();
         $conditions = [];
         $values = [];
         foreach ($words as $word) {
@@ -169,6 +170,31 @@ final class Table
     }
 
     /**
+     * One page of rows and the number of rows found, in one query: the count rides on every row
+     * as an uncorrelated subquery, which the databases run once. (A window count would read every
+     * row found before the page could be cut.) The count is null when the page is empty (nothing
+     * found, or a page past the end), where the caller asks countAndAggregates() instead.
+     * Returns [rows, count or null].
+     */
+    public function selectCounted(array $fields, string $where, array $values, string $orderBy, int $limit,
+        int $offset): array
+    {
+        $from = ' FROM ' . $this->quotedName() . $where;
+        $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ', (SELECT COUNT(*)' . $from . ')' .
+            $from, $orderBy, $limit, $offset);
+        // The subquery's placeholders come first in the text, then the outer WHERE's: the same list.
+        $statement = $this->db->query($sql, \array_merge(\array_values($values), \array_values($values)));
+        $names = \array_map(static fn($f) => (string)$f['name'], \array_values($fields));
+        $rows = [];
+        $total = null;
+        while (($row = $statement->fetch(\PDO::FETCH_NUM)) !== false) {
+            $total = (int)\array_pop($row);
+            $rows[] = \array_combine($names, $row);
+        }
+        return [$rows, $total];
+    }
+
+    /**
      * The row with this key (field name => posted or linked text), or null when there is none
      * or the key's text cannot be a value of its column.
      */
@@ -194,6 +220,7 @@ final class Table
     /** INSERT of the given column values (field name => value); DEFAULT VALUES when none. */
     public function insert(array $values): void
     {
+        $this->db->prepareWrites();
         if (!$values) {
             $this->db->query($this->dialect->insertDefaultValues($this->quotedName()));
             return;
@@ -213,6 +240,7 @@ final class Table
         if (!$values) {
             return true;
         }
+        $this->db->prepareWrites();
         $set = [];
         foreach (\array_keys($values) as $name) {
             $set[] = $this->dialect->quoteIdentifier((string)$name) . ' = ?';
@@ -229,6 +257,7 @@ final class Table
         if ($where === null) {
             return 0;
         }
+        $this->db->prepareWrites();
         return $this->db->query('DELETE FROM ' . $this->quotedName() . $where[0], $where[1])->rowCount();
     }
 

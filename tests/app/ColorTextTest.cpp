@@ -56,7 +56,7 @@ TEST(ColorTextTest, HtmlToColorReadsBothCasesAndTheShortForm)
     }
 }
 
-// The design's own pair: the short and the long form are one colour, written long.
+// A known pair: the short and the long form are one colour, written long.
 TEST(ColorTextTest, ShortFormRoundTripsToTheLongForm)
 {
     EXPECT_EQ(HtmlToColor(QStringLiteral("#f80")), HtmlToColor(QStringLiteral("#ff8800")));

@@ -44,7 +44,8 @@ TEST(DialogScreens, ColourPickerOnEachTab)
         GTEST_SKIP() << "VARNISTO_SCREENS_DIR is not set";
     const char *names[] = {"picker-browser.png", "picker-named.png", "picker-grayscale.png"};
     for (int tab = 0; tab < 3; ++tab) {
-        TWebColorForm form(100, 100, 20, QStringLiteral("Settings\\Screens"), QColor(0xFF, 0x80, 0x00));
+        TWebColorForm form(100, 100, 20, QStringLiteral("Settings\\Screens"),
+                           QColor(0xFF, 0x80, 0x00));
         form.Timer1.stop();
         form.show();
         form.cxTabControl1->setCurrentIndex(tab);

@@ -76,7 +76,8 @@ TEST_F(MainWindowTest, MissingThemeFileIsNamedAndTheModelStillExists)
 
     TMainForm form;
     const QStringList texts = shownTexts();
-    EXPECT_EQ(texts.filter(QStringLiteral("themes/theme.xml")).size(), 1) << texts.join('\n').toStdString();
+    EXPECT_EQ(texts.filter(QStringLiteral("themes/theme.xml")).size(), 1)
+        << texts.join('\n').toStdString();
     EXPECT_TRUE(texts.filter(QStringLiteral("phpcodebase.xml")).isEmpty());
     ASSERT_NE(form.ROOT(), nullptr);
     EXPECT_NE(form.PROJECT(), nullptr);
@@ -185,9 +186,9 @@ TEST_F(MainWindowTest, TimedMessageBoxAnswersWithItsButtons)
     EXPECT_EQ(ShowTimedMessageBox(QStringLiteral("Title"), QStringLiteral("Which?"),
                                   QStringLiteral("Replace,Keep,Stop")),
               mrCancel);
-    EXPECT_EQ(MessageService::shown().last().buttonCaptions(),
-              (QStringList{QStringLiteral("Replace"), QStringLiteral("Keep"),
-                           QStringLiteral("Stop")}));
+    EXPECT_EQ(
+        MessageService::shown().last().buttonCaptions(),
+        (QStringList{QStringLiteral("Replace"), QStringLiteral("Keep"), QStringLiteral("Stop")}));
 }
 
 // Catches a search timer that keeps firing when the tree has nothing to search.
@@ -384,8 +385,9 @@ TEST_F(MainWindowTest, NodeIsTakenFromThePathOrItsAbsenceIsNamed)
         } else {
             EXPECT_EQ(found, base.path() + QStringLiteral("/node"));
             EXPECT_TRUE(remembered.isEmpty());
-            EXPECT_EQ(shownTexts().filter(QStringLiteral("node.exe (>= 12.13) not found in ") +
-                                          base.path() + QStringLiteral("/node."))
+            EXPECT_EQ(shownTexts()
+                          .filter(QStringLiteral("node.exe (>= 12.13) not found in ") +
+                                  base.path() + QStringLiteral("/node."))
                           .size(),
                       1)
                 << shownTexts().join('\n').toStdString();

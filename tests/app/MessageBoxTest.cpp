@@ -263,7 +263,7 @@ TEST_F(MessageBoxTest, EmptyCaptionFallsBack)
     box.ShowMessage(QStringLiteral("x"));
     box.CaptionTitle = QStringLiteral("Title");
     box.ShowMessage(QStringLiteral("x"));
-    EXPECT_EQ(MessageService::shown().at(0).caption, QGuiApplication::applicationDisplayName());
+    EXPECT_EQ(MessageService::shown().at(0).caption, QStringLiteral("Varnisto 2021"));
     EXPECT_EQ(MessageService::shown().at(1).caption, QStringLiteral("Title"));
 }
 

@@ -21,7 +21,8 @@ void writeNode(const QString &folder, const char *version)
 // Catches an old Node.js accepted, a new one refused, or a folder without node accepted.
 TEST(NodeFolderTest, AcceptsNode1213AndLater)
 {
-    const struct {
+    const struct
+    {
         const char *version;
         bool usable;
     } cases[] = {{"v12.12.9", false}, {"v12.13.0", true}, {"v20.11.1", true}, {"garbage", false}};

@@ -124,7 +124,7 @@ TEST_F(TreeFixture, FindTreeListNodeByTextChecksRootsThenTheirChildren)
     EXPECT_EQ(FindTreeListNodeByText(&tree, QStringLiteral("orders"), views), nullptr);
 }
 
-// The design's pair: three siblings sort as 2, 1, 0, and a child before its parent.
+// A known case: three siblings sort as 2, 1, 0, and a child before its parent.
 TEST_F(TreeFixture, CompareNodesReverseSortsSiblingsBackwardsAndChildrenFirst)
 {
     std::vector<QTreeWidgetItem *> siblings = {orders, customers};

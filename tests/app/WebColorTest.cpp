@@ -75,10 +75,14 @@ TEST_F(WebColorTest, ReaderTakesOnlyThreeHexPairs)
         QRgb rgb;
     };
     const Case cases[] = {
-        {"#FF8000", true, qRgb(255, 128, 0)}, {"#ff8000", true, qRgb(255, 128, 0)},
-        {"x0000FF", true, qRgb(0, 0, 255)},   {"#F80", false, 0},
-        {"#GG0000", false, 0},                {"#FF00001", false, 0},
-        {"", false, 0},                       {"#+F0000", false, 0},
+        {"#FF8000", true, qRgb(255, 128, 0)},
+        {"#ff8000", true, qRgb(255, 128, 0)},
+        {"x0000FF", true, qRgb(0, 0, 255)},
+        {"#F80", false, 0},
+        {"#GG0000", false, 0},
+        {"#FF00001", false, 0},
+        {"", false, 0},
+        {"#+F0000", false, 0},
         {"# F0000", false, 0},
     };
     for (const Case &c : cases) {
@@ -194,7 +198,8 @@ TEST_F(WebColorTest, InvalidTextIsMarkedAndEnterKeepsThePickerOpen)
     EXPECT_EQ(dialog.Execute(QStringLiteral("#FFFFFF")), QStringLiteral("#123456"));
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(MessageService::shown().size(), 1);
-    EXPECT_EQ(MessageService::shown().first().text, QStringLiteral("\"#12\" is not a valid color."));
+    EXPECT_EQ(MessageService::shown().first().text,
+              QStringLiteral("\"#12\" is not a valid color."));
     EXPECT_EQ(MessageService::shown().first().kind, mtError);
     EXPECT_EQ(MessageService::shown().first().buttonCaptions(), QStringList{QStringLiteral("OK")});
 }

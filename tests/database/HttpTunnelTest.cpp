@@ -20,10 +20,10 @@ public:
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, body, status] {
                 const QByteArray request = socket->readAll();
                 m_requests.append(request.left(request.indexOf("\r\n")));
-                socket->write("HTTP/1.1 " + QByteArray::number(status)
-                              + " X\r\nContent-Type: text/plain\r\nContent-Length: "
-                              + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n"
-                              + body);
+                socket->write("HTTP/1.1 " + QByteArray::number(status) +
+                              " X\r\nContent-Type: text/plain\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" +
+                              body);
                 socket->disconnectFromHost();
             });
         });

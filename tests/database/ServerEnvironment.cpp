@@ -23,10 +23,10 @@ void skipOrFail(const TServer &server)
 std::optional<Database::TOpenArgs> openArgs(const TServer &server)
 {
     const auto value = [&](const char *name) {
-        return qEnvironmentVariable(
-            QStringLiteral("VARNISTO_%1_%2").arg(QLatin1String(server.prefix), QLatin1String(name))
-                .toLatin1()
-                .constData());
+        return qEnvironmentVariable(QStringLiteral("VARNISTO_%1_%2")
+                                        .arg(QLatin1String(server.prefix), QLatin1String(name))
+                                        .toLatin1()
+                                        .constData());
     };
     if (value("HOST").isEmpty() || value("PORT").isEmpty())
         return std::nullopt;

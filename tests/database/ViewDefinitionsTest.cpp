@@ -86,31 +86,47 @@ TEST(ViewStatements, ShowStatementOfEachDialect)
 {
     const QString q = QStringLiteral("\"");
     const TStatementCase cases[] = {
-        {"MySQL quotes the name", {dbMySQL, {}, {}, {}, {}, "`", "`"}, "v`1",
-         "SHOW CREATE VIEW `v``1`", {}},
+        {"MySQL quotes the name",
+         {dbMySQL, {}, {}, {}, {}, "`", "`"},
+         "v`1",
+         "SHOW CREATE VIEW `v``1`",
+         {}},
         {"PostgreSQL 8.4 with two schemas and a trailing comma",
-         {dbPostgreSQL, {}, "public, sales,", {}, "80400", q, q}, "it's",
+         {dbPostgreSQL, {}, "public, sales,", {}, "80400", q, q},
+         "it's",
          "SELECT viewname, definition FROM pg_views WHERE viewname = ? AND schemaname NOT IN "
          "('pg_catalog','information_schema') AND schemaname IN (?,?) ",
          {QStringLiteral("it's"), QStringLiteral("public"), QStringLiteral("sales")}},
-        {"PostgreSQL 7.2 has no schemas", {dbPostgreSQL, {}, "public", {}, "70299", q, q}, "v",
-         "SELECT viewname, definition FROM pg_views WHERE viewname = ?", {QStringLiteral("v")}},
-        {"PostgreSQL version that is no number", {dbPostgreSQL, {}, "public", {}, "x", q, q}, "v",
-         "SELECT viewname, definition FROM pg_views WHERE viewname = ?", {QStringLiteral("v")}},
+        {"PostgreSQL 7.2 has no schemas",
+         {dbPostgreSQL, {}, "public", {}, "70299", q, q},
+         "v",
+         "SELECT viewname, definition FROM pg_views WHERE viewname = ?",
+         {QStringLiteral("v")}},
+        {"PostgreSQL version that is no number",
+         {dbPostgreSQL, {}, "public", {}, "x", q, q},
+         "v",
+         "SELECT viewname, definition FROM pg_views WHERE viewname = ?",
+         {QStringLiteral("v")}},
         {"SQL Server without 2005 ignores the schema",
-         {dbMSSQL, "shop", "dbo", "SQL Server", {}, "[", "]"}, "v",
+         {dbMSSQL, "shop", "dbo", "SQL Server", {}, "[", "]"},
+         "v",
          "SELECT TABLE_NAME, VIEW_DEFINITION FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_CATALOG = ? "
          "AND TABLE_NAME = ?",
          {QStringLiteral("shop"), QStringLiteral("v")}},
-        {"SQL Server 2005 with a schema", {dbMSSQL, "shop", "dbo", "SQL Server 2005", {}, "[", "]"},
+        {"SQL Server 2005 with a schema",
+         {dbMSSQL, "shop", "dbo", "SQL Server 2005", {}, "[", "]"},
          "v",
          "SELECT TABLE_NAME, VIEW_DEFINITION FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_CATALOG = ? "
          "AND TABLE_NAME = ? AND TABLE_SCHEMA = ?",
          {QStringLiteral("shop"), QStringLiteral("v"), QStringLiteral("dbo")}},
-        {"Oracle with an owner", {dbOracle, {}, "HR", {}, {}, q, q}, "V",
+        {"Oracle with an owner",
+         {dbOracle, {}, "HR", {}, {}, q, q},
+         "V",
          "SELECT VIEW_NAME, TEXT FROM ALL_VIEWS WHERE VIEW_NAME = ? AND OWNER = ?",
          {QStringLiteral("V"), QStringLiteral("HR")}},
-        {"SQLite", {dbSQLite, {}, {}, {}, {}, q, q}, "v",
+        {"SQLite",
+         {dbSQLite, {}, {}, {}, {}, q, q},
+         "v",
          "SELECT name, sql FROM sqlite_master WHERE type = 'view' and name = ?",
          {QStringLiteral("v")}},
     };
@@ -147,7 +163,8 @@ TEST(ViewDefinitionsSqlite, ReadsTheDefinitionOfAView)
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("views.db"));
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
         db.setDatabaseName(file);
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
@@ -161,8 +178,10 @@ TEST(ViewDefinitionsSqlite, ReadsTheDefinitionOfAView)
     args.ProviderName = QStringLiteral("SQLite");
     args.Database = file;
     module.Open(args);
-    const TViewDatabase sqlite{dbSQLite, {}, {}, {}, {}, QStringLiteral("\""), QStringLiteral("\"")};
-    EXPECT_EQ(showView(module, sqlite, QStringLiteral("it's")), QStringLiteral("SELECT a AS x FROM t"));
+    const TViewDatabase sqlite{
+        dbSQLite, {}, {}, {}, {}, QStringLiteral("\""), QStringLiteral("\"")};
+    EXPECT_EQ(showView(module, sqlite, QStringLiteral("it's")),
+              QStringLiteral("SELECT a AS x FROM t"));
     EXPECT_EQ(showView(module, sqlite, QStringLiteral("missing")), std::nullopt);
     EXPECT_EQ(showView(module, sqlite, QStringLiteral("x' OR name = 'other")), std::nullopt);
 }
@@ -184,8 +203,8 @@ protected:
              {QStringLiteral("DROP VIEW IF EXISTS ") + view + QStringLiteral(", views_other"),
               QStringLiteral("DROP TABLE IF EXISTS views_base"),
               QStringLiteral("CREATE TABLE views_base (a int, b varchar(10))"),
-              QStringLiteral("CREATE VIEW ") + view
-                  + QStringLiteral(" AS SELECT a AS x, b FROM views_base WHERE a > 1"),
+              QStringLiteral("CREATE VIEW ") + view +
+                  QStringLiteral(" AS SELECT a AS x, b FROM views_base WHERE a > 1"),
               QStringLiteral("CREATE VIEW views_other AS SELECT b FROM views_base")})
             m_module.ExecSQL(statement);
     }
@@ -195,8 +214,13 @@ protected:
     TViewDatabase database() const
     {
         if (isPostgres())
-            return {dbPostgreSQL, {}, QStringLiteral("public"), {}, QStringLiteral("150000"),
-                    QStringLiteral("\""), QStringLiteral("\"")};
+            return {dbPostgreSQL,
+                    {},
+                    QStringLiteral("public"),
+                    {},
+                    QStringLiteral("150000"),
+                    QStringLiteral("\""),
+                    QStringLiteral("\"")};
         return {dbMySQL, {}, {}, {}, {}, QStringLiteral("`"), QStringLiteral("`")};
     }
 

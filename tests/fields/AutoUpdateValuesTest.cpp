@@ -21,7 +21,8 @@ TEST(AutoUpdateValueList, ReadsCommaText)
 {
     const CommaCase cases[] = {
         {"absent", QString(), {QString()}},
-        {"plain", "CurrentUserName(),CurrentDateTime()",
+        {"plain",
+         "CurrentUserName(),CurrentDateTime()",
          {QString(), "CurrentUserName()", "CurrentDateTime()"}},
         {"blanks around", " a , b ", {QString(), "a", "b"}},
         {"quoted with comma", "\"Concat(a, b)\",x", {QString(), "Concat(a, b)", "x"}},

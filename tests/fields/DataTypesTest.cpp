@@ -17,14 +17,29 @@ struct NameCase
 TEST(DataTypeToText, NamesEnumeratedCodesAndDigitsOtherwise)
 {
     const NameCase cases[] = {
-        {0, "adEmpty"},       {2, "adSmallInt"},    {3, "adInteger"},
-        {11, "adBoolean"},    {14, "adDecimal"},    {16, "adTinyInt"},
-        {21, "adUnsignedBigInt"}, {64, "adFileTime"}, {72, "adGUID"},
-        {128, "adBinary"},    {135, "adDBTimeStamp"}, {137, "adDBFileTime"},
-        {139, "adVarNumeric"}, {200, "adVarChar"},  {205, "adLongVarBinary"},
-        {1, "1"},             {15, "15"},           {140, "140"},
-        {141, "141"},         {145, "145"},         {146, "146"},
-        {300, "300"},         {-1, "-1"},
+        {0, "adEmpty"},
+        {2, "adSmallInt"},
+        {3, "adInteger"},
+        {11, "adBoolean"},
+        {14, "adDecimal"},
+        {16, "adTinyInt"},
+        {21, "adUnsignedBigInt"},
+        {64, "adFileTime"},
+        {72, "adGUID"},
+        {128, "adBinary"},
+        {135, "adDBTimeStamp"},
+        {137, "adDBFileTime"},
+        {139, "adVarNumeric"},
+        {200, "adVarChar"},
+        {205, "adLongVarBinary"},
+        {1, "1"},
+        {15, "15"},
+        {140, "140"},
+        {141, "141"},
+        {145, "145"},
+        {146, "146"},
+        {300, "300"},
+        {-1, "-1"},
     };
     for (const NameCase &c : cases) {
         SCOPED_TRACE(c.code);
@@ -60,8 +75,7 @@ TEST(DataTypeDescription, DescribesAndAppendsTheNameOnlyForDescribedCodes)
     };
     for (const DescriptionCase &c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(Fields::DataTypeDescription(c.code, c.withName),
-                  QString::fromLatin1(c.expected));
+        EXPECT_EQ(Fields::DataTypeDescription(c.code, c.withName), QString::fromLatin1(c.expected));
     }
 }
 

@@ -36,7 +36,8 @@ TEST(EditTagRule, AcceptsByTypeUpdatabilityAndEditPage)
     };
     for (const TEditTagCase &c : cases) {
         SCOPED_TRACE(c.name);
-        const Fields::TEditTagDecision d = Fields::decideEditTag(QString::fromLatin1(c.tag), c.facts);
+        const Fields::TEditTagDecision d =
+            Fields::decideEditTag(QString::fromLatin1(c.tag), c.facts);
         EXPECT_EQ(d.accepted, c.accepted);
         EXPECT_EQ(d.warnNotUpdatable, c.warnNotUpdatable);
         EXPECT_EQ(d.ownFileNameField, c.ownFileNameField);

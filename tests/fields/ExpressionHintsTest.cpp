@@ -24,14 +24,14 @@ TEST(ExpressionHintText, TextsPerId)
                             "expression. If it is a string, it must be single-quoted or "
                             "double-quoted.\r\nThe arguments are used for server-side "
                             "validation function and are applicable to Regular Expression or "
-                            "custom validation functions only.")
-                 + QString::fromLatin1(validationEnd)},
+                            "custom validation functions only.") +
+                 QString::fromLatin1(validationEnd)},
         {39, QStringLiteral("Make sure that 'Arguments (client-side)' is a valid JavaScript "
                             "expression. If it is a string, it must be single-quoted or "
                             "double-quoted.\r\nThe arguments are used for client-side "
                             "validation function and are applicable to Regular Expression or "
-                            "custom validation functions only.")
-                 + QString::fromLatin1(validationEnd)},
+                            "custom validation functions only.") +
+                 QString::fromLatin1(validationEnd)},
         {13, QStringLiteral("Make sure that '' is a valid PHP expression. If it is a string, "
                             "it must be single-quoted or double-quoted.")},
     };

@@ -57,10 +57,8 @@ TEST(FieldCells, PrimaryKeyCell)
     EXPECT_EQ(Fields::primaryKeyCellText(true, {205, 0, "", 0}, sqlite), QStringLiteral("True"));
     EXPECT_EQ(Fields::primaryKeyCellText(false, {3, 4, "", 3}, mysql), QStringLiteral("False"));
     for (int code : {13, 247, 248})
-        EXPECT_EQ(Fields::primaryKeyCellText(false, {200, 4, "", code}, mysql), QString())
-            << code;
-    EXPECT_EQ(Fields::primaryKeyCellText(false, {200, 4, "", 13}, sqlite),
-              QStringLiteral("False"));
+        EXPECT_EQ(Fields::primaryKeyCellText(false, {200, 4, "", code}, mysql), QString()) << code;
+    EXPECT_EQ(Fields::primaryKeyCellText(false, {200, 4, "", 13}, sqlite), QStringLiteral("False"));
     EXPECT_EQ(Fields::primaryKeyCellText(false, {201, 0, "", 0}, sqlite), QString());
 }
 
@@ -80,10 +78,10 @@ TEST(FieldCells, ApplicabilityRules)
     EXPECT_FALSE(Fields::aggregateApplies(QStringLiteral("TOTAL"), 200));
     EXPECT_TRUE(Fields::aggregateApplies(QStringLiteral("COUNT"), 200));
     EXPECT_TRUE(Fields::aggregateApplies(QStringLiteral("AVERAGE"), 3));
-    EXPECT_EQ(Fields::aggregateNotApplicableMessage(QStringLiteral("TOTAL"),
-                                                    QStringLiteral("name")),
-              QStringLiteral("The aggregate value \"TOTAL\" is not applicable to the field "
-                             "\"name\"."));
+    EXPECT_EQ(
+        Fields::aggregateNotApplicableMessage(QStringLiteral("TOTAL"), QStringLiteral("name")),
+        QStringLiteral("The aggregate value \"TOTAL\" is not applicable to the field "
+                       "\"name\"."));
 }
 
 } // namespace

@@ -46,11 +46,10 @@ TEST(FieldGridColumns, ColumnsCarryTheirEditorsAndProperties)
     const ColumnCase cases[] = {
         {TFieldColumn::colFieldName, 0, "Field Name", E::ReadOnly, "Name", W::Never},
         {TFieldColumn::colExpression, 1, "Expression", E::ReadOnly, "Expression", W::Never},
-        {TFieldColumn::colCaption, 1, "Caption", E::TextWithGlyphButton, "Caption",
-         W::ValueChange},
+        {TFieldColumn::colCaption, 1, "Caption", E::TextWithGlyphButton, "Caption", W::ValueChange},
         {TFieldColumn::colPageNo, 1, "Page No.", E::SpinEdit, "PageNo", W::ValueChange},
-        {TFieldColumn::colAutoUpdateValue, 1, "Auto-Update Value", E::DropDown,
-         "AutoUpdateValue", W::ValueChangeAndCloseUp},
+        {TFieldColumn::colAutoUpdateValue, 1, "Auto-Update Value", E::DropDown, "AutoUpdateValue",
+         W::ValueChangeAndCloseUp},
         {TFieldColumn::colAggregate, 2, "Aggregate", E::FixedDropDown, "Aggregate", W::CloseUp},
         {TFieldColumn::colExtendedSearch, 2, "Ext. Search", E::CheckBox, "ExtendedSearch",
          W::Click},
@@ -65,8 +64,8 @@ TEST(FieldGridColumns, ColumnsCarryTheirEditorsAndProperties)
          W::ValueChange},
         {TFieldColumn::colDetailReport, 8, "Detail Report", E::TextWithEllipsisButton,
          "DetailReport", W::Button},
-        {TFieldColumn::colDrilldownParameter, 8, "Parameter", E::CheckBox,
-         "DrilldownParameter", W::Click},
+        {TFieldColumn::colDrilldownParameter, 8, "Parameter", E::CheckBox, "DrilldownParameter",
+         W::Click},
     };
     for (const ColumnCase &c : cases) {
         const auto &column = Fields::fieldGridColumn(c.column);

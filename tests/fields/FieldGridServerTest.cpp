@@ -20,12 +20,14 @@ namespace {
 const char *const kMariaDbFixture[] = {
     "DROP TABLE IF EXISTS fld_types",
     "CREATE TABLE fld_types (id int unsigned AUTO_INCREMENT PRIMARY KEY, m mediumint unsigned, "
-    "name varchar(30), body mediumtext, doc longtext, pic mediumblob, yr year, kind enum('a','b')) ENGINE=InnoDB",
+    "name varchar(30), body mediumtext, doc longtext, pic mediumblob, yr year, kind enum('a','b')) "
+    "ENGINE=InnoDB",
 };
 
 const char *const kPostgresFixture[] = {
     "DROP TABLE IF EXISTS fld_types",
-    "CREATE TABLE fld_types (id serial PRIMARY KEY, name varchar(30), body text, pic bytea, day date)",
+    "CREATE TABLE fld_types (id serial PRIMARY KEY, name varchar(30), body text, pic bytea, day "
+    "date)",
 };
 
 // The fields grid over a table of the test servers, as the Database tab connects to it.
@@ -39,12 +41,14 @@ protected:
             return;
         const Database::TOpenArgs args = *found;
         ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
-            m_admin, args, isPostgres() ? std::span<const char *const>(kPostgresFixture)
-                                       : std::span<const char *const>(kMariaDbFixture)));
+            m_admin, args,
+            isPostgres() ? std::span<const char *const>(kPostgresFixture)
+                         : std::span<const char *const>(kMariaDbFixture)));
 
         MessageService::clearTest();
         TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
+        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("GitPath"),
                                               QStringLiteral(VARNISTO_BASE_FOLDER));
         form = std::make_unique<TMainForm>();
         form->ROOT()->NewProject(QStringLiteral("server"));
@@ -88,7 +92,12 @@ protected:
     }
     int adoType(const QString &field) const
     {
-        return form->PROJECT()->Database()->TableByName(QStringLiteral("fld_types"))->Fields()->ItemByName(field)->AdoType();
+        return form->PROJECT()
+            ->Database()
+            ->TableByName(QStringLiteral("fld_types"))
+            ->Fields()
+            ->ItemByName(field)
+            ->AdoType();
     }
 
     QTemporaryDir m_folder;
@@ -102,7 +111,8 @@ protected:
 TEST_P(FieldGridServerTest, DataTypeTextsPerDatabase)
 {
     if (isPostgres()) {
-        EXPECT_EQ(cell(QStringLiteral("name"), "colDataType"), QStringLiteral("character varying(30)"));
+        EXPECT_EQ(cell(QStringLiteral("name"), "colDataType"),
+                  QStringLiteral("character varying(30)"));
         EXPECT_EQ(cell(QStringLiteral("body"), "colDataType"), QStringLiteral("text"));
         EXPECT_EQ(cell(QStringLiteral("pic"), "colDataType"), QStringLiteral("bytea"));
         EXPECT_EQ(cell(QStringLiteral("name"), "colSize"), QStringLiteral("30"));
@@ -116,7 +126,8 @@ TEST_P(FieldGridServerTest, DataTypeTextsPerDatabase)
     EXPECT_EQ(adoType(QStringLiteral("body")), 201);
     EXPECT_EQ(adoType(QStringLiteral("pic")), 205);
     const QString id = cell(QStringLiteral("id"), "colDataType");
-    EXPECT_TRUE(id.startsWith(QLatin1String("INT")) && id.contains(QLatin1String("UNSIGNED"))) << id.toStdString();
+    EXPECT_TRUE(id.startsWith(QLatin1String("INT")) && id.contains(QLatin1String("UNSIGNED")))
+        << id.toStdString();
     EXPECT_EQ(cell(QStringLiteral("body"), "colDataType"), QStringLiteral("MEDIUMTEXT"));
     EXPECT_EQ(cell(QStringLiteral("doc"), "colSize"), QStringLiteral("-1"));
     EXPECT_EQ(cell(QStringLiteral("pic"), "colSize"), QStringLiteral("16777215"));

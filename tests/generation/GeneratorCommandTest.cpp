@@ -36,7 +36,9 @@ TEST(GeneratorCommand, nodeOptionsFromProjectSettings)
         {"0", "0", QVariant(), {}},
         {"abc", "abc", QVariant(), {}},
         {"negative", "-5", QVariant(), {}},
-        {"more options stay one element", "4096 --inspect", QVariant(),
+        {"more options stay one element",
+         "4096 --inspect",
+         QVariant(),
          {"--max_old_space_size=4096 --inspect"}},
         {"gc False", QVariant(), "False", {}},
         {"gc empty", QVariant(), "", {}},
@@ -51,8 +53,8 @@ TEST(GeneratorCommand, nodeOptionsFromProjectSettings)
         inputs.garbageCollection = c.garbageCollection;
         const TGeneratorCommand command = Generation::buildGeneratorCommand(inputs);
         EXPECT_EQ(command.program, QStringLiteral("/opt/node/bin/node"));
-        EXPECT_EQ(command.arguments, c.options + QStringList({installedGenerator,
-                                                              inputs.generationScript}));
+        EXPECT_EQ(command.arguments,
+                  c.options + QStringList({installedGenerator, inputs.generationScript}));
     }
 }
 

@@ -28,7 +28,8 @@ TEST(GeneratorRunner, cleanGeneratorDeliversEveryLineInOrder)
 {
     TStandInGenerators generators;
     TGeneratorRunner runner;
-    const TRunLog log = runAndCollect(runner, generators.install(TStandInGenerators::cleanScript()));
+    const TRunLog log =
+        runAndCollect(runner, generators.install(TStandInGenerators::cleanScript()));
     EXPECT_EQ(log.outcome, TGeneratorOutcome::Succeeded);
     const QStringList expected = {
         "Starting",

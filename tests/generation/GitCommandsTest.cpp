@@ -66,7 +66,8 @@ protected:
         configureClone(work());
         m_root = CoKTV::Create();
         m_root->NewProject(QStringLiteral("gitproject"));
-        ASSERT_TRUE(m_root->SaveProject(projectFile())) << m_root->Project()->LastError().toStdString();
+        ASSERT_TRUE(m_root->SaveProject(projectFile()))
+            << m_root->Project()->LastError().toStdString();
         commit(work(), QStringLiteral("project.qrx"), "first");
         git(work(), {"push", "-q", "-u", "origin", "main"});
         git(m_temp.path(), {"clone", "-q", remote(), other()});
@@ -124,15 +125,22 @@ protected:
         QDir().mkpath(bin);
         const QByteArray log = m_temp.filePath(QStringLiteral("git.log")).toUtf8();
         QByteArray script = "#!/bin/sh\n"
-                            "printf '%s\\n' \"$*\" >> '" + log + "'\n"
+                            "printf '%s\\n' \"$*\" >> '" +
+                            log +
+                            "'\n"
                             "if [ -n \"$GIT_ASKPASS\" ]; then\n"
-                            "  \"$GIT_ASKPASS\" \"Password for 'https://example.invalid': \" >> '" + log + ".answer'\n"
-                            "  cat \"$GIT_ASKPASS\" >> '" + log + ".helper'\n"
+                            "  \"$GIT_ASKPASS\" \"Password for 'https://example.invalid': \" >> '" +
+                            log +
+                            ".answer'\n"
+                            "  cat \"$GIT_ASKPASS\" >> '" +
+                            log +
+                            ".helper'\n"
                             "fi\n";
         if (hangOnPush)
             script += "for a in \"$@\"; do [ \"$a\" = push ] && exec sleep 30; done\n";
         script += "exec /usr/bin/git \"$@\"\n";
-        writeText(bin + QStringLiteral("/git"), script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeText(bin + QStringLiteral("/git"), script,
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         m_oldPath = qgetenv("PATH");
         qputenv("PATH", bin.toUtf8() + ':' + m_oldPath);
     }
@@ -158,7 +166,8 @@ TEST_F(GitCommandsTest, BranchStatusShowsBehindAndAhead)
     pushChangeFromOther(QStringLiteral("behind.php"));
     EXPECT_EQ(m_root->GitBranch(projectFile()), QStringLiteral("main ") + kBehind);
     commitFileInWork(QStringLiteral("local.txt"));
-    EXPECT_EQ(m_root->GitBranch(projectFile()), QStringLiteral("main ") + kBehind + QLatin1Char(' ') + kAhead);
+    EXPECT_EQ(m_root->GitBranch(projectFile()),
+              QStringLiteral("main ") + kBehind + QLatin1Char(' ') + kAhead);
 }
 
 // Catches a pull that does not bring the pushed file, or loses saved but uncommitted changes.
@@ -203,14 +212,16 @@ TEST_F(GitCommandsTest, RevertToHeadKeepsTheCurrentFileAsAVersion)
     m_root->Project()->SetStartPage(QStringLiteral("changed.php"));
     ASSERT_TRUE(m_root->SaveProject(projectFile()));
     const QByteArray changed = readBytes(projectFile());
-    ASSERT_TRUE(m_root->RevertProject(projectFile(), QStringLiteral("HEAD"))) << m_root->LastError().toStdString();
+    ASSERT_TRUE(m_root->RevertProject(projectFile(), QStringLiteral("HEAD")))
+        << m_root->LastError().toStdString();
     EXPECT_EQ(readBytes(projectFile()), committed);
     bool kept = false;
     const QDir history(projectFile() + QStringLiteral(".history"));
     for (const QString &name : history.entryList({QStringLiteral("*.qrx")}))
         kept = kept || readBytes(history.filePath(name)) == changed;
     EXPECT_TRUE(kept);
-    EXPECT_FALSE(m_root->RevertProject(m_temp.filePath(QStringLiteral("loose.qrx")), QStringLiteral("HEAD")));
+    EXPECT_FALSE(m_root->RevertProject(m_temp.filePath(QStringLiteral("loose.qrx")),
+                                       QStringLiteral("HEAD")));
     EXPECT_FALSE(m_root->LastError().isEmpty());
 }
 
@@ -225,7 +236,8 @@ TEST_F(GitCommandsTest, PasswordReachesGitOnlyThroughTheAskpassHelper)
     const QString log = m_temp.filePath(QStringLiteral("git.log"));
     const QByteArray arguments = readBytes(log);
     ASSERT_FALSE(arguments.isEmpty()) << "the git on the PATH was used";
-    EXPECT_TRUE(arguments.contains("credential.helper=")) << "no stored credential helper gets the password";
+    EXPECT_TRUE(arguments.contains("credential.helper="))
+        << "no stored credential helper gets the password";
     EXPECT_FALSE(arguments.contains(kPassword.toUtf8()));
     EXPECT_TRUE(readBytes(log + QStringLiteral(".answer")).contains(kPassword.toUtf8()));
     const QByteArray helper = readBytes(log + QStringLiteral(".helper"));
@@ -273,7 +285,8 @@ TEST_F(GitCommandsTest, MenuPullsAndReopensTheProject)
     MessageService::testQueue().push(TQueuedAnswer(mrNo)); // unsaved settings: not saved
     form.dxBarBtnGitPullClick();
     ASSERT_EQ(form.ProjectFile(), QFileInfo(projectFile()).absoluteFilePath());
-    EXPECT_EQ(form.ROOT()->Project()->StartPage(), QStringLiteral("menu.php")) << "the pulled file is open";
+    EXPECT_EQ(form.ROOT()->Project()->StartPage(), QStringLiteral("menu.php"))
+        << "the pulled file is open";
     EXPECT_FALSE(form.ROOT()->Modified());
     for (const TMessageShown &shown : MessageService::shown())
         EXPECT_FALSE(shown.kind == mtError) << shown.text.toStdString();

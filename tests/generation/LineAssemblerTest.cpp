@@ -37,7 +37,8 @@ TEST(LineAssembler, splitsLinesAcrossPiecesAndLineEnds)
         {"last line without break", {"one\ntwo"}, {"one", "two"}},
         {"only a line without break", {"alone"}, {"alone"}},
         {"nothing", {}, {}},
-        {"utf8 split between pieces", {"x" + umlaut.left(1), umlaut.mid(1) + "y\n"},
+        {"utf8 split between pieces",
+         {"x" + umlaut.left(1), umlaut.mid(1) + "y\n"},
          {QStringLiteral("x\u00e4y")}},
         {"zero byte keeps the rest", {QByteArray("a\0b\n", 4)}, {"ab"}},
     };

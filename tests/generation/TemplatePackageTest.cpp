@@ -38,17 +38,20 @@ struct TEntry
 void writeZip(const QString &path, const QList<TEntry> &entries, const QByteArray &comment = {})
 {
     int error = 0;
-    zip_t *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    zip_t *archive =
+        zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(archive, nullptr);
     std::list<QByteArray> kept;
     for (const TEntry &entry : entries) {
         kept.push_back(entry.data);
         zip_source_t *source = zip_source_buffer(archive, kept.back().constData(),
                                                  static_cast<zip_uint64_t>(kept.back().size()), 0);
-        ASSERT_GE(zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8), 0);
+        ASSERT_GE(zip_file_add(archive, entry.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8),
+                  0);
     }
     if (!comment.isEmpty())
-        zip_set_archive_comment(archive, comment.constData(), static_cast<zip_uint16_t>(comment.size()));
+        zip_set_archive_comment(archive, comment.constData(),
+                                static_cast<zip_uint16_t>(comment.size()));
     ASSERT_EQ(zip_close(archive), 0);
 }
 
@@ -84,18 +87,20 @@ struct TTestCertificates
             if (openssl.exitCode() != 0)
                 ADD_FAILURE() << openssl.readAllStandardError().toStdString();
         };
-        const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                             QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-        run(QStringList{"req", "-x509"} + ec
-            + QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Test CA",
-                          "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                          "keyUsage=critical,keyCertSign,cRLSign"});
-        run(QStringList{"req"} + ec
-            + QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"});
+        const QStringList ec{
+            QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+        run(QStringList{"req", "-x509"} + ec +
+            QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Test CA",
+                        "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                        "keyUsage=critical,keyCertSign,cRLSign"});
+        run(QStringList{"req"} + ec +
+            QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"});
         writeFile(folder.filePath(QStringLiteral("ext.cnf")),
-                  "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage=serverAuth\n");
-        run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
-             "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"});
+                  "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage="
+                  "serverAuth\n");
+        run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+             "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"});
         ca = QSslCertificate(readFile(folder.filePath(QStringLiteral("ca.pem"))));
         server = QSslCertificate(readFile(folder.filePath(QStringLiteral("server.pem"))));
         key = QSslKey(readFile(folder.filePath(QStringLiteral("server.key"))), QSsl::Ec);
@@ -153,9 +158,9 @@ private:
             const QString path = target.section(QLatin1Char('?'), 0, 0);
             const bool found = bodies.contains(path);
             const QByteArray body = bodies.value(path);
-            socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n")
-                          + QByteArray("Content-Length: ") + QByteArray::number(body.size())
-                          + "\r\nConnection: close\r\n\r\n" + body);
+            socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
+                          QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
+                          "\r\nConnection: close\r\n\r\n" + body);
             socket->disconnectFromHost();
         });
         connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
@@ -171,7 +176,8 @@ QByteArray checkReply(const QByteArray &json)
 
 // ---- packages
 
-// Catches an unpack that writes a "../" or absolute entry outside its folder, or part of a refused package.
+// Catches an unpack that writes a "../" or absolute entry outside its folder, or part of a refused
+// package.
 TEST(TemplatePackageTest, UnsafeEntryNamesRefuseTheWholePackage)
 {
     const char *names[] = {"../x", "a/../../x", "/abs", "\\abs", "C:/x", "a\\..\\x"};
@@ -193,7 +199,8 @@ TEST(TemplatePackageTest, SafePackageUnpacksWithItsFolders)
 {
     QTemporaryDir folder;
     const QString zip = folder.filePath(QStringLiteral("p.zip"));
-    writeZip(zip, {{QStringLiteral("tpl..zip"), "t"}, {QStringLiteral("sub/varnisto.js"), "js"}}, "2021.0.3.1");
+    writeZip(zip, {{QStringLiteral("tpl..zip"), "t"}, {QStringLiteral("sub/varnisto.js"), "js"}},
+             "2021.0.3.1");
     const QStringList names = Generation::unpackZip(zip, folder.filePath(QStringLiteral("out")));
     EXPECT_EQ(names.size(), 2);
     EXPECT_EQ(readFile(folder.filePath(QStringLiteral("out/tpl..zip"))), QByteArray("t"));
@@ -207,8 +214,10 @@ TEST(TemplatePackageTest, NamesOfTheUpdate)
     EXPECT_EQ(Generation::templateBackupName(QStringLiteral("/p/tpl20210.zip"),
                                              VersionToNumber(QStringLiteral("2021.0.3.0"))),
               QStringLiteral("/p/tpl20210_2021000300.zip"));
-    EXPECT_EQ(Generation::updatePackageName(QStringLiteral("tpl20210.zip")), QStringLiteral("tpl20210update.zip"));
-    EXPECT_EQ(Generation::generatorScriptName(QStringLiteral("Var Nis.to")), QStringLiteral("varnisto.js"));
+    EXPECT_EQ(Generation::updatePackageName(QStringLiteral("tpl20210.zip")),
+              QStringLiteral("tpl20210update.zip"));
+    EXPECT_EQ(Generation::generatorScriptName(QStringLiteral("Var Nis.to")),
+              QStringLiteral("varnisto.js"));
 }
 
 // Catches a checksum compared case-sensitively, or an empty expectation taken as a match.
@@ -229,7 +238,8 @@ TEST(TemplatePackageTest, Sha256Comparison)
 TEST(TemplateUpdateCheckTest, RequestQueryCarriesTheJsonObject)
 {
     const QString member = QStringLiteral("tpl20210update.zip");
-    const QString query = Generation::templateCheckQuery(QStringLiteral("Varnisto"), QStringLiteral("2021.0.3"), member);
+    const QString query = Generation::templateCheckQuery(QStringLiteral("Varnisto"),
+                                                         QStringLiteral("2021.0.3"), member);
     EXPECT_TRUE(query.contains(QLatin1String("%0D%0A")));
     EXPECT_FALSE(query.contains(QLatin1Char('+')));
     QByteArray decoded = QByteArray::fromPercentEncoding(query.toLatin1());
@@ -237,7 +247,8 @@ TEST(TemplateUpdateCheckTest, RequestQueryCarriesTheJsonObject)
     decoded.replace("\r\n", "");
     EXPECT_EQ(QByteArray::fromBase64(decoded),
               QByteArray(R"({"app":"Varnisto","ver":"2021.0.3","template":"tpl20210update.zip"})"));
-    const QString plain = Generation::templateCheckQuery(QStringLiteral("Varnisto"), QStringLiteral("2021.0.3"), {});
+    const QString plain =
+        Generation::templateCheckQuery(QStringLiteral("Varnisto"), QStringLiteral("2021.0.3"), {});
     EXPECT_EQ(QByteArray::fromBase64(QByteArray::fromPercentEncoding(plain.toLatin1())),
               QByteArray(R"({"app":"Varnisto","ver":"2021.0.3"})"));
 }
@@ -248,14 +259,18 @@ TEST(TemplateUpdateCheckTest, OnlyTrustedHttpsIsFetched)
     TTestHttpsServer server;
     server.bodies.insert(QStringLiteral("/check2021.php"), "eyJ9");
     QNetworkAccessManager manager;
-    const QString plainHttp = server.address(QStringLiteral("/check2021.php")).replace("https:", "http:");
-    EXPECT_THROW(Generation::httpsGet(manager, QUrl(plainHttp), certificates().trusting()), std::runtime_error);
-    EXPECT_TRUE(server.requests.isEmpty());
-    EXPECT_THROW(Generation::httpsGet(manager, QUrl(server.address(QStringLiteral("/check2021.php")))),
+    const QString plainHttp =
+        server.address(QStringLiteral("/check2021.php")).replace("https:", "http:");
+    EXPECT_THROW(Generation::httpsGet(manager, QUrl(plainHttp), certificates().trusting()),
                  std::runtime_error);
     EXPECT_TRUE(server.requests.isEmpty());
+    EXPECT_THROW(
+        Generation::httpsGet(manager, QUrl(server.address(QStringLiteral("/check2021.php")))),
+        std::runtime_error);
+    EXPECT_TRUE(server.requests.isEmpty());
     QNetworkAccessManager trustingManager;
-    EXPECT_EQ(Generation::httpsGet(trustingManager, QUrl(server.address(QStringLiteral("/check2021.php"))),
+    EXPECT_EQ(Generation::httpsGet(trustingManager,
+                                   QUrl(server.address(QStringLiteral("/check2021.php"))),
                                    certificates().trusting()),
               QByteArray("eyJ9"));
 }
@@ -291,7 +306,8 @@ protected:
         while (form->TemplateCheckRunning() && waited.elapsed() < 10000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         MessageService::clearTest();
-        setting(QStringLiteral("TemplateCheckUrl"), server.address(QStringLiteral("/check2021.php")));
+        setting(QStringLiteral("TemplateCheckUrl"),
+                server.address(QStringLiteral("/check2021.php")));
         setting(QStringLiteral("TemplateBaseUrl"), server.address(QStringLiteral("/template/")));
         setting(QStringLiteral("InstallPath"), work.path());
         templateFile = work.filePath(QStringLiteral("project/tpl20210.zip"));
@@ -313,15 +329,19 @@ protected:
     {
         TSettingsStore::program().writeString(kGeneral, name, value);
     }
-    void serveCheck(const QByteArray &json) { server.bodies.insert(QStringLiteral("/check2021.php"), checkReply(json)); }
+    void serveCheck(const QByteArray &json)
+    {
+        server.bodies.insert(QStringLiteral("/check2021.php"), checkReply(json));
+    }
     // Serves an update package; sha256 empty: its real checksum.
     void servePackage(const QList<TEntry> &entries, const QString &sha256 = {})
     {
         const QString package = work.filePath(QStringLiteral("served.zip"));
         writeZip(package, entries);
         server.bodies.insert(QStringLiteral("/template/tpl20210update.zip"), readFile(package));
-        serveCheck(QByteArray(R"({"template":"2021.0.3.1","sha256":")")
-                   + (sha256.isEmpty() ? Generation::fileSha256(package) : sha256).toLatin1() + "\"}");
+        serveCheck(QByteArray(R"({"template":"2021.0.3.1","sha256":")") +
+                   (sha256.isEmpty() ? Generation::fileSha256(package) : sha256).toLatin1() +
+                   "\"}");
     }
     QByteArray newTemplate()
     {
@@ -354,7 +374,8 @@ private:
 // Catches a wrong message for any row of the server's reply table.
 TEST_F(TemplateCommandsTest, ReplyTableFromTheMenu)
 {
-    const QString missing = QDir::toNativeSeparators(work.filePath(QStringLiteral("none.zip"))) + " does not exist.";
+    const QString missing =
+        QDir::toNativeSeparators(work.filePath(QStringLiteral("none.zip"))) + " does not exist.";
     const struct
     {
         const char *name;
@@ -368,14 +389,17 @@ TEST_F(TemplateCommandsTest, ReplyTableFromTheMenu)
         {"message", R"({"template":"Service closed."})", false, {"Service closed."}},
         {"empty", R"({"template":""})", false, {"Failed to get version number from server."}},
         {"no template", R"({"old":true,"version":"2022.1"})", false, {}},
-        {"old", R"({"template":"2021.0.3.0","old":true,"version":"2022.1"})", false,
+        {"old",
+         R"({"template":"2021.0.3.0","old":true,"version":"2022.1"})",
+         false,
          {"Existing template is up-to-date.",
           "Varnisto v2022.1 is released, please visit Varnisto website to update."}},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.name);
         MessageService::clearTest();
-        form->PROJECT()->SetTemplateFile(row.missingFile ? work.filePath(QStringLiteral("none.zip")) : templateFile);
+        form->PROJECT()->SetTemplateFile(row.missingFile ? work.filePath(QStringLiteral("none.zip"))
+                                                         : templateFile);
         serveCheck(row.json);
         runCheck(1);
         EXPECT_EQ(shownTexts(), row.expected);
@@ -383,17 +407,21 @@ TEST_F(TemplateCommandsTest, ReplyTableFromTheMenu)
     EXPECT_TRUE(server.requests.last().startsWith(QLatin1String("/check2021.php?q=")));
 }
 
-// Catches a newer template not installed, a wrong backup, the script not copied, or the download left behind.
+// Catches a newer template not installed, a wrong backup, the script not copied, or the download
+// left behind.
 TEST_F(TemplateCommandsTest, NewerTemplateIsInstalledAfterTheQuestion)
 {
-    servePackage({{QStringLiteral("tpl20210.zip"), newTemplate()}, {QStringLiteral("varnisto.js"), "new script"}});
+    servePackage({{QStringLiteral("tpl20210.zip"), newTemplate()},
+                  {QStringLiteral("varnisto.js"), "new script"}});
     MessageService::testQueue().push(TQueuedAnswer(mrOk));
     runCheck(1);
-    EXPECT_EQ(shownTexts(), (QStringList{"New template found. Replace " + QDir::toNativeSeparators(templateFile) + "?",
+    EXPECT_EQ(shownTexts(), (QStringList{"New template found. Replace " +
+                                             QDir::toNativeSeparators(templateFile) + "?",
                                          "Template updated."}));
     EXPECT_EQ(Generation::zipComment(templateFile), QStringLiteral("2021.0.3.1"));
-    EXPECT_EQ(Generation::zipComment(work.filePath(QStringLiteral("project/tpl20210_2021000300.zip"))),
-              QStringLiteral("2021.0.3.0"));
+    EXPECT_EQ(
+        Generation::zipComment(work.filePath(QStringLiteral("project/tpl20210_2021000300.zip"))),
+        QStringLiteral("2021.0.3.0"));
     EXPECT_EQ(readFile(script), QByteArray("new script"));
     EXPECT_EQ(form->TemplateCheckTag(), 0);
     EXPECT_FALSE(leftoverDownloads());
@@ -410,11 +438,17 @@ TEST_F(TemplateCommandsTest, RefusedPackagesInstallNothing)
         QString sha256;
         QString message;
     } cases[] = {
-        {"checksum mismatch", {{QStringLiteral("tpl20210.zip"), update}, {QStringLiteral("varnisto.js"), "x"}},
-         QString(64, QLatin1Char('0')), QStringLiteral("SHA-256")},
-        {"dot-dot name", {{QStringLiteral("tpl20210.zip"), update}, {QStringLiteral("../x"), "x"}}, {},
+        {"checksum mismatch",
+         {{QStringLiteral("tpl20210.zip"), update}, {QStringLiteral("varnisto.js"), "x"}},
+         QString(64, QLatin1Char('0')),
+         QStringLiteral("SHA-256")},
+        {"dot-dot name",
+         {{QStringLiteral("tpl20210.zip"), update}, {QStringLiteral("../x"), "x"}},
+         {},
          QStringLiteral("outside")},
-        {"cancelled", {{QStringLiteral("tpl20210.zip"), update}, {QStringLiteral("varnisto.js"), "x"}}, {},
+        {"cancelled",
+         {{QStringLiteral("tpl20210.zip"), update}, {QStringLiteral("varnisto.js"), "x"}},
+         {},
          QStringLiteral("New template found.")},
     };
     const QByteArray before = readFile(templateFile);
@@ -425,7 +459,8 @@ TEST_F(TemplateCommandsTest, RefusedPackagesInstallNothing)
         servePackage(row.entries, row.sha256);
         runCheck(1);
         ASSERT_EQ(shownTexts().size(), 1) << shownTexts().join('\n').toStdString();
-        EXPECT_TRUE(shownTexts().first().contains(row.message)) << shownTexts().first().toStdString();
+        EXPECT_TRUE(shownTexts().first().contains(row.message))
+            << shownTexts().first().toStdString();
         EXPECT_EQ(readFile(templateFile), before);
         EXPECT_EQ(readFile(script), QByteArray("old script"));
         EXPECT_FALSE(leftoverDownloads());
@@ -457,10 +492,12 @@ TEST_F(TemplateCommandsTest, UnsetAndPlainHttpAddresses)
     ASSERT_EQ(shownTexts().size(), 1);
     EXPECT_TRUE(shownTexts().first().contains(QLatin1String("TemplateCheckUrl")));
     MessageService::clearTest();
-    setting(QStringLiteral("TemplateCheckUrl"), server.address(QStringLiteral("/check2021.php")).replace("https:", "http:"));
+    setting(QStringLiteral("TemplateCheckUrl"),
+            server.address(QStringLiteral("/check2021.php")).replace("https:", "http:"));
     runCheck(1);
     ASSERT_EQ(shownTexts().size(), 1);
-    EXPECT_TRUE(shownTexts().first().startsWith(QLatin1String("Failed to get template information from server: ")));
+    EXPECT_TRUE(shownTexts().first().startsWith(
+        QLatin1String("Failed to get template information from server: ")));
     EXPECT_TRUE(server.requests.isEmpty());
 }
 
@@ -473,7 +510,8 @@ TEST_F(TemplateCommandsTest, DeleteTemplateCache)
     form->dxBarBtnDeleteTemplateCacheClick();
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/keep.txt")));
     ASSERT_EQ(shownTexts().size(), 1);
-    EXPECT_TRUE(shownTexts().first().startsWith(QLatin1String("The template cache cannot be deleted")));
+    EXPECT_TRUE(
+        shownTexts().first().startsWith(QLatin1String("The template cache cannot be deleted")));
 
     MessageService::clearTest();
     form->PROJECT()->SetTemplateFile(templateFile);
@@ -482,7 +520,8 @@ TEST_F(TemplateCommandsTest, DeleteTemplateCache)
     form->dxBarBtnDeleteTemplateCacheClick();
     EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("/tpl20210")));
     EXPECT_TRUE(QFileInfo::exists(data + QStringLiteral("/keep.txt")));
-    EXPECT_EQ(shownTexts().value(1), QStringLiteral("The template cache has been deleted successfully."));
+    EXPECT_EQ(shownTexts().value(1),
+              QStringLiteral("The template cache has been deleted successfully."));
 }
 
 } // namespace

@@ -50,8 +50,8 @@ protected:
 
     static void useBaseFolder(const QString &folder)
     {
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"),
-                                              folder);
+        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("GitPath"), folder);
     }
     static QStringList shownTexts() { return MessageService::shownTexts(); }
 

@@ -37,17 +37,20 @@ GeneratorRun runGenerator(const QString &script)
     node.start(QStringLiteral("node"), {generator, script});
     if (!node.waitForFinished(120000))
         return {-1, QStringLiteral("node did not finish: ") + node.errorString()};
-    return {node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1, QString::fromUtf8(node.readAll())};
+    return {node.exitStatus() == QProcess::NormalExit ? node.exitCode() : -1,
+            QString::fromUtf8(node.readAll())};
 }
 
 void makeSqliteDatabase(const QString &path)
 {
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scriptTest"));
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("scriptTest"));
         db.setDatabaseName(path);
         ASSERT_TRUE(db.open());
         QSqlQuery query(db);
-        ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, name TEXT)")));
+        ASSERT_TRUE(
+            query.exec(QStringLiteral("CREATE TABLE orders (id INTEGER PRIMARY KEY, name TEXT)")));
         ASSERT_TRUE(query.exec(QStringLiteral("INSERT INTO orders (name) VALUES ('first')")));
         ASSERT_TRUE(query.exec(QStringLiteral("CREATE TABLE notes (body TEXT)")));
     }
@@ -64,7 +67,8 @@ class GenerationScriptTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFileInfo(generator).isFile()) << "the staged generator is missing: " << generator.toStdString();
+        ASSERT_TRUE(QFileInfo(generator).isFile())
+            << "the staged generator is missing: " << generator.toStdString();
         ASSERT_TRUE(QFileInfo(templateFile).isFile()) << "the template package is missing";
         makeSqliteDatabase(m_folder.filePath(QStringLiteral("shop.db")));
 
@@ -97,7 +101,10 @@ protected:
     }
 
     QString outputFolder() const { return m_folder.filePath(QStringLiteral("site")); }
-    QString outputFile(const QString &name) const { return outputFolder() + QLatin1Char('/') + name; }
+    QString outputFile(const QString &name) const
+    {
+        return outputFolder() + QLatin1Char('/') + name;
+    }
 
     QString createScript()
     {
@@ -107,7 +114,10 @@ protected:
         return script;
     }
 
-    KTVTablePtr table(const QString &name) const { return m_root->Project()->Database()->TableByName(name); }
+    KTVTablePtr table(const QString &name) const
+    {
+        return m_root->Project()->Database()->TableByName(name);
+    }
 
     QTemporaryDir m_folder;
     std::shared_ptr<Model::Root> m_root;
@@ -123,8 +133,9 @@ TEST_F(GenerationScriptTest, GeneratorAcceptsTheScriptAndWritesTheListPage)
     EXPECT_TRUE(m_root->Project()->LastError().isEmpty());
     const GeneratorRun run = runGenerator(script);
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
-    for (const char *page : {"orderslist.php", "ordersview.php", "ordersadd.php", "ordersedit.php",
-                             "ordersdelete.php", "noteslist.php", "notesadd.php", "index.php", "config.php"})
+    for (const char *page :
+         {"orderslist.php", "ordersview.php", "ordersadd.php", "ordersedit.php", "ordersdelete.php",
+          "noteslist.php", "notesadd.php", "index.php", "config.php"})
         EXPECT_TRUE(QFileInfo::exists(outputFile(QLatin1String(page)))) << page;
     // An object without a key gets only list and add.
     EXPECT_FALSE(QFileInfo::exists(outputFile(QStringLiteral("notesview.php"))));
@@ -151,7 +162,8 @@ TEST_F(GenerationScriptTest, PageSwitchedOffIsNotWrittenUnlessGenAll)
     ASSERT_TRUE(pages->ItemById(QStringLiteral("view")));
     EXPECT_FALSE(pages->ItemById(QStringLiteral("view"))->Output());
     EXPECT_TRUE(pages->ItemById(QStringLiteral("add"))->NoHeaderFooter());
-    EXPECT_TRUE(pages->ItemById(QStringLiteral("edit"))->Output()) << "a page not selected stays on";
+    EXPECT_TRUE(pages->ItemById(QStringLiteral("edit"))->Output())
+        << "a page not selected stays on";
 
     GeneratorRun run = runGenerator(createScript());
     ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -170,17 +182,23 @@ TEST_F(GenerationScriptTest, ScriptIsPrivateHoldsThePasswordAndIsRemoved)
 {
     const QString script = createScript();
     ASSERT_FALSE(script.isEmpty());
-    struct stat fileStat {};
-    struct stat folderStat {};
+    struct stat fileStat
+    {
+    };
+    struct stat folderStat
+    {
+    };
     ASSERT_EQ(stat(script.toLocal8Bit().constData(), &fileStat), 0);
     ASSERT_EQ(stat(QFileInfo(script).absolutePath().toLocal8Bit().constData(), &folderStat), 0);
     EXPECT_EQ(fileStat.st_mode & 07777, 0600u);
     EXPECT_EQ(folderStat.st_mode & 07777, 0700u);
 
     const QJsonObject json = readScript(script);
-    EXPECT_EQ(json.value(QLatin1String("Database")).toObject().value(QLatin1String("DbPWD")).toString(),
-              QStringLiteral("s3cret-pass"));
-    EXPECT_EQ(json.value(QLatin1String("TemplateCacheFolder")).toString(), Model::templateCacheFolder(templateFile));
+    EXPECT_EQ(
+        json.value(QLatin1String("Database")).toObject().value(QLatin1String("DbPWD")).toString(),
+        QStringLiteral("s3cret-pass"));
+    EXPECT_EQ(json.value(QLatin1String("TemplateCacheFolder")).toString(),
+              Model::templateCacheFolder(templateFile));
 
     EXPECT_TRUE(Model::removeGenerationScript(script));
     EXPECT_FALSE(QFileInfo::exists(script));
@@ -202,7 +220,8 @@ TEST_F(GenerationScriptTest, UnsupportedDatabaseTypeGivesAnErrorLineFromTheGener
     m_root->Project()->Database()->SetDbType(QStringLiteral("Microsoft SQL Server"));
     const GeneratorRun run = runGenerator(createScript());
     EXPECT_NE(run.exitCode, 0);
-    EXPECT_TRUE(run.output.startsWith(QLatin1String("Error: ")) || run.output.contains(QLatin1String("\nError: ")))
+    EXPECT_TRUE(run.output.startsWith(QLatin1String("Error: ")) ||
+                run.output.contains(QLatin1String("\nError: ")))
         << run.output.toStdString();
     EXPECT_FALSE(QFileInfo::exists(outputFile(QStringLiteral("orderslist.php"))));
 }
@@ -210,7 +229,8 @@ TEST_F(GenerationScriptTest, UnsupportedDatabaseTypeGivesAnErrorLineFromTheGener
 // Catches an abort from the console that is not honoured, or one that sticks to the next run.
 TEST_F(GenerationScriptTest, AbortFromTheConsoleStopsTheScriptAndIsClearedByTheNextRun)
 {
-    m_root->Project()->SetConsoleWindow([this](const QString &) { m_root->SetAbortRequested(true); });
+    m_root->Project()->SetConsoleWindow(
+        [this](const QString &) { m_root->SetAbortRequested(true); });
     EXPECT_TRUE(createScript().isEmpty());
     EXPECT_TRUE(m_root->AbortRequested());
     EXPECT_TRUE(m_root->Project()->LastError().isEmpty()) << "an abort is no failure";
@@ -268,7 +288,8 @@ TEST_F(GenerationScriptTest, PageNamesFollowTheNamingOptions)
         project->SetLowercaseOutputNames(c.lowercase);
         m_root->UpdateOutputPages();
         ASSERT_TRUE(project->LastError().isEmpty()) << project->LastError().toStdString();
-        const auto list = table(QStringLiteral("orders"))->OutputPages()->ItemById(QStringLiteral("list"));
+        const auto list =
+            table(QStringLiteral("orders"))->OutputPages()->ItemById(QStringLiteral("list"));
         ASSERT_TRUE(list);
         EXPECT_EQ(list->FileName(), QLatin1String(c.listFile));
         EXPECT_EQ(list->FullPath(), outputFile(QLatin1String(c.listFile)));

@@ -22,7 +22,10 @@ protected:
         builder.addTables(3, 4);
         m_root->adoptProject(builder.build());
     }
-    QString path(const char *name = "demo.qrx") const { return m_folder.filePath(QLatin1String(name)); }
+    QString path(const char *name = "demo.qrx") const
+    {
+        return m_folder.filePath(QLatin1String(name));
+    }
     // Opens a file the way the program does: an empty project first, then the file.
     bool openFresh(const QString &file)
     {
@@ -63,11 +66,17 @@ TEST_F(ProjectFileTest, BadFilesAreRefusedWithAMessageThatSaysWhy)
     newer.replace("FormatVersion=\"1\"", "FormatVersion=\"99\"");
     QByteArray badValue = good;
     badValue.replace("AdoType=\"3\"", "AdoType=\"three\"");
-    struct Case { const char *name; QByteArray bytes; const char *expected; };
+    struct Case
+    {
+        const char *name;
+        QByteArray bytes;
+        const char *expected;
+    };
     const Case cases[] = {
         {"truncated", good.left(good.size() / 2), "truncated"},
         {"newer", newer, "newer"},
-        {"foreign", "<?xml version=\"1.0\"?><Workbook><Sheet/></Workbook>", "not a Varnisto project"},
+        {"foreign", "<?xml version=\"1.0\"?><Workbook><Sheet/></Workbook>",
+         "not a Varnisto project"},
         {"binary", QByteArray("\x89PNG\r\n\x1a\n\0\0", 10), "not a Varnisto project"},
         {"empty", QByteArray(), "empty"},
         {"bad value", badValue, "damaged"},
@@ -126,8 +135,10 @@ TEST_F(ProjectFileTest, SettingsByNameRoundTrip)
     m_root->SetSetting(QStringLiteral("BodyTitle"), QStringLiteral("My site"));
     m_root->SetSetting(QStringLiteral("RecPerPage"), QStringLiteral("25"));
     m_root->SetSetting(QStringLiteral("UseComposer"), QStringLiteral("true"));
-    EXPECT_EQ(m_root->Setting(QStringLiteral("nodepath")).toString(), QStringLiteral("/usr/bin/node"));
-    EXPECT_EQ(m_root->Setting(QStringLiteral("USEPROJECTVERSIONING")).toString(), QStringLiteral("True"));
+    EXPECT_EQ(m_root->Setting(QStringLiteral("nodepath")).toString(),
+              QStringLiteral("/usr/bin/node"));
+    EXPECT_EQ(m_root->Setting(QStringLiteral("USEPROJECTVERSIONING")).toString(),
+              QStringLiteral("True"));
     EXPECT_EQ(m_root->Project()->HtmlTitle(), QStringLiteral("My site"));
     EXPECT_EQ(m_root->Project()->RecordsPerPage(), 25);
     EXPECT_TRUE(m_root->Project()->UseComposer());
@@ -136,8 +147,10 @@ TEST_F(ProjectFileTest, SettingsByNameRoundTrip)
     ASSERT_TRUE(m_root->SaveProject(path()));
 
     ASSERT_TRUE(openFresh(path()));
-    EXPECT_EQ(m_root->Setting(QStringLiteral("NODEPATH")).toString(), QStringLiteral("/usr/bin/node"));
-    EXPECT_EQ(m_root->Setting(QStringLiteral("UseProjectVersioning")).toString(), QStringLiteral("True"));
+    EXPECT_EQ(m_root->Setting(QStringLiteral("NODEPATH")).toString(),
+              QStringLiteral("/usr/bin/node"));
+    EXPECT_EQ(m_root->Setting(QStringLiteral("UseProjectVersioning")).toString(),
+              QStringLiteral("True"));
     EXPECT_EQ(m_root->Setting(QStringLiteral("BodyTitle")).toString(), QStringLiteral("My site"));
     EXPECT_EQ(m_root->Setting(QStringLiteral("RecordsPerPage")).toString(), QStringLiteral("25"));
     m_root->ClearProject();
@@ -151,15 +164,28 @@ TEST_F(ProjectFileTest, ModifiedFollowsTheConventions)
     auto project = m_root->project();
     auto table = project->database()->tables()->table(QStringLiteral("table1"));
     auto field = table->fields()->field(QStringLiteral("table1_f2"));
-    struct Case { const char *name; std::function<void()> change; bool modifies; };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> change;
+        bool modifies;
+    };
     const Case cases[] = {
         {"same value", [&] { table->SetTblGen(true); }, false},
         {"GenAll", [&] { m_root->SetSetting(QStringLiteral("genall"), true); }, false},
-        {"current names", [&] { project->database()->tables()->SetCurrent(QStringLiteral("table2")); }, false},
-        {"expanded flags", [&] { table->SetGenerateExpanded(true); project->SetOtherFilesExpanded(true); }, false},
+        {"current names",
+         [&] { project->database()->tables()->SetCurrent(QStringLiteral("table2")); }, false},
+        {"expanded flags",
+         [&] {
+             table->SetGenerateExpanded(true);
+             project->SetOtherFilesExpanded(true);
+         },
+         false},
         {"table option", [&] { table->SetTblCaption(QStringLiteral("Orders")); }, true},
-        {"field property", [&] { field->SetProperty(QStringLiteral("FldCaption"), QStringLiteral("Name")); }, true},
-        {"free setting", [&] { m_root->SetSetting(QStringLiteral("NodePath"), QStringLiteral("/x")); }, true},
+        {"field property",
+         [&] { field->SetProperty(QStringLiteral("FldCaption"), QStringLiteral("Name")); }, true},
+        {"free setting",
+         [&] { m_root->SetSetting(QStringLiteral("NodePath"), QStringLiteral("/x")); }, true},
         {"project name", [&] { project->SetProjectName(QStringLiteral("other")); }, true},
         {"database setting", [&] { project->database()->SetDbHost(QStringLiteral("h")); }, true},
     };
@@ -175,7 +201,8 @@ TEST_F(ProjectFileTest, ModifiedFollowsTheConventions)
     EXPECT_FALSE(m_root->Modified());
 }
 
-// Catches the lifecycle flags (ProjectOpen, DatabaseCount) or a fresh project after Clear going wrong.
+// Catches the lifecycle flags (ProjectOpen, DatabaseCount) or a fresh project after Clear going
+// wrong.
 TEST_F(ProjectFileTest, NewAndClearSetTheLifecycleState)
 {
     m_root->NewProject(QStringLiteral("project2"));
@@ -183,7 +210,9 @@ TEST_F(ProjectFileTest, NewAndClearSetTheLifecycleState)
     EXPECT_FALSE(m_root->Modified());
     EXPECT_EQ(m_root->DatabaseCount(), 0);
     EXPECT_EQ(m_root->Project()->ProjectName(), QStringLiteral("project2"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(m_root->Project()->ProjectID()).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$"))
+                    .match(m_root->Project()->ProjectID())
+                    .hasMatch());
     m_root->ClearProject();
     EXPECT_FALSE(m_root->ProjectOpen());
     EXPECT_NE(m_root->Project(), nullptr);

@@ -15,20 +15,21 @@ using ModelTest::nonDefaultValue;
 namespace {
 
 // Sets every property of a table of values to a non-default value.
-template <typename Object>
+template<typename Object>
 void setEveryProperty(Object &object, const PropertyTable &table)
 {
     for (int i = 0; i < table.count(); ++i)
         object.setValue(i, nonDefaultValue(table.at(i), i));
 }
 
-template <typename Object>
+template<typename Object>
 void expectEveryProperty(const Object &object, const PropertyTable &table, const QString &owner)
 {
     for (int i = 0; i < table.count(); ++i) {
         SCOPED_TRACE((owner + QLatin1Char('.') + table.at(i).name).toStdString());
         // The passwords are not in the file's text but come back through the secret service.
-        const bool returns = table.at(i).persisted || ProjectSecrets::names().contains(table.at(i).name);
+        const bool returns =
+            table.at(i).persisted || ProjectSecrets::names().contains(table.at(i).name);
         QVariant expected = returns ? nonDefaultValue(table.at(i), i) : table.at(i).defaultValue;
         if (table.at(i).name == QLatin1String("EditTag"))
             expected = expected.toString().toUpper(); // the model stores edit tags upper-case
@@ -137,7 +138,12 @@ TEST(PropertyKeysTest, KeysByNameReachTheTypedProperties)
     ProjectBuilder builder;
     auto table = builder.addTable(QStringLiteral("t"));
     auto field = builder.addField(*table, QStringLiteral("f"), 3);
-    struct Case { const char *key; QVariant value; std::function<QVariant()> typed; };
+    struct Case
+    {
+        const char *key;
+        QVariant value;
+        std::function<QVariant()> typed;
+    };
     const Case fieldCases[] = {
         {"FldCaption", QStringLiteral("Cap"), [&] { return QVariant(field->Caption()); }},
         {"fldlist", false, [&] { return QVariant(field->ShowOnList()); }},
@@ -146,7 +152,8 @@ TEST(PropertyKeysTest, KeysByNameReachTheTypedProperties)
         {"FldSortDirection", QStringLiteral("DESC"), [&] { return QVariant(field->SortOrder()); }},
         {"FldTagLnkDisp3", QStringLiteral("d3"), [&] { return QVariant(field->DisplayField3()); }},
         {"CustomMsg", QStringLiteral("m"), [&] { return QVariant(field->CustomMessage()); }},
-        {"FldEditTag", QStringLiteral("select"), [&] { return QVariant(QStringLiteral("select").toUpper()); }},
+        {"FldEditTag", QStringLiteral("select"),
+         [&] { return QVariant(QStringLiteral("select").toUpper()); }},
     };
     for (const Case &c : fieldCases) {
         SCOPED_TRACE(c.key);
@@ -163,9 +170,11 @@ TEST(PropertyKeysTest, KeysByNameReachTheTypedProperties)
     table->SetProperty(QStringLiteral("TblRowSum"), true);
     EXPECT_TRUE(table->IncludeRowSums());
     table->SetProperty(QStringLiteral("tblmultipagetype"), QStringLiteral("Tabs"));
-    EXPECT_EQ(table->Property(QStringLiteral("TblMultiPageType")).toString(), QStringLiteral("Tabs"));
+    EXPECT_EQ(table->Property(QStringLiteral("TblMultiPageType")).toString(),
+              QStringLiteral("Tabs"));
     table->SetMultiPageLabels(QStringLiteral("First|\"Two | three\"|Last"));
-    EXPECT_EQ(table->Property(QStringLiteral("TblPageCaption2")).toString(), QStringLiteral("Two | three"));
+    EXPECT_EQ(table->Property(QStringLiteral("TblPageCaption2")).toString(),
+              QStringLiteral("Two | three"));
     EXPECT_EQ(table->Property(QStringLiteral("TblPageCaption9")).toString(), QString());
     EXPECT_THROW(table->SetProperty(QStringLiteral("TblNoSuch"), true), KTVError);
 }
@@ -201,11 +210,17 @@ TEST(CollectionsTest, RenameFollowsReferences)
     auto project = builder.build();
     auto tables = project->database()->tables();
     tables->table(QStringLiteral("table2"))->SetSourceObject(QStringLiteral("table1"));
-    tables->table(QStringLiteral("table2"))->fields()->field(QStringLiteral("table2_f2"))->SetLinkTable(QStringLiteral("table1"));
+    tables->table(QStringLiteral("table2"))
+        ->fields()
+        ->field(QStringLiteral("table2_f2"))
+        ->SetLinkTable(QStringLiteral("table1"));
     project->SetSecurityTable(QStringLiteral("table1"));
     ASSERT_TRUE(tables->Rename(QStringLiteral("table1"), QStringLiteral("users")));
     EXPECT_EQ(tables->table(QStringLiteral("table2"))->SourceObject(), QStringLiteral("users"));
-    EXPECT_EQ(tables->table(QStringLiteral("table2"))->fields()->field(QStringLiteral("table2_f2"))->LinkTable(),
+    EXPECT_EQ(tables->table(QStringLiteral("table2"))
+                  ->fields()
+                  ->field(QStringLiteral("table2_f2"))
+                  ->LinkTable(),
               QStringLiteral("users"));
     EXPECT_EQ(project->SecurityTable(), QStringLiteral("users"));
 }

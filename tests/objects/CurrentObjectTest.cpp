@@ -16,18 +16,18 @@ protected:
     {
         builder.addTables(2, 2);
         auto orders = builder.addTable(QStringLiteral("Orders"));
-        builder.addField(*orders, QStringLiteral("Id"), 3, 0, true);        // read-only integer
-        builder.addField(*orders, QStringLiteral("Amount"), 6);             // updatable currency
-        builder.addField(*orders, QStringLiteral("Note"), 203);             // long text
-        builder.addField(*orders, QStringLiteral("Code"), 200, 0);          // unlimited string
-        builder.addField(*orders, QStringLiteral("Title"), 200, 40);        // sized string
-        builder.addField(*orders, QStringLiteral("Photo"), 205);            // binary
-        builder.addField(*orders, QStringLiteral("Paid"), 11);              // boolean
+        builder.addField(*orders, QStringLiteral("Id"), 3, 0, true); // read-only integer
+        builder.addField(*orders, QStringLiteral("Amount"), 6);      // updatable currency
+        builder.addField(*orders, QStringLiteral("Note"), 203);      // long text
+        builder.addField(*orders, QStringLiteral("Code"), 200, 0);   // unlimited string
+        builder.addField(*orders, QStringLiteral("Title"), 200, 40); // sized string
+        builder.addField(*orders, QStringLiteral("Photo"), 205);     // binary
+        builder.addField(*orders, QStringLiteral("Paid"), 11);       // boolean
         auto lower = builder.addTable(QStringLiteral("orders"));
         builder.addField(*lower, QStringLiteral("other"), 3);
         root = ObjectsTest::rootWith(builder);
-        for (const QString &name : {QStringLiteral("table1"), QStringLiteral("table2"), QStringLiteral("Orders"),
-                                    QStringLiteral("orders")})
+        for (const QString &name : {QStringLiteral("table1"), QStringLiteral("table2"),
+                                    QStringLiteral("Orders"), QStringLiteral("orders")})
             kinds.append(name, 1);
     }
 
@@ -159,20 +159,31 @@ TEST_F(CurrentObjectTest, FieldListsFilterInModelOrder)
     };
     const QString orders = QStringLiteral("Orders");
     const Case cases[] = {
-        {"all fields", [&](TFieldList &l) { lists.GetFld(orders, l, nullptr); },
+        {"all fields",
+         [&](TFieldList &l) { lists.GetFld(orders, l, nullptr); },
          {"", "Id", "Amount", "Note", "Code", "Title", "Photo", "Paid"}},
-        {"linkable", [&](TFieldList &l) { lists.GetLnkFld(orders, l); },
+        {"linkable",
+         [&](TFieldList &l) { lists.GetLnkFld(orders, l); },
          {"", "Id", "Amount", "Note", "Code", "Title", "Paid"}},
-        {"numeric, read-only too", [&](TFieldList &l) { lists.GetFld3(orders, l, false); }, {"", "Id", "Amount"}},
-        {"numeric and updatable", [&](TFieldList &l) { lists.GetFld3(orders, l, true); }, {"", "Amount"}},
-        {"simple and updatable", [&](TFieldList &l) { lists.GetFld4(orders, l); },
+        {"numeric, read-only too",
+         [&](TFieldList &l) { lists.GetFld3(orders, l, false); },
+         {"", "Id", "Amount"}},
+        {"numeric and updatable",
+         [&](TFieldList &l) { lists.GetFld3(orders, l, true); },
+         {"", "Amount"}},
+        {"simple and updatable",
+         [&](TFieldList &l) { lists.GetFld4(orders, l); },
          {"", "Amount", "Note", "Code", "Title", "Paid"}},
         {"memo", [&](TFieldList &l) { lists.GetFld6(orders, l); }, {"", "Note", "Code"}},
-        {"string or numeric", [&](TFieldList &l) { lists.GetFld7(orders, l); },
+        {"string or numeric",
+         [&](TFieldList &l) { lists.GetFld7(orders, l); },
          {"", "Amount", "Note", "Code", "Title"}},
-        {"the lower-case object has its own fields", [&](TFieldList &l) { lists.GetFld(QStringLiteral("orders"), l, nullptr); },
+        {"the lower-case object has its own fields",
+         [&](TFieldList &l) { lists.GetFld(QStringLiteral("orders"), l, nullptr); },
          {"", "other"}},
-        {"a name not in the tree", [&](TFieldList &l) { lists.GetFld(QStringLiteral("table3"), l, nullptr); }, {""}},
+        {"a name not in the tree",
+         [&](TFieldList &l) { lists.GetFld(QStringLiteral("table3"), l, nullptr); },
+         {""}},
         {"an empty name", [&](TFieldList &l) { lists.GetFld(QString(), l, nullptr); }, {""}},
     };
     select(QStringLiteral("table2"), QStringLiteral("table2_f1"));

@@ -40,7 +40,8 @@ inline std::shared_ptr<Model::Project> objectKinds()
     report("matrix", "crosstab", "orders");
     report("board", "dashboard", "");
     report("odd", "pivot", "orders");
-    report("broken", "summary", "dropped")->setErrorText(QStringLiteral("The source object is missing."));
+    report("broken", "summary", "dropped")
+        ->setErrorText(QStringLiteral("The source object is missing."));
     report("page", "custom", "");
     auto remote = builder.addTable(QStringLiteral("remote"), QStringLiteral("LINKTABLE"));
     remote->setLinkDbId(QStringLiteral("db2"));

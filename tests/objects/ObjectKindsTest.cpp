@@ -9,7 +9,8 @@
 
 namespace {
 
-std::shared_ptr<Model::Table> object(const char *type, const char *reportKind = "", const char *error = "")
+std::shared_ptr<Model::Table> object(const char *type, const char *reportKind = "",
+                                     const char *error = "")
 {
     auto made = std::make_shared<Model::Table>(QStringLiteral("T"), QString::fromUtf8(type),
                                                std::make_shared<Model::ChangeTracker>());
@@ -59,8 +60,9 @@ TEST(ObjectKindsTest, KindTextAndReportKindGiveCodeCategoryAndImage)
 // Catches the kind-text-only codes of the invalid-objects command drifting from the tree's.
 TEST(ObjectKindsTest, KindTextOnlyCodesGiveFourForEveryReport)
 {
-    const std::pair<const char *, int> cases[] = {
-        {"TABLE", 1}, {"VIEW", 2}, {"CUSTOMVIEW", 3}, {"REPORT", 4}, {"LINKTABLE", 6}, {"OTHER", 0}};
+    const std::pair<const char *, int> cases[] = {{"TABLE", 1},      {"VIEW", 2},
+                                                  {"CUSTOMVIEW", 3}, {"REPORT", 4},
+                                                  {"LINKTABLE", 6},  {"OTHER", 0}};
     for (const auto &[type, code] : cases) {
         SCOPED_TRACE(type);
         EXPECT_EQ(Objects::kindTextCode(QString::fromUtf8(type)), code);
@@ -70,7 +72,8 @@ TEST(ObjectKindsTest, KindTextOnlyCodesGiveFourForEveryReport)
 // Catches the categories out of order or with the wrong images.
 TEST(ObjectKindsTest, CategoriesInTreeOrder)
 {
-    const QStringList texts = {"Tables", "Views", "Custom Views", "Reports", "Custom Files", "Linked Tables"};
+    const QStringList texts = {"Tables",  "Views",        "Custom Views",
+                               "Reports", "Custom Files", "Linked Tables"};
     const QList<int> images = {34, 35, 70, 68, 119, 121};
     ASSERT_EQ(Objects::categories().size(), 6);
     for (int i = 0; i < 6; ++i) {
@@ -78,7 +81,8 @@ TEST(ObjectKindsTest, CategoriesInTreeOrder)
         EXPECT_EQ(Objects::categories().at(i).image, images.at(i));
     }
     EXPECT_EQ(Objects::kindTextOfCategory(QStringLiteral("Custom Files")), QString());
-    EXPECT_EQ(Objects::kindTextOfCategory(QStringLiteral("Linked Tables")), QStringLiteral("LINKTABLE"));
+    EXPECT_EQ(Objects::kindTextOfCategory(QStringLiteral("Linked Tables")),
+              QStringLiteral("LINKTABLE"));
 }
 
 // Catches the status bar giving 79 for a custom view in error, or an image for an unknown code.
@@ -93,10 +97,15 @@ TEST(ObjectKindsTest, StatusImagesByCode)
 // Catches a setting text such as "yes" or "TRUE " read wrongly.
 TEST(ObjectKindsTest, SettingTextsReadAsBooleans)
 {
-    const std::pair<QVariant, bool> cases[] = {
-        {QVariant(), false},          {QStringLiteral("True"), true}, {QStringLiteral("tRUE"), true},
-        {QStringLiteral("False"), false}, {QStringLiteral("1"), true},  {QStringLiteral("0"), false},
-        {QStringLiteral("-2"), true},     {QStringLiteral("yes"), false}, {QStringLiteral(""), false}};
+    const std::pair<QVariant, bool> cases[] = {{QVariant(), false},
+                                               {QStringLiteral("True"), true},
+                                               {QStringLiteral("tRUE"), true},
+                                               {QStringLiteral("False"), false},
+                                               {QStringLiteral("1"), true},
+                                               {QStringLiteral("0"), false},
+                                               {QStringLiteral("-2"), true},
+                                               {QStringLiteral("yes"), false},
+                                               {QStringLiteral(""), false}};
     for (const auto &[value, expected] : cases) {
         SCOPED_TRACE(value.toString().toStdString());
         EXPECT_EQ(Objects::settingIsTrue(value), expected);

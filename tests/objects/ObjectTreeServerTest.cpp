@@ -31,12 +31,14 @@ protected:
                 FAIL() << "VARNISTO_PG_HOST/PORT are not set";
             GTEST_SKIP() << "no PostgreSQL server";
         }
-        m_admin.open(Database::qtConnectionSettings(Database::providerSettings(*server, {})), false);
+        m_admin.open(Database::qtConnectionSettings(Database::providerSettings(*server, {})),
+                     false);
         QSqlQuery query(m_admin.database());
         // A session lock keeps parallel runs of this test apart until the connection closes.
         ASSERT_TRUE(query.exec(QStringLiteral("SELECT pg_advisory_lock(4713)")));
         for (const char *statement : kCaseFixture)
-            ASSERT_TRUE(query.exec(QString::fromUtf8(statement))) << query.lastError().text().toStdString();
+            ASSERT_TRUE(query.exec(QString::fromUtf8(statement)))
+                << query.lastError().text().toStdString();
         form->ROOT()->NewProject(QStringLiteral("cases"));
         form->SetPROJECT(form->ROOT()->Project());
         form->PROJECT()->SetDynamicLoad(true);
@@ -53,7 +55,10 @@ protected:
         ASSERT_EQ(form->PROJECT()->LastError(), QString());
         form->BrowseData();
     }
-    QTreeWidgetItem *node(const char *name) const { return child(category(0), QString::fromUtf8(name)); }
+    QTreeWidgetItem *node(const char *name) const
+    {
+        return child(category(0), QString::fromUtf8(name));
+    }
 
     TQtConnection m_admin;
 };

@@ -58,7 +58,8 @@ TEST_F(ReportSyncTest, MissingOrInvalidSourceSetsTheErrorText)
     root->SynchronizeReport(QStringLiteral("SALES"));
     EXPECT_FALSE(report->ErrorText().isEmpty());
     EXPECT_TRUE(report->ErrorText().contains(QStringLiteral("no such")));
-    EXPECT_EQ(reportFields(), (QStringList{"id", "gone"})) << "fields stay while the source is missing";
+    EXPECT_EQ(reportFields(), (QStringList{"id", "gone"}))
+        << "fields stay while the source is missing";
 
     report->SetSourceObject(QStringLiteral("orders"));
     table("orders")->setErrorText(QStringLiteral("dropped"));
@@ -69,7 +70,8 @@ TEST_F(ReportSyncTest, MissingOrInvalidSourceSetsTheErrorText)
     root->SynchronizeReport(QStringLiteral("sales"));
     EXPECT_TRUE(report->ErrorText().isEmpty());
 
-    auto file = root->project()->database()->tables()->add(QStringLiteral("page"), QStringLiteral("REPORT"));
+    auto file = root->project()->database()->tables()->add(QStringLiteral("page"),
+                                                           QStringLiteral("REPORT"));
     file->SetReportKind(QStringLiteral("custom"));
     root->SynchronizeReport(QStringLiteral("page"));
     EXPECT_TRUE(file->ErrorText().isEmpty());

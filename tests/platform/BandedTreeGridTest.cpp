@@ -170,7 +170,8 @@ TEST_F(BandedTreeGridTest, CheckClickGoesToTheOwnerWithoutToggling)
 
     // The expand button of a category row is no cell.
     const QRect views = grid.visualRect(model.index(1, 0));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(views.left() - 5, views.center().y()));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      QPoint(views.left() - 5, views.center().y()));
     EXPECT_EQ(clicks.count(), 1);
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, views.center());
     EXPECT_EQ(clicks.count(), 2);

@@ -36,7 +36,8 @@ TEST(PlatformWidgetsScreens, PropertyGridWithEveryRowKind)
     grid.addCategory("General", "General");
     grid.addCategory("Style", "Style");
     grid.addRow(row("Caption", "Caption", TPropertyRowKind::Text, "Orders"), "General");
-    grid.addRow(row("Notes", "Notes", TPropertyRowKind::Memo, "first line\nsecond line"), "General");
+    grid.addRow(row("Notes", "Notes", TPropertyRowKind::Memo, "first line\nsecond line"),
+                "General");
     grid.addRow(row("UseCssFlip", "Use css-flip", TPropertyRowKind::Check, "True"), "General");
     TPropertyRow combo = row("SearchType", "Search type", TPropertyRowKind::Combo, "BASIC");
     combo.items = {"NONE", "BASIC", "ADVANCED", "BOTH"};

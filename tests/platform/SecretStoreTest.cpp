@@ -29,8 +29,8 @@ TEST(SecretStore, SealedInProjectWithoutSecretService)
     const QString ini = dir.filePath(QStringLiteral("17.0.ini"));
     TSettingsStore settings(ini);
     TSecretStore secrets(settings, TSecretStore::TKind::SealedInProject);
-    const QString sealed = secrets.store(QStringLiteral("project-1"), QStringLiteral("DbPWD"),
-                                         kPassword);
+    const QString sealed =
+        secrets.store(QStringLiteral("project-1"), QStringLiteral("DbPWD"), kPassword);
     ASSERT_TRUE(sealed.startsWith(QLatin1String(TSecretStore::sealedPrefix)));
     EXPECT_FALSE(sealed.contains(kPassword));
     EXPECT_NE(sealed, secrets.store(QStringLiteral("project-1"), QStringLiteral("DbPWD"),

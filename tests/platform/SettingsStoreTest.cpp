@@ -38,14 +38,16 @@ TEST_F(SettingsStoreTest, FindsNamesIgnoringCase)
 TEST_F(SettingsStoreTest, ReadsFlagsLenientlyWithTheirDefault)
 {
     TSettingsStore store(file());
-    const struct {
+    const struct
+    {
         const char *stored;
         bool expected;
-    } cases[] = {{"True", true}, {"true", true}, {"-1", true}, {"1", true},
-                 {"False", false}, {"0", false}, {"maybe", true}};
+    } cases[] = {{"True", true},   {"true", true}, {"-1", true},   {"1", true},
+                 {"False", false}, {"0", false},   {"maybe", true}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
-        store.writeString(QStringLiteral("S"), QStringLiteral("Flag"), QString::fromLatin1(c.stored));
+        store.writeString(QStringLiteral("S"), QStringLiteral("Flag"),
+                          QString::fromLatin1(c.stored));
         EXPECT_EQ(store.readBool(QStringLiteral("S"), QStringLiteral("Flag"), true), c.expected);
     }
     EXPECT_FALSE(store.readBool(QStringLiteral("S"), QStringLiteral("Missing"), false));

@@ -79,7 +79,8 @@ TEST_F(WindowPlacementTest, MovesAnOffScreenWindowOntoTheScreen)
     store.writeInteger(key, QStringLiteral("Height"), 600);
     QWidget window;
     TWindowPlacement(store, key, minimum).restore(window);
-    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(window.geometry()));
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().intersects(window.geometry()));
 }
 
 } // namespace

@@ -61,7 +61,12 @@ TEST(ReportFieldPredicates, CrosstabRoles)
         {"row 7", crosstab, row(7), false, true, false, false, false},
         {"row -1", crosstab, row(-1), false, true, false, false, false},
         {"column", crosstab, column(), true, false, false, true, false},
-        {"column 2", crosstab, [] { auto f = column(); f.crosstabColumn = 2; return f; }(),
+        {"column 2", crosstab,
+         [] {
+             auto f = column();
+             f.crosstabColumn = 2;
+             return f;
+         }(),
          false, true, false, false, false},
         {"value", crosstab, value(), true, false, false, false, true},
         {"search only", crosstab, searchOnly(), true, false, false, false, false},
@@ -99,7 +104,7 @@ TEST(ReportFieldPredicates, DetailSummaryField)
 TEST(ReportFieldPredicates, ReadsTheModelObjects)
 {
     Model::Table object(QStringLiteral("Cross"), QStringLiteral("REPORT"),
-                         std::make_shared<Model::ChangeTracker>());
+                        std::make_shared<Model::ChangeTracker>());
     object.SetReportKind(QStringLiteral("crosstab"));
     Model::Field field(QStringLiteral("Region"));
     EXPECT_TRUE(Reports::IsNotCrosstabField(object, field));

@@ -60,7 +60,7 @@ TEST(ReportKinds, KindPredicates)
 TEST(ReportKinds, ReadsTheModelObject)
 {
     Model::Table object(QStringLiteral("Sales"), QStringLiteral("REPORT"),
-                         std::make_shared<Model::ChangeTracker>());
+                        std::make_shared<Model::ChangeTracker>());
     object.SetReportKind(QStringLiteral("crosstab"));
     EXPECT_EQ(Reports::GetReportType(object), 8);
     EXPECT_EQ(Reports::GetReportImageIndex(object), 103);

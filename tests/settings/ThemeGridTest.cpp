@@ -45,8 +45,9 @@ protected:
 // Catches a repeated id replacing the first row, or rows out of file order.
 TEST_F(ThemeGridTest, FirstDefinitionOfAnIdWins)
 {
-    EXPECT_EQ(rows.names, (QStringList{"ThemePrimary", "ThemeListed", "ThemeLower", "ThemeWidth", "ThemeOpen",
-                                       "ThemeRatio", "ThemeBorder", "ThemeFont", "ThemePicture", "ThemeOdd"}));
+    EXPECT_EQ(rows.names,
+              (QStringList{"ThemePrimary", "ThemeListed", "ThemeLower", "ThemeWidth", "ThemeOpen",
+                           "ThemeRatio", "ThemeBorder", "ThemeFont", "ThemePicture", "ThemeOdd"}));
     EXPECT_EQ(grid.caption(QStringLiteral("ThemePrimary")), QStringLiteral("Primary"));
     EXPECT_EQ(grid.kind(QStringLiteral("ThemePrimary")), TPropertyRowKind::Colour);
 }
@@ -56,10 +57,10 @@ TEST_F(ThemeGridTest, FirstDefinitionOfAnIdWins)
 TEST_F(ThemeGridTest, EditorFollowsOptionsThenType)
 {
     const std::pair<const char *, TPropertyRowKind> expected[] = {
-        {"ThemeListed", TPropertyRowKind::Combo},  {"ThemeLower", TPropertyRowKind::Colour},
-        {"ThemeWidth", TPropertyRowKind::Spin},    {"ThemeOpen", TPropertyRowKind::Spin},
+        {"ThemeListed", TPropertyRowKind::Combo},     {"ThemeLower", TPropertyRowKind::Colour},
+        {"ThemeWidth", TPropertyRowKind::Spin},       {"ThemeOpen", TPropertyRowKind::Spin},
         {"ThemeRatio", TPropertyRowKind::DoubleSpin}, {"ThemeBorder", TPropertyRowKind::Check},
-        {"ThemeFont", TPropertyRowKind::Font},     {"ThemePicture", TPropertyRowKind::Text},
+        {"ThemeFont", TPropertyRowKind::Font},        {"ThemePicture", TPropertyRowKind::Text},
         {"ThemeOdd", TPropertyRowKind::Text}};
     for (const auto &[name, kind] : expected) {
         SCOPED_TRACE(name);
@@ -100,16 +101,18 @@ TEST_F(ThemeGridTest, BooleanRowHoldsOneOrZero)
 TEST_F(ThemeGridTest, DelKeyClearsListFontAndColourRows)
 {
     QStringList posted;
-    QObject::connect(&grid, &TPropertyGrid::rowValueChanged, [&posted](const QString &name, const QString &value) {
-        posted << name + QLatin1Char('=') + value;
-    });
+    QObject::connect(&grid, &TPropertyGrid::rowValueChanged,
+                     [&posted](const QString &name, const QString &value) {
+                         posted << name + QLatin1Char('=') + value;
+                     });
     grid.setValue(QStringLiteral("ThemeListed"), QStringLiteral("blue"));
     grid.setValue(QStringLiteral("ThemePrimary"), QStringLiteral("#AABBCC"));
     grid.setValue(QStringLiteral("ThemeFont"), QStringLiteral("Arial"));
     for (const char *name : {"ThemeListed", "ThemePrimary", "ThemeFont"}) {
         SCOPED_TRACE(name);
         QWidget *editor = grid.editor(QString::fromLatin1(name));
-        QWidget *target = editor->findChild<QLineEdit *>() ? editor->findChild<QLineEdit *>() : editor;
+        QWidget *target =
+            editor->findChild<QLineEdit *>() ? editor->findChild<QLineEdit *>() : editor;
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(target, &del);
         EXPECT_EQ(grid.value(QString::fromLatin1(name)), QString());

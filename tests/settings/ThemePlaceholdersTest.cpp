@@ -69,14 +69,18 @@ TEST_F(ThemePlaceholdersTest, FillsEachKindOfPlaceholder)
         {"a theme name without a row gives nothing", "x: {ThemeNoRow}", "x: "},
         {"a plain row", "w: {ThemeWidth}px", "w: 2px"},
         {"every occurrence is replaced", "{ThemeWidth}-{ThemeWidth}", "2-2"},
-        {"fonts are quoted one by one", "f: {ThemeFontFamilyBase}", "f: \"Arial\", \"Tahoma\"", "Arial,Tahoma"},
+        {"fonts are quoted one by one", "f: {ThemeFontFamilyBase}", "f: \"Arial\", \"Tahoma\"",
+         "Arial,Tahoma"},
         {"the blank after a comma stays inside the quotes", "f: {ThemeFontFamilyBase}",
          "f: \"Arial\", \" Tahoma\"", "Arial, Tahoma"},
-        {"no font gives the default stack", "f: {ThemeFontFamilyBase}", "f: $font-family-sans-serif", ""},
+        {"no font gives the default stack", "f: {ThemeFontFamilyBase}",
+         "f: $font-family-sans-serif", ""},
         {"a quote in a font name is escaped", "f: {ThemeFontFamilyBase}", "f: \"A\\\"B\"", "A\"B"},
         {"a size gets rem", "s: {ThemeFontSizeBase}", "s: 0.875rem", "", "0.875"},
-        {"a size that is no number gives the default", "s: {ThemeFontSizeBase}", "s: 0.875rem", "", "abc"},
-        {"the navbar class gets its light partner", "n: {ThemeNavbarClass}", "n: navbar-white navbar-light"},
+        {"a size that is no number gives the default", "s: {ThemeFontSizeBase}", "s: 0.875rem", "",
+         "abc"},
+        {"the navbar class gets its light partner", "n: {ThemeNavbarClass}",
+         "n: navbar-white navbar-light"},
     };
     for (const TPlaceholderCase &item : cases) {
         SCOPED_TRACE(item.label);
@@ -90,9 +94,11 @@ TEST_F(ThemePlaceholdersTest, FillsEachKindOfPlaceholder)
 TEST_F(ThemePlaceholdersTest, FontSizeUnderCommaLocaleUsesFullStop)
 {
     const QLocale german(QLocale::German, QLocale::Germany);
-    EXPECT_EQ(Settings::replaceThemePlaceholders(QStringLiteral("{ThemeFontSizeBase}"), source("", "0,875", german)),
+    EXPECT_EQ(Settings::replaceThemePlaceholders(QStringLiteral("{ThemeFontSizeBase}"),
+                                                 source("", "0,875", german)),
               QStringLiteral("0.875rem"));
-    EXPECT_EQ(Settings::replaceThemePlaceholders(QStringLiteral("{ThemeFontSizeBase}"), source("", "1.25", german)),
+    EXPECT_EQ(Settings::replaceThemePlaceholders(QStringLiteral("{ThemeFontSizeBase}"),
+                                                 source("", "1.25", german)),
               QStringLiteral("1.25rem"));
 }
 
@@ -100,8 +106,9 @@ TEST_F(ThemePlaceholdersTest, FontSizeUnderCommaLocaleUsesFullStop)
 TEST_F(ThemePlaceholdersTest, EmptyNavbarClassIsDark)
 {
     settings.remove(QStringLiteral("ThemeNavbarClass"));
-    EXPECT_EQ(Settings::replaceThemePlaceholders(QStringLiteral("[{ThemeNavbarClass}]"), source("", "")),
-              QStringLiteral("[ navbar-dark]"));
+    EXPECT_EQ(
+        Settings::replaceThemePlaceholders(QStringLiteral("[{ThemeNavbarClass}]"), source("", "")),
+        QStringLiteral("[ navbar-dark]"));
 }
 
 // Catches a value that could add rules of its own to the style sheet reaching it.

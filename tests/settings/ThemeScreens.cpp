@@ -38,7 +38,8 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     QTemporaryDir work;
     TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"), QStringLiteral("GitPath"), kBase);
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                          QStringLiteral("GitPath"), kBase);
     QFile::copy(kBase + QStringLiteral("/demo/demo.db"), work.filePath(QStringLiteral("demo.db")));
 
     TMainForm form;
@@ -55,7 +56,8 @@ int main(int argc, char **argv)
     root.Connect(values);
     const auto database = root.Project()->Database();
     if (!database)
-        return fail(QStringLiteral("the demo database did not connect: ") + root.Project()->LastError());
+        return fail(QStringLiteral("the demo database did not connect: ") +
+                    root.Project()->LastError());
     for (int i = 1; i <= database->ObjectCount(); ++i)
         database->ObjectByIndex(i)->SetTblGen(true);
 
@@ -79,13 +81,14 @@ int main(int argc, char **argv)
 
     QProcess php;
     php.setProgram(QStringLiteral("php"));
-    php.setArguments({QStringLiteral("-S"), QStringLiteral("127.0.0.1:8734"), QStringLiteral("-t"), site});
+    php.setArguments(
+        {QStringLiteral("-S"), QStringLiteral("127.0.0.1:8734"), QStringLiteral("-t"), site});
     php.start();
     QTest::qWait(800);
     const int shot = QProcess::execute(
         QStringLiteral("chromium"),
-        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
-         QStringLiteral("--window-size=1000,600"),
+        {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"),
+         QStringLiteral("--disable-gpu"), QStringLiteral("--window-size=1000,600"),
          QStringLiteral("--screenshot=") + screens + QStringLiteral("/themed-list-page.png"),
          QStringLiteral("http://127.0.0.1:8734/") + pages.first()});
     php.kill();

@@ -26,14 +26,16 @@ protected:
         if (QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty())
             GTEST_SKIP() << "sassc is not installed (scripts/packages.txt lists it)";
         tools.baseFolder = kBase;
-        tools.nodeFolder = QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath();
+        tools.nodeFolder =
+            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath();
     }
 
     Settings::TStyleCompileResult compile(const QStringList &lines, bool compress, bool rtl)
     {
-        const Settings::TThemeStyleCompiler compiler(tools, [this](const QString &text, bool error) {
-            lines_.append((error ? QStringLiteral("E ") : QStringLiteral("N ")) + text);
-        });
+        const Settings::TThemeStyleCompiler compiler(
+            tools, [this](const QString &text, bool error) {
+                lines_.append((error ? QStringLiteral("E ") : QStringLiteral("N ")) + text);
+            });
         Settings::TStyleCompileRequest request;
         request.sourceLines = lines;
         request.compress = compress;
@@ -47,8 +49,9 @@ protected:
     QTemporaryDir folder;
     QString output = folder.filePath(QStringLiteral("site.css"));
     QStringList lines_;
-    const QStringList source{QStringLiteral("$gap: 10px;"), QStringLiteral(".box { margin-left: $gap; float: left; }"),
-                             QStringLiteral("/* keep me */"), QStringLiteral(".b { color: #ff0000; }")};
+    const QStringList source{
+        QStringLiteral("$gap: 10px;"), QStringLiteral(".box { margin-left: $gap; float: left; }"),
+        QStringLiteral("/* keep me */"), QStringLiteral(".b { color: #ff0000; }")};
 };
 
 } // namespace
@@ -57,11 +60,13 @@ protected:
 TEST(ThemeStyleCompilerArgumentsTest, OneIncludeArgumentPerFolder)
 {
     using Settings::TThemeStyleCompiler;
-    EXPECT_EQ(TThemeStyleCompiler::sasscArguments(QString(), QStringLiteral("a b.scss"), QStringLiteral("o.css")),
+    EXPECT_EQ(TThemeStyleCompiler::sasscArguments(QString(), QStringLiteral("a b.scss"),
+                                                  QStringLiteral("o.css")),
               (QStringList{QStringLiteral("a b.scss"), QStringLiteral("o.css")}));
-    EXPECT_EQ(TThemeStyleCompiler::sasscArguments(QStringLiteral("/t;/o u"), QStringLiteral("s"), QStringLiteral("o")),
-              (QStringList{QStringLiteral("-I"), QStringLiteral("/t"), QStringLiteral("-I"), QStringLiteral("/o u"),
-                           QStringLiteral("s"), QStringLiteral("o")}));
+    EXPECT_EQ(TThemeStyleCompiler::sasscArguments(QStringLiteral("/t;/o u"), QStringLiteral("s"),
+                                                  QStringLiteral("o")),
+              (QStringList{QStringLiteral("-I"), QStringLiteral("/t"), QStringLiteral("-I"),
+                           QStringLiteral("/o u"), QStringLiteral("s"), QStringLiteral("o")}));
     EXPECT_EQ(TThemeStyleCompiler::rightToLeftPath(QStringLiteral("/out/css/site.css")),
               QStringLiteral("/out/css/site-rtl.css"));
 }
@@ -74,8 +79,12 @@ TEST_F(ThemeStyleCompilerTest, CompilesRealCssAndRemovesTheSource)
     const QString css = readText(output);
     EXPECT_TRUE(css.contains(QStringLiteral("margin-left: 10px")));
     EXPECT_TRUE(css.contains(QStringLiteral("/* keep me */")));
-    EXPECT_TRUE(QDir(Settings::themeWorkFolder()).entryList({QStringLiteral("*.scss")}, QDir::Files).isEmpty());
-    EXPECT_EQ(QFileInfo(Settings::themeWorkFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    EXPECT_TRUE(QDir(Settings::themeWorkFolder())
+                    .entryList({QStringLiteral("*.scss")}, QDir::Files)
+                    .isEmpty());
+    EXPECT_EQ(QFileInfo(Settings::themeWorkFolder()).permissions() &
+                  (QFile::ReadOther | QFile::ReadGroup),
+              0);
     EXPECT_TRUE(lines_.isEmpty());
 }
 
@@ -86,7 +95,8 @@ TEST_F(ThemeStyleCompilerTest, EmptyOutputOrBrokenSourceFails)
     EXPECT_FALSE(empty.compiled);
     const auto broken = compile({QStringLiteral(".a { color: $undefined; }")}, false, false);
     EXPECT_FALSE(broken.compiled);
-    EXPECT_TRUE(broken.compilerOutput.contains(QStringLiteral("Undefined variable"))) << broken.compilerOutput.toStdString();
+    EXPECT_TRUE(broken.compilerOutput.contains(QStringLiteral("Undefined variable")))
+        << broken.compilerOutput.toStdString();
     EXPECT_FALSE(QFileInfo::exists(output));
 }
 
@@ -100,9 +110,11 @@ TEST_F(ThemeStyleCompilerTest, RightToLeftCopyAndCompression)
     EXPECT_TRUE(rtl.contains(QStringLiteral("margin-right:10px"))) << rtl.toStdString();
     EXPECT_TRUE(rtl.contains(QStringLiteral("float:right")));
     const QString css = readText(output);
-    EXPECT_TRUE(css.contains(QStringLiteral(".box{margin-left:10px;float:left}"))) << css.toStdString();
+    EXPECT_TRUE(css.contains(QStringLiteral(".box{margin-left:10px;float:left}")))
+        << css.toStdString();
     EXPECT_TRUE(css.contains(QStringLiteral("color:red")) || css.contains(QStringLiteral("#f00")));
-    EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."), QStringLiteral("N Compressing site.css..."),
+    EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."),
+                                   QStringLiteral("N Compressing site.css..."),
                                    QStringLiteral("N Compressing site-rtl.css...")}));
 }
 
@@ -115,6 +127,8 @@ TEST_F(ThemeStyleCompilerTest, FailedToolsKeepTheUncompressedText)
     EXPECT_FALSE(result.rightToLeftMade);
     EXPECT_TRUE(readText(output).contains(QStringLiteral("margin-left: 10px")));
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("site-rtl.css"))));
-    EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."), QStringLiteral("E Failed to generate site-rtl.css."),
-                                   QStringLiteral("N Compressing site.css..."), QStringLiteral("E Failed to generate site.css.")}));
+    EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."),
+                                   QStringLiteral("E Failed to generate site-rtl.css."),
+                                   QStringLiteral("N Compressing site.css..."),
+                                   QStringLiteral("E Failed to generate site.css.")}));
 }

@@ -13,8 +13,8 @@ using namespace Tables;
 TEST(TableSortText, FieldsByPositionQuotedPerDatabase)
 {
     const QList<TSortField> fields = {
-        {"a]b", 1, "ASC"},  {"Name", 2, "DESC"}, {"late", 7, "ASC"},
-        {"again", 1, "DESC"}, {"zero", 0, "ASC"}, {"plain", 3, ""},
+        {"a]b", 1, "ASC"},    {"Name", 2, "DESC"}, {"late", 7, "ASC"},
+        {"again", 1, "DESC"}, {"zero", 0, "ASC"},  {"plain", 3, ""},
     };
     struct Case
     {

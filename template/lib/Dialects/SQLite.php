@@ -35,9 +35,16 @@ final class SQLite extends Dialect
         return parent::containsPattern(\mb_strtolower($text, 'UTF-8'));
     }
 
-    public function prepareConnection(\PDO $pdo): int
+    /** Foreign keys are off by default in SQLite; only writes need them checked. */
+    public function prepareWrites(\PDO $pdo): int
     {
         $pdo->exec('PRAGMA foreign_keys = ON');
+        return 1;
+    }
+
+    /** The lower-case function, registered only on connections that search (no round trip). */
+    public function prepareSearch(\PDO $pdo): int
+    {
         $lower = static function ($value) {
             return $value === null ? null : \mb_strtolower((string)$value, 'UTF-8');
         };
@@ -46,6 +53,6 @@ final class SQLite extends Dialect
         } else {
             $pdo->sqliteCreateFunction(self::LOWER_FUNCTION, $lower, 1, \PDO::SQLITE_DETERMINISTIC);
         }
-        return 1;
+        return 0;
     }
 }

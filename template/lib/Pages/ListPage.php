@@ -8,8 +8,9 @@ use Varnisto\Table;
 
 /**
  * The list: one page of rows, sorted by a sortable column, filtered by the quick search, with
- * the footer's aggregates over every row found. Two queries whatever the number of rows: the
- * count with the aggregates, then the page.
+ * the footer's aggregates over every row found. A fixed number of queries whatever the number
+ * of rows: without aggregates one, the page with the count of rows found riding on each row;
+ * with aggregates (or for a page past the end) the count with the aggregates, then the page.
  */
 final class ListPage extends Page
 {
@@ -41,12 +42,25 @@ final class ListPage extends Page
 
         try {
             [$where, $values] = $table->searchWhere($search, $searchFields);
-            [$total, $totals] = $table->countAndAggregates($where, $values, $aggregateFields);
+            $selected = Table::union($fields, $keyFields);
+            $orderBy = $table->orderBy($sortField, $direction, (array)($object['defaultSort'] ?? []));
+            $rows = null;
+            $totals = [];
+            if (!$aggregateFields) {
+                [$rows, $total] = $table->selectCounted($selected, $where, $values, $orderBy, $pageSize,
+                    ($pageNumber - 1) * $pageSize);
+                if ($total === null && $pageNumber === 1) {
+                    $total = 0;
+                }
+            }
+            if ($rows === null || $total === null) {
+                // Aggregates, or a page past the end: count first, then the page within range.
+                [$total, $totals] = $table->countAndAggregates($where, $values, $aggregateFields);
+                $pageNumber = \min($pageNumber, \max(1, (int)\ceil($total / $pageSize)));
+                $rows = $total === 0 ? [] : $table->select($selected, $where, $values, $orderBy, $pageSize,
+                    ($pageNumber - 1) * $pageSize);
+            }
             $pageCount = \max(1, (int)\ceil($total / $pageSize));
-            $pageNumber = \min($pageNumber, $pageCount);
-            $rows = $table->select(Table::union($fields, $keyFields), $where, $values,
-                $table->orderBy($sortField, $direction, (array)($object['defaultSort'] ?? [])),
-                $pageSize, ($pageNumber - 1) * $pageSize);
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
             throw new HttpError(500, HttpError::READ);
