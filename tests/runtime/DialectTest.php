@@ -144,6 +144,14 @@ final class DialectTest extends TestCase
         self::assertSame([4, 3, 2], $page(3, 3));
         self::assertSame([1], $page(3, 6));
         self::assertSame([], $page(3, 9));
+        // The page with its count in one statement; the search's values are bound for both parts.
+        $field = $table->field(array_values(self::HOSTILE)[0]);
+        [$where, $values] = $table->searchWhere('xzy x_y', [$field]);
+        $order = $table->orderBy($n, 'DESC', []);
+        [$rows, $total] = $table->selectCounted([$n], $where, $values, $order, 1, 1);
+        self::assertSame([[6, 2]], [[(int)$rows[0]['n'], $total]]);
+        self::assertSame([[], null], $table->selectCounted([$n], $where, $values, $order, 1, 2));
+        self::assertSame(7, $table->selectCounted([$n], '', [], $order, 3, 6)[1]);
     }
 
     private function checkSearch(Table $table, string $type): void
