@@ -220,6 +220,15 @@ TEST_F(TablesGridTest, AddOnTheViewsCategoryWarnsOnceAndSwitchesEveryView)
     EXPECT_TRUE(object("customer_names")->TblGridAdd());
 }
 
+// Catches a Multi-Update switch on a view with no multi-update field that skips the view warning
+// or the field warning (message 29), or shows them out of order.
+TEST_F(TablesGridTest, MultiUpdateOfAViewWithoutFieldsWarnsOfTheViewThenTheFields)
+{
+    openShop();
+    click(row("big_orders"), colTableMultiUpdate);
+    EXPECT_EQ(shownIds(), QList<int>({6, 29}));
+}
+
 // Catches a coupling that leaves "Add" off when "Copy" goes on, that leaves "Copy" on when
 // "Add" goes off, or a category cell of the partner that is not recomputed.
 TEST_F(TablesGridTest, CopyAndAddKeepEachOther)
