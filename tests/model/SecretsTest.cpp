@@ -203,10 +203,12 @@ TEST_F(SecretsTest, AClearedSecretStaysCleared)
 // Catches the keyring run passing without the keychain ever being used: there the secrets
 // must be in the desktop's keyring, as another program (secret-tool) reads it, and the project
 // file must carry none of them, not even sealed.
+// Built only into the program that the keyring run starts (ModelSecretsKeyringTest).
+#ifdef VARNISTO_KEYRING_RUN
 TEST_F(SecretsTest, UnderTheKeyringRunTheKeyringHoldsTheSecrets)
 {
-    if (qEnvironmentVariableIsEmpty("VARNISTO_KEYRING_TEST"))
-        GTEST_SKIP() << "not under the keyring run (tests/platform/run-with-keyring.sh)";
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("VARNISTO_KEYRING_TEST"))
+        << "start it through tests/platform/run-with-keyring.sh";
     ASSERT_TRUE(keychainRuns()) << "the keyring run has no working secret service";
     const QString secretTool = QStandardPaths::findExecutable(QStringLiteral("secret-tool"));
     ASSERT_FALSE(secretTool.isEmpty()) << "secret-tool (package libsecret-tools) is missing";
@@ -227,3 +229,4 @@ TEST_F(SecretsTest, UnderTheKeyringRunTheKeyringHoldsTheSecrets)
     EXPECT_FALSE(file.contains("<Secret ")) << "a secret was sealed into the file";
     expectNoSecretIn(ModelTest::fileBytes(TSettingsStore::program().fileName()), "settings store");
 }
+#endif

@@ -271,7 +271,7 @@ TEST_F(MainFormThemesTest, ThemeValuesRoundTripThroughTheProjectFile)
 TEST_F(MainFormThemesTest, LookingAtTheThemeTabChangesNothingAnEditDoes)
 {
     if (!haveSassc())
-        GTEST_SKIP() << "sassc is not installed";
+        GTEST_FAIL() << "sassc is not installed (scripts/packages.txt lists it)";
     QTemporaryDir folder;
     TMainForm form;
     const QString file = openSavedProject(form, folder);
@@ -319,7 +319,7 @@ TEST_F(MainFormThemesTest, LookingAtTheThemeTabChangesNothingAnEditDoes)
 TEST_F(MainFormThemesTest, BuildThemeCssCompilesTheGrid)
 {
     if (!haveSassc())
-        GTEST_SKIP() << "sassc is not installed";
+        GTEST_FAIL() << "sassc is not installed (scripts/packages.txt lists it)";
     TMainForm form;
     openNewProject(form);
     choose(form, QStringLiteral("Ocean"));

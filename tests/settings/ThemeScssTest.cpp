@@ -70,7 +70,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty())
-            GTEST_SKIP() << "sassc is not installed (scripts/packages.txt lists it)";
+            GTEST_FAIL() << "sassc is not installed (scripts/packages.txt lists it)";
         ASSERT_TRUE(QFile::exists(kThemes + QStringLiteral("bootstrap/scss/_functions.scss")))
             << "the framework style sources are not staged";
         m_rows = themeRows();

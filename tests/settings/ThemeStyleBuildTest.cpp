@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty())
-            GTEST_SKIP() << "sassc is not installed (scripts/packages.txt lists it)";
+            GTEST_FAIL() << "sassc is not installed (scripts/packages.txt lists it)";
         TProgramSettingsTest::SetUp();
         useBaseFolder(base());
         form = std::make_unique<TMainForm>();

@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         if (QStandardPaths::findExecutable(QStringLiteral("sassc")).isEmpty())
-            GTEST_SKIP() << "sassc is not installed (scripts/packages.txt lists it)";
+            GTEST_FAIL() << "sassc is not installed (scripts/packages.txt lists it)";
         tools.baseFolder = kBase;
         tools.nodeFolder =
             QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath();
