@@ -58,9 +58,7 @@ final class Form
                 continue;
             }
             if (self::isCheckbox($field)) {
-                $on = self::checked($request->post(self::inputName($field)));
-                $result['input'][$name] = $on;
-                $result['write'][$name] = self::checkboxValue($field, $on);
+                self::readCheckbox($field, $request, $result);
                 continue;
             }
             $raw = $request->post(self::inputName($field));
@@ -78,6 +76,14 @@ final class Form
         return $result;
     }
 
+    /** A shown check box is always written: on when the post carries it, else off. */
+    private static function readCheckbox(array $field, Request $request, array &$result): void
+    {
+        $on = self::checked($request->post(self::inputName($field)));
+        $result['input'][(string)$field['name']] = $on;
+        $result['write'][(string)$field['name']] = self::checkboxValue($field, $on);
+    }
+
     /**
      * An edit post: only the fields the post carries are written (a shown check box the post
      * lacks is off); an empty field is NULL when nullable, else refused; an empty password
@@ -92,9 +98,7 @@ final class Form
                 continue;
             }
             if (self::isCheckbox($field)) {
-                $on = self::checked($request->post(self::inputName($field)));
-                $result['input'][$name] = $on;
-                $result['write'][$name] = self::checkboxValue($field, $on);
+                self::readCheckbox($field, $request, $result);
                 continue;
             }
             $raw = $request->post(self::inputName($field));
