@@ -29,6 +29,7 @@ class KTVField;
 class KTVHistoryEntry;
 class KTVOtherFile;
 class KTVOtherFiles;
+class KTVRelationship;
 
 using KTVPtr = std::shared_ptr<KTV>;
 using KTVProjectPtr = std::shared_ptr<KTVProject>;
@@ -40,6 +41,7 @@ using KTVFieldPtr = std::shared_ptr<KTVField>;
 using KTVHistoryEntryPtr = std::shared_ptr<KTVHistoryEntry>;
 using KTVOtherFilePtr = std::shared_ptr<KTVOtherFile>;
 using KTVOtherFilesPtr = std::shared_ptr<KTVOtherFiles>;
+using KTVRelationshipPtr = std::shared_ptr<KTVRelationship>;
 
 // The console's line channel: one text line at a time, on the main thread.
 using KTVLineSink = std::function<void(const QString &)>;
@@ -576,6 +578,30 @@ public:
     virtual KTVOtherFilePtr ItemById(const QString &id) const = 0;
 };
 
+// The six-part key of custom code and tag templates; see KTVProject::HasCustomCode.
+struct KTVCodeKey
+{
+    QString scriptType;
+    QString scriptCodeType;
+    QString scriptName;
+    QString scriptId;
+    QString tableName;
+    QString itemName;
+
+    bool operator==(const KTVCodeKey &) const = default;
+};
+
+// One entry of the project's custom code: its text, kept exactly as edited.
+class KTVCustomCode
+{
+public:
+    virtual ~KTVCustomCode() = default;
+
+    virtual QString Code() const = 0;
+    virtual void SetCode(const QString &code) = 0;
+};
+using KTVCustomCodePtr = std::shared_ptr<KTVCustomCode>;
+
 // One extension of the project, and the project's extensions by name.
 class KTVExtension
 {
@@ -700,6 +726,99 @@ public:
     virtual QString VersionId() const = 0;
 };
 
+// A master/detail relationship, identified by (master object name, detail object name).
+class KTVRelationship
+{
+public:
+    virtual ~KTVRelationship() = default;
+
+    // Exact object names. The setters serve renames only.
+    virtual QString MasterTable() const = 0;
+    virtual void SetMasterTable(const QString &name) = 0;
+    virtual QString DetailTable() const = 0;
+    virtual void SetDetailTable(const QString &name) = 0;
+    virtual int Seq() const = 0;
+    virtual void SetSeq(int seq) = 0;
+    virtual bool Integrity() const = 0;
+    virtual void SetIntegrity(bool on) = 0;
+    virtual bool CascadeUpdate() const = 0;
+    virtual void SetCascadeUpdate(bool on) = 0;
+    virtual bool CascadeDelete() const = 0;
+    virtual void SetCascadeDelete(bool on) = 0;
+    virtual int FieldPairCount() const = 0;
+    // Pair i, 1-based; empty outside.
+    virtual QString MasterField(int i) const = 0;
+    virtual QString DetailField(int i) const = 0;
+    virtual bool AddFieldPair(const QString &masterField, const QString &detailField) = 0;
+};
+
+// One item of the generated application's menu. Text has a setter; everything else changes
+// through KTVProject::AddMenuItem and UpdateMenuItem.
+class KTVMenuItem
+{
+public:
+    virtual ~KTVMenuItem() = default;
+
+    virtual int Id() const = 0;
+    virtual QString Text() const = 0;
+    virtual void SetText(const QString &text) = 0;
+    // -1 at the top level.
+    virtual int ParentId() const = 0;
+    // For an object item (CustomUrl false, Source empty) the object's name.
+    virtual QString Url() const = 0;
+    virtual bool CustomUrl() const = 0;
+    virtual int Level() const = 0;
+    virtual bool Show() const = 0;
+    virtual int DisplayOrder() const = 0;
+    virtual QString ExtUrl() const = 0;
+    // The source id of an imported item; empty otherwise.
+    virtual QString Source() const = 0;
+    // The anonymous user's mask; bit 8: may use the item.
+    virtual int Anonymous() const = 0;
+    virtual QString Security() const = 0;
+    virtual bool Group() const = 0;
+    virtual QString IconClass() const = 0;
+    virtual bool Navbar() const = 0;
+    // "Chart" for chart items, else empty.
+    virtual QString Type() const = 0;
+};
+using KTVMenuItemPtr = std::shared_ptr<KTVMenuItem>;
+
+// Every menu item of the project, chart items included, 1-based.
+class KTVMenus
+{
+public:
+    virtual ~KTVMenus() = default;
+
+    virtual int Count() const = 0;
+    virtual KTVMenuItemPtr Item(int i) const = 0;
+    // False when no item has that key.
+    virtual bool Delete(int id) = 0;
+    // Deletes the items whose Source is that id; false when there was none.
+    virtual bool DeleteImported(const QString &sourceId) = 0;
+};
+using KTVMenusPtr = std::shared_ptr<KTVMenus>;
+
+// The values of KTVProject::AddMenuItem and UpdateMenuItem, in their fixed order.
+struct KTVMenuItemValues
+{
+    int id = 0;
+    QString text;
+    int parentId = -1;
+    bool group = false;
+    QString source;
+    QString extUrl;
+    int anonymous = 0;
+    QString security;
+    QString url;
+    bool customUrl = false;
+    int level = 0;
+    bool show = true;
+    int displayOrder = 0;
+    QString iconClass;
+    bool navbar = false;
+};
+
 class KTVProject
 {
 public:
@@ -727,6 +846,34 @@ public:
     virtual KTVExtensionsPtr Extensions() const = 0;
     // Where CreateGenerationScript sends its lines; an empty sink means none. Run-time.
     virtual void SetConsoleWindow(KTVLineSink sink) = 0;
+
+    // The items the menu editor edits: every item, chart items only while ChartMenuItems is on.
+    virtual int MenuItemCount() const = 0;
+    virtual KTVMenuItemPtr MenuItem(int i) const = 0;
+    virtual bool MenuItemExists(int id) const = 0;
+    // False when the key is taken (add) or unknown (update); nothing changes then.
+    virtual bool AddMenuItem(const KTVMenuItemValues &values) = 0;
+    virtual bool UpdateMenuItem(const KTVMenuItemValues &values) = 0;
+    // The custom-code store: one entry per key (compared exactly). GetCustomCode is called only
+    // for a key that exists (else it throws); AddCustomCode creates an empty entry and is true
+    // when the entry exists afterwards; RemoveCustomCode is true when one was removed.
+    virtual bool HasCustomCode(const KTVCodeKey &key) const = 0;
+    virtual KTVCustomCodePtr GetCustomCode(const KTVCodeKey &key) const = 0;
+    virtual bool AddCustomCode(const KTVCodeKey &key) = 0;
+    virtual bool RemoveCustomCode(const KTVCodeKey &key) = 0;
+
+    // Relationships in Seq order, ties in the order they were added; 1-based.
+    virtual int RelationshipCount() const = 0;
+    virtual KTVRelationshipPtr Relationship(int i) const = 0;
+    // Names compare exactly; null when there is none.
+    virtual KTVRelationshipPtr RelationshipByTables(const QString &master,
+                                                    const QString &detail) const = 0;
+    // Creates one without pairs and with a new Seq; false when the pair exists or an object is
+    // missing.
+    virtual bool AddRelationship(const QString &master, const QString &detail) = 0;
+    virtual bool DeleteRelationship(const QString &master, const QString &detail) = 0;
+    // Called once before the editor rewrites the current object's relationships.
+    virtual void RelationshipsChanging() = 0;
 
     KTV_PROJECT_PROPERTIES(KTV_DECLARE_PROPERTY)
 };
@@ -756,6 +903,25 @@ struct KTVConnectValues
     QString dbSslMode;
 };
 
+// The inputs of KTV::GetServerDatabases, in their fixed order; the reserved ones stay empty.
+struct KTVServerQuery
+{
+    QString provider;
+    QString server;
+    QString port;
+    QString user;
+    QString password;
+    QString reserved1;
+    QString reserved2;
+    QString url;
+    QString reserved3;
+    QString sslCaCert;
+    QString sslCert;
+    QString sslCipherList;
+    QString sslKey;
+    QString sslMode;
+};
+
 class KTV
 {
 public:
@@ -775,6 +941,10 @@ public:
     // Booleans are stored as "True"/"False". Writing needs an open project.
     virtual QVariant Setting(const QString &name) const = 0;
     virtual void SetSetting(const QString &name, const QVariant &value) = 0;
+    // The project's locale settings as JSON text: stored ones, else the base folder's
+    // "locales" file of that id. Saving needs an open project (false otherwise).
+    virtual QString LocaleJson(const QString &localeId) = 0;
+    virtual bool SaveLocaleJson(const QString &localeId, const QString &json) = 0;
 
     virtual void NewProject(const QString &name) = 0;
     // LE (project). True when the file was read; a failure leaves an empty project.
@@ -812,6 +982,23 @@ public:
     // Refreshes a report's fields from its source object; ErrorText is not empty afterwards
     // when the source is missing or invalid.
     virtual void SynchronizeReport(const QString &name) = 0;
+    // LE (project): the server's database names, one per line.
+    virtual QString GetServerDatabases(const KTVServerQuery &query) = 0;
+    // LE (project): above 0 the database differs from the project, 0 it does not, -1 the
+    // comparison failed and left a report (SyncReportFile).
+    virtual int CompareDatabase() = 0;
+    // LE (project): re-reads the main database; objects and fields that still exist keep
+    // their settings, what the database lost is dropped, new objects start as a new read.
+    // Writes a report (SyncReportFile). A failure changes nothing.
+    virtual void SynchronizeDatabase(bool checkLinkDb) = 0;
+    // 1 or more: the object differs from the database.
+    virtual int CompareTable(const QString &name) = 0;
+    // Re-reads one table or view of the main database; throws KTVError on failure.
+    virtual void SynchronizeTable(const QString &name) = 0;
+    // The object list's fingerprint as the last synchronisation found it.
+    virtual QString SyncCheckText() const = 0;
+    // Removes that relationship of the open project: KTVProject::DeleteRelationship.
+    virtual bool RemoveRelationship(const QString &master, const QString &detail) = 0;
 
     // LE (project): rebuilds every object's output pages and the project's other files from
     // the template package's page manifest and the selections. Returns the number of pages and
@@ -823,6 +1010,13 @@ public:
     virtual QString CreateGenerationScript() = 0;
     virtual bool AbortRequested() const = 0;
     virtual void SetAbortRequested(bool requested) = 0;
+    // Every menu item of the open project, chart items included.
+    virtual KTVMenusPtr Menus() const = 0;
+    // LE (root): imports the menu items of a report-project file, each marked with the file's
+    // source id (Source); the items imported before from that source are replaced.
+    virtual bool ImportMenuItems(const QString &path) = 0;
+    // The open project's state as JSON text (its shape: model/README.md); it holds no secret.
+    virtual QString ProjectJson() const = 0;
 };
 
 namespace CoKTV {

@@ -45,6 +45,7 @@ void TMainForm::buildFrame()
     buildToolbars();
     connectOwnCommands();
     connectLifecycleCommands();
+    buildRelationshipsPanel();
     buildCharsetDropDown();
 }
 
@@ -68,7 +69,10 @@ void TMainForm::buildPages()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     TabTables = addTab(PageControl1, QStringLiteral("TabTables"), tr("Table Setup"));
     TabFields = addTab(PageControl1, QStringLiteral("TabFields"), tr("Field Setup"));
-    TabEvents = addTab(PageControl1, QStringLiteral("TabEvents"), tr("Server Events"));
+    TabEvents = addTab(PageControl1, QStringLiteral("TabEvents"),
+                       tr("Code (Server Events, Client Scripts and Custom Templates)"));
+    PageControl1->setTabToolTip(PageControl1->indexOf(TabEvents),
+                                tr("Server Events, Client Scripts and Custom Templates"));
     TabCharts = addTab(PageControl1, QStringLiteral("TabCharts"), tr("Charts"));
     TabUnsupFields =
         addTab(PageControl1, QStringLiteral("TabUnsupFields"), tr("Unsupported Fields"));
@@ -172,6 +176,7 @@ void TMainForm::buildDocks()
     tabifyDockWidget(editTag, viewTag);
     tabifyDockWidget(viewTag, lookup);
     tabifyDockWidget(lookup, userValues);
+    buildLookupPanel(lookup);
     Q_UNUSED(relationships);
 }
 

@@ -10,9 +10,15 @@
 #include "objects/MainFormObjects.h"
 #include "generation/MainFormTemplates.h"
 #include "tables/MainFormTables.h"
+#include "tables/MainFormMenus.h"
+#include "tables/MainFormRelationships.h"
 #include "fields/MainFormFields.h"
+#include "fields/MainFormLookups.h"
 #include "generation/MainFormGit.h"
+#include "generation/MainFormEvents.h"
 #include "settings/MainFormThemes.h"
+#include "settings/MainFormSettings.h"
+#include "settings/FolderPaths.h"
 
 #include <QMainWindow>
 
@@ -31,9 +37,14 @@ class TMainForm : public QMainWindow,
                   public TMainFormObjects,
                   public TMainFormTemplates,
                   public TMainFormTables,
+                  public TMainFormMenus,
+                  public TMainFormRelationships,
                   public TMainFormFields,
+                  public TMainFormLookups,
                   public TMainFormGit,
-                  public TMainFormThemes
+                  public TMainFormEvents,
+                  public TMainFormThemes,
+                  public TMainFormSettings
 {
     Q_OBJECT
     // The shares reach the frame's own state through mainForm().
@@ -46,9 +57,14 @@ class TMainForm : public QMainWindow,
     friend class TMainFormObjects;
     friend class TMainFormTemplates;
     friend class TMainFormTables;
+    friend class TMainFormMenus;
+    friend class TMainFormRelationships;
     friend class TMainFormFields;
+    friend class TMainFormLookups;
     friend class TMainFormGit;
+    friend class TMainFormEvents;
     friend class TMainFormThemes;
+    friend class TMainFormSettings;
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -94,6 +110,12 @@ public:
 
     QString DetectNodePath();
     static bool IsNodeFolderUsable(const QString &folder);
+    // Folder paths typed into settings (settings/FolderPaths.h).
+    static QString CleanPath(const QString &path, const QString &delimiter)
+    {
+        return Settings::CleanPath(path, delimiter);
+    }
+    static bool IsAbsolutePath(const QString &path) { return Settings::IsAbsolutePath(path); }
     void UpdateGitStatus();
     void ShowGitBranch();
     void SetNoProgress();

@@ -65,6 +65,8 @@ void TMainForm::buildActions()
               true);
     addAction(QStringLiteral("dxBarBtnViewTag"), tr("&View Tag"), {}, true);
     addAction(QStringLiteral("dxBarBtnEditTag"), tr("&Edit Tag"), {}, true);
+    addAction(QStringLiteral("dxBarBtnRelationships"), tr("Relation&ships"), {}, true);
+    addAction(QStringLiteral("dxBarBtnTableOptions"), tr("Table-specific &Options"), {}, true);
     icon("dxBarBtnShowTView", "database");
     icon("dxBarBtnTables", "tables");
     // Tools
@@ -190,7 +192,8 @@ void TMainForm::buildMenus()
     menu("EditMenu", tr("&Edit"), {});
     QMenu *view = menu("ViewMenu", tr("&View"),
                        {"dxBarBtnShowTView", "dxBarBtnTables", "dxBarBtnShowLoadedTablesOnly", "-",
-                        "dxBarBtnViewTag", "dxBarBtnEditTag"});
+                        "dxBarBtnViewTag", "dxBarBtnEditTag", "dxBarBtnRelationships",
+                        "dxBarBtnTableOptions"});
     // Every panel, so that a closed one can be shown again.
     QMenu *panels = view->addMenu(tr("&Panels"));
     panels->setObjectName(QStringLiteral("PanelsMenu"));
@@ -311,7 +314,10 @@ void TMainForm::connectOwnCommands()
     bind("dxBarBtnHPage", &TMainForm::dxBarBtnHPageClick);
     bind("HelpAbout", &TMainForm::HelpAbout);
     connectTemplateCommands();
+    connectDatabaseCommands();
+    connectSettingsCommands();
     connectGitCommands();
+    connectMenuEditor();
     // Exit closes the window, which asks to save through CloseProj.
     connect(m_actions.value(QStringLiteral("FileExit")), &QAction::triggered, this,
             &QWidget::close);

@@ -2,6 +2,7 @@
 // save default, the recent-projects list, the window caption, history and revert, and the
 // import of a report project.
 #include "app/MainForm.h"
+#include "model/ReportProjectHeader.h"
 #include "app/ProgramTitle.h"
 
 #include "app/FileReaders.h"
@@ -80,11 +81,11 @@ QString unescapeAttribute(QString text)
 // counts, never a version-like text elsewhere in the file.
 bool isCurrentReportProject(const QString &text)
 {
-    QXmlStreamReader xml(text);
-    if (!xml.readNextStartElement())
+    const Model::ReportProjectHeader header = Model::reportProjectHeaderOf(text.toUtf8());
+    if (!header.readable)
         return false;
     static const QRegularExpression release12(QStringLiteral("^12\\.\\d[\\d.]*$"));
-    const QString version = xml.attributes().value(QLatin1String("ProgramVersion")).toString();
+    const QString version = header.programVersion;
     return release12.match(version.trimmed()).hasMatch();
 }
 

@@ -38,29 +38,14 @@ QStringList notBuiltCommands()
 {
     return {
         // Tools
-        QStringLiteral("dxBarBtnSync"),
-        QStringLiteral("dxBarBtnAutoSync"),
-        QStringLiteral("dxBarBtnLang"),
         QStringLiteral("dxBarBtnCaptionEditor"),
-        QStringLiteral("dxBarBtnCustomSettings"),
-        QStringLiteral("dxBarBtnLocale"),
         QStringLiteral("dxBarBtnExt"),
         QStringLiteral("dxBarBtnCopyTableSettings"),
         QStringLiteral("dxBarBtnCopyFieldSettings"),
-        QStringLiteral("dxBarBtnMenuEditor"),
         QStringLiteral("dxBarBtnScripts"),
         QStringLiteral("dxBarBtnAddPackage"),
         QStringLiteral("dxBarBtnCreateReportHistoryTable"),
         QStringLiteral("dxBarBtnCreateEmailHistoryTable"),
-        // the code editor's toolbar
-        QStringLiteral("dxBarBtnUndo"),
-        QStringLiteral("dxBarBtnRedo"),
-        QStringLiteral("dxBarBtnFind"),
-        QStringLiteral("dxBarBtnReplace"),
-        QStringLiteral("dxBarBtnFindNext"),
-        QStringLiteral("dxBarBtnWordWrap"),
-        QStringLiteral("dxBarBtnClear"),
-        QStringLiteral("dxBarBtnCodeRepository"),
     };
 }
 

@@ -16,42 +16,6 @@
 
 #include <stdexcept>
 
-namespace {
-
-// Loads an XML data file of the base folder and checks its root element; the error names
-// the file, so that the user knows which one to restore.
-QDomDocument loadDataFile(const QString &fileName, const QString &rootName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        throw std::runtime_error(QStringLiteral("Cannot open the file \"%1\": %2")
-                                     .arg(QDir::toNativeSeparators(fileName), file.errorString())
-                                     .toStdString());
-    QDomDocument document;
-    QString message;
-    int line = 0;
-    if (!document.setContent(&file, &message, &line))
-        throw std::runtime_error(QStringLiteral("The file \"%1\" is not valid XML (line %2: %3).")
-                                     .arg(QDir::toNativeSeparators(fileName))
-                                     .arg(line)
-                                     .arg(message)
-                                     .toStdString());
-    if (document.documentElement().tagName() != rootName)
-        throw std::runtime_error(QStringLiteral("The file \"%1\" is not a \"%2\" file.")
-                                     .arg(QDir::toNativeSeparators(fileName), rootName)
-                                     .toStdString());
-    return document;
-}
-
-} // namespace
-
-void TMainFormServices::LoadEventsTree()
-{
-    mainForm().m_eventsCatalogueFile =
-        mainForm().m_baseFolder + QStringLiteral("src/phpcodebase.xml");
-    loadDataFile(mainForm().m_eventsCatalogueFile, QStringLiteral("varnisto.codebase"));
-}
-
 void TMainFormServices::RegisterChartType(int code, const QString &name)
 {
     m_chartTypes << code;
@@ -99,11 +63,6 @@ void TMainFormServices::Timer1Timer()
 {
     mainForm().SetStatusPanel(4, QString());
     mainForm().timer(QStringLiteral("Timer1"))->setProperty("tag", 0);
-}
-
-void TMainFormServices::Timer3Timer()
-{
-    mainForm().timer(QStringLiteral("Timer3"))->stop();
 }
 
 void TMainFormServices::Timer4Timer()

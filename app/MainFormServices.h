@@ -6,7 +6,6 @@
 class TMainFormServices : public TMainFormPart<TMainFormServices>
 {
 public:
-    void LoadEventsTree();
     void RegisterChartType(int code, const QString &name);
     const QList<int> &ChartTypes() const { return m_chartTypes; }
     const QMap<int, QString> &ChartTypeNames() const { return m_chartTypeNames; }
@@ -15,7 +14,6 @@ public:
     void dxBarBtnPropertiesClick();
     void RenderThemePreview();
     void Timer1Timer();
-    void Timer3Timer();
     void Timer4Timer();
     void Timer5Timer();
 

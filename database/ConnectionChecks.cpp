@@ -44,6 +44,7 @@ bool answersAsTunnel(const TConnectionCheckInput &input, const QString &url)
     }
 }
 
+// Passed for an address that answers as an HTTP tunnel.
 TConnectionCheck checkUrl(const TConnectionCheckInput &input)
 {
     const QString url = input.url.trimmed();
@@ -55,8 +56,7 @@ TConnectionCheck checkUrl(const TConnectionCheckInput &input)
         return failure(QStringLiteral("URL must start with \"http://\" or \"https://\"."),
                        TCheckKind::Warning, QStringLiteral("edConnectUrl"), true);
     if (answersAsTunnel(input, url))
-        return failure(QStringLiteral("connecting through an HTTP tunnel is not available yet"),
-                       TCheckKind::Error, QStringLiteral("edConnectUrl"));
+        return {};
     return failure(QStringLiteral("Invalid URL."), TCheckKind::Error,
                    QStringLiteral("edConnectUrl"));
 }
@@ -69,8 +69,10 @@ TConnectionCheck checkServerForm(const TConnectionCheckInput &input)
     if (isBadPort(input.port))
         return failure(QStringLiteral("Port number is not a valid integer"), TCheckKind::Error,
                        QStringLiteral("edDbPort"));
-    if (input.urlConnect)
-        return checkUrl(input);
+    if (input.urlConnect) {
+        if (const TConnectionCheck url = checkUrl(input); !url.passed)
+            return url;
+    }
     if (input.checkDb && isBlank(input.database))
         return failure(QStringLiteral("Please select a database."), TCheckKind::Warning,
                        QStringLiteral("cbDbName"));

@@ -7,6 +7,7 @@
 #include "app/WaitCursor.h"
 #include "app/qvMessageBoxDlg.h"
 #include "database/ConnectionChecks.h"
+#include "database/DropDownCombo.h"
 #include "database/HttpTunnel.h"
 #include "database/OdbcDrivers.h"
 #include "database/OdbcSourceDialog.h"
@@ -53,8 +54,6 @@ constexpr int kShortList = 4;
 constexpr int kServerListSize = 10;
 
 const QString kBadPort = QStringLiteral("Port number is not a valid integer");
-const QString kNoTunnelYet =
-    QStringLiteral("connecting through an HTTP tunnel is not available yet");
 
 bool sameText(const QString &a, const QString &b)
 {
@@ -114,6 +113,17 @@ QComboBox *editableCombo(const QString &objectName, QWidget *parent)
     box->setObjectName(objectName);
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
+    return box;
+}
+
+QComboBox *dropDownCombo(const QString &objectName, QWidget *parent,
+                         std::function<void()> onDropDown)
+{
+    auto *box = new TDropDownComboBox(parent);
+    box->setObjectName(objectName);
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->onDropDown = std::move(onDropDown);
     return box;
 }
 
@@ -313,11 +323,13 @@ void TMainFormDatabase::buildDatabaseTab()
     lciPassword =
         rowLabel(QStringLiteral("lciPassword"), TMainForm::tr("Password"), mainForm().TabDatabase);
     m_dbForm->addRow(lciPassword, edPWD);
-    cbDbName = editableCombo(QStringLiteral("cbDbName"), mainForm().TabDatabase);
+    cbDbName = dropDownCombo(QStringLiteral("cbDbName"), mainForm().TabDatabase,
+                             [this] { mainForm().guard([this] { cbDbNameDropDown(); }); });
     lciDbName =
         rowLabel(QStringLiteral("lciDbName"), TMainForm::tr("Database"), mainForm().TabDatabase);
     m_dbForm->addRow(lciDbName, cbDbName);
-    cbSchema = editableCombo(QStringLiteral("cbSchema"), mainForm().TabDatabase);
+    cbSchema = dropDownCombo(QStringLiteral("cbSchema"), mainForm().TabDatabase,
+                             [this] { mainForm().guard([this] { cbSchemaDropDown(); }); });
     lciSchema =
         rowLabel(QStringLiteral("lciSchema"), TMainForm::tr("Schema"), mainForm().TabDatabase);
     m_dbForm->addRow(lciSchema, cbSchema);
@@ -696,7 +708,8 @@ void TMainFormDatabase::edSslKeyPropertiesButtonClick()
 void TMainFormDatabase::edMappathChange()
 {
     if (mainForm().m_root && mainForm().m_root->DatabaseCount() > 0)
-        mainForm().m_root->Project()->Database()->SetDbPath(edMappath->text());
+        mainForm().m_root->Project()->Database()->SetDbPath(
+            TMainForm::CleanPath(edMappath->text(), QStringLiteral("\\")));
 }
 
 void TMainFormDatabase::edConnectURLChange()
@@ -1080,12 +1093,6 @@ bool TMainFormDatabase::CheckConnection(bool closeFirst)
     // The model replaces its main database only once the new one has been read, so the old
     // database is not closed first: a failed connect leaves the project as it was.
     const TConnectionInfo info = GetConnectionInfo();
-    const QString type = info.dbType.toString();
-    if ((type == kMySQL || type == kPostgreSQL) && chkURLConnect->isChecked()) {
-        // The tunnel and the connection script are not built yet; nothing is closed.
-        showMessage(kNoTunnelYet, mtError);
-        return false;
-    }
     mainForm().m_root->Connect(connectValues(info));
     if (mainForm().m_root->Project()->LastError().isEmpty()) {
         StoreConnectionInfo(info);

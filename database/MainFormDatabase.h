@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/MainFormPart.h"
+#include "database/ConnectionScript.h"
+#include "database/ServerLists.h"
 
 // TMainForm's share for the database connection: the Database tab, connect and remove.
 class TMainFormDatabase : public TMainFormPart<TMainFormDatabase>
@@ -100,6 +102,33 @@ public:
     bool DetectSqlServerProvider();
     void TabDatabaseShow();
 
+    // The connection script and the tunnel test (database/MainFormScript.cpp). GetXMLSchema
+    // shows what fails; its outcome is Failed (the designed -1) or NoResult on failure.
+    Database::TScriptResult GetXMLSchema(int Action, const QString &Param, bool Silent);
+    QString HTTPGet(const QString &AURL);
+    bool IsHttpTunnel(const QString &AUrl);
+    bool IsUrlConnect();
+    QString GetHttpUrl();
+    // The server lists of the Database and Schema boxes, filled as their lists open.
+    void cbDbNameDropDown();
+    void cbSchemaDropDown();
+
+    // Synchronisation with the database (database/MainFormSync.cpp).
+    void dxBarBtnSyncClick();
+    bool SynchronizeDB(bool CheckLinkDb);
+    void dxBarBtnSyncTableClick(QObject *Sender);
+    void SynchronizeObject(QTreeWidgetItem *node, const QString &name);
+    void dxBarBtnAutoSyncClick();
+    // Whether the tab's type label may synchronise a project of that type.
+    static bool databaseTypeAgrees(const QString &label, const QString &dbType);
+    // The commands of this share, the File Upload box and the activation handlers; made once.
+    void connectDatabaseCommands();
+    // The upload folder and the activation timer.
+    void edUploadPathChange();
+    void ApplicationEvents1Activate();
+    void ApplicationEvents1Deactivate();
+    QLineEdit *edUploadPath = nullptr;
+
 protected:
     void buildDatabaseTab();
     void buildSslOptions();
@@ -121,6 +150,12 @@ protected:
     static bool takesConnStr(const QString &label);
     // The connection-string box's text when the selected type takes one; else empty.
     QString givenConnStr() const;
+    Database::TScriptValues scriptValues();
+    Database::TListBoxes listBoxes();
+    bool listsThroughScript();
+    void askToViewSyncReport(const QString &text, TMsgDlgType kind);
+    void openSyncReport();
+    void buildFileUploadTab();
 
     QFormLayout *m_dbForm = nullptr;
     QFormLayout *m_sslForm = nullptr;

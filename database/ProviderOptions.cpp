@@ -56,9 +56,10 @@ void addPostgreSqlOptions(TProviderSettings &s, const TOpenArgs &a, const QStrin
     if (!httpUrl.isEmpty()) {
         s.setOption(QStringLiteral("UseHttp"), QStringLiteral("True"));
         s.setOption(QStringLiteral("HttpUrl"), httpUrl);
-    } else if (!a.SslMode.isEmpty()) {
-        s.setOption(QStringLiteral("SSLMode"), QStringLiteral("sm") + a.SslMode);
     }
+    // Kept with a tunnel too, where the connection refuses it instead of dropping it.
+    if (!a.SslMode.isEmpty())
+        s.setOption(QStringLiteral("SSLMode"), QStringLiteral("sm") + a.SslMode);
 }
 
 void addProviderSpecific(TProviderSettings &s, const TOpenArgs &a)

@@ -32,6 +32,8 @@ struct TOpenArgs
     QString EncryptionKey;
     // SQL Server and ODBC: an ODBC connection string, used as given (its password included).
     QString ConnectionString;
+    // MySQL and PostgreSQL: the address of our HTTP tunnel; empty for a direct connection.
+    QString HttpUrl;
 };
 
 class TProviderSettings

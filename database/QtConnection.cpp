@@ -3,6 +3,7 @@
 #include "database/ConnectionStrings.h"
 #include "database/DatabaseError.h"
 #include "database/DbTypes.h"
+#include "database/TunnelDriver.h"
 
 #include "platform/SettingsStore.h"
 
@@ -83,6 +84,7 @@ QString TQtConnection::withoutSecret(QString text, const QString &secret)
 void TQtConnection::open(const Database::TQtConnectionSettings &s, bool readOnlySession)
 {
     close();
+    Database::registerTunnelDriver();
     if (!QSqlDatabase::isDriverAvailable(s.driver))
         throw TDatabaseError(
             QStringLiteral("The Qt SQL driver %1 is not installed on this system.").arg(s.driver));

@@ -5,6 +5,7 @@
 
 #include "database/ConnectionStrings.h"
 #include "database/DatabaseError.h"
+#include "database/TunnelDriver.h"
 
 #include <QStringList>
 #include <QUrl>
@@ -29,11 +30,6 @@ void checkValue(const QString &option, const QString &value)
             QStringLiteral("The value of the connection option \"%1\" holds a \";\", which the "
                            "driver cannot take.")
                 .arg(option));
-}
-
-[[noreturn]] void tunnelNotAvailable()
-{
-    throw TDatabaseError(QStringLiteral("connecting through an HTTP tunnel is not available yet"));
 }
 
 // libpq's conninfo quoting: single quotes, with quote and backslash escaped.
@@ -71,6 +67,32 @@ void checkPort(const TProviderSettings &s)
         throw TDatabaseError(QStringLiteral("Invalid port"));
 }
 
+// Through our HTTP tunnel the web server connects to the database: the connection's own SSL
+// settings would not reach it, so they are refused rather than ignored.
+TQtConnectionSettings tunnel(const TProviderSettings &s, const QString &kind)
+{
+    static const char *const sslOptions[] = {"SSLCACert",     "SSLCert", "SSLChipherList",
+                                             "SSLCipherList", "SSLKey",  "SSLMode"};
+    for (const char *name : sslOptions) {
+        if (s.option(QLatin1String(name)))
+            throw TDatabaseError(
+                QStringLiteral("The SSL settings of the database connection do not apply through "
+                               "an HTTP tunnel. Leave them empty, or connect directly."));
+    }
+    checkPort(s);
+    TQtConnectionSettings q;
+    q.driver = QLatin1String(kTunnelDriverName);
+    q.hostName = s.server;
+    q.port = s.port.value_or(-1);
+    q.databaseName = s.database.value_or(QString());
+    q.userName = s.username;
+    q.password = s.password;
+    q.connectOptions =
+        tunnelConnectOptions(s.option(QStringLiteral("HttpUrl")).value_or(QString()), kind,
+                             s.option(QStringLiteral("Schema")).value_or(QString()));
+    return q;
+}
+
 TQtConnectionSettings commonSettings(const TProviderSettings &s, const char *driver)
 {
     checkPort(s);
@@ -86,6 +108,8 @@ TQtConnectionSettings commonSettings(const TProviderSettings &s, const char *dri
 
 TQtConnectionSettings mySql(const TProviderSettings &s)
 {
+    if (s.option(QStringLiteral("HttpUrl")))
+        return tunnel(s, QStringLiteral("mysql"));
     TQtConnectionSettings q = commonSettings(s, "QMYSQL");
     QStringList qtOptions;
     for (const auto &[name, value] : s.options()) {
@@ -93,8 +117,6 @@ TQtConnectionSettings mySql(const TProviderSettings &s)
             continue; // the Qt driver always talks utf8mb4
         if (name == QLatin1String("Protocol") && value == QLatin1String("mpSSL"))
             continue; // given with the certificate and key, which make the client use TLS
-        if (name == QLatin1String("Protocol") || name == QLatin1String("HttpUrl"))
-            tunnelNotAvailable();
         static const std::pair<const char *, const char *> files[] = {
             {"SSLCACert", "SSL_CA"},
             {"SSLCert", "SSL_CERT"},
@@ -117,13 +139,13 @@ TQtConnectionSettings mySql(const TProviderSettings &s)
 
 TQtConnectionSettings postgreSql(const TProviderSettings &s)
 {
+    if (s.option(QStringLiteral("HttpUrl")))
+        return tunnel(s, QStringLiteral("pgsql"));
     TQtConnectionSettings q = commonSettings(s, "QPSQL");
     QStringList qtOptions;
     for (const auto &[name, value] : s.options()) {
         if (name == QLatin1String("UseUnicode") && value == QLatin1String("True"))
             continue; // the Qt driver sets the client encoding to UTF-8
-        if (name == QLatin1String("UseHttp") || name == QLatin1String("HttpUrl"))
-            tunnelNotAvailable();
         if (name == QLatin1String("Schema")) {
             q.searchPath = value;
             continue;

@@ -222,7 +222,8 @@ QStringList argsKey(const TOpenArgs &a)
             a.SslCert,       a.SslCipherList,
             a.SslKey,        a.SslMode,
             a.ClientLibrary, a.EncryptionAlgorithm,
-            a.EncryptionKey, a.ConnectionString};
+            a.EncryptionKey, a.ConnectionString,
+            a.HttpUrl};
 }
 
 // Opens the read-only connection readSchema uses; gives the schema to read.
@@ -236,7 +237,7 @@ QString openForReading(TQtConnection &connection, const TOpenArgs &args)
         if (!odbc.isEmpty())
             translation.sqlServerOdbcDriver = odbc;
     }
-    const TProviderSettings settings = providerSettings(args, QString());
+    const TProviderSettings settings = providerSettings(args, args.HttpUrl);
     connection.open(qtConnectionSettings(settings, translation), true);
     return settings.option(QStringLiteral("Schema")).value_or(QString());
 }

@@ -23,13 +23,13 @@ void TdmUniDac::Open(const QString &ProviderName, const QString &Server, const Q
 {
     Open(Database::TOpenArgs{ProviderName, Server, Port, Username, Password, Database, Schema,
                              SslCaCert, SslCert, SslCipherList, SslKey, SslMode, ClientLibrary,
-                             EncryptionAlgorithm, EncryptionKey, QString()});
+                             EncryptionAlgorithm, EncryptionKey, QString(), QString()});
 }
 
 void TdmUniDac::Open(const Database::TOpenArgs &args)
 {
     Close();
-    m_settings = Database::providerSettings(args, HttpUrl);
+    m_settings = Database::providerSettings(args, HttpUrl.isEmpty() ? args.HttpUrl : HttpUrl);
     Database::TQtTranslation translation;
     const QString odbc =
         Database::detectSqlServerProvider(Database::TOdbcDriverList::system()).odbcDriver;

@@ -37,6 +37,8 @@ public:
     void Close();
 
     bool Connected() const;
+    // The Qt SQL connection's name while open; empty when closed.
+    QString ConnectionName() const { return m_connection.database().connectionName(); }
     // What the last Open set: the settings and the provider options, name=value.
     const Database::TProviderSettings &Settings() const { return m_settings; }
     QStringList ProviderOptions() const { return m_settings.optionTexts(); }

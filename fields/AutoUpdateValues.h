@@ -7,10 +7,6 @@ class TSettingsStore;
 
 namespace Fields {
 
-// Comma text: entries separated by commas or blanks; an entry in double quotes keeps its
-// commas and blanks, and a doubled double quote inside stands for one.
-QStringList splitCommaText(const QString &text);
-
 // The items of the Auto-Update Value column: an empty item, then the entries of the comma
 // text in order.
 QStringList autoUpdateValueList(const QString &commaText);

@@ -198,6 +198,7 @@ void TMainFormFields::buildFieldGridMenu()
         [this] { Bestfit2Click(); });
     add("dxBarBtnAutoWidth", TMainForm::tr("&Auto width"), TMainForm::tr("Auto width"),
         [this] { dxBarBtnAutoWidthClick(); });
+    mainForm().addSetFieldPropCommand(FieldGridPopupMenu);
     // The columns hidden at start that the user may show, each as a tick of its caption.
     FieldGridPopupMenu->addSeparator();
     for (const Fields::TFieldGridColumn &definition : Fields::fieldGridColumns()) {

@@ -136,10 +136,19 @@ QString providerName(const QString &dbType)
 
 ::Database::TOpenArgs openArgs(const KTVConnectValues &values, const QString &projectFile)
 {
-    if (values.dbConnectMethod.compare(QLatin1String("URL"), Qt::CaseInsensitive) == 0)
-        throw KTVError(QStringLiteral("connecting through an HTTP tunnel is not available yet"));
     ::Database::TOpenArgs args;
     args.ProviderName = providerName(values.dbType);
+    if (values.dbConnectMethod.compare(QLatin1String("URL"), Qt::CaseInsensitive) == 0) {
+        // Only MySQL and PostgreSQL are reached over HTTP, through our tunnel.
+        if (args.ProviderName != QLatin1String("MySQL") &&
+            args.ProviderName != QLatin1String("PostgreSQL"))
+            throw KTVError(QStringLiteral("Only MySQL and PostgreSQL databases can be reached "
+                                          "through an HTTP tunnel."));
+        args.HttpUrl = values.URL.trimmed();
+        if (args.HttpUrl.isEmpty())
+            throw KTVError(QStringLiteral("The connection method is URL, but no HTTP tunnel "
+                                          "address is given."));
+    }
     if (args.ProviderName.isEmpty())
         throw KTVError(QStringLiteral("Connecting to a database of type \"%1\" is not available.")
                            .arg(values.dbType));

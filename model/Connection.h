@@ -16,7 +16,8 @@ namespace Connection {
 QString providerName(const QString &dbType);
 
 // The reader's arguments; a relative SQLite file is taken from the project file's folder.
-// Throws KTVError for a type that cannot be connected to and for the HTTP tunnel.
+// Throws KTVError for a type that cannot be connected to. A URL connection goes through our
+// HTTP tunnel (MySQL and PostgreSQL only).
 ::Database::TOpenArgs openArgs(const KTVConnectValues &values, const QString &projectFile);
 
 // A password inside a connection string: the value of its "PWD" or "Password" item (ODBC's

@@ -1,6 +1,7 @@
 #include "model/GenerationScript.h"
 
 #include "model/OutputPages.h"
+#include "model/ProjectLocales.h"
 #include "model/Project.h"
 #include "model/TemplateCache.h"
 
@@ -73,6 +74,29 @@ QJsonArray foreignKeysArray(const ForeignKeys &keys)
 }
 
 // Names from the project go to the console as one plain line each.
+// Every menu item with the keys template/README.md lists; the generator builds the tree.
+QJsonArray menuArray(const Menus &menus)
+{
+    QJsonArray array;
+    for (const auto &item : menus.items()) {
+        const KTVMenuItemValues &v = item->values();
+        array.append(QJsonObject{{QStringLiteral("Id"), v.id},
+                                 {QStringLiteral("ParentId"), v.parentId},
+                                 {QStringLiteral("Text"), v.text},
+                                 {QStringLiteral("Url"), v.url},
+                                 {QStringLiteral("CustomUrl"), v.customUrl},
+                                 {QStringLiteral("DisplayOrder"), v.displayOrder},
+                                 {QStringLiteral("Show"), v.show},
+                                 {QStringLiteral("Group"), v.group},
+                                 {QStringLiteral("Navbar"), v.navbar},
+                                 {QStringLiteral("IconClass"), v.iconClass},
+                                 {QStringLiteral("Anonymous"), v.anonymous},
+                                 {QStringLiteral("Source"), v.source},
+                                 {QStringLiteral("Type"), item->Type()}});
+    }
+    return array;
+}
+
 QString plain(const QString &text)
 {
     static const QRegularExpression controls(QStringLiteral("[\\x00-\\x1f\\x7f]+"));
@@ -166,6 +190,10 @@ std::optional<QJsonObject> GenerationScript::content()
         objects.append(tableObject(*table));
     }
     script.insert(QStringLiteral("Objects"), objects);
+    script.insert(QStringLiteral("Languages"), languagesScript(m_project));
+    script.insert(QStringLiteral("Menu"), menuArray(*m_project.menus()));
+    script.insert(QStringLiteral("Relationships"), m_project.relationships()->toJson());
+    script.insert(QStringLiteral("CustomCode"), m_project.customCode().toJson());
     return script;
 }
 

@@ -22,6 +22,7 @@ bool isRunTimeSetting(const QString &name)
 Project::Project()
     : m_tracker(std::make_shared<ChangeTracker>())
     , m_id(newProjectId())
+    , m_relationships(std::make_shared<Model::Relationships>(m_tracker))
     , m_values(Schemas::project())
 {}
 
@@ -112,6 +113,13 @@ void Project::replaceDatabase(std::shared_ptr<Model::Database> database)
             if (const auto project = weak.lock())
                 project->followRename(oldName, newName);
         });
+    m_database->tables()->setDeleteHook([weak = weak_from_this()](const QString &name) {
+        if (const auto project = weak.lock()) {
+            project->relationships()->removeNaming(name);
+            project->m_menus->objectDeleted(name);
+            project->m_customCode.removeTable(name);
+        }
+    });
     m_tracker->modified = true;
 }
 
@@ -123,12 +131,50 @@ void Project::removeDatabase()
     m_tracker->modified = true;
 }
 
+bool Project::AddRelationship(const QString &master, const QString &detail)
+{
+    return m_relationships->add(master, detail, [this](const QString &name) {
+        return m_database && m_database->tables()->table(name) != nullptr;
+    });
+}
+
+std::shared_ptr<Model::Menus> Project::menus() const
+{
+    if (m_database)
+        m_menus->syncObjects(*m_database->tables());
+    return m_menus;
+}
+
+int Project::MenuItemCount() const
+{
+    return int(menus()->offered(ChartMenuItems()).size());
+}
+
+KTVMenuItemPtr Project::MenuItem(int i) const
+{
+    const auto items = menus();
+    if (ChartMenuItems())
+        return items->Item(i);
+    // Chart items are few: counting past them keeps an index walk over the items linear.
+    int seen = 0;
+    for (const auto &item : items->items()) {
+        if (item->isChart())
+            continue;
+        if (++seen == i)
+            return item;
+    }
+    return {};
+}
+
 void Project::followRename(const QString &oldName, const QString &newName)
 {
+    m_relationships->followRename(oldName, newName);
+    m_menus->objectRenamed(oldName, newName);
     if (SecurityTable() == oldName)
         SetSecurityTable(newName);
     if (AuditTrailTable() == oldName)
         SetAuditTrailTable(newName);
+    m_customCode.renameTable(oldName, newName);
     if (!m_database)
         return;
     if (m_database->UserLevelTable() == oldName)

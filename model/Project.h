@@ -1,10 +1,13 @@
 #pragma once
 
 #include "app/KTV.h"
+#include "model/CustomCode.h"
 #include "model/Database.h"
 #include "model/Extensions.h"
+#include "model/MenuItems.h"
 #include "model/OtherFiles.h"
 #include "model/ProjectSecretsState.h"
+#include "model/Relationships.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
 
@@ -38,6 +41,42 @@ public:
     void SetConsoleWindow(KTVLineSink sink) override { m_consoleSink = std::move(sink); }
     std::shared_ptr<Model::OtherFiles> otherFiles() const { return m_otherFiles; }
     const KTVLineSink &consoleSink() const { return m_consoleSink; }
+
+    int RelationshipCount() const override { return m_relationships->count(); }
+    KTVRelationshipPtr Relationship(int i) const override { return m_relationships->item(i); }
+    KTVRelationshipPtr RelationshipByTables(const QString &master,
+                                            const QString &detail) const override
+    {
+        return m_relationships->byTables(master, detail);
+    }
+    bool AddRelationship(const QString &master, const QString &detail) override;
+    bool DeleteRelationship(const QString &master, const QString &detail) override
+    {
+        return m_relationships->remove(master, detail);
+    }
+    void RelationshipsChanging() override { m_relationships->renumber(); }
+    std::shared_ptr<Model::Relationships> relationships() const { return m_relationships; }
+    int MenuItemCount() const override;
+    KTVMenuItemPtr MenuItem(int i) const override;
+    bool MenuItemExists(int id) const override { return menus()->byId(id) != nullptr; }
+    bool AddMenuItem(const KTVMenuItemValues &values) override { return menus()->add(values); }
+    bool UpdateMenuItem(const KTVMenuItemValues &values) override
+    {
+        return menus()->update(values);
+    }
+    // Every menu item, with an object item for every object (model/MenuItems.h).
+    std::shared_ptr<Model::Menus> menus() const;
+    // The items as stored, without the object items not yet made (reading and writing files).
+    std::shared_ptr<Model::Menus> storedMenus() const { return m_menus; }
+    bool HasCustomCode(const KTVCodeKey &key) const override { return m_customCode.contains(key); }
+    KTVCustomCodePtr GetCustomCode(const KTVCodeKey &key) const override
+    {
+        return m_customCode.entry(key);
+    }
+    bool AddCustomCode(const KTVCodeKey &key) override { return m_customCode.add(key); }
+    bool RemoveCustomCode(const KTVCodeKey &key) override { return m_customCode.remove(key); }
+    CustomCodeStore &customCode() { return m_customCode; }
+    const CustomCodeStore &customCode() const { return m_customCode; }
 
 #define MODEL_PROJECT_PROPERTY(Type, Name)                                                         \
     Type Name() const override                                                                     \
@@ -84,6 +123,10 @@ public:
     {
         m_openWarning = text;
     }
+    void setSyncReportFile(const QString &path)
+    {
+        m_syncReportFile = path;
+    }
     void setHistory(std::vector<KTVHistoryEntryPtr> entries)
     {
         m_history = std::move(entries);
@@ -125,11 +168,14 @@ private:
     bool m_otherFilesExpanded = false;
     std::shared_ptr<Model::OtherFiles> m_otherFiles = std::make_shared<Model::OtherFiles>();
     std::shared_ptr<Model::Extensions> m_extensions = std::make_shared<Model::Extensions>();
+    std::shared_ptr<Model::Relationships> m_relationships;
+    std::shared_ptr<Model::Menus> m_menus = std::make_shared<Model::Menus>(m_tracker);
     KTVLineSink m_consoleSink;
     PropertyValues m_values;
     QMap<QString, std::pair<QString, QString>> m_settings;
     std::shared_ptr<Model::Database> m_database;
     std::vector<KTVHistoryEntryPtr> m_history;
+    CustomCodeStore m_customCode{m_tracker};
     ProjectSecrets::State m_secrets;
 };
 

@@ -390,6 +390,24 @@ void writeSettings(Writer &xml, const Project &project)
     }
 }
 
+// Custom code: one element per entry, the key's six texts and the code as attributes (the
+// writer escapes line breaks, so the code comes back exactly as edited).
+void writeCustomCode(Writer &xml, const Project &project)
+{
+    for (const auto &item : project.customCode().items()) {
+        xml.setOwner(
+            [&] { return QStringLiteral("the custom code ") + shown(item.key.scriptName); });
+        xml.emptyElement(QStringLiteral("CustomCode"));
+        xml.attribute(QStringLiteral("ScriptType"), item.key.scriptType);
+        xml.attribute(QStringLiteral("ScriptCodeType"), item.key.scriptCodeType);
+        xml.attribute(QStringLiteral("ScriptName"), item.key.scriptName);
+        xml.attribute(QStringLiteral("ScriptID"), item.key.scriptId);
+        xml.attribute(QStringLiteral("TableName"), item.key.tableName);
+        xml.attribute(QStringLiteral("ItemName"), item.key.itemName);
+        xml.attribute(QStringLiteral("Code"), item.entry->Code());
+    }
+}
+
 // The secrets only as the secret service hands them out: sealed, or nothing when the
 // desktop's keychain keeps them. The database password goes with the database.
 void writeSecrets(Writer &xml, const Project &project)
@@ -402,6 +420,60 @@ void writeSecrets(Writer &xml, const Project &project)
         xml.emptyElement(QStringLiteral("Secret"));
         xml.attribute(QStringLiteral("Name"), it.key());
         xml.attribute(QStringLiteral("Value"), it->fileText);
+    }
+}
+
+void writeRelationships(Writer &xml, const Project &project)
+{
+    const auto &relationships = *project.relationships();
+    for (int i = 1; i <= relationships.count(); ++i) {
+        const auto relationship = relationships.item(i);
+        xml.setOwner([&] {
+            return QStringLiteral("the relationship %1 - %2")
+                .arg(shown(relationship->MasterTable()), shown(relationship->DetailTable()));
+        });
+        xml.startElement(QStringLiteral("Relationship"));
+        xml.attribute(QStringLiteral("Master"), relationship->MasterTable());
+        xml.attribute(QStringLiteral("Detail"), relationship->DetailTable());
+        writeNumber(xml, QStringLiteral("Seq"), relationship->Seq());
+        writeFlag(xml, QStringLiteral("Integrity"), relationship->Integrity());
+        writeFlag(xml, QStringLiteral("CascadeUpdate"), relationship->CascadeUpdate());
+        writeFlag(xml, QStringLiteral("CascadeDelete"), relationship->CascadeDelete());
+        for (int j = 1; j <= relationship->FieldPairCount(); ++j) {
+            xml.emptyElement(QStringLiteral("Pair"));
+            xml.attribute(QStringLiteral("Master"), relationship->MasterField(j));
+            xml.attribute(QStringLiteral("Detail"), relationship->DetailField(j));
+        }
+        xml.endElement();
+    }
+}
+
+// Menu items: one element each, the values that differ from a new item's (model/MenuItems.h).
+void writeMenuItems(Writer &xml, const Project &project)
+{
+    const KTVMenuItemValues plain;
+    for (const auto &item : project.menus()->items()) {
+        const KTVMenuItemValues &v = item->values();
+        xml.setOwner([&] { return QStringLiteral("the menu item ") + shown(v.text); });
+        xml.emptyElement(QStringLiteral("MenuItem"));
+        xml.attribute(QStringLiteral("Id"), QString::number(v.id));
+        writeText(xml, QStringLiteral("Text"), v.text);
+        if (v.parentId != plain.parentId)
+            xml.attribute(QStringLiteral("ParentId"), QString::number(v.parentId));
+        writeFlag(xml, QStringLiteral("Group"), v.group);
+        writeText(xml, QStringLiteral("Source"), v.source);
+        writeText(xml, QStringLiteral("ExtUrl"), v.extUrl);
+        writeNumber(xml, QStringLiteral("Anonymous"), v.anonymous);
+        writeText(xml, QStringLiteral("Security"), v.security);
+        writeText(xml, QStringLiteral("Url"), v.url);
+        writeFlag(xml, QStringLiteral("CustomUrl"), v.customUrl);
+        writeNumber(xml, QStringLiteral("Level"), v.level);
+        if (!v.show)
+            xml.attribute(QStringLiteral("Show"), QStringLiteral("False"));
+        writeNumber(xml, QStringLiteral("DisplayOrder"), v.displayOrder);
+        writeText(xml, QStringLiteral("IconClass"), v.iconClass);
+        writeFlag(xml, QStringLiteral("Navbar"), v.navbar);
+        writeText(xml, QStringLiteral("Type"), item->Type());
     }
 }
 
@@ -463,6 +535,8 @@ private:
     void readBody(Project &project, bool withDatabase);
     void readSetting(Project &project);
     void readDatabase(Project &project);
+    void readRelationship(Project &project);
+    void readMenuItem(Project &project);
     void readValues(const Attributes &attributes, const PropertyTable &properties,
                     const std::function<QString()> &owner,
                     const std::function<void(int, const QVariant &)> &set);
@@ -651,6 +725,17 @@ void Reader::readBody(Project &project, bool withDatabase)
             readToEnd(QStringLiteral("Properties"));
         } else if (element == QLatin1String("Setting")) {
             readSetting(project);
+        } else if (element == QLatin1String("CustomCode") && withDatabase) {
+            const Attributes entry = attributes();
+            project.customCode().load(
+                {text(entry, QStringLiteral("ScriptType")),
+                 text(entry, QStringLiteral("ScriptCodeType")),
+                 text(entry, QStringLiteral("ScriptName")), text(entry, QStringLiteral("ScriptID")),
+                 text(entry, QStringLiteral("TableName")), text(entry, QStringLiteral("ItemName"))},
+                text(entry, QStringLiteral("Code")));
+            readToEnd(QStringLiteral("CustomCode"));
+        } else if (element == QLatin1String("MenuItem") && withDatabase) {
+            readMenuItem(project);
         } else if (element == QLatin1String("Secret") && withDatabase) {
             const Attributes secret = attributes();
             const QString name = text(secret, QStringLiteral("Name"));
@@ -659,7 +744,11 @@ void Reader::readBody(Project &project, bool withDatabase)
             readToEnd(QStringLiteral("Secret"));
         } else if (element == QLatin1String("Database") && withDatabase) {
             readDatabase(project);
-        } else if (element == QLatin1String("Secret") || element == QLatin1String("Database")) {
+        } else if (element == QLatin1String("Relationship") && withDatabase) {
+            readRelationship(project);
+        } else if (element == QLatin1String("Secret") || element == QLatin1String("Database") ||
+                   element == QLatin1String("MenuItem") || element == QLatin1String("CustomCode") ||
+                   element == QLatin1String("Relationship")) {
             m_xml.skipCurrentElement();
         } else {
             unknownElement(root);
@@ -706,6 +795,59 @@ void Reader::readDatabase(Project &project)
         else
             unknownElement(element);
     }
+}
+
+void Reader::readMenuItem(Project &project)
+{
+    const Attributes a = attributes();
+    KTVMenuItemValues v;
+    v.id = numberAttribute(a, QStringLiteral("Id"));
+    v.text = text(a, QStringLiteral("Text"));
+    if (!a.all().value(QLatin1String("ParentId")).isEmpty())
+        v.parentId = numberAttribute(a, QStringLiteral("ParentId"));
+    v.group = flagAttribute(a, QStringLiteral("Group"), false);
+    v.source = text(a, QStringLiteral("Source"));
+    v.extUrl = text(a, QStringLiteral("ExtUrl"));
+    v.anonymous = numberAttribute(a, QStringLiteral("Anonymous"));
+    v.security = text(a, QStringLiteral("Security"));
+    v.url = text(a, QStringLiteral("Url"));
+    v.customUrl = flagAttribute(a, QStringLiteral("CustomUrl"), false);
+    v.level = numberAttribute(a, QStringLiteral("Level"));
+    v.show = flagAttribute(a, QStringLiteral("Show"), true);
+    v.displayOrder = numberAttribute(a, QStringLiteral("DisplayOrder"));
+    v.iconClass = text(a, QStringLiteral("IconClass"));
+    v.navbar = flagAttribute(a, QStringLiteral("Navbar"), false);
+    if (project.storedMenus()->byId(v.id))
+        return fail(QStringLiteral("two menu items have the key %1").arg(v.id));
+    project.storedMenus()->load(v, text(a, QStringLiteral("Type")));
+    readToEnd(QStringLiteral("MenuItem"));
+}
+
+void Reader::readRelationship(Project &project)
+{
+    const Attributes values = attributes();
+    const QString master = text(values, QStringLiteral("Master"));
+    const QString detail = text(values, QStringLiteral("Detail"));
+    if (master.isEmpty() || detail.isEmpty())
+        return fail(QStringLiteral("a relationship has no master or detail"));
+    auto relationship =
+        std::make_shared<Relationship>(master, detail, project.relationships()->tracker());
+    relationship->SetSeq(numberAttribute(values, QStringLiteral("Seq")));
+    relationship->SetIntegrity(flagAttribute(values, QStringLiteral("Integrity"), false));
+    relationship->SetCascadeUpdate(flagAttribute(values, QStringLiteral("CascadeUpdate"), false));
+    relationship->SetCascadeDelete(flagAttribute(values, QStringLiteral("CascadeDelete"), false));
+    const QString element = QStringLiteral("Relationship");
+    while (nextChild(element)) {
+        if (m_xml.name() != QLatin1String("Pair")) {
+            unknownElement(element);
+            continue;
+        }
+        const Attributes pair = attributes();
+        relationship->AddFieldPair(text(pair, QStringLiteral("Master")),
+                                   text(pair, QStringLiteral("Detail")));
+        readToEnd(QStringLiteral("Pair"));
+    }
+    project.relationships()->append(std::move(relationship));
 }
 
 void Reader::readValues(const Attributes &attributes, const PropertyTable &properties,
@@ -883,15 +1025,24 @@ QByteArray write(const Project &project, Kind kind, QString *error)
         // Opening a project finds the related report project by a regular expression on the
         // raw text, so the attribute is always written in this exact form.
         writeText(writer, QStringLiteral("AppRelatedProject"), project.RelatedProject());
+        // A report project names itself: its menu items are imported under this id.
+        if (kind == Kind::ReportProject)
+            writer.attribute(QStringLiteral("ProjID"), project.ProjectID());
     }
     writer.emptyElement(QStringLiteral("Properties"));
     writeValues(writer, project.values(), ProjectProperty::RelatedProject);
     writeSettings(writer, project);
     if (kind != Kind::Defaults)
         writeSecrets(writer, project);
+    if (kind != Kind::Defaults)
+        writeCustomCode(writer, project);
     if (kind != Kind::Defaults && project.database())
         writeDatabase(writer, *project.database(),
                       project.secrets().records.value(databasePasswordName).fileText);
+    if (kind != Kind::Defaults)
+        writeRelationships(writer, project);
+    if (kind != Kind::Defaults)
+        writeMenuItems(writer, project);
     writer.endElement();
     xml.writeEndDocument();
     const QString failure = writer.finish();

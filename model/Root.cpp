@@ -84,7 +84,6 @@ void Root::NewProject(const QString &name)
 
 bool Root::OpenProject(const QString &path, bool sync)
 {
-    Q_UNUSED(sync) // synchronising needs the connection; a project opened from its file is complete
     m_project->setLastError({});
     m_project->setOpenWarning({});
     const auto settingsForOpen = std::exchange(m_settingsForOpen, {});
@@ -117,6 +116,9 @@ bool Root::OpenProject(const QString &path, bool sync)
     m_project = std::move(result.project);
     m_projectOpen = true;
     m_projectFile = QFileInfo(path).absoluteFilePath();
+    m_syncCheckText.clear();
+    if (sync)
+        synchronizeAfterOpen();
     return true;
 }
 

@@ -25,6 +25,8 @@ public:
 
     QVariant Setting(const QString &name) const override;
     void SetSetting(const QString &name, const QVariant &value) override;
+    QString LocaleJson(const QString &localeId) override; // model/ProjectLocales.cpp
+    bool SaveLocaleJson(const QString &localeId, const QString &json) override;
 
     void NewProject(const QString &name) override;
     bool OpenProject(const QString &path, bool sync) override;
@@ -44,10 +46,23 @@ public:
     QString CreateGenerationScript() override;
     bool AbortRequested() const override { return m_abortRequested; }
     void SetAbortRequested(bool requested) override { m_abortRequested = requested; }
+    KTVMenusPtr Menus() const override;
+    bool ImportMenuItems(const QString &path) override;
+    QString ProjectJson() const override;
     void Connect(const KTVConnectValues &values) override;
     void LoadTable(const QString &name) override;
     void UnloadTable(const QString &name) override;
     void SynchronizeReport(const QString &name) override;
+    QString GetServerDatabases(const KTVServerQuery &query) override;
+    int CompareDatabase() override;
+    void SynchronizeDatabase(bool checkLinkDb) override;
+    int CompareTable(const QString &name) override;
+    void SynchronizeTable(const QString &name) override;
+    QString SyncCheckText() const override;
+    bool RemoveRelationship(const QString &master, const QString &detail) override
+    {
+        return Project()->DeleteRelationship(master, detail);
+    }
 
     // Puts a project made elsewhere (the builder) in place, open and unmodified.
     void adoptProject(std::shared_ptr<Model::Project> project);
@@ -73,6 +88,10 @@ private:
     // (the import settings) go to the opened project.
     bool m_awaitingOpen = false;
     std::vector<std::pair<QString, QVariant>> m_settingsForOpen;
+    // The object list's fingerprint after the last synchronisation (model/Synchronization.cpp).
+    QString m_syncCheckText;
+    // Synchronises after an open with `sync` and AutoSync; a failure goes to OpenWarning.
+    void synchronizeAfterOpen();
 };
 
 } // namespace Model

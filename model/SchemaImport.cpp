@@ -147,4 +147,15 @@ void fillDatabase(Model::Database &database, const ::Database::TSchemaSnapshot &
     }
 }
 
+std::shared_ptr<Table> addObject(Model::Database &database, const ::Database::TSchemaObject &object,
+                                 bool namesOnly)
+{
+    const auto table = database.tables()->add(object.name, object.kindText());
+    setNewObjectPages(*table);
+    table->setLoaded(false);
+    if (!namesOnly)
+        fillTable(*table, object);
+    return table;
+}
+
 } // namespace Model::SchemaImport

@@ -18,6 +18,9 @@ void fillDatabase(Model::Database &database, const ::Database::TSchemaSnapshot &
 // before (same name) keeps its settings; an object whose fields are read for the first time
 // gets the pages and search of a new object.
 void fillTable(Table &table, const ::Database::TSchemaObject &object);
+// Appends an object that a later read found (synchronisation): it starts as a new read's.
+std::shared_ptr<Table> addObject(Model::Database &database, const ::Database::TSchemaObject &object,
+                                 bool namesOnly);
 
 } // namespace SchemaImport
 } // namespace Model

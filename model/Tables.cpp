@@ -38,6 +38,8 @@ bool Tables::Delete(const QString &name)
     if (m_current == found->TblName())
         m_current.clear();
     m_tracker->modified = true;
+    if (m_deleteHook)
+        m_deleteHook(found->TblName());
     return true;
 }
 

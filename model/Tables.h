@@ -33,6 +33,13 @@ public:
     // Called after a rename so that references elsewhere follow.
     std::shared_ptr<ChangeTracker> tracker() const { return m_tracker; }
     void setRenameHook(RenameHook hook) { m_renameHook = std::move(hook); }
+    // Grows with every object added or deleted.
+    quint64 itemsVersion() const { return m_itemsVersion; }
+    // Called after Delete with the removed object's name.
+    void setDeleteHook(std::function<void(const QString &name)> hook)
+    {
+        m_deleteHook = std::move(hook);
+    }
 
 private:
     const std::vector<std::shared_ptr<Table>> &ordered() const;
@@ -43,6 +50,7 @@ private:
     QHash<QString, std::shared_ptr<Table>> m_byName;
     QString m_current;
     RenameHook m_renameHook;
+    std::function<void(const QString &name)> m_deleteHook;
     quint64 m_itemsVersion = 0;
     int m_highestOrder = 0;
     mutable std::vector<std::shared_ptr<Table>> m_ordered;

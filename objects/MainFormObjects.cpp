@@ -519,7 +519,8 @@ bool TMainFormObjects::TreeView1Changing(QTreeWidgetItem *node)
     const int previousTag = state->treeTag;
     state->treeTag = 1;
     const int role = nodeRole(node);
-    const bool allowed = role == nrRoot || role == nrCategory || !state->gridsBusy;
+    const bool allowed = role == nrRoot || role == nrCategory ||
+                         (!state->gridsBusy && !mainForm().EventsEditorBusy());
     if (allowed)
         processPendingEvents();
     state->treeTag = previousTag == 1 ? 0 : previousTag;
@@ -612,7 +613,8 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
     showTab(mainForm().PageControl1, mainForm().TabCharts,
             Reports::IsSummaryReport(*table) || Reports::IsCrosstabReport(*table));
     mainForm().pcMain->setCurrentWidget(mainForm().tsGrids);
-    FilterEventsTree();
+    mainForm().FilterEventsTree();
+    mainForm().DescendEventsTree();
     UpdateStatusBar(false);
     postRestore();
 }
@@ -714,9 +716,11 @@ void TMainFormObjects::PageControl1Change()
 
 // ---- least forms of later services
 
-void TMainFormObjects::LoadTableSettings() {}
+void TMainFormObjects::LoadTableSettings()
+{
+    mainForm().LoadRelationships();
+}
 
-void TMainFormObjects::FilterEventsTree() {}
 void TMainFormObjects::LoadCharts() {}
 void TMainFormObjects::UpdateReportSourceImages() {}
 void TMainFormObjects::dxBarBtnEditReportClick() {}

@@ -60,7 +60,6 @@ public:
     bool GridsBusy() const;
     void SetGridsBusy(bool busy);
     void LoadTableSettings();
-    void FilterEventsTree();
     void LoadCharts();
     void UpdateReportSourceImages();
     void dxBarBtnEditReportClick();

@@ -23,6 +23,15 @@
 
 namespace {
 
+// The editor itself, or the one inside a row's box with a "..." button.
+template<class T>
+T *innerEditor(QWidget *editor)
+{
+    if (auto *inner = qobject_cast<T *>(editor))
+        return inner;
+    return editor->findChild<T *>();
+}
+
 const QString trueText = QStringLiteral("True");
 const char *swatchName = "colourSwatch";
 
@@ -105,9 +114,22 @@ void TPropertyGrid::showEditorOf(QTreeWidgetItem *current, QTreeWidgetItem *prev
 
 void TPropertyGrid::mousePressEvent(QMouseEvent *event)
 {
+    QTreeWidgetItem *const wasCurrent = currentItem();
     QTreeWidget::mousePressEvent(event);
     // A click on a value goes on into its editor.
     QTreeWidgetItem *clicked = itemAt(event->position().toPoint());
+    // A click on the image of the focused row is the owner's (a check image toggles).
+    if (clicked && clicked == wasCurrent && event->button() == Qt::LeftButton &&
+        columnAt(event->position().toPoint().x()) == 0) {
+        const QRect cell = visualItemRect(clicked);
+        const int iconRight = cell.left() + iconSize().width() + 6;
+        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
+            if (it->item == clicked && it->image >= 0 &&
+                event->position().toPoint().x() <= iconRight) {
+                emit rowImageClicked(it.key());
+                return;
+            }
+    }
     if (!clicked || clicked != currentItem() || columnAt(event->position().toPoint().x()) != 1)
         return;
     for (const TRowState &rowState : std::as_const(m_rows)) {
@@ -116,6 +138,21 @@ void TPropertyGrid::mousePressEvent(QMouseEvent *event)
             break;
         }
     }
+}
+
+void TPropertyGrid::setRowImage(const QString &name, int image, const QIcon &icon)
+{
+    TRowState *found = state(name);
+    if (!found)
+        return;
+    found->image = image;
+    found->item->setIcon(0, image >= 0 ? icon : QIcon());
+}
+
+int TPropertyGrid::rowImage(const QString &name) const
+{
+    const TRowState *found = state(name);
+    return found ? found->image : -1;
 }
 
 QString TPropertyGrid::displayedText(const QString &name) const
@@ -140,7 +177,9 @@ void TPropertyGrid::showDisplay(TRowState &rowState)
         return;
     }
     rowState.display->setTextFormat(Qt::PlainText);
-    if (rowState.row.kind == TPropertyRowKind::Memo)
+    if (rowState.row.masked)
+        rowState.display->setText(QString(value.size(), QChar(0x2022)));
+    else if (rowState.row.kind == TPropertyRowKind::Memo)
         rowState.display->setText(QString(value).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     else
         rowState.display->setText(value);
@@ -183,7 +222,15 @@ bool TPropertyGrid::addRow(const TPropertyRow &row, const QString &category)
     m_settingValue = true;
     showValue(m_rows[row.name], row.value);
     m_settingValue = false;
-    applyVisibility();
+    if (m_searchText.isEmpty()) {
+        // Nothing sought: the new row shows, and so does its category unless its owner hid
+        // it. Going over every row here would make loading a long sheet quadratic.
+        if (const TRowState *parent = category.isEmpty() ? nullptr : state(category);
+            parent && parent->category)
+            parent->item->setHidden(parent->hiddenByOwner);
+    } else {
+        applyVisibility();
+    }
     return true;
 }
 
@@ -250,7 +297,7 @@ void TPropertyGrid::setItems(const QString &name, const QStringList &items)
     if (!found || found->row.kind != TPropertyRowKind::Combo)
         return;
     found->row.items = items;
-    auto *combo = static_cast<QComboBox *>(found->editor);
+    auto *combo = innerEditor<QComboBox>(found->editor);
     m_settingValue = true;
     combo->clear();
     combo->addItems(items);
@@ -416,6 +463,8 @@ void TPropertyGrid::post(const QString &name, const QString &value)
     TRowState *found = state(name);
     if (!found || m_settingValue)
         return;
+    if (m_valueCheck && !m_valueCheck(name, value))
+        return;
     found->row.value = value;
     showDisplay(*found);
     if (found->postedValue == value)
@@ -468,6 +517,8 @@ QWidget *TPropertyGrid::createTextEditor(const TPropertyRow &row)
     edit->setReadOnly(row.readOnly);
     edit->setFrame(false);
     edit->setPlaceholderText(row.emptyText);
+    if (row.masked)
+        edit->setEchoMode(QLineEdit::Password);
     connect(edit, &QLineEdit::textEdited, this,
             [this, name = row.name](const QString &text) { post(name, text); });
     return edit;
@@ -490,7 +541,7 @@ QWidget *TPropertyGrid::createCheckEditor(const TPropertyRow &row)
     connect(check, &QCheckBox::toggled, this,
             [this, name = row.name, checked = row.checkedText,
              unchecked = row.uncheckedText](bool on) { post(name, on ? checked : unchecked); });
-    return check;
+    return row.button ? withButton(row.name, check) : check;
 }
 
 QWidget *TPropertyGrid::createComboEditor(const TPropertyRow &row)
@@ -501,7 +552,7 @@ QWidget *TPropertyGrid::createComboEditor(const TPropertyRow &row)
     combo->setFrame(false);
     connect(combo, &QComboBox::currentTextChanged, this,
             [this, name = row.name](const QString &text) { post(name, text); });
-    return combo;
+    return row.button ? withButton(row.name, combo) : combo;
 }
 
 QWidget *TPropertyGrid::createSpinEditor(const TPropertyRow &row)
@@ -621,7 +672,7 @@ void TPropertyGrid::showValueInEditor(TRowState &state, const QString &value)
         break;
     case TPropertyRowKind::Check: {
         const bool on = isOn(state.row, value);
-        static_cast<QCheckBox *>(editor)->setChecked(on);
+        innerEditor<QCheckBox>(editor)->setChecked(on);
         state.row.value = state.row.emptyUnset && value.trimmed().isEmpty()
                               ? QString()
                               : (on ? state.row.checkedText : state.row.uncheckedText);
@@ -629,7 +680,7 @@ void TPropertyGrid::showValueInEditor(TRowState &state, const QString &value)
     }
     case TPropertyRowKind::Combo:
     case TPropertyRowKind::Font: {
-        auto *combo = static_cast<QComboBox *>(editor);
+        auto *combo = innerEditor<QComboBox>(editor);
         const int index = combo->findText(value, Qt::MatchFixedString | Qt::MatchCaseSensitive);
         if (index >= 0 || !combo->isEditable())
             combo->setCurrentIndex(index);
@@ -642,6 +693,13 @@ void TPropertyGrid::showValueInEditor(TRowState &state, const QString &value)
     }
     case TPropertyRowKind::Spin: {
         auto *spin = static_cast<QSpinBox *>(editor);
+        if (state.row.emptyUnset && value.trimmed().isEmpty()) {
+            // No value yet: the row stays empty until a number is chosen.
+            const QSignalBlocker blocker(spin);
+            spin->setValue(std::max(0, spin->minimum()));
+            state.row.value = QString();
+            return;
+        }
         spin->setValue(value.trimmed().toInt());
         state.row.value = QString::number(spin->value());
         return;

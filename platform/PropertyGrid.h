@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QTreeWidget>
 
+#include <functional>
 #include <limits>
 
 class QTreeWidgetItem;
@@ -29,10 +30,12 @@ struct TPropertyRow
     QString emptyText;     // shown greyed while a text or colour row is empty
     bool clearKey = false; // the Del key empties the row (combo, font and colour rows)
     // Check rows: the texts of the two states. With emptyUnset an empty value stays empty
-    // (shown unchecked) until the box is clicked.
+    // (shown unchecked) until the box is clicked; a spin row with it stays empty likewise.
     QString checkedText = QStringLiteral("True");
     QString uncheckedText = QStringLiteral("False");
     bool emptyUnset = false;
+    bool masked = false; // text rows: the value is shown as bullets, in the cell and the editor
+    bool button = false; // check and combo rows: a "..." button beside the editor
     // Colour rows with colour items get a drop-down of them (each shown as its colour text)
     // beside the "..." button.
 };
@@ -87,10 +90,18 @@ public:
     QWidget *editor(const QString &name) const;
     // The text the value cell shows while the row is not current.
     QString displayedText(const QString &name) const;
+    // A row's image before its caption (-1: none); clicking it emits rowImageClicked.
+    void setRowImage(const QString &name, int image, const QIcon &icon);
+    int rowImage(const QString &name) const;
+    // A check of every value a user enters: a refused value is neither kept nor posted, and the
+    // row's editor stays open with it, for the user to correct or abandon (Esc).
+    using TValueCheck = std::function<bool(const QString &name, const QString &value)>;
+    void setValueCheck(TValueCheck check) { m_valueCheck = std::move(check); }
 
 signals:
     void rowValueChanged(const QString &name, const QString &value);
     void rowButtonClicked(const QString &name);
+    void rowImageClicked(const QString &name);
 
 private:
     struct TRowState
@@ -102,6 +113,7 @@ private:
         class QStackedWidget *cell = nullptr; // the value as text, or the editor
         class QLabel *display = nullptr;
         bool hiddenByOwner = false;
+        int image = -1;
         QString postedValue;
     };
 
@@ -131,6 +143,7 @@ private:
     const TRowState *state(const QString &name) const;
 
     QHash<QString, TRowState> m_rows;
+    TValueCheck m_valueCheck;
     QString m_searchText;
     bool m_settingValue = false;
     bool m_keepCategoriesVisible = false;

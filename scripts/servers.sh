@@ -67,7 +67,9 @@ varnisto_mariadb_start() {
     mariadb --no-defaults --socket="$data/mysqld.sock" -uroot <<SQL || return 1
 CREATE DATABASE \`$VARNISTO_MARIADB_DATABASE\` CHARACTER SET utf8mb4;
 CREATE USER '$VARNISTO_MARIADB_USER'@'127.0.0.1' IDENTIFIED BY '$VARNISTO_MARIADB_PASSWORD';
-GRANT ALL ON \`$VARNISTO_MARIADB_DATABASE\`.* TO '$VARNISTO_MARIADB_USER'@'127.0.0.1';
+GRANT ALL ON \`$VARNISTO_MARIADB_DATABASE\`.* TO '$VARNISTO_MARIADB_USER'@'127.0.0.1' WITH GRANT OPTION;
+-- the connection-script tests make a user with an awkward password of their own
+GRANT CREATE USER ON *.* TO '$VARNISTO_MARIADB_USER'@'127.0.0.1';
 SQL
 }
 

@@ -43,9 +43,9 @@ final class Db
     {
         $dialect = Dialect::forType((string)($config['type'] ?? ''), (array)($config['schemas'] ?? []));
         try {
-            $pdo = new \PDO((string)$config['dsn'], $config['user'] ?? null, $config['password'] ?? null, [
-                \PDO::ATTR_ERRMODE => \PDO::ERRMODE_EXCEPTION,
-            ]);
+            $dsn = (string)$config['dsn'];
+            $pdo = new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null,
+                [\PDO::ATTR_ERRMODE => \PDO::ERRMODE_EXCEPTION] + $dialect->connectOptions($dsn));
             return new self($pdo, $dialect);
         } catch (\PDOException $e) {
             \error_log('Varnisto application: cannot connect: ' . $e->getMessage());

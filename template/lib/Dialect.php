@@ -100,6 +100,12 @@ abstract class Dialect
         return 'INSERT INTO ' . $quotedTable . ' DEFAULT VALUES';
     }
 
+    /** PDO options of a connection to $dsn beyond the runtime's own (the default: none). */
+    public function connectOptions(string $dsn): array
+    {
+        return [];
+    }
+
     /** Settings every new connection needs; the number of statements run (the default: none). */
     public function prepareConnection(\PDO $pdo): int
     {

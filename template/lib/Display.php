@@ -15,13 +15,17 @@ final class Display
             case 'bool':
                 $on = $dialect->readBool($value);
                 return Html::tag('input', ['type' => 'checkbox', 'disabled' => true, 'checked' => $on,
-                    'class' => 'varnisto-bool', 'aria-label' => $on ? 'Yes' : 'No']);
+                    'class' => 'varnisto-bool',
+                    'aria-label' => Language::current()->phrase($on ? 'Yes' : 'No')]);
             case 'date':
                 return self::date((string)$value);
             case 'datetime':
                 return self::dateTime((string)$value);
             case 'time':
                 return self::time((string)$value);
+            case 'float':
+            case 'decimal':
+                return Language::current()->locale()->formatNumber($value);
         }
         return \is_float($value) ? self::number($value) : (string)$value;
     }
@@ -49,7 +53,7 @@ final class Display
     /** A float without the binary noise of its last digits. */
     public static function number(float $value): string
     {
-        $text = \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.');
-        return $text === '-0' ? '0' : $text;
+        // In the active language's locale (its decimal point), without grouping.
+        return Language::current()->locale()->formatNumber($value);
     }
 }

@@ -13,6 +13,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 final class Form
 {
     public const REQUIRED = 'This field is required.';
+    public const INVALID_NUMBER = 'Please enter a number.';
 
     /** The fields a page of this kind ('add' or 'edit') shows as form controls. */
     public static function shownFields(Table $table, string $kind): array
@@ -64,6 +65,10 @@ final class Form
             $raw = $request->post(self::inputName($field));
             $result['input'][$name] = $raw;
             if (!self::isEmpty($field, $raw)) {
+                if (self::isUnreadableNumber($field, $raw)) {
+                    $result['errors'][$name] = self::INVALID_NUMBER;
+                    continue;
+                }
                 $result['write'][$name] = self::typed($field, $raw);
             } elseif (!empty($field['hasDefault']) || !empty($field['autoIncrement'])) {
                 continue;
@@ -107,6 +112,10 @@ final class Form
             }
             $result['input'][$name] = $raw;
             if (!self::isEmpty($field, $raw)) {
+                if (self::isUnreadableNumber($field, $raw)) {
+                    $result['errors'][$name] = self::INVALID_NUMBER;
+                    continue;
+                }
                 $result['write'][$name] = self::typed($field, $raw);
             } elseif (($field['editTag'] ?? '') === 'PASSWORD') {
                 continue;
@@ -131,8 +140,22 @@ final class Form
             case 'text':
             case 'memo':
                 return $text;
+            case 'float':
+            case 'decimal':
+                // Typed in the active language's locale ("3,25" in German).
+                return Language::current()->locale()->readNumber($text) ?? \trim($text);
+            case 'date':
+                return Language::current()->locale()->readDate($text) ?? \trim($text);
         }
         return \trim($text);
+    }
+
+    /** A fraction typed that the active locale cannot read: the form asks again. */
+    private static function isUnreadableNumber(array $field, string $raw): bool
+    {
+        $kind = $field['kind'] ?? '';
+        return ($kind === 'float' || $kind === 'decimal') && !self::isCheckbox($field)
+            && Language::current()->locale()->readNumber($raw) === null;
     }
 
     /** A stored value as the text a control shows (booleans stay booleans). */
@@ -151,6 +174,9 @@ final class Form
                 return Display::dateTime((string)$value);
             case 'time':
                 return Display::time((string)$value);
+            case 'float':
+            case 'decimal':
+                return Language::current()->locale()->formatNumber($value);
         }
         return \is_float($value) ? Display::number($value) : (string)$value;
     }
@@ -160,7 +186,8 @@ final class Form
     {
         $id = self::inputName($field);
         $invalid = $error !== null ? ' is-invalid' : '';
-        $feedback = $error !== null ? Html::tag('div', ['class' => 'invalid-feedback'], $error) : '';
+        $feedback = $error !== null
+            ? Html::tag('div', ['class' => 'invalid-feedback'], Language::current()->translate($error)) : '';
         $tag = $field['editTag'] ?? 'TEXT';
         if (!empty($field['readOnly'])) {
             if (self::isCheckbox($field)) {

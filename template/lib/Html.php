@@ -9,6 +9,9 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  */
 final class Html
 {
+    /** The pages url() has found to be pages of the application. */
+    private static array $pages = [];
+
     /** Text (or SafeHtml) as HTML; null prints as nothing, booleans as 1 / nothing. */
     public static function e($value): string
     {
@@ -59,11 +62,26 @@ final class Html
      */
     public static function url(string $page, array $query = []): string
     {
-        if (\preg_match('~^([a-z][a-z0-9+.-]*:|//|\\\\)~i', $page)) {
-            throw new \LogicException('Not a page of the application: ' . $page);
+        // A page is checked once a request: a list links to the same few pages many times.
+        if (!isset(self::$pages[$page])) {
+            if (\preg_match('~^([a-z][a-z0-9+.-]*:|//|\\\\)~i', $page)) {
+                throw new \LogicException('Not a page of the application: ' . $page);
+            }
+            self::$pages[$page] = true;
         }
-        $query = \array_filter($query, static fn($v) => $v !== null && $v !== '');
-        return $page . ($query ? '?' . \http_build_query($query, '', '&', PHP_QUERY_RFC3986) : '');
+        $text = self::query($query);
+        return $text !== '' ? $page . '?' . $text : $page;
+    }
+
+    /** The query part of url() (without its "?"): '' when every value is empty. */
+    public static function query(array $query): string
+    {
+        foreach ($query as $name => $value) {
+            if ($value === null || $value === '') {
+                unset($query[$name]);
+            }
+        }
+        return $query ? \http_build_query($query, '', '&', PHP_QUERY_RFC3986) : '';
     }
 
     /** A JSON value for a data- attribute (escaped again by attributes()). */

@@ -57,6 +57,22 @@ final class Session
         return \is_string($own) && $own !== '' && $sent !== null && \hash_equals($own, $sent);
     }
 
+    private const LANGUAGE = 'varnisto_language';
+
+    /** The language the session chose, or null. */
+    public function language(): ?string
+    {
+        $language = $this->read()[self::LANGUAGE] ?? null;
+        return \is_string($language) ? $language : null;
+    }
+
+    public function setLanguage(string $id): void
+    {
+        $this->write(static function (array &$session) use ($id): void {
+            $session[self::LANGUAGE] = $id;
+        });
+    }
+
     /** Keeps a message for the next page this session shows. */
     public function flash(string $type, string $text): void
     {

@@ -18,6 +18,8 @@ final class Table
     private array $object;
     /** The fields by raw name. */
     private array $fields = [];
+    /** keyFields(), once worked out (a list asks for every row). */
+    private ?array $keyFields = null;
 
     public function __construct(Db $db, array $object)
     {
@@ -73,6 +75,9 @@ final class Table
     /** The key's fields in key order; [] when the object has no key. */
     public function keyFields(): array
     {
+        if ($this->keyFields !== null) {
+            return $this->keyFields;
+        }
         $keys = [];
         foreach ((array)($this->object['key'] ?? []) as $name) {
             $field = $this->fields[(string)$name] ?? null;
@@ -81,7 +86,7 @@ final class Table
             }
             $keys[] = $field;
         }
-        return $keys;
+        return $this->keyFields = $keys;
     }
 
     /**

@@ -57,4 +57,21 @@ final class View
     {
         return Html::url($page, $query);
     }
+
+    /** The active language's phrase of $id (plain text: print it through e()). */
+    public function p(string $id, string ...$arguments): string
+    {
+        return Language::current()->phrase($id, ...$arguments);
+    }
+
+    /** A fixed sentence of the runtime in the active language; any other text as it is. */
+    public function t(string $text): string
+    {
+        return Language::current()->translate($text);
+    }
+
+    public function language(): Language
+    {
+        return Language::current();
+    }
 }

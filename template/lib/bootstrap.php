@@ -13,7 +13,11 @@
 //   Html.php, SafeHtml.php, View.php   escaping helpers and the view renderer (lib/views/*.php)
 //   Form.php         reads a posted form by the write rules and writes its controls
 //   Display.php      a database value as the pages show it (booleans, dates)
+//   Language.php     the active language, its phrases and the top bar's language choice
+//   Locale.php       numbers, amounts and dates as the active language shows and reads them
+//   Phrases.php      the fixed texts in English, by phrase id
 //   HttpError.php    a fixed sentence with its HTTP status
+//   Events.php       the project's server events, client scripts and templates (EventCancelled.php)
 //   Pages/Page.php   what every page kind shares; Pages/FormPage.php what add and edit share
 //   Pages/*Page.php  the page kinds: List, View, Add (and copy), Edit, Delete, Index; ErrorPage
 //   views/*.php      layout, messages, list, record, view, form, delete, index, error, bare_error
@@ -45,6 +49,30 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
 \define('VARNISTO_RUNTIME', true);
 
 \spl_autoload_register(static function (string $class): void {
+    // The core's classes, whose files are known to be there: loaded without a look at the disk.
+    static $core = [
+        'Varnisto\\App' => 'App', 'Varnisto\\Db' => 'Db', 'Varnisto\\Dialect' => 'Dialect',
+        'Varnisto\\Dialects\\SQLite' => 'Dialects/SQLite',
+        'Varnisto\\Dialects\\MySQL' => 'Dialects/MySQL',
+        'Varnisto\\Dialects\\PostgreSQL' => 'Dialects/PostgreSQL',
+        'Varnisto\\Dialects\\SqlServer' => 'Dialects/SqlServer', 'Varnisto\\Display' => 'Display',
+        'Varnisto\\Form' => 'Form', 'Varnisto\\Headers' => 'Headers', 'Varnisto\\Html' => 'Html',
+        'Varnisto\\HttpError' => 'HttpError', 'Varnisto\\Request' => 'Request',
+        'Varnisto\\SafeHtml' => 'SafeHtml', 'Varnisto\\Session' => 'Session',
+        'Varnisto\\Table' => 'Table', 'Varnisto\\View' => 'View',
+        'Varnisto\\Pages\\Page' => 'Pages/Page', 'Varnisto\\Pages\\ListPage' => 'Pages/ListPage',
+        'Varnisto\\Pages\\ViewPage' => 'Pages/ViewPage',
+        'Varnisto\\Pages\\FormPage' => 'Pages/FormPage',
+        'Varnisto\\Pages\\AddPage' => 'Pages/AddPage',
+        'Varnisto\\Pages\\EditPage' => 'Pages/EditPage',
+        'Varnisto\\Pages\\DeletePage' => 'Pages/DeletePage',
+        'Varnisto\\Pages\\IndexPage' => 'Pages/IndexPage',
+        'Varnisto\\Pages\\ErrorPage' => 'Pages/ErrorPage',
+    ];
+    if (isset($core[$class])) {
+        require __DIR__ . '/' . $core[$class] . '.php';
+        return;
+    }
     if (\strncmp($class, 'Varnisto\\', 9) !== 0) {
         return;
     }
@@ -69,7 +97,18 @@ function run(string $kind, string $object, array $pageOptions = []): void
     \ob_start();
     try {
         $app = App::load(\dirname(__DIR__), $kind, $object, $pageOptions);
-        Pages\Page::create($app, Request::fromGlobals())->handle();
+        $request = Request::fromGlobals();
+        // Only a multi-language application reads the session's choice.
+        $chosen = !empty($app->app['multiLanguage']) ? (new Session($request))->language() : null;
+        Language::setCurrent(Language::load($app->root, $app->app, $chosen));
+        if (Language::handleChoice($app, $request)) {
+            \ob_end_flush();
+            return;
+        }
+        $events = Events::of($app);
+        $events->page('Page_Loading');
+        Pages\Page::create($app, $request)->handle();
+        $events->page('Page_Unloaded');
         if (\getenv('VARNISTO_BENCH_COUNT') === '1') {
             // Only where the server was started for the list page's benchmark.
             \header('X-Varnisto-Statements: ' . Db::$statements);

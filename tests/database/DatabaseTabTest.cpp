@@ -124,8 +124,7 @@ TEST(ConnectionChecksTest, FirstFailingCheckWins)
                   i.url = "https://host/tunnel.php";
                   i.isHttpTunnel = [](const QString &) { return true; };
               }),
-         false, "connecting through an HTTP tunnel is not available yet", TCheckKind::Error,
-         "edConnectUrl"},
+         true, "", TCheckKind::Information, ""},
         {"address that does not answer",
          with(serverForm("MySQL"),
               [](I &i) {

@@ -108,7 +108,8 @@ TEST(ProviderOptions, EdgeCases)
         {"PostgreSQL mode through a tunnel",
          pgRequire,
          QStringLiteral("http://h/t.php"),
-         {"UseUnicode=True", "UseHttp=True", "HttpUrl=http://h/t.php", "Schema=public"}},
+         {"UseUnicode=True", "UseHttp=True", "HttpUrl=http://h/t.php", "SSLMode=smRequire",
+          "Schema=public"}},
         {"Oracle direct address", oracleDirect, {}, {"UseUnicode=True", "Schema=", "Direct=True"}},
         {"Oracle TNS name", args("Oracle"), {}, {"UseUnicode=True", "Schema="}},
         {"SQLite built-in engine",
@@ -160,8 +161,18 @@ TEST(ProviderOptions, QtTranslationRefusesWhatTheDriverCannotTake)
     EXPECT_EQ(qtErrorOf(providerSettings(badPort, {})), QStringLiteral("Invalid port"));
 
     EXPECT_TRUE(qtErrorOf(providerSettings(args("Oracle"), {})).contains(QLatin1String("Oracle")));
-    EXPECT_TRUE(qtErrorOf(providerSettings(args("MySQL"), QStringLiteral("http://h/")))
+    // Through the tunnel the web server connects: SSL settings of the connection cannot apply.
+    TOpenArgs sslTunnel = args("MySQL");
+    sslTunnel.SslCaCert = QStringLiteral("/ca.pem");
+    EXPECT_TRUE(qtErrorOf(providerSettings(sslTunnel, QStringLiteral("http://h/")))
                     .contains(QLatin1String("HTTP tunnel")));
+    TOpenArgs pgModeTunnel = args("PostgreSQL");
+    pgModeTunnel.SslMode = QStringLiteral("Require");
+    EXPECT_TRUE(qtErrorOf(providerSettings(pgModeTunnel, QStringLiteral("http://h/")))
+                    .contains(QLatin1String("HTTP tunnel")));
+    EXPECT_EQ(
+        qtConnectionSettings(providerSettings(args("MySQL"), QStringLiteral("http://h/"))).driver,
+        QStringLiteral("VARNISTO_TUNNEL"));
 
     QTemporaryDir dir;
     const QString library = dir.filePath(QStringLiteral("libsqlcipher.so"));

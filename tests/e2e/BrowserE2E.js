@@ -1,32 +1,80 @@
 'use strict';
-// The generated demo in a real browser: puppeteer-core drives the system's chromium headless
-// against php -S. The delete modal opens and its form deletes the record, a save shows its flash
-// message, an empty required field gets its is-invalid message, and no page logs a console
-// error or a blocked script or style.
-// Usage: node BrowserE2E.js <base folder> <demo folder> <varnisto_e2e_site>
+// The generated application in a real browser: puppeteer-core drives the system's chromium
+// headless against php -S. The delete modal opens and its form deletes the record, a save shows
+// its flash message, an empty required field gets its is-invalid message, and no page logs a
+// console error or a blocked script or style. On SQLite the shipped demo project; on PostgreSQL
+// and MariaDB a customers table of the demo's shape on the server, generated the same way.
+// Usage: node BrowserE2E.js <SQLite|PostgreSQL|MariaDB> <base folder> <demo folder> <varnisto_e2e_site>
 // VARNISTO_CHROMIUM names the browser (default /usr/bin/chromium).
 
 const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, readSite, param, sqliteDatabase, sql, startPhp } = require('./e2eSupport');
+const { check, finish, generateSite, readSite, param, database, sqliteDatabase, sql, startPhp } =
+    require('./e2eSupport');
 const browserSupport = require('./browserSupport');
 
-const [baseFolder, demoFolder, siteTool] = process.argv.slice(2);
+const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-browser-e2e-'));
+// The server fixture's names: its own schema on PostgreSQL, its own table on MariaDB.
+const PG_SCHEMA = 'e2e_browser';
+const SERVER_TABLE = 'browser_customers';
+
+// The server fixture: the demo customers' key, required name and city, with a few rows.
+function serverStatements(dialect) {
+    const q = (name) => (dialect === 'mysql' ? '`' + name + '`' : '"' + name + '"');
+    const table = (dialect === 'pgsql' ? q(PG_SCHEMA) + '.' : '') + q(SERVER_TABLE);
+    const id = dialect === 'mysql' ? 'int AUTO_INCREMENT PRIMARY KEY' : 'serial PRIMARY KEY';
+    const engine = dialect === 'mysql' ? ' ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_unicode_ci' : '';
+    const start = dialect === 'pgsql'
+        ? [`DROP SCHEMA IF EXISTS ${q(PG_SCHEMA)} CASCADE`, `CREATE SCHEMA ${q(PG_SCHEMA)}`]
+        : [`DROP TABLE IF EXISTS ${table}`];
+    return [...start,
+        `CREATE TABLE ${table} (${q('CustomerID')} ${id}, ${q('CompanyName')} varchar(60) NOT NULL, ` +
+            `${q('City')} varchar(40))${engine}`,
+        `INSERT INTO ${table} (${q('CompanyName')}, ${q('City')}) VALUES ('Harbour Books', 'Turku'), ` +
+            `('Northwind Kiosk', 'Oulu'), ('Café Lumière', 'Vaasa'), ('<b>Bold</b> & Co', NULL)`];
+}
+
+// The site to drive and its database: { db, site, table(name) quoted for SQL, q(column), customers }.
+function prepare() {
+    const site = path.join(work, 'site');
+    if (kind === 'SQLite') {
+        const folder = path.join(work, 'demo');
+        fs.mkdirSync(folder);
+        for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
+        generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')]]);
+        const q = (name) => '"' + name + '"';
+        return { db: sqliteDatabase(path.join(folder, 'demo.db')), site, q, table: q, customers: 'customers' };
+    }
+    const db = database(kind);
+    if (!db) {
+        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
+        console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
+        process.exit(77);
+    }
+    sql(db, serverStatements(db.dialect));
+    const q = (name) => (db.dialect === 'mysql' ? '`' + name + '`' : '"' + name + '"');
+    const source = db.dialect === 'pgsql' ? ['postgres', PG_SCHEMA] : ['mariadb', 'yes'];
+    generateSite(siteTool, baseFolder, site, [source, ['only', SERVER_TABLE]]);
+    const table = (name) => (db.dialect === 'pgsql' ? q(PG_SCHEMA) + '.' : '') + q(name);
+    return { db, site, q, table, customers: SERVER_TABLE };
+}
+
+function cleanUp(db) {
+    if (db.dialect === 'pgsql') sql(db, [`DROP SCHEMA IF EXISTS "${PG_SCHEMA}" CASCADE`]);
+    if (db.dialect === 'mysql') sql(db, [`DROP TABLE IF EXISTS \`${SERVER_TABLE}\``]);
+}
 
 async function main() {
-    const folder = path.join(work, 'demo');
-    fs.mkdirSync(folder);
-    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
-    const site = path.join(work, 'site');
-    generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')]]);
-    const db = sqliteDatabase(path.join(folder, 'demo.db'));
+    const { db, site, q, table, customers: customersName } = prepare();
     const { objects } = readSite(site);
-    const customers = objects.customers;
-    assert.ok(customers, 'the demo has no customers pages');
+    const customers = objects[customersName];
+    assert.ok(customers, 'no ' + customersName + ' pages');
     const pages = customers.pages;
+    const T = table(customersName);
+    const count = (where) => Number(sql(db, `SELECT COUNT(*) AS n FROM ${T}` + (where ? ' WHERE ' + where : ''))[0].n);
     const server = await startPhp(work, site);
     const chrome = await browserSupport.launch(work);
     try {
@@ -36,13 +84,13 @@ async function main() {
             return response;
         };
 
-        await check('every page of the demo loads without a console error or a blocked resource', async () => {
+        await check('every page loads without a console error or a blocked resource', async () => {
             const urls = ['index.php'];
             for (const meta of Object.values(objects)) {
                 for (const [kind, url] of Object.entries(meta.pages || {})) {
                     if (['view', 'edit', 'delete'].includes(kind)) {
                         if (!meta.key || meta.key.length === 0) continue;
-                        const row = sql(db, `SELECT * FROM "${meta.name}" LIMIT 1`)[0];
+                        const row = sql(db, `SELECT * FROM ${table(meta.name)} LIMIT 1`)[0];
                         urls.push(url + '?' + meta.key.map((k) => 'k_' + param(meta, k) + '=' +
                             encodeURIComponent(row[k])).join('&'));
                     } else {
@@ -66,14 +114,14 @@ async function main() {
             assert.ok(page.url().includes(pages.list), page.url());
             const flash = await page.$eval('.alert', (e) => e.textContent.trim()).catch(() => '');
             assert.ok(flash.length > 0, 'no flash message');
-            assert.strictEqual(sql(db, "SELECT COUNT(*) AS n FROM customers WHERE CompanyName = 'Browser Oy'")[0].n, 1);
+            assert.strictEqual(count(`${q('CompanyName')} = 'Browser Oy'`), 1);
             await go(pages.list);
             assert.strictEqual(await page.$('.alert-success'), null, 'the flash shows again');
             assert.deepStrictEqual(page.problems, []);
         });
 
         await check('an empty required field gets its is-invalid message and nothing is stored', async () => {
-            const before = sql(db, 'SELECT COUNT(*) AS n FROM customers')[0].n;
+            const before = count();
             await go(pages.add);
             await page.type('[name="x_' + param(customers, 'City') + '"]', 'Kemi');
             const submit = 'form button[type="submit"].btn-primary, form input[type="submit"].btn-primary';
@@ -86,11 +134,11 @@ async function main() {
                 (e) => ({ text: e.textContent.trim(), shown: getComputedStyle(e).display !== 'none' }));
             assert.ok(message.text.length > 0 && message.shown, JSON.stringify(message));
             assert.strictEqual(await page.$eval('[name="x_' + param(customers, 'City') + '"]', (e) => e.value), 'Kemi');
-            assert.strictEqual(sql(db, 'SELECT COUNT(*) AS n FROM customers')[0].n, before);
+            assert.strictEqual(count(), before);
         });
 
         await check('the delete button opens the modal and its form deletes the record', async () => {
-            const id = sql(db, "SELECT CustomerID FROM customers WHERE CompanyName = 'Browser Oy'")[0].CustomerID;
+            const id = sql(db, `SELECT ${q('CustomerID')} AS id FROM ${T} WHERE ${q('CompanyName')} = 'Browser Oy'`)[0].id;
             await go(pages.list + '?q=' + encodeURIComponent('Browser Oy'));
             const opener = await page.$(`a[href*="${pages.delete}"][href*="=${id}"], [data-toggle="modal"], [data-bs-toggle="modal"]`);
             assert.ok(opener, 'no delete button');
@@ -100,7 +148,7 @@ async function main() {
             assert.ok(form, 'the modal holds no form that posts');
             await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
                 page.click('.modal.show form [type="submit"]')]);
-            assert.strictEqual(sql(db, 'SELECT COUNT(*) AS n FROM customers WHERE CustomerID = ' + id)[0].n, 0);
+            assert.strictEqual(count(`${q('CustomerID')} = ${Number(id)}`), 0);
             assert.ok(page.url().includes(pages.list), page.url());
             assert.deepStrictEqual(page.problems, []);
         });
@@ -115,6 +163,7 @@ async function main() {
     } finally {
         await chrome.close();
         server.php.kill();
+        if (kind !== 'SQLite') cleanUp(db);
     }
     finish(work);
 }

@@ -6,7 +6,7 @@
 //   varnisto_e2e_site --base <staged base folder> --out <site folder>
 //       (--project <file.qrx> | --sqlite <file.db> | --postgres <schema> | --mariadb)
 //       [--only <name,name,...>] [--theme <name>] [--set <object>[.<field>].<key>=<value>]...
-//       [--script <file>]
+//       [--script <file>] [--relate <master>.<field>:<detail>.<field>:<flags>]...
 //
 // --only generates the named objects with every page and no other; --set changes one option
 // of an object or a field by its name; --script writes the model's generation script to the
@@ -45,6 +45,7 @@ struct TOptions
     QStringList only;
     QString theme;
     QStringList sets;
+    QStringList relates;
     QString script;
 };
 
@@ -78,6 +79,8 @@ std::optional<TOptions> parse(const QStringList &args)
             options.theme = value;
         else if (name == QLatin1String("--set"))
             options.sets << value;
+        else if (name == QLatin1String("--relate"))
+            options.relates << value;
         else if (name == QLatin1String("--script"))
             options.script = value;
         else
@@ -120,6 +123,28 @@ KTVConnectValues connection(const TOptions &options)
     values.dbName = part("DATABASE");
     values.dbSchema = options.postgres;
     return values;
+}
+
+// One --relate: "<master>.<field>:<detail>.<field>:<flags>" sets the relationship of the two
+// objects to that one pair, with integrity (i), cascade delete (d) and cascade update (u) as the
+// flags name them; an existing relationship of the two is replaced.
+QString applyRelate(KTVProject &project, const QString &relate)
+{
+    const QStringList parts = relate.split(QLatin1Char(':'));
+    const QStringList master = parts.value(0).split(QLatin1Char('.'));
+    const QStringList detail = parts.value(1).split(QLatin1Char('.'));
+    if (parts.size() != 3 || master.size() != 2 || detail.size() != 2)
+        return QStringLiteral("--relate wants <master>.<field>:<detail>.<field>:<flags>: ") +
+               relate;
+    project.DeleteRelationship(master[0], detail[0]);
+    if (!project.AddRelationship(master[0], detail[0]))
+        return QStringLiteral("--relate: no relationship of ") + relate;
+    const KTVRelationshipPtr relationship = project.RelationshipByTables(master[0], detail[0]);
+    relationship->AddFieldPair(master[1], detail[1]);
+    relationship->SetIntegrity(parts[2].contains(QLatin1Char('i')));
+    relationship->SetCascadeDelete(parts[2].contains(QLatin1Char('d')));
+    relationship->SetCascadeUpdate(parts[2].contains(QLatin1Char('u')));
+    return {};
 }
 
 // One --set: "<object>.<key>=<value>" or "<object>.<field>.<key>=<value>"; the object and field
@@ -227,6 +252,11 @@ int run(const TOptions &options)
         chooseObjects(*database, options.only);
     for (const QString &set : options.sets) {
         const QString problem = applySet(*database, set);
+        if (!problem.isEmpty())
+            return fail(problem);
+    }
+    for (const QString &relate : options.relates) {
+        const QString problem = applyRelate(*root.Project(), relate);
         if (!problem.isEmpty())
             return fail(problem);
     }

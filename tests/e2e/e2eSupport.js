@@ -114,6 +114,34 @@ function sql(db, statements) {
 
 // ---- the web server and the browser
 
+// The processes whose parent is PID (from /proc; none where there is no /proc).
+function childProcesses(pid) {
+    let entries = [];
+    try {
+        entries = fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name));
+    } catch (e) {
+        return [];
+    }
+    const children = [];
+    for (const entry of entries) {
+        try {
+            const stat = fs.readFileSync('/proc/' + entry + '/stat', 'utf8');
+            // "pid (name) state ppid ...": the name may hold spaces and parentheses.
+            const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+            if (ppid === pid) children.push(Number(entry));
+        } catch (e) {
+            // ended meanwhile
+        }
+    }
+    return children;
+}
+
+// The servers still running; ended when the script exits.
+const servers = new Set();
+process.on('exit', () => {
+    for (const php of [...servers]) php.kill();
+});
+
 // Serves the folder ROOT with php -S, its sessions in a new folder below WORK. Extra -d
 // settings and environment variables may be given.
 async function startPhp(work, root, { ini = [], env = {} } = {}) {
@@ -124,6 +152,21 @@ async function startPhp(work, root, { ini = [], env = {} } = {}) {
     for (const setting of ini) args.push('-d', setting);
     const php = spawn('php', [...args, '-S', '127.0.0.1:' + port, '-t', root],
         { stdio: 'ignore', env: { ...process.env, ...env } });
+    // With PHP_CLI_SERVER_WORKERS the server forks workers, which a signal to the server alone
+    // leaves running: kill() ends its children first.
+    const killServer = php.kill.bind(php);
+    php.kill = (signal = 'SIGTERM') => {
+        servers.delete(php);
+        for (const child of childProcesses(php.pid)) {
+            try {
+                process.kill(child, signal);
+            } catch (e) {
+                // ended meanwhile
+            }
+        }
+        return killServer(signal);
+    };
+    servers.add(php);
     const url = 'http://127.0.0.1:' + port + '/';
     for (let i = 0; i < 100; ++i) {
         try {

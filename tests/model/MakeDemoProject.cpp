@@ -54,6 +54,70 @@ int main(int argc, char *argv[])
         return fail(model->Project()->LastError());
     // The objects keep the pages, sort links and quick search a read from the database gives.
     const KTVTablesPtr tables = model->Project()->Database()->Tables();
+    // Master/detail: a customer's orders and an order's lines, kept whole by integrity and
+    // deleted with their master; each employee's reports.
+    const KTVProjectPtr project = model->Project();
+    const auto relate = [&](const char *master, const char *detail, const char *masterField,
+                            const char *detailField, bool integrity) {
+        project->AddRelationship(QString::fromLatin1(master), QString::fromLatin1(detail));
+        const KTVRelationshipPtr relationship =
+            project->RelationshipByTables(QString::fromLatin1(master), QString::fromLatin1(detail));
+        if (!relationship)
+            return false;
+        relationship->AddFieldPair(QString::fromLatin1(masterField),
+                                   QString::fromLatin1(detailField));
+        relationship->SetIntegrity(integrity);
+        relationship->SetCascadeDelete(integrity);
+        return true;
+    };
+    if (!relate("customers", "orders", "CustomerID", "CustomerID", true) ||
+        !relate("orders", "orderdetails", "OrderID", "OrderID", true) ||
+        !relate("employees", "employees", "EmployeeID", "ReportsTo", false))
+        return fail(QStringLiteral("the demo's relationships were not created"));
+    for (const char *name : {"customers", "orders", "employees"})
+        tables->ItemByName(QString::fromLatin1(name))->SetTblDetailShowCount(true);
+    for (const char *name : {"orders", "orderdetails"}) {
+        const KTVTablePtr detail = tables->ItemByName(QString::fromLatin1(name));
+        detail->SetTblDetailView(true);
+        detail->SetTblDetailAdd(true);
+        detail->SetTblDetailEdit(true);
+    }
+    // Table lookups on the foreign keys: each shows the referenced row's name and offers the
+    // rows to choose from; an order's customer can be added from the order, and a product fills
+    // the line's unit price.
+    const auto lookup = [&](const char *object, const char *field, const char *table,
+                            const char *link, const char *display1, const char *display2) {
+        const KTVTablePtr owner = tables->ItemByName(QString::fromLatin1(object));
+        const KTVFieldPtr f =
+            owner ? owner->Fields()->ItemByName(QString::fromLatin1(field)) : nullptr;
+        if (!f)
+            return KTVFieldPtr();
+        f->SetLookupKind(QStringLiteral("Table"));
+        f->SetEditTag(QStringLiteral("SELECT"));
+        f->SetLinkTable(QString::fromLatin1(table));
+        f->SetLinkField(QString::fromLatin1(link));
+        f->SetDisplayField1(QString::fromLatin1(display1));
+        f->SetDisplayField2(QString::fromLatin1(display2));
+        f->SetLookupOrderBy(QString::fromLatin1(display1));
+        f->SetLookupOrderType(QStringLiteral("ASC"));
+        return f;
+    };
+    const KTVFieldPtr customer =
+        lookup("orders", "CustomerID", "customers", "CustomerID", "CompanyName", "");
+    const KTVFieldPtr employee =
+        lookup("orders", "EmployeeID", "employees", "EmployeeID", "LastName", "FirstName");
+    const KTVFieldPtr product =
+        lookup("orderdetails", "ProductID", "products", "ProductID", "ProductName", "");
+    if (!customer || !employee || !product)
+        return fail(QStringLiteral("the demo's lookup fields were not found"));
+    customer->SetAllowAdd(true);
+    const KTVTablePtr customers = tables->ItemByName(QStringLiteral("customers"));
+    customers->SetAddOptionTarget(true);
+    for (const char *name : {"CompanyName", "ContactName", "City", "Country"})
+        customers->Fields()->ItemByName(QString::fromLatin1(name))->SetInAddOptionDialog(true);
+    product->SetAutoFill(true);
+    product->SetAutoFillTargetFields(QStringLiteral("UnitPrice"));
+    product->SetAutoFillSourceFields(QStringLiteral("UnitPrice"));
     if (!model->SaveProject(workFile))
         return fail(model->Project()->LastError());
 

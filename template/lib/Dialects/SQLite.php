@@ -35,6 +35,25 @@ final class SQLite extends Dialect
         return parent::containsPattern(\mb_strtolower($text, 'UTF-8'));
     }
 
+    /**
+     * A database file's connection stays open in the server's process from one request to the
+     * next (PDO's persistent connection), so that a request does not read the schema and every
+     * page of the file anew: SQLite keeps its cache while the file is unchanged and drops it
+     * when another connection writes. PDO rolls back a transaction left open and removes the
+     * functions a request registered when the request ends. The connection is kept by the
+     * file's device and inode, so a file replaced under the same name gets a new one; an
+     * in-memory or temporary database is never kept.
+     */
+    public function connectOptions(string $dsn): array
+    {
+        $file = \strncmp($dsn, 'sqlite:', 7) === 0 ? \substr($dsn, 7) : '';
+        if ($file === '' || $file[0] === ':' || \strncmp($file, 'file:', 5) === 0 || !\is_file($file)) {
+            return [];
+        }
+        $stat = \stat($file);
+        return $stat ? [\PDO::ATTR_PERSISTENT => 'varnisto-sqlite:' . $stat['dev'] . ':' . $stat['ino']] : [];
+    }
+
     /** Foreign keys are off by default in SQLite; only writes need them checked. */
     public function prepareWrites(\PDO $pdo): int
     {

@@ -31,19 +31,34 @@ final class AddPage extends FormPage
         } else {
             throw new HttpError(404, HttpError::NOT_FOUND);
         }
+        $this->detailGrids = (new \Varnisto\MasterDetailGrid($this->app, 'add'))->grids(null);
         $this->showForm('add', $fields, $values, [], [], null);
     }
 
     private function post(array $fields): void
     {
         $form = Form::readAdd($fields, $this->request, $this->app->defaultValues());
-        if ($form['errors']) {
-            $this->showForm('add', $fields, $form['input'], $form['errors'], [], null);
+        $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $this->request);
+        $grid = new \Varnisto\MasterDetailGrid($this->app, 'add');
+        [$gridRows, $gridErrors, $gridWork] = $grid->read($this->request);
+        $this->detailGrids = $grid->any() ? $grid->grids(null, $gridRows) : [];
+        if ($form['errors'] || $gridErrors) {
+            $this->showForm('add', $fields, $form['input'], $form['errors'], [], $form['errors'] ? null
+                : ['type' => 'danger', 'text' => self::CORRECT]);
             return;
         }
         $table = $this->table();
         try {
-            $table->db()->transaction(fn() => $table->insert($form['write']));
+            $events = \Varnisto\Events::of($this->app);
+            $table->db()->transaction(fn() => $events->write('Insert', null, $form['write'],
+                fn(array $values) => \Varnisto\MasterDetail::of($this->app)->inserting($values,
+                    static function (array $write) use ($table, $grid, $gridWork) {
+                        $table->insert($write);
+                        $grid->write($gridWork, $grid->masterValuesAfterInsert($write));
+                    })));
+        } catch (\Varnisto\EventCancelled $e) {
+            $this->showForm('add', $fields, $form['input'], [], [], ['type' => 'danger', 'text' => $e->getMessage()]);
+            return;
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
             $this->showForm('add', $fields, $form['input'], [], [], ['type' => 'danger', 'text' => self::FAILED]);

@@ -20,7 +20,15 @@ final class DeletePage extends Page
             $this->requireToken();
             $key = $this->requestKey(true);
             try {
-                $deleted = $this->table()->db()->transaction(fn() => $this->table()->delete($key));
+                $events = \Varnisto\Events::of($this->app);
+                $old = $events->has('Row_Deleting') || $events->has('Row_Deleted')
+                    ? $this->findRecord($this->table()->fields(), $key) : null;
+                $deleted = $this->table()->db()->transaction(fn() => $events->write('Delete', $old, [],
+                    fn() => \Varnisto\MasterDetail::of($this->app)->deleting($key,
+                        fn() => $this->table()->delete($key))));
+            } catch (\Varnisto\EventCancelled $e) {
+                $this->show($key, ['type' => 'danger', 'text' => $e->getMessage()]);
+                return;
             } catch (\PDOException $e) {
                 self::logDatabaseError($e);
                 $this->show($key, ['type' => 'danger', 'text' => self::FAILED]);

@@ -23,7 +23,10 @@ final class EditPage extends FormPage
             $this->post($fields);
             return;
         }
-        $row = $this->findRecord($fields, $this->requestKey(false));
+        $grid = new \Varnisto\MasterDetailGrid($this->app, 'edit');
+        $row = $this->findRecord($grid->any() ? \Varnisto\Table::union($fields,
+            \Varnisto\MasterDetail::of($this->app)->masterPairFields()) : $fields, $this->requestKey(false));
+        $this->detailGrids = $grid->grids($row);
         $this->showForm('edit', $fields, $this->storedValues($fields, $row), [], $this->keyParameters($row), null);
     }
 
@@ -32,15 +35,36 @@ final class EditPage extends FormPage
         $key = $this->requestKey(true);
         $row = $this->findRecord($fields, $key);
         $form = Form::readEdit($fields, $this->request);
+        $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $this->request);
         $values = $form['input'] + $this->storedValues($fields, $row);
         $keyParameters = $this->keyParameters($row);
+        $grid = new \Varnisto\MasterDetailGrid($this->app, 'edit');
+        [$gridRows, $gridErrors, $gridWork] = $grid->read($this->request);
+        $this->detailGrids = $grid->any() ? $grid->grids(null, $gridRows) : [];
+        $masterValues = $grid->any() ? $form['write'] + $this->findRecord(
+            \Varnisto\MasterDetail::of($this->app)->masterPairFields(), $key) : [];
+        if ($gridErrors && !$form['errors']) {
+            $this->showForm('edit', $fields, $values, [], $keyParameters,
+                ['type' => 'danger', 'text' => self::CORRECT]);
+            return;
+        }
         if ($form['errors']) {
             $this->showForm('edit', $fields, $values, $form['errors'], $keyParameters, null);
             return;
         }
         $table = $this->table();
         try {
-            $found = $table->db()->transaction(fn() => $table->update($form['write'], $key));
+            $events = \Varnisto\Events::of($this->app);
+            $found = $table->db()->transaction(fn() => $events->write('Update', $row, $form['write'],
+                fn(array $values) => \Varnisto\MasterDetail::of($this->app)->updating($key, $values,
+                    static function (array $write) use ($table, $key, $grid, $gridWork, $masterValues) {
+                        $found = $table->update($write, $key);
+                        $grid->write($gridWork, $write + $masterValues);
+                        return $found;
+                    })));
+        } catch (\Varnisto\EventCancelled $e) {
+            $this->showForm('edit', $fields, $values, [], $keyParameters, ['type' => 'danger', 'text' => $e->getMessage()]);
+            return;
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
             $this->showForm('edit', $fields, $values, [], $keyParameters, ['type' => 'danger', 'text' => self::FAILED]);

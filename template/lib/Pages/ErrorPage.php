@@ -46,7 +46,8 @@ final class ErrorPage extends Page
     public function handle(): void
     {
         try {
-            $this->render('error', ['sentence' => $this->sentence], 'Error', [['Error', null]], $this->status);
+            $error = \Varnisto\Language::current()->phrase('Error');
+            $this->render('error', ['sentence' => $this->sentence], $error, [[$error, null]], $this->status);
         } catch (\Throwable $e) {
             // The layout itself failed: the sentence alone, still escaped.
             \error_log('Varnisto application: ' . $e);

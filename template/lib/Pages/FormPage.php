@@ -9,6 +9,8 @@ use Varnisto\Form;
 abstract class FormPage extends Page
 {
     protected const CORRECT = 'Please correct the marked fields.';
+    /** The detail grids shown below the fields (MasterDetailGrid::grids()). */
+    protected array $detailGrids = [];
 
     /**
      * @param array $values  field name => value for the controls
@@ -26,7 +28,9 @@ abstract class FormPage extends Page
                 'id' => Form::inputName($field),
                 'hidden' => ($field['editTag'] ?? '') === 'HIDDEN' && empty($field['readOnly']),
                 'checkbox' => Form::isCheckbox($field),
-                'html' => Form::control($field, $values[$name] ?? null, $errors[$name] ?? null),
+                'html' => \Varnisto\Lookup\Pages::control($this->app, $field, $values[$name] ?? null,
+                    $errors[$name] ?? null, $values, 'lookup.php')
+                    ?? Form::control($field, $values[$name] ?? null, $errors[$name] ?? null),
             ];
         }
         if ($errors && $alert === null) {
@@ -40,6 +44,8 @@ abstract class FormPage extends Page
             'key' => $key,
             'token' => $this->session()->token(),
             'back' => $this->backUrl(),
+            'grids' => $this->detailGrids,
+            'dialect' => $this->table()->db()->dialect(),
         ], $this->kindCaption($action), [$this->objectCrumb(), [$action, null]], 200, $alert);
     }
 }

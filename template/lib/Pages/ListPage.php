@@ -40,9 +40,19 @@ final class ListPage extends Page
         $pageNumber = $this->request->queryInt('page', 1, 1, \intdiv(PHP_INT_MAX, $pageSize));
         $aggregateFields = \array_values(\array_filter($fields, static fn(array $f) => ($f['aggregate'] ?? '') !== ''));
 
+        $masterDetail = \Varnisto\MasterDetail::of($this->app);
+        $master = $masterDetail->listFilter($this->request);
         try {
             [$where, $values] = $table->searchWhere($search, $searchFields);
-            $selected = Table::union($fields, $keyFields);
+            $filter = \Varnisto\Events::of($this->app)->listFilter();
+            if ($filter !== '') {
+                $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . '(' . $filter . ')';
+            }
+            if ($master !== null) {
+                $where = ($where === '' ? $master[0] : $where . ' AND ' . \substr($master[0], 7));
+                $values = \array_merge($values, $master[1]);
+            }
+            $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields());
             $orderBy = $table->orderBy($sortField, $direction, (array)($object['defaultSort'] ?? []));
             $rows = null;
             $totals = [];
@@ -83,11 +93,14 @@ final class ListPage extends Page
         $canCopy = !empty($object['copy']) && $this->pageFile('add') !== null;
         $deleteFile = $keyFields ? $this->pageFile('delete') : null;
         $state = ['q' => $search, 'sort' => $sortField ? (string)$sortField['param'] : '',
-            'dir' => $sortField ? $direction : '', 'page' => $pageNumber > 1 ? (string)$pageNumber : ''];
+            'dir' => $sortField ? $direction : '', 'page' => $pageNumber > 1 ? (string)$pageNumber : '']
+            + ($master[3] ?? []);
         $this->render('list', [
             'fields' => $fields,
-            'rows' => $rows,
+            'rows' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows),
             'keys' => \array_map([$this, 'keyParameters'], $rows),
+            'details' => $masterDetail->detailButtons($rows),
+            'masterCard' => $master[2] ?? null,
             'dialect' => $table->db()->dialect(),
             'listFile' => $this->pageFile('list') ?? '',
             'state' => $state,

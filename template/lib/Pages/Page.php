@@ -168,7 +168,18 @@ abstract class Page
             'flash' => $this->takeFlash(),
             'alert' => $alert,
             'content' => $content,
+            'languageToken' => $this->languageToken(),
         ]);
+    }
+
+    /** The form token of the top bar's language choice; empty where there is no choice. */
+    protected function languageToken(): string
+    {
+        $app = $this->app->app ?? [];
+        if (empty($app['multiLanguage']) || \count(\Varnisto\Language::ids($app)) < 2) {
+            return '';
+        }
+        return $this->session()->token();
     }
 
     /** The waiting flash message; only a session that exists can hold one. */
@@ -185,7 +196,7 @@ abstract class Page
     /** The header of a record page: the object and what the page does ("Customers: Edit"). */
     protected function kindCaption(string $action): string
     {
-        return $this->objectCaption() . ': ' . $action;
+        return $this->objectCaption() . ': ' . \Varnisto\Language::current()->translate($action);
     }
 
     /** The object's caption in the breadcrumb, linked to its list. */

@@ -3,6 +3,8 @@ namespace Varnisto\Pages;
 
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
+use Varnisto\Table;
+
 /** One record, found by its whole key, with its links as buttons. */
 final class ViewPage extends Page
 {
@@ -11,12 +13,16 @@ final class ViewPage extends Page
         $this->allowMethods(false);
         $table = $this->table();
         $fields = $table->fields(static fn(array $f) => !empty($f['view']));
-        $row = $this->findRecord($fields, $this->requestKey(false));
+        $masterDetail = \Varnisto\MasterDetail::of($this->app);
+        $row = $this->findRecord(Table::union($fields, $masterDetail->masterPairFields()),
+            $this->requestKey(false));
         $this->render('view', [
             'fields' => $fields,
-            'row' => $row,
+            'row' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, [$row])[0],
             'dialect' => $table->db()->dialect(),
             'buttons' => $this->buttons($this->keyParameters($row)),
+            'details' => $masterDetail->viewDetails($row),
+            'multipleDetails' => !empty($this->app->object['showMultipleDetails']),
         ], $this->kindCaption('View'), [$this->objectCrumb(), ['View', null]]);
     }
 

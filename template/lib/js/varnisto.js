@@ -63,7 +63,10 @@
         var name = modal.querySelector('.varnisto-delete-name');
         var recordName = button.getAttribute('data-varnisto-delete-name');
         if (name) {
-            name.textContent = recordName ? 'the record "' + recordName + '"' : 'this record';
+            // The phrases come with the page, in its language.
+            var named = name.getAttribute('data-varnisto-named') || 'the record "{1}"';
+            var unnamed = name.getAttribute('data-varnisto-unnamed') || 'this record';
+            name.textContent = recordName ? named.split('{1}').join(recordName) : unnamed;
         }
         if (token.value) {
             $(modal).modal('show');
@@ -85,10 +88,293 @@
         }
     }
 
+    // The project's client scripts (js/events/*.js) queue their code; it runs once the page is
+    // ready, each in turn, so that one that fails does not stop the others.
+    function runEventScripts() {
+        var queue = window.VarnistoEvents || [];
+        var run = function (script) {
+            try {
+                script();
+            } catch (e) {
+                if (window.console) {
+                    window.console.error(e);
+                }
+            }
+        };
+        queue.forEach(run);
+        window.VarnistoEvents = { push: run };
+    }
+
+    function ready() {
+        focusFirstInvalid();
+        runEventScripts();
+    }
+
+    // A master's form with detail rows: "Add row" appends a row from the grid's template under
+    // the next number, a new row's remove button takes it out again. The rows are posted with
+    // the master's form; the count tells the page how many numbers to read.
+    function editDetailRows(event) {
+        var grid = event.target.closest('[data-varnisto-detail-grid]');
+        if (!grid) {
+            return;
+        }
+        var count = grid.querySelector('[data-varnisto-row-count]');
+        if (event.target.closest('[data-varnisto-add-row]')) {
+            var template = grid.querySelector('template[data-varnisto-row-template]');
+            var n = parseInt(count.value, 10) || 0;
+            var html = template.innerHTML.split('__n__').join(String(n));
+            var body = grid.querySelector('tbody');
+            body.insertAdjacentHTML('beforeend', html);
+            count.value = String(n + 1);
+            var first = body.lastElementChild && body.lastElementChild.querySelector('input');
+            if (first) {
+                first.focus();
+            }
+        } else if (event.target.closest('[data-varnisto-remove-row]')) {
+            var row = event.target.closest('tr');
+            if (row) {
+                row.parentNode.removeChild(row);
+            }
+        }
+    }
+
+    // ---- table lookups. A lookup control carries the endpoint (data-lookup), its object and
+    // input name; a cascade child names its parents' inputs in data-parents; data-autofill asks
+    // for the chosen row's values; a forced TEXT lists matches while typing (data-typeahead).
+    function lookupUrl(control, action, values) {
+        var query = ['object=' + encodeURIComponent(control.getAttribute('data-object')),
+            'field=' + encodeURIComponent(control.getAttribute('data-field')),
+            'action=' + action];
+        Object.keys(values).forEach(function (name) {
+            query.push(encodeURIComponent(name) + '=' + encodeURIComponent(values[name]));
+        });
+        return control.getAttribute('data-lookup') + '?' + query.join('&');
+    }
+
+    function lookupGet(url) {
+        return window.fetch(url, { credentials: 'same-origin', headers: { Accept: 'application/json' } })
+            .then(function (response) {
+                if (!response.ok) {
+                    throw new Error('The lookup answered ' + response.status);
+                }
+                return response.json();
+            });
+    }
+
+    // The value of a named input of the form: a select's, a checked radio's, a text box's.
+    function inputValue(form, name) {
+        var element = form && form.elements[name];
+        if (!element) {
+            return '';
+        }
+        if (element.length !== undefined && element.tagName !== 'SELECT') {
+            for (var i = 0; i < element.length; ++i) {
+                if (element[i].checked) {
+                    return element[i].value;
+                }
+            }
+            return '';
+        }
+        return element.value || '';
+    }
+
+    function parentValues(control) {
+        var values = {};
+        var parents = (control.getAttribute('data-parents') || '').split(',').filter(Boolean);
+        parents.forEach(function (name, i) {
+            values['p' + i] = inputValue(control.form || control.closest('form'), name);
+        });
+        return values;
+    }
+
+    function fillOptions(control, options) {
+        if (control.tagName === 'SELECT') {
+            var keep = control.multiple ? null : control.options[0];
+            while (control.options.length > 0) {
+                control.remove(0);
+            }
+            if (keep && keep.value === '') {
+                control.add(keep);
+            }
+            options.forEach(function (option) {
+                control.add(new window.Option(option.label, option.value));
+            });
+            control.dispatchEvent(new window.Event('change', { bubbles: true }));
+            return;
+        }
+        // RADIO and CHECKBOX: rebuilt from the first item's shape.
+        var type = control.getAttribute('data-type') || (control.querySelector('input') || {}).type || 'radio';
+        while (control.firstChild) {
+            control.removeChild(control.firstChild);
+        }
+        var id = control.id;
+        options.forEach(function (option, i) {
+            var item = document.createElement('div');
+            item.className = 'custom-control custom-' + type;
+            var input = document.createElement('input');
+            input.type = type;
+            input.className = 'custom-control-input';
+            input.id = id + '_' + i;
+            input.name = type === 'radio' ? id : id + '[]';
+            input.value = option.value;
+            var label = document.createElement('label');
+            label.className = 'custom-control-label';
+            label.htmlFor = input.id;
+            label.textContent = option.label;
+            item.appendChild(input);
+            item.appendChild(label);
+            control.appendChild(item);
+        });
+    }
+
+    function reloadChildren(event) {
+        var changed = event.target;
+        var form = changed && changed.form;
+        if (!form || !changed.name || !window.fetch) {
+            return;
+        }
+        var name = changed.name.replace(/\[\]$/, '');
+        form.querySelectorAll('[data-parents]').forEach(function (child) {
+            if (child === changed || child.getAttribute('data-parents').split(',').indexOf(name) < 0) {
+                return;
+            }
+            lookupGet(lookupUrl(child, 'options', parentValues(child))).then(function (answer) {
+                fillOptions(child, answer.options || []);
+            }, function () {});
+        });
+    }
+
+    function autoFill(event) {
+        var control = event.target.closest('[data-autofill]');
+        var form = event.target.form;
+        if (!control || !form || !window.fetch) {
+            return;
+        }
+        var value = inputValue(form, control.getAttribute('data-field'));
+        if (value === '') {
+            return;
+        }
+        var values = parentValues(control);
+        values.value = value;
+        lookupGet(lookupUrl(control, 'fill', values)).then(function (answer) {
+            var fill = answer.fill || {};
+            Object.keys(fill).forEach(function (name) {
+                var target = form.elements[name];
+                if (target && target.value !== undefined) {
+                    target.value = fill[name];
+                }
+            });
+        }, function () {});
+    }
+
+    var typeAheadTimer = null;
+    function typeAhead(event) {
+        var input = event.target;
+        if (!input.matches || !input.matches('[data-typeahead]') || !window.fetch) {
+            return;
+        }
+        window.clearTimeout(typeAheadTimer);
+        typeAheadTimer = window.setTimeout(function () {
+            var values = parentValues(input);
+            values.q = input.value;
+            lookupGet(lookupUrl(input, 'options', values)).then(function (answer) {
+                var list = document.getElementById(input.getAttribute('list'));
+                if (!list) {
+                    return;
+                }
+                while (list.firstChild) {
+                    list.removeChild(list.firstChild);
+                }
+                (answer.options || []).forEach(function (option) {
+                    var item = document.createElement('option');
+                    item.value = option.value;
+                    item.label = option.label;
+                    item.textContent = option.label;
+                    list.appendChild(item);
+                });
+            }, function () {});
+        }, 150);
+    }
+
+    // "Add new" opens the lookup's modal; its Add button posts the modal's inputs with the
+    // form's token, and the new option is added to the control and chosen.
+    function addOption(event) {
+        var $ = window.jQuery;
+        var opener = event.target.closest('[data-add-option]');
+        if (opener && $ && $.fn && $.fn.modal) {
+            $(document.getElementById(opener.getAttribute('data-add-option'))).modal('show');
+            return;
+        }
+        var save = event.target.closest('[data-add-save]');
+        if (!save || !window.fetch) {
+            return;
+        }
+        var control = document.getElementById(save.getAttribute('data-add-save'));
+        var modal = save.closest('.modal');
+        var form = save.closest('form');
+        var body = new window.FormData();
+        body.append('token', form && form.elements.token ? form.elements.token.value : '');
+        modal.querySelectorAll('[data-name]').forEach(function (input) {
+            input.classList.remove('is-invalid');
+            body.append(input.getAttribute('data-name'), input.value);
+        });
+        var alert = modal.querySelector('.alert');
+        window.fetch(lookupUrl(control, 'add', {}), { method: 'POST', body: body, credentials: 'same-origin',
+            headers: { Accept: 'application/json' } })
+            .then(function (response) {
+                return response.json().then(function (answer) {
+                    return { ok: response.ok, answer: answer };
+                });
+            })
+            .then(function (result) {
+                var answer = result.answer || {};
+                if (answer.option) {
+                    if (control.tagName === 'SELECT') {
+                        var option = new window.Option(answer.option.label, answer.option.value, true, true);
+                        control.add(option);
+                        control.value = answer.option.value;
+                        control.dispatchEvent(new window.Event('change', { bubbles: true }));
+                    }
+                    modal.querySelectorAll('[data-name]').forEach(function (input) {
+                        input.value = '';
+                    });
+                    alert.classList.add('d-none');
+                    if ($ && $.fn && $.fn.modal) {
+                        // A modal still opening ignores 'hide'; it is closed once it is shown.
+                        var opening = $(modal).data('bs.modal') && $(modal).data('bs.modal')._isTransitioning;
+                        if (opening) {
+                            $(modal).one('shown.bs.modal', function () {
+                                $(modal).modal('hide');
+                            });
+                        } else {
+                            $(modal).modal('hide');
+                        }
+                    }
+                    return;
+                }
+                Object.keys(answer.errors || {}).forEach(function (name) {
+                    var input = modal.querySelector('[data-name="' + name + '"]');
+                    if (input) {
+                        input.classList.add('is-invalid');
+                        input.nextElementSibling.textContent = answer.errors[name];
+                    }
+                });
+                if (answer.error) {
+                    alert.textContent = answer.error;
+                    alert.classList.remove('d-none');
+                }
+            }, function () {});
+    }
+
+    document.addEventListener('change', reloadChildren);
+    document.addEventListener('change', autoFill);
+    document.addEventListener('input', typeAhead);
+    document.addEventListener('click', addOption);
+    document.addEventListener('click', editDetailRows);
     document.addEventListener('click', openDeleteModal);
     if (document.readyState === 'loading') {
-        document.addEventListener('DOMContentLoaded', focusFirstInvalid);
+        document.addEventListener('DOMContentLoaded', ready);
     } else {
-        focusFirstInvalid();
+        ready();
     }
 }());

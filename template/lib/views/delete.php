@@ -4,7 +4,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // dialect, action, key, token, back.
 ?>
 <div class="card card-danger card-outline">
-<div class="card-header"><h3 class="card-title">Do you want to delete this record?</h3></div>
+<div class="card-header"><h3 class="card-title"><?= $this->e($this->p('DeleteThisRecord')) ?></h3></div>
 <div class="card-body p-0">
 <?= $this->partial('record', ['fields' => $fields, 'row' => $row, 'dialect' => $dialect]) ?>
 </div>
@@ -14,8 +14,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <?php foreach ($key as $name => $value): ?>
 <input type="hidden" name="<?= $this->e($name) ?>" value="<?= $this->e($value) ?>">
 <?php endforeach; ?>
-<button type="submit" class="btn btn-danger">Delete</button>
-<a class="btn btn-secondary" href="<?= $this->e($back) ?>">Cancel</a>
+<button type="submit" class="btn btn-danger"><?= $this->e($this->p('Delete')) ?></button>
+<a class="btn btn-secondary" href="<?= $this->e($back) ?>"><?= $this->e($this->p('Cancel')) ?></a>
 </form>
 </div>
 </div>

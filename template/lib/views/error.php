@@ -4,7 +4,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 ?>
 <div class="card card-outline card-danger">
 <div class="card-body">
-<p class="varnisto-error mb-3"><?= $this->e($sentence) ?></p>
-<a class="btn btn-secondary" href="index.php">Back to the start page</a>
+<p class="varnisto-error mb-3"><?= $this->e($this->t($sentence)) ?></p>
+<a class="btn btn-secondary" href="index.php"><?= $this->e($this->p('BackToStart')) ?></a>
 </div>
 </div>

@@ -24,10 +24,13 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 </div>
 <?php endif; ?>
 <?php endforeach; ?>
+<?php foreach ($grids ?? [] as $grid): ?>
+<?= $this->partial('detail_grid', ['grid' => $grid, 'dialect' => $dialect]) ?>
+<?php endforeach; ?>
 </div>
 <div class="card-footer">
-<button type="submit" class="btn btn-primary">Save</button>
-<a class="btn btn-secondary" href="<?= $this->e($back) ?>">Cancel</a>
+<button type="submit" class="btn btn-primary"><?= $this->e($this->p('Save')) ?></button>
+<a class="btn btn-secondary" href="<?= $this->e($back) ?>"><?= $this->e($this->p('Cancel')) ?></a>
 </div>
 </form>
 </div>

@@ -8,7 +8,7 @@ $title = ($caption !== '' && $caption !== $name) ? $caption . ' - ' . $name : $n
 $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 ?>
 <!DOCTYPE html>
-<html lang="<?= $this->e($app['language'] ?? 'en') ?>" dir="<?= $direction ?>">
+<html lang="<?= $this->e($this->language()->id()) ?>" dir="<?= $direction ?>">
 <head>
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
@@ -25,25 +25,22 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 </div>
 <?php else: ?>
 <body class="hold-transition sidebar-mini layout-fixed">
+<?php $menu = new \Varnisto\Menu((array)$app['menu'], $activeUrl, \Varnisto\Menu::hidesFromVisitors($app) && empty($user)); ?>
 <div class="wrapper">
 <nav class="main-header navbar navbar-expand navbar-white navbar-light">
 <ul class="navbar-nav">
-<li class="nav-item"><a class="nav-link" data-widget="pushmenu" href="#" role="button" aria-label="Menu">&#9776;</a></li>
-<li class="nav-item d-none d-sm-inline-block"><a href="index.php" class="nav-link">Home</a></li>
+<li class="nav-item"><a class="nav-link" data-widget="pushmenu" href="#" role="button" aria-label="<?= $this->e($this->p('Menu')) ?>">&#9776;</a></li>
+<li class="nav-item d-none d-sm-inline-block"><a href="index.php" class="nav-link"><?= $this->e($this->p('Home')) ?></a></li>
 </ul>
+<?= $this->partial('menu_navbar', ['menu' => $menu]) ?>
+<?php if (!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1): ?>
+<?= $this->partial('language', ['app' => $app, 'token' => $languageToken ?? '']) ?>
+<?php endif; ?>
 </nav>
 <aside class="main-sidebar sidebar-dark-primary elevation-4">
 <a href="index.php" class="brand-link"><span class="brand-text font-weight-light"><?= $this->e($app['name']) ?></span></a>
 <div class="sidebar">
-<nav class="mt-2">
-<ul class="nav nav-pills nav-sidebar flex-column" data-widget="treeview" role="menu">
-<?php foreach ((array)$app['menu'] as $item): ?>
-<?php $active = $activeUrl !== null && ($item['url'] ?? '') === $activeUrl; ?>
-<li class="nav-item"><a href="<?= $this->e($item['url'] ?? '') ?>" class="nav-link<?= $active ? ' active' : '' ?>">
-<p><?= $this->e($item['caption'] ?? '') ?></p></a></li>
-<?php endforeach; ?>
-</ul>
-</nav>
+<?= $this->partial('menu_sidebar', ['menu' => $menu]) ?>
 </div>
 </aside>
 <div class="content-wrapper">
@@ -53,12 +50,12 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <div class="col-sm-6"><h1><?= $this->e($caption) ?></h1></div>
 <div class="col-sm-6">
 <ol class="breadcrumb float-sm-right">
-<li class="breadcrumb-item"><a href="index.php">Home</a></li>
+<li class="breadcrumb-item"><a href="index.php"><?= $this->e($this->p('Home')) ?></a></li>
 <?php foreach ($breadcrumb as [$crumb, $url]): ?>
 <?php if ($url !== null): ?>
 <li class="breadcrumb-item"><a href="<?= $this->e($url) ?>"><?= $this->e($crumb) ?></a></li>
 <?php else: ?>
-<li class="breadcrumb-item active" aria-current="page"><?= $this->e($crumb) ?></li>
+<li class="breadcrumb-item active" aria-current="page"><?= $this->e($this->t($crumb)) ?></li>
 <?php endif; ?>
 <?php endforeach; ?>
 </ol>
@@ -69,14 +66,16 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <section class="content">
 <div class="container-fluid">
 <?= $this->partial('messages', ['flash' => $flash, 'alert' => $alert]) ?>
+<?= \Varnisto\Events::slot('Global Code') ?><?= \Varnisto\Events::slot('Header') ?><?= \Varnisto\Events::slot('Page_Top') ?>
 <?= $content ?>
+<?= \Varnisto\Events::slot('Footer') ?>
 </div>
 </section>
 </div>
 <footer class="main-footer"><strong><?= $this->e($app['name']) ?></strong></footer>
 </div>
 <?php endif; ?>
-<?php foreach ((array)$app['scripts'] as $script): ?>
+<?php foreach (\array_merge((array)$app['scripts'], \Varnisto\Events::scripts()) as $script): ?>
 <script src="<?= $this->e($script) ?>"></script>
 <?php endforeach; ?>
 </body>

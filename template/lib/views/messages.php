@@ -9,7 +9,7 @@ foreach ([$flash, $alert] as $message):
     $type = in_array($type, ['success', 'danger', 'warning', 'info'], true) ? $type : 'info';
 ?>
 <div class="alert alert-<?= $type ?> alert-dismissible fade show" role="alert">
-<?= $this->e($message['text'] ?? '') ?>
-<button type="button" class="close" data-dismiss="alert" aria-label="Close"><span aria-hidden="true">&times;</span></button>
+<?= $this->e($this->t((string)($message['text'] ?? ''))) ?>
+<button type="button" class="close" data-dismiss="alert" aria-label="<?= $this->e($this->p('Close')) ?>"><span aria-hidden="true">&times;</span></button>
 </div>
 <?php endforeach; ?>

@@ -10,6 +10,9 @@ namespace Varnisto\Tests;
 final class AppFixture
 {
     public const GUARD = "<?php\ndefined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);\n";
+    // An events file holds namespace blocks, so its guard sits inside the first one the
+    // generator writes; this one is a block of its own.
+    public const GUARD_EVENTS = "<?php\nnamespace {\n    defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);\n}\n";
 
     public string $root;
 
@@ -55,7 +58,7 @@ final class AppFixture
                 file_put_contents($root . '/events/' . $safeName . '_defaults.php', $code . "];\n");
             }
             if (isset($pages['list'])) {
-                $menu[] = ['caption' => $object['caption'], 'url' => $pages['list']];
+                $menu[] = ['id' => \count($menu) + 1, 'text' => $object['caption'], 'url' => $pages['list']];
             }
         }
         $self->writeArray('meta/app.php', $app + ['name' => 'Runtime test', 'startPage' => '', 'pageSize' => 3,

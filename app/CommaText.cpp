@@ -1,0 +1,88 @@
+#include "app/CommaText.h"
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c.unicode() <= ' ';
+}
+
+void skipBlanks(const QString &text, qsizetype &pos)
+{
+    while (pos < text.size() && isBlank(text.at(pos)))
+        ++pos;
+}
+
+QString readQuoted(const QString &text, qsizetype &pos)
+{
+    QString entry;
+    ++pos; // opening quote
+    while (pos < text.size()) {
+        const QChar c = text.at(pos++);
+        if (c != QLatin1Char('"')) {
+            entry += c;
+        } else if (pos < text.size() && text.at(pos) == QLatin1Char('"')) {
+            entry += c;
+            ++pos;
+        } else {
+            break;
+        }
+    }
+    return entry;
+}
+
+QString readPlain(const QString &text, qsizetype &pos)
+{
+    const qsizetype start = pos;
+    while (pos < text.size() && text.at(pos) != QLatin1Char(',') && !isBlank(text.at(pos)))
+        ++pos;
+    return text.mid(start, pos - start);
+}
+
+bool needsQuotes(const QString &entry)
+{
+    if (entry.isEmpty())
+        return true;
+    for (const QChar c : entry) {
+        if (isBlank(c) || c == QLatin1Char(',') || c == QLatin1Char('"'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QStringList splitCommaText(const QString &text)
+{
+    QStringList entries;
+    qsizetype pos = 0;
+    skipBlanks(text, pos);
+    while (pos < text.size()) {
+        const bool quoted = text.at(pos) == QLatin1Char('"');
+        entries << (quoted ? readQuoted(text, pos) : readPlain(text, pos));
+        skipBlanks(text, pos);
+        if (pos < text.size() && text.at(pos) == QLatin1Char(',')) {
+            ++pos;
+            skipBlanks(text, pos);
+            if (pos == text.size())
+                entries << QString(); // a trailing comma ends with an empty entry
+        }
+    }
+    return entries;
+}
+
+QString joinCommaText(const QStringList &entries)
+{
+    QStringList written;
+    written.reserve(entries.size());
+    for (const QString &entry : entries) {
+        if (!needsQuotes(entry)) {
+            written << entry;
+            continue;
+        }
+        QString quoted = entry;
+        quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+        written << QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    return written.join(QLatin1Char(','));
+}

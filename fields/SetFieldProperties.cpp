@@ -1,0 +1,39 @@
+#include "fields/SetFieldProperties.h"
+
+namespace Fields {
+
+int GetDateFormatId(const QMap<int, QString> &dateFormats, const QString &name)
+{
+    if (name.isEmpty())
+        return 0;
+    for (auto it = dateFormats.cbegin(); it != dateFormats.cend(); ++it)
+        if (it.value() == name)
+            return it.key();
+    return 0;
+}
+
+int applyFieldProperties(const KTVTablePtr &table, const QStringList &selectedFields,
+                         const QList<TSheetRow> &rows, const QMap<int, QString> &dateFormats)
+{
+    if (!table)
+        return 0;
+    const KTVFieldsPtr fields = table->Fields();
+    int calls = 0;
+    for (const TSheetRow &row : rows) {
+        if (!row.ticked || row.category.isEmpty())
+            continue;
+        const QVariant value = row.id == QLatin1String("FldDtFormat")
+                                   ? QVariant(GetDateFormatId(dateFormats, row.value))
+                                   : QVariant(row.value);
+        for (const QString &name : selectedFields) {
+            const KTVFieldPtr field = fields->ItemByName(name);
+            if (!field)
+                continue;
+            field->SetProperty(row.id, value);
+            ++calls;
+        }
+    }
+    return calls;
+}
+
+} // namespace Fields

@@ -1,0 +1,143 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * How the active language shows and reads numbers, amounts, dates and times: the locale
+ * settings of meta/locale/<id>.php (the keys of the locale definition: decimal_point,
+ * thousands_sep, decimals, negative_sign, currency_symbol, currency_format, date_format,
+ * time_format, …). Numbers travel as their canonical text ("-1234.5") so that decimals keep
+ * every digit the database gave.
+ */
+final class Locale
+{
+    private array $settings;
+
+    public function __construct(array $settings)
+    {
+        $this->settings = $settings + self::NEUTRAL;
+    }
+
+    /** The locale of a page that has none: plain numbers with a full stop, ISO dates. */
+    private const NEUTRAL = [
+        'decimal_point' => '.', 'thousands_sep' => '', 'decimals' => 2, 'negative_sign' => '-',
+        'currency_symbol' => '', 'currency_decimals' => 2, 'currency_format' => '%s%n',
+        'date_format' => 'Y-m-d', 'time_format' => 'H:i:s', 'use_grouping' => 0,
+    ];
+
+    public static function neutral(): self
+    {
+        return new self([]);
+    }
+
+    public function setting(string $key): string
+    {
+        $value = $this->settings[$key] ?? '';
+        return \is_scalar($value) ? (string)$value : '';
+    }
+
+    /**
+     * A number as the locale writes it. Digits after the point are kept as given unless
+     * $decimals asks for a fixed count; grouping only where asked for (amounts).
+     */
+    public function formatNumber($value, ?int $decimals = null, bool $grouping = false): string
+    {
+        $text = self::canonical($value);
+        if ($text === null) {
+            return \is_scalar($value) ? (string)$value : '';
+        }
+        if ($decimals !== null) {
+            $text = \number_format((float)$text, $decimals, '.', '');
+        }
+        $negative = $text[0] === '-';
+        $text = \ltrim($text, '-');
+        [$whole, $fraction] = \array_pad(\explode('.', $text, 2), 2, '');
+        if ($grouping && $this->setting('thousands_sep') !== '') {
+            $whole = \strrev(\implode(\strrev($this->setting('thousands_sep')), \str_split(\strrev($whole), 3)));
+        }
+        $shown = $whole . ($fraction !== '' ? $this->setting('decimal_point') . $fraction : '');
+        return ($negative && \preg_match('/[1-9]/', $text) ? $this->setting('negative_sign') : '') . $shown;
+    }
+
+    public function formatCurrency($value): string
+    {
+        $number = $this->formatNumber($value, (int)$this->setting('currency_decimals'), true);
+        return \strtr($this->setting('currency_format'), ['%s' => $this->setting('currency_symbol'), '%n' => $number]);
+    }
+
+    /**
+     * A typed number as canonical text ("3,25" in de-DE gives "3.25"), or null when it is no
+     * number in this locale. The locale's grouping is accepted between groups of three digits.
+     */
+    public function readNumber(string $text): ?string
+    {
+        $text = \trim(\str_replace("\u{00A0}", ' ', $text));
+        $point = $this->setting('decimal_point');
+        $group = \str_replace("\u{00A0}", ' ', $this->setting('thousands_sep'));
+        $sign = '';
+        $negative = $this->setting('negative_sign');
+        foreach (\array_unique([$negative, '-', '+']) as $mark) {
+            if ($mark !== '' && \strncmp($text, $mark, \strlen($mark)) === 0) {
+                $sign = $mark === '+' ? '' : '-';
+                $text = \ltrim(\substr($text, \strlen($mark)));
+                break;
+            }
+        }
+        $groupPattern = $group !== '' ? '|\d{1,3}(?:' . \preg_quote($group, '/') . '\d{3})+' : '';
+        $pattern = '/^(\d+' . $groupPattern . ')(?:' . \preg_quote($point, '/') . '(\d+))?$/u';
+        if ($point === '' || !\preg_match($pattern, $text, $m)) {
+            return null;
+        }
+        $whole = \ltrim($group !== '' ? \str_replace($group, '', $m[1]) : $m[1], '0');
+        $whole = $whole === '' ? '0' : $whole;
+        $number = $whole . (isset($m[2]) && $m[2] !== '' ? '.' . $m[2] : '');
+        return ($sign === '-' && \trim($number, '0.') !== '' ? '-' : '') . $number;
+    }
+
+    /** An ISO date ("1996-07-04", with or without a time) in the locale's date format. */
+    public function formatDate(string $iso): string
+    {
+        if (!\preg_match('/^(\d{4})-(\d{2})-(\d{2})/', $iso, $m)) {
+            return $iso;
+        }
+        return \strtr($this->setting('date_format'), ['Y' => $m[1], 'm' => $m[2], 'd' => $m[3]]);
+    }
+
+    /** A date typed in the locale's format (or in ISO form) as ISO text, or null. */
+    public function readDate(string $text): ?string
+    {
+        $text = \trim($text);
+        if (\preg_match('/^(\d{4})-(\d{1,2})-(\d{1,2})$/', $text, $m)) {
+            [$y, $mo, $d] = [(int)$m[1], (int)$m[2], (int)$m[3]];
+        } else {
+            $format = $this->setting('date_format');
+            $pattern = '/^' . \strtr(\preg_quote($format, '/'), ['Y' => '(?<Y>\d{4})', 'm' => '(?<m>\d{1,2})',
+                'd' => '(?<d>\d{1,2})']) . '$/';
+            if (!\preg_match($pattern, $text, $m) || !isset($m['Y'], $m['m'], $m['d'])) {
+                return null;
+            }
+            [$y, $mo, $d] = [(int)$m['Y'], (int)$m['m'], (int)$m['d']];
+        }
+        return \checkdate($mo, $d, $y) ? \sprintf('%04d-%02d-%02d', $y, $mo, $d) : null;
+    }
+
+    /** The canonical text of a number value, or null when it is none. */
+    private static function canonical($value): ?string
+    {
+        if (\is_int($value)) {
+            return (string)$value;
+        }
+        if (\is_float($value)) {
+            if (!\is_finite($value)) {
+                return null;
+            }
+            $text = \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.');
+            return $text === '-0' ? '0' : $text;
+        }
+        if (\is_string($value) && \preg_match('/^-?\d+(\.\d+)?$/', $value)) {
+            return $value;
+        }
+        return null;
+    }
+}

@@ -1,0 +1,246 @@
+<?php
+namespace Varnisto\Lookup;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\App;
+use Varnisto\Db;
+use Varnisto\Html;
+use Varnisto\Lookup;
+use Varnisto\Request;
+use Varnisto\SafeHtml;
+
+/**
+ * What the pages do with the lookups of their fields: the labels a list or view shows, the
+ * option controls of a form, and the check of a posted form. Pages without lookup fields pay
+ * nothing (no query, no file read).
+ */
+final class Pages
+{
+    public const NOT_AN_OPTION = 'Please choose one of the offered values.';
+    public const PLEASE_SELECT = 'Please select';
+    /** The most options a SELECT, RADIO or CHECKBOX lists; more ask for the type-ahead. */
+    public const MAX_CONTROL_OPTIONS = 1000;
+
+    /** The filter files read in this request, by path. */
+    private static array $filterFiles = [];
+
+    /** A fixed text of the lookups in the page's language (as it stands where none has it). */
+    public static function text(string $english): string
+    {
+        try {
+            return \Varnisto\Language::current()->translate($english);
+        } catch (\Throwable $e) {
+            return $english;
+        }
+    }
+
+    /** The lookups of these fields (with their filters from the object's events file). */
+    public static function lookups(App $app, array $fields): array
+    {
+        $withLookup = \array_filter($fields, static fn(array $f) => Lookup::of($f) !== null);
+        if (!$withLookup) {
+            return [];
+        }
+        return Lookup::forFields($app->db(), $withLookup, self::filters($app));
+    }
+
+    /** The object's lookup filter callables; [] when it has none. */
+    public static function filters(App $app): array
+    {
+        $file = (string)($app->object['lookupsFile'] ?? '');
+        if ($file === '') {
+            return [];
+        }
+        if (!\preg_match('~^events/[A-Za-z0-9_]+\.php$~', $file)) {
+            throw new \LogicException('Invalid lookups file: ' . $file);
+        }
+        $path = $app->root . '/' . $file;
+        return self::$filterFiles[$path] ??= App::readArray($path);
+    }
+
+    /** The rows with each lookup field's value replaced by its label; one query per lookup field. */
+    public static function shownRows(App $app, array $fields, array $rows): array
+    {
+        $lookups = self::lookups($app, $fields);
+        if (!$lookups || !$rows) {
+            return $rows;
+        }
+        $labels = Lookup::pageLabels($lookups, $rows);
+        foreach ($rows as $i => $row) {
+            foreach ($lookups as $name => $lookup) {
+                if (\array_key_exists($name, $row) && $row[$name] !== null) {
+                    $rows[$i][$name] = Lookup::labelFor($lookup, $labels[$name], $row[$name]);
+                }
+            }
+        }
+        return $rows;
+    }
+
+    /**
+     * The errors of a posted form's lookup fields: a value that is not one of the lookup's rows
+     * under its filter and the posted parent values (a TEXT without forced selection takes any).
+     */
+    public static function check(App $app, array $fields, array $write, Request $request): array
+    {
+        $errors = [];
+        foreach (self::lookups($app, $fields) as $name => $lookup) {
+            $description = $lookup->description();
+            if (!\array_key_exists($name, $write) || $write[$name] === null) {
+                continue;
+            }
+            $field = null;
+            foreach ($fields as $candidate) {
+                if ((string)$candidate['name'] === $name) {
+                    $field = $candidate;
+                }
+            }
+            if (($field['editTag'] ?? 'TEXT') === 'TEXT' && empty($description['forceSelection'])) {
+                continue;
+            }
+            $parents = $lookup->parentValues(static fn(string $param) => $request->post($param));
+            if (!$lookup->accepts((string)$write[$name], $parents)) {
+                $errors[$name] = self::text(self::NOT_AN_OPTION);
+            }
+        }
+        return $errors;
+    }
+
+    /**
+     * The control of a lookup field, or null for a field without lookup (the form draws it).
+     * $values: the form's values by field name, for the parent values of a cascade.
+     */
+    public static function control(App $app, array $field, $value, ?string $error, array $values,
+        string $endpoint): ?SafeHtml
+    {
+        $lookup = self::lookups($app, [$field])[(string)$field['name']] ?? null;
+        if ($lookup === null || !empty($field['readOnly'])) {
+            return null;
+        }
+        $description = $lookup->description();
+        $tag = $field['editTag'] ?? 'TEXT';
+        $id = 'x_' . $field['param'];
+        $invalid = $error !== null ? ' is-invalid' : '';
+        $feedback = $error !== null ? Html::tag('div', ['class' => 'invalid-feedback d-block'], $error) : '';
+        $data = ['data-lookup' => $endpoint, 'data-object' => (string)($app->object['metaName'] ?? ''),
+            'data-field' => $id];
+        $parentParams = \array_values(\array_filter(\array_map(static fn($p) => (string)($p['param'] ?? ''),
+            (array)$description['parents'])));
+        if ($parentParams) {
+            $data['data-parents'] = \implode(',', $parentParams);
+        }
+        if ($description['autoFill']) {
+            $data['data-autofill'] = '1';
+        }
+        $parents = $lookup->parentValues(static function (string $param) use ($values, $app) {
+            foreach ((array)($app->object['fields'] ?? []) as $f) {
+                if ('x_' . $f['param'] === $param) {
+                    $v = $values[(string)$f['name']] ?? null;
+                    return $v === null ? null : (string)$v;
+                }
+            }
+            return null;
+        });
+        $stored = $value === null ? '' : (string)$value;
+        if ($tag === 'TEXT' || $tag === 'HIDDEN') {
+            // A text box that lists matches while typing (the script asks the endpoint).
+            $attributes = ['type' => $tag === 'HIDDEN' ? 'hidden' : 'text', 'class' => 'form-control' . $invalid,
+                'id' => $id, 'name' => $id, 'value' => $stored, 'autocomplete' => 'off'] + $data;
+            if (!empty($description['forceSelection'])) {
+                $attributes['data-typeahead'] = '1';
+                $attributes['list'] = $id . '_list';
+            }
+            return Html::join([Html::tag('input', $attributes),
+                !empty($description['forceSelection']) ? Html::tag('datalist', ['id' => $id . '_list'], '') : '',
+                $feedback]);
+        }
+        $options = $lookup->options($parents, null, self::MAX_CONTROL_OPTIONS);
+        $chosen = \array_flip($lookup->valuesOf($stored));
+        $add = !empty($description['allowAdd']) ? self::addOptionModal($app, $id, $description) : '';
+        if ($tag === 'SELECT') {
+            $items = [];
+            if (empty($description['multiple'])) {
+                $items[] = Html::tag('option', ['value' => ''], self::text(self::PLEASE_SELECT));
+            }
+            foreach ($options as $option) {
+                $items[] = Html::tag('option', ['value' => $option['value'],
+                    'selected' => isset($chosen[$option['value']])], $option['label']);
+            }
+            $name = !empty($description['multiple']) ? $id . '[]' : $id;
+            return Html::join([Html::tag('select', ['class' => 'custom-select' . $invalid, 'id' => $id,
+                'name' => $name, 'multiple' => !empty($description['multiple'])] + $data, Html::join($items)),
+                $add, $feedback]);
+        }
+        $type = $tag === 'RADIO' ? 'radio' : 'checkbox';
+        $items = [];
+        foreach ($options as $i => $option) {
+            $optionId = $id . '_' . $i;
+            $items[] = Html::tag('div', ['class' => 'custom-control custom-' . $type], Html::join([
+                Html::tag('input', ['type' => $type, 'class' => 'custom-control-input' . $invalid, 'id' => $optionId,
+                    'name' => $type === 'radio' ? $id : $id . '[]', 'value' => $option['value'],
+                    'checked' => isset($chosen[$option['value']])]),
+                Html::tag('label', ['class' => 'custom-control-label', 'for' => $optionId], $option['label']),
+            ]));
+        }
+        return Html::join([Html::tag('div', ['id' => $id, 'class' => 'varnisto-options'] + $data, Html::join($items)),
+            $add, $feedback]);
+    }
+
+    /**
+     * The "Add new" button and its modal: one input per field of the lookup table's add-option
+     * dialog. The inputs carry their names in data-name, so that the record's own form never
+     * posts them; the script posts them to the endpoint.
+     */
+    private static function addOptionModal(App $app, string $id, array $description): SafeHtml
+    {
+        $target = (string)($description['addObject'] ?? '');
+        if (!\preg_match('/^[A-Za-z0-9_]+$/', $target) || !\is_file($app->root . '/meta/' . $target . '.php')) {
+            return Html::join([]);
+        }
+        $object = App::readArray($app->root . '/meta/' . $target . '.php');
+        if (empty($object['addOption'])) {
+            return Html::join([]);
+        }
+        $inputs = [];
+        foreach ((array)($object['fields'] ?? []) as $field) {
+            if (empty($field['inAddOptionDialog']) || !empty($field['readOnly'])) {
+                continue;
+            }
+            $inputId = $id . '_add_' . $field['param'];
+            $inputs[] = Html::tag('div', ['class' => 'form-group'], Html::join([
+                Html::tag('label', ['for' => $inputId], (string)($field['caption'] ?? $field['name'])),
+                Html::tag('input', ['type' => 'text', 'class' => 'form-control', 'id' => $inputId,
+                    'data-name' => 'x_' . $field['param']]),
+                Html::tag('div', ['class' => 'invalid-feedback'], ''),
+            ]));
+        }
+        if (!$inputs) {
+            return Html::join([]);
+        }
+        $title = self::text('Add new option');
+        return Html::join([
+            Html::tag('button', ['type' => 'button', 'class' => 'btn btn-outline-secondary btn-sm mt-1',
+                'data-add-option' => $id . '_add'], self::text('Add new')),
+            Html::tag('div', ['class' => 'modal fade', 'id' => $id . '_add', 'tabindex' => '-1', 'role' => 'dialog',
+                'aria-labelledby' => $id . '_add_title', 'data-add-for' => $id], Html::tag('div',
+                ['class' => 'modal-dialog', 'role' => 'document'], Html::tag('div', ['class' => 'modal-content'],
+                Html::join([
+                    Html::tag('div', ['class' => 'modal-header'], Html::join([
+                        Html::tag('h5', ['class' => 'modal-title', 'id' => $id . '_add_title'], $title),
+                        Html::tag('button', ['type' => 'button', 'class' => 'close', 'data-dismiss' => 'modal',
+                            'aria-label' => self::text('Close')], Html::tag('span', ['aria-hidden' => 'true'], '×')),
+                    ])),
+                    Html::tag('div', ['class' => 'modal-body'], Html::join([
+                        Html::tag('div', ['class' => 'alert alert-danger d-none', 'role' => 'alert'], ''),
+                        Html::join($inputs),
+                    ])),
+                    Html::tag('div', ['class' => 'modal-footer'], Html::join([
+                        Html::tag('button', ['type' => 'button', 'class' => 'btn btn-secondary',
+                            'data-dismiss' => 'modal'], self::text('Cancel')),
+                        Html::tag('button', ['type' => 'button', 'class' => 'btn btn-primary',
+                            'data-add-save' => $id], self::text('Add')),
+                    ])),
+                ])))),
+        ]);
+    }
+}

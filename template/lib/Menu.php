@@ -1,0 +1,186 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * The application's menu (meta/app.php key "menu"): a tree of items, each
+ * ['id', 'text', 'url', 'icon', 'group', 'navbar', 'anonymous', 'children'], already nested
+ * and ordered by the generator. It draws the sidebar's AdminLTE nav-sidebar tree and the top
+ * bar's items; everything printed goes through the escaping helpers.
+ */
+final class Menu
+{
+    /** @var array<int, array> */
+    private array $items;
+    private ?string $activeUrl;
+    /** @var array<int, true> the ids of the active item and its parents */
+    private array $active = [];
+
+    /**
+     * @param array $items the tree
+     * @param bool $visitor the visitor is not logged in under a security mode: only the items
+     *                      allowed for the anonymous user (and their allowed children) are shown
+     */
+    public function __construct(array $items, ?string $activeUrl, bool $visitor = false)
+    {
+        $this->items = $visitor ? self::anonymousOnly($items) : $items;
+        $this->activeUrl = $activeUrl;
+        if ($activeUrl !== null && $activeUrl !== '') {
+            $this->markActive($this->items, []);
+        }
+    }
+
+    /** Whether the menu of this application hides items from visitors who are not logged in. */
+    public static function hidesFromVisitors(array $app): bool
+    {
+        $mode = (string)($app['security']['mode'] ?? 'None');
+        return $mode !== '' && \strcasecmp($mode, 'None') !== 0;
+    }
+
+    public static function anonymousOnly(array $items): array
+    {
+        $kept = [];
+        foreach ($items as $item) {
+            if (empty($item['anonymous'])) {
+                continue;
+            }
+            $item['children'] = self::anonymousOnly((array)($item['children'] ?? []));
+            $kept[] = $item;
+        }
+        return $kept;
+    }
+
+    /** The items as the menu shows them (after the visitor rule). */
+    public function items(): array
+    {
+        return $this->items;
+    }
+
+    /** The ids of the current page's item and of its parents. */
+    public function activeIds(): array
+    {
+        return \array_keys($this->active);
+    }
+
+    public function isActive(array $item): bool
+    {
+        return isset($this->active[(int)($item['id'] ?? 0)]);
+    }
+
+    /** The item's text in the active language (phrase "MenuText.<id>"), else its own text. */
+    public static function text(array $item): string
+    {
+        $key = 'MenuText.' . (int)($item['id'] ?? 0);
+        $text = \class_exists(Language::class, true) ? Language::current()->phrase($key) : $key;
+        return $text !== $key && $text !== '' ? $text : (string)($item['text'] ?? '');
+    }
+
+    /** The sidebar: the items that are not top-bar items, as the AdminLTE treeview's items. */
+    public function sidebar(): SafeHtml
+    {
+        return $this->sidebarItems(\array_values(\array_filter($this->items,
+            static fn (array $item): bool => empty($item['navbar']))));
+    }
+
+    /** The top bar: the top-level navbar items; one with children is a Bootstrap dropdown. */
+    public function navbar(): SafeHtml
+    {
+        $parts = [];
+        foreach ($this->items as $item) {
+            if (empty($item['navbar'])) {
+                continue;
+            }
+            $children = (array)($item['children'] ?? []);
+            $active = $this->isActive($item) ? ' active' : '';
+            if ($children === []) {
+                $parts[] = Html::tag('li', ['class' => 'nav-item'],
+                    Html::tag('a', ['class' => 'nav-link' . $active, 'href' => self::href($item)],
+                        $this->label($item)));
+                continue;
+            }
+            $links = [];
+            foreach ($children as $child) {
+                $links[] = empty($child['group']) && self::href($child) !== null
+                    ? Html::tag('a', ['class' => 'dropdown-item' . ($this->isActive($child) ? ' active' : ''),
+                        'href' => self::href($child)], $this->label($child))
+                    : Html::tag('h6', ['class' => 'dropdown-header'], self::text($child));
+            }
+            $parts[] = Html::tag('li', ['class' => 'nav-item dropdown'], Html::join([
+                Html::tag('a', ['class' => 'nav-link dropdown-toggle' . $active, 'href' => '#',
+                    'role' => 'button', 'data-toggle' => 'dropdown', 'aria-haspopup' => 'true',
+                    'aria-expanded' => 'false'], $this->label($item)),
+                Html::tag('div', ['class' => 'dropdown-menu'], Html::join($links)),
+            ]));
+        }
+        return Html::join($parts);
+    }
+
+    private function sidebarItems(array $items): SafeHtml
+    {
+        $parts = [];
+        foreach ($items as $item) {
+            $children = (array)($item['children'] ?? []);
+            if (!empty($item['group'])) {
+                $parts[] = Html::tag('li', ['class' => 'nav-header'], self::text($item));
+                if ($children !== []) {
+                    $parts[] = $this->sidebarItems($children);
+                }
+                continue;
+            }
+            $active = $this->isActive($item);
+            $label = [$this->icon($item, 'nav-icon'), Html::tag('p', [], Html::join([
+                self::text($item),
+                $children !== [] ? Html::tag('i', ['class' => 'right fas fa-angle-left']) : '',
+            ]))];
+            $link = Html::tag('a', ['href' => $children !== [] ? '#' : (self::href($item) ?? '#'),
+                'class' => 'nav-link' . ($active ? ' active' : '')], Html::join($label));
+            $content = [$link];
+            if ($children !== []) {
+                $content[] = Html::tag('ul', ['class' => 'nav nav-treeview'], $this->sidebarItems($children));
+            }
+            $parts[] = Html::tag('li', ['class' => 'nav-item' . ($children !== [] && $active ? ' menu-open' : '')],
+                Html::join($content));
+        }
+        return Html::join($parts);
+    }
+
+    private function label(array $item): SafeHtml
+    {
+        $icon = $this->icon($item, 'mr-1');
+        return Html::join([$icon, self::text($item)]);
+    }
+
+    private function icon(array $item, string $extra): SafeHtml
+    {
+        $class = \trim((string)($item['icon'] ?? ''));
+        if ($class === '') {
+            return new SafeHtml($extra === 'nav-icon' ? '' : '');
+        }
+        return Html::tag('i', ['class' => $extra . ' ' . $class]);
+    }
+
+    private static function href(array $item): ?string
+    {
+        $url = (string)($item['url'] ?? '');
+        return $url === '' ? null : $url;
+    }
+
+    /** Marks the first item whose URL is the current page, with its parents. */
+    private function markActive(array $items, array $parents): bool
+    {
+        foreach ($items as $item) {
+            $path = [...$parents, (int)($item['id'] ?? 0)];
+            if ((string)($item['url'] ?? '') === $this->activeUrl && empty($item['group'])) {
+                foreach ($path as $id) {
+                    $this->active[$id] = true;
+                }
+                return true;
+            }
+            if ($this->markActive((array)($item['children'] ?? []), $path)) {
+                return true;
+            }
+        }
+        return false;
+    }
+}

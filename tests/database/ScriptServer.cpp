@@ -1,0 +1,63 @@
+#include "tests/database/ScriptServer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+
+TScriptServer::TScriptServer(const QString &allowedHosts, qint64 maxReplyBytes)
+{
+    const QDir source(QStringLiteral(VARNISTO_SERVER_FOLDER));
+    for (const QString &name : source.entryList({QStringLiteral("*.php")}, QDir::Files))
+        QFile::copy(source.filePath(name), m_folder.filePath(name));
+    QFile config(m_folder.filePath(QStringLiteral("varnisto-config.php")));
+    config.remove();
+    if (!config.open(QIODevice::WriteOnly))
+        return;
+    config.write(QStringLiteral("<?php\nreturn ['allowed_hosts' => %1, 'max_reply_bytes' => %2];\n")
+                     .arg(allowedHosts)
+                     .arg(maxReplyBytes)
+                     .toUtf8());
+    config.close();
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    m_php.setProcessChannelMode(QProcess::MergedChannels);
+    m_php.start(QStringLiteral("php"),
+                {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port),
+                 QStringLiteral("-t"), m_folder.path()});
+    if (!m_php.waitForStarted(5000))
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 5000) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        if (socket.waitForConnected(200)) {
+            m_port = port;
+            return;
+        }
+        QThread::msleep(50);
+    }
+}
+
+TScriptServer::~TScriptServer()
+{
+    m_php.kill();
+    m_php.waitForFinished(3000);
+}
+
+QString TScriptServer::url(const QString &script) const
+{
+    return QStringLiteral("http://127.0.0.1:%1/%2").arg(m_port).arg(script);
+}
+
+QString TScriptServer::log()
+{
+    m_php.waitForReadyRead(100);
+    m_log += QString::fromUtf8(m_php.readAll());
+    return m_log;
+}

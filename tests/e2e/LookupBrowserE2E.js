@@ -1,0 +1,147 @@
+'use strict';
+// Table lookups in chromium (puppeteer-core): a cascade on a countries-and-cities fixture lists
+// only the chosen country's cities, a TEXT lookup with forced selection lists matches while
+// typing, choosing a product on the shipped demo's order lines fills the unit price, and the
+// add-option modal adds a customer and selects it. Screenshots of the add forms are saved.
+// Usage: node LookupBrowserE2E.js <base folder> <demo folder> <varnisto_e2e_site> [screenshot folder]
+
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const browserSupport = require('./browserSupport');
+const { check, finish, generateSite, readSite, param, sqliteDatabase, sql, startPhp } = require('./e2eSupport');
+
+const [baseFolder, demoFolder, siteTool, shots] = process.argv.slice(2);
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-lookup-browser-'));
+
+// Countries, their cities and places that choose both: the city filtered by the country.
+const CASCADE = [
+    'CREATE TABLE countries (Code VARCHAR(2) PRIMARY KEY, Name VARCHAR(40) NOT NULL)',
+    'CREATE TABLE cities (CityID INTEGER PRIMARY KEY AUTOINCREMENT, CountryCode VARCHAR(2) NOT NULL, ' +
+        'Name VARCHAR(40) NOT NULL)',
+    'CREATE TABLE places (PlaceID INTEGER PRIMARY KEY AUTOINCREMENT, Country VARCHAR(2), City INTEGER, ' +
+        'Nearest VARCHAR(40))',
+    "INSERT INTO countries VALUES ('FI', 'Finland'), ('SE', 'Sweden'), ('FR', 'France')",
+    "INSERT INTO cities (CountryCode, Name) VALUES ('FI', 'Helsinki'), ('FI', 'Tampere'), ('FI', 'Turku'), " +
+        "('SE', 'Malmö'), ('SE', 'Göteborg'), ('FR', 'Lyon'), ('FR', 'Lille'), ('FR', 'Toulouse')",
+];
+
+function cascadeSets() {
+    const sets = [];
+    const set = (field, pairs) => {
+        for (const [key, value] of pairs) sets.push(['set', `places.${field}.${key}=${value}`]);
+    };
+    set('Country', [['LookupKind', 'Table'], ['EditTag', 'SELECT'], ['LinkTable', 'countries'],
+        ['LinkField', 'Code'], ['DisplayField1', 'Name']]);
+    set('City', [['LookupKind', 'Table'], ['EditTag', 'SELECT'], ['LinkTable', 'cities'], ['LinkField', 'CityID'],
+        ['DisplayField1', 'Name'], ['ParentField1', 'Country'], ['FilterField1', 'CountryCode']]);
+    set('Nearest', [['LookupKind', 'Table'], ['EditTag', 'TEXT'], ['ForceSelection', 'True'],
+        ['LinkTable', 'cities'], ['LinkField', 'Name'], ['DisplayField1', 'Name']]);
+    return sets;
+}
+
+async function main() {
+    const cascadeDb = sqliteDatabase(path.join(work, 'places.db'));
+    sql(cascadeDb, CASCADE);
+    const cascadeSite = path.join(work, 'places-site');
+    generateSite(siteTool, baseFolder, cascadeSite, [['sqlite', cascadeDb.file], ...cascadeSets()]);
+    const demo = path.join(work, 'demo');
+    fs.mkdirSync(demo);
+    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(demo, file));
+    const demoSite = path.join(work, 'demo-site');
+    generateSite(siteTool, baseFolder, demoSite, [['project', path.join(demo, 'demo.qrx')]]);
+    const demoDb = sqliteDatabase(path.join(demo, 'demo.db'));
+
+    const places = readSite(cascadeSite).objects.places;
+    const { objects } = readSite(demoSite);
+    const cascadeServer = await startPhp(work, cascadeSite);
+    const demoServer = await startPhp(work, demoSite);
+    const chrome = await browserSupport.launch(work);
+    const shot = async (page, name) => {
+        if (shots) {
+            fs.mkdirSync(shots, { recursive: true });
+            await page.screenshot({ path: path.join(shots, name), fullPage: true });
+        }
+    };
+    try {
+        const page = await browserSupport.watchedPage(chrome);
+        const options = (selector) => page.$$eval(selector + ' option', (list) => list.map((o) => o.textContent));
+
+        await check('the cascade lists only the chosen country\'s cities', async () => {
+            await page.goto(cascadeServer.url + places.pages.add, { waitUntil: 'load' });
+            const country = '#x_' + param(places, 'Country');
+            const city = '#x_' + param(places, 'City');
+            assert.deepStrictEqual(await options(city), ['Please select'], 'no country, no cities');
+            await page.select(country, 'SE');
+            await page.waitForFunction((s) => document.querySelectorAll(s + ' option').length > 1, {}, city);
+            assert.deepStrictEqual(await options(city), ['Please select', 'Göteborg', 'Malmö']);
+            await page.select(country, 'FR');
+            await page.waitForFunction((s) => [...document.querySelectorAll(s + ' option')]
+                .some((o) => o.textContent === 'Lyon'), {}, city);
+            assert.deepStrictEqual(await options(city), ['Please select', 'Lille', 'Lyon', 'Toulouse']);
+            assert.deepStrictEqual(page.problems, []);
+        });
+
+        await check('the type-ahead of a TEXT lookup lists the matches', async () => {
+            const nearest = '#x_' + param(places, 'Nearest');
+            await page.type(nearest, 'tu');
+            await page.waitForFunction((s) => document.querySelectorAll(s + '_list option').length > 0, {}, nearest);
+            const matches = await page.$$eval(nearest + '_list option', (list) => list.map((o) => o.value));
+            assert.deepStrictEqual(matches, ['Turku']);
+            await shot(page, 'lookup-cascade-add.png');
+            const city = '#x_' + param(places, 'City');
+            await page.select(city, (await page.$$eval(city + ' option', (l) => l.find((o) => o.textContent === 'Lyon').value)));
+            await page.$eval(nearest, (e) => { e.value = 'Atlantis'; });
+            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('form button[type="submit"]')]);
+            const refused = await page.$eval(nearest + ' ~ .invalid-feedback', (e) => e.textContent).catch(() => '');
+            assert.ok(refused.includes('Please choose one of the offered values.'), 'a typed value not in the list');
+            assert.strictEqual(Number(sql(cascadeDb, 'SELECT COUNT(*) AS n FROM places')[0].n), 0);
+        });
+
+        const lines = objects.orderdetails;
+        const orders = objects.orders;
+        await check('choosing a product fills the unit price', async () => {
+            await page.goto(demoServer.url + lines.pages.add, { waitUntil: 'load' });
+            const product = '#x_' + param(lines, 'ProductID');
+            const price = '#x_' + param(lines, 'UnitPrice');
+            const chosen = sql(demoDb, 'SELECT ProductID, UnitPrice FROM products ORDER BY ProductID DESC LIMIT 1')[0];
+            await page.select(product, String(chosen.ProductID));
+            await page.waitForFunction((s) => document.querySelector(s).value !== '', {}, price);
+            assert.strictEqual(Number(await page.$eval(price, (e) => e.value)), Number(chosen.UnitPrice));
+            assert.deepStrictEqual(page.problems, []);
+        });
+
+        await check('the add-option modal adds a customer and selects it', async () => {
+            await page.goto(demoServer.url + orders.pages.add, { waitUntil: 'load' });
+            const customer = '#x_' + param(orders, 'CustomerID');
+            await page.click('[data-add-option="x_' + param(orders, 'CustomerID') + '_add"]');
+            const modal = customer + '_add';
+            await page.waitForSelector(modal + '.show', { visible: true });
+            await page.type(modal + ' [data-name="x_CompanyName"]', 'Modal & Co');
+            await page.type(modal + ' [data-name="x_City"]', 'Oulu');
+            await shot(page, 'lookup-add-option-modal.png');
+            await page.click(modal + ' [data-add-save]');
+            await page.waitForFunction((s) => {
+                const select = document.querySelector(s);
+                return select.selectedOptions.length && select.selectedOptions[0].textContent === 'Modal & Co';
+            }, {}, customer);
+            const row = sql(demoDb, "SELECT CustomerID, City FROM customers WHERE CompanyName = 'Modal & Co'");
+            assert.strictEqual(row.length, 1);
+            assert.strictEqual(row[0].City, 'Oulu');
+            assert.strictEqual(await page.$eval(customer, (e) => e.value), String(row[0].CustomerID));
+            await page.waitForSelector(modal, { hidden: true });
+            await shot(page, 'lookup-orders-add.png');
+            assert.deepStrictEqual(page.problems, []);
+        });
+    } finally {
+        await chrome.close();
+        cascadeServer.php.kill();
+        demoServer.php.kill();
+    }
+}
+
+main().then(() => finish(work), (e) => {
+    console.log('FAIL ' + (e && e.stack || e));
+    process.exit(1);
+});

@@ -1,0 +1,385 @@
+// End to end for the menu: items made in the menu editor through its dialog's rows (a custom
+// item with a hostile URL, a group title with a child, a hidden item, a navbar item with a
+// child, a reordered object item), generated through Generate All and the real generator, and
+// served by php -S: every page shows that menu in that order and nesting, escaped. On SQLite
+// the sub-menu and the dropdown are opened in chromium too (MenuBrowser.js).
+#include "app/MainForm.h"
+
+#include "app/MessageService.h"
+#include "app/ShowAgainMessages.h"
+#include "database/QtConnection.h"
+#include "generation/ProgressForm.h"
+#include "platform/SettingsStore.h"
+#include "tables/frmDbTree.h"
+#include "tests/database/ServerEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <span>
+
+using ServerEnvironment::TServer;
+
+namespace {
+
+const QString kHostileUrl = QStringLiteral("https://example.org/?q=\"x\"<y>&z=1");
+
+const char *const kSqliteFixture[] = {
+    "CREATE TABLE menu_customers (id integer PRIMARY KEY, name varchar(60) NOT NULL)",
+    "CREATE TABLE menu_orders (id integer PRIMARY KEY, customer integer)",
+    "INSERT INTO menu_customers (name) VALUES ('Harbour Books')",
+};
+
+const char *const kPostgresFixture[] = {
+    "DROP SCHEMA IF EXISTS menu_e2e CASCADE",
+    "CREATE SCHEMA menu_e2e",
+    "CREATE TABLE menu_e2e.menu_customers (id serial PRIMARY KEY, name varchar(60) NOT NULL)",
+    "CREATE TABLE menu_e2e.menu_orders (id serial PRIMARY KEY, customer integer)",
+    "INSERT INTO menu_e2e.menu_customers (name) VALUES ('Harbour Books')",
+};
+
+const char *const kMariaDbFixture[] = {
+    "DROP TABLE IF EXISTS menu_orders",
+    "DROP TABLE IF EXISTS menu_customers",
+    "CREATE TABLE menu_customers (id int AUTO_INCREMENT PRIMARY KEY, name varchar(60) NOT NULL) "
+    "ENGINE=InnoDB",
+    "CREATE TABLE menu_orders (id int AUTO_INCREMENT PRIMARY KEY, customer int) ENGINE=InnoDB",
+    "INSERT INTO menu_customers (name) VALUES ('Harbour Books')",
+};
+
+int freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+struct TPage
+{
+    int status = 0;
+    QString body;
+};
+
+TPage get(QNetworkAccessManager &network, const QString &url)
+{
+    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(20000, &wait, &QEventLoop::quit);
+    wait.exec();
+    TPage page{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+               QString::fromUtf8(reply->readAll())};
+    reply->deleteLater();
+    return page;
+}
+
+// The part of the page between two markers.
+QString between(const QString &text, const QString &from, const QString &to)
+{
+    const qsizetype start = text.indexOf(from);
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(to, start + from.size());
+    return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The menu's texts and their markup in page order: "header:Reports", "link:Docs", ...
+QStringList menuShape(const QString &html)
+{
+    static const QRegularExpression piece(QStringLiteral(
+        "<li class=\"nav-header\">([^<]*)</li>|<p>([^<]*)(?:<i class=\"right[^\"]*\"></i>)?</p>|"
+        "<ul class=\"nav nav-treeview\">|</ul>"));
+    QStringList shape;
+    for (auto it = piece.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(0).startsWith(QLatin1String("<ul")))
+            shape << QStringLiteral("(");
+        else if (m.captured(0) == QLatin1String("</ul>"))
+            shape << QStringLiteral(")");
+        else if (!m.captured(1).isEmpty())
+            shape << QStringLiteral("header:") + m.captured(1);
+        else
+            shape << m.captured(2).trimmed();
+    }
+    return shape;
+}
+
+class MenuE2E : public ::testing::TestWithParam<TServer>
+{
+protected:
+    void SetUp() override
+    {
+        MessageService::clearTest();
+        ShowAgain::resetFlags();
+        TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
+        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("GitPath"),
+                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        if (isSqlite()) {
+            m_sqliteFile = m_folder.filePath(QStringLiteral("menus.db"));
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
+                                                            QStringLiteral("menu-fixture"));
+                db.setDatabaseName(m_sqliteFile);
+                ASSERT_TRUE(db.open());
+                QSqlQuery query(db);
+                for (const char *statement : kSqliteFixture)
+                    ASSERT_TRUE(query.exec(QString::fromUtf8(statement)));
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("menu-fixture"));
+        } else {
+            const auto found = ServerEnvironment::argsOrSkip(GetParam());
+            if (!found)
+                return;
+            m_args = *found;
+            ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
+                m_admin, m_args,
+                isPostgres() ? std::span(kPostgresFixture) : std::span(kMariaDbFixture)));
+        }
+        m_form = std::make_unique<TMainForm>();
+        MessageService::clearTest();
+        m_form->ROOT()->NewProject(QStringLiteral("menus"));
+        m_form->SetProjectName(QStringLiteral("menus"));
+    }
+
+    void TearDown() override
+    {
+        if (m_php.state() != QProcess::NotRunning) {
+            m_php.kill();
+            m_php.waitForFinished();
+        }
+        m_form.reset();
+        MessageService::clearTest();
+    }
+
+    bool isSqlite() const { return QLatin1String(GetParam().name) == "SQLite"; }
+    bool isPostgres() const { return QLatin1String(GetParam().name) == "PostgreSQL"; }
+
+    void connectProject()
+    {
+        KTVConnectValues values;
+        values.dbConnectMethod = QStringLiteral("DIRECT");
+        if (isSqlite()) {
+            values.dbType = QStringLiteral("SQLITE");
+            values.dbName = QStringLiteral("menus");
+            values.dbPhyPath = m_sqliteFile;
+        } else {
+            values.dbType = isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL");
+            values.dbHost = m_args.Server;
+            values.dbPort = m_args.Port;
+            values.dbUID = m_args.Username;
+            values.dbPWD = m_args.Password;
+            values.dbName = m_args.Database;
+            values.dbSchema = isPostgres() ? QStringLiteral("menu_e2e") : QString();
+        }
+        KTV &root = *m_form->ROOT();
+        root.Connect(values);
+        ASSERT_EQ(root.Project()->LastError(), QString());
+        m_form->SetPROJECT(root.Project());
+        // The shared MariaDB database holds the other tests' tables: the project keeps only
+        // this test's own, so that the menu holds no items of theirs.
+        const KTVDatabasePtr database = root.Project()->Database();
+        QStringList others;
+        for (int i = 1; i <= database->ObjectCount(); ++i) {
+            const QString name = database->ObjectByIndex(i)->TblName();
+            if (!name.startsWith(QLatin1String("menu_")))
+                others << name;
+        }
+        for (const QString &name : others)
+            database->Tables()->Delete(name);
+        ASSERT_EQ(database->ObjectCount(), 2);
+    }
+
+    int row(const QString &text) const
+    {
+        const auto &rows = m_form->tblMenu();
+        for (int i = 0; i < rows.count(); ++i)
+            if (rows.value(i, QStringLiteral("Text")).toString() == text)
+                return i;
+        return -1;
+    }
+
+    // Adds an item after the focused one (or as its child) and gives it its values.
+    void addItem(TfrmDbTree &dialog, bool child, const QString &text, const QString &url,
+                 const QList<std::pair<const char *, QVariant>> &more = {})
+    {
+        if (child)
+            dialog.miAddChildClick();
+        else
+            dialog.miAddClick();
+        auto &rows = m_form->tblMenu();
+        const int added = rows.count() - 1;
+        rows.setValue(added, QStringLiteral("Text"), text);
+        rows.setValue(added, QStringLiteral("Url"), url);
+        for (const auto &[field, value] : more)
+            rows.setValue(added, QString::fromLatin1(field), value);
+        dialog.focusRow(added);
+    }
+
+    // The menu editor as a user works it: the Tools command, the dialog's commands, OK.
+    void editMenu()
+    {
+        bool shown = false;
+        QTimer::singleShot(50, [&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<TfrmDbTree *>(widget);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                shown = true;
+                const int orders = row(QStringLiteral("menu_orders"));
+                dialog->focusRow(orders);
+                addItem(*dialog, false, QStringLiteral("Docs"), kHostileUrl,
+                        {{"IconClass", QStringLiteral("fas fa-book")}});
+                addItem(*dialog, false, QStringLiteral("Reports"), QString(), {{"Group", true}});
+                addItem(*dialog, false, QStringLiteral("Secret"), QStringLiteral("secret.php"),
+                        {{"Show", false}});
+                addItem(*dialog, false, QStringLiteral("Help"), QString(), {{"Navbar", true}});
+                addItem(*dialog, true, QStringLiteral("About"), QStringLiteral("about.php"));
+                dialog->focusRow(row(QStringLiteral("Help")));
+                addItem(*dialog, false, QStringLiteral("Tools"), QString());
+                addItem(*dialog, true, QStringLiteral("Calculator"), QStringLiteral("calc.php"));
+                // menu_customers, menu_orders, Docs, Reports, Secret, Help(About),
+                // Tools(Calculator): the orders go under Reports, the customers after Docs.
+                dialog->focusRow(row(QStringLiteral("menu_orders")));
+                dialog->miMoveDownClick();
+                dialog->miMoveDownClick();
+                dialog->miMoveDownLevelClick();
+                dialog->focusRow(row(QStringLiteral("menu_customers")));
+                dialog->miMoveDownClick();
+                dialog->accept();
+                return;
+            }
+        });
+        m_form->action(QStringLiteral("dxBarBtnMenuEditor"))->trigger();
+        ASSERT_TRUE(shown);
+        ASSERT_TRUE(MessageService::shownTexts().isEmpty())
+            << MessageService::shownTexts().join('\n').toStdString();
+    }
+
+    QString site() const { return m_folder.filePath(QStringLiteral("site")); }
+
+    void generate()
+    {
+        m_form->TabGenerateShow();
+        m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+        m_form->BrowEditDestFolder->setText(site());
+        m_form->SetNodeFolder(
+            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
+        m_form->chkbxBrowse->setChecked(false);
+        m_form->dxBarBtnGenerateAllClick();
+        const auto *memo =
+            m_form->ProgressForm
+                ? m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
+                : nullptr;
+        ASSERT_EQ(m_form->ProgressForm, nullptr) << (memo ? memo->toPlainText().toStdString() : "");
+    }
+
+    QString startPhp()
+    {
+        const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
+        m_php.start(QStringLiteral("php"),
+                    {QStringLiteral("-d"), QStringLiteral("display_errors=0"), QStringLiteral("-S"),
+                     address, QStringLiteral("-t"), site()});
+        m_php.waitForStarted();
+        const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
+        QNetworkAccessManager probe;
+        for (int i = 0; i < 100 && get(probe, base + QStringLiteral("index.php")).status == 0; ++i)
+            QThread::msleep(50);
+        return base;
+    }
+
+    Database::TOpenArgs m_args;
+    TQtConnection m_admin;
+    QTemporaryDir m_folder;
+    QString m_sqliteFile;
+    QProcess m_php;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+} // namespace
+
+// Catches a menu that the editor does not store, the generator does not nest or order, a
+// hidden item shown, a navbar item in the sidebar, and a URL printed unescaped.
+TEST_P(MenuE2E, EveryPageShowsTheEditedMenu)
+{
+    if (!isSqlite() && !m_admin.isOpen())
+        return; // skipped in SetUp
+    ASSERT_NO_FATAL_FAILURE(connectProject());
+    ASSERT_NO_FATAL_FAILURE(editMenu());
+    ASSERT_NO_FATAL_FAILURE(generate());
+    const QString base = startPhp();
+    QNetworkAccessManager network;
+    const QStringList expected{QStringLiteral("Docs"),
+                               QStringLiteral("menu_customers"),
+                               QStringLiteral("header:Reports"),
+                               QStringLiteral("menu_orders"),
+                               QStringLiteral("Tools"),
+                               QStringLiteral("("),
+                               QStringLiteral("Calculator"),
+                               QStringLiteral(")"),
+                               QStringLiteral(")")};
+    for (const char *page : {"index.php", "menu_customerslist.php", "menu_orderslist.php"}) {
+        SCOPED_TRACE(page);
+        const TPage answer = get(network, base + QString::fromLatin1(page));
+        ASSERT_EQ(answer.status, 200) << answer.body.toStdString();
+        const QString sidebar =
+            between(answer.body, QStringLiteral("nav-sidebar"), QStringLiteral("</nav>"));
+        QStringList shape = menuShape(sidebar);
+        EXPECT_EQ(shape.join(QLatin1Char('|')), expected.join(QLatin1Char('|')))
+            << sidebar.toStdString();
+        EXPECT_FALSE(answer.body.contains(QLatin1String("Secret")));
+        EXPECT_TRUE(sidebar.contains(
+            QStringLiteral("href=\"https://example.org/?q=&quot;x&quot;&lt;y&gt;&amp;z=1\"")))
+            << sidebar.toStdString();
+        EXPECT_FALSE(answer.body.contains(QLatin1String("\"x\"<y>")));
+        EXPECT_TRUE(sidebar.contains(QLatin1String("<i class=\"nav-icon fas fa-book\"></i>")));
+        const QString navbar =
+            between(answer.body, QStringLiteral("varnisto-navbar-menu"), QStringLiteral("</ul>"));
+        EXPECT_TRUE(navbar.contains(QLatin1String("nav-item dropdown")));
+        EXPECT_TRUE(navbar.contains(QLatin1String(">Help</a>")));
+        EXPECT_TRUE(navbar.contains(QLatin1String("href=\"about.php\">About</a>")));
+        EXPECT_FALSE(sidebar.contains(QLatin1String("About")));
+    }
+    const QString list = get(network, base + QStringLiteral("menu_orderslist.php")).body;
+    EXPECT_TRUE(
+        list.contains(QLatin1String("<li class=\"nav-item\"><a href=\"menu_orderslist.php\" "
+                                    "class=\"nav-link active\">")))
+        << between(list, QStringLiteral("nav-sidebar"), QStringLiteral("</nav>")).toStdString();
+
+    const QString browser = qEnvironmentVariable("VARNISTO_CHROMIUM");
+    if (!isSqlite() || browser.isEmpty())
+        return;
+    QProcess node;
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.start(QStringLiteral("node"),
+               {QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"), base,
+                qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
+    ASSERT_TRUE(node.waitForFinished(120000));
+    EXPECT_EQ(node.exitCode(), 0) << node.readAll().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, MenuE2E,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"},
+                                           TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                                           TServer{"MariaDB", "MARIADB", "MySQL"}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -1,0 +1,134 @@
+// Pictures of the Lookup Table panel, the child lookup fields and auto-fill dialogs and the Set
+// Field Properties sheet, for a person to look at. Runs only when VARNISTO_SCREENS_DIR names a
+// folder; under Xvfb with a window manager ("-platform xcb") each picture is the whole screen,
+// taken with ImageMagick's import.
+#include "app/MainForm.h"
+
+#include "fields/frmAutoFill.h"
+#include "fields/frmChildField.h"
+#include "model/ProjectBuilder.h"
+#include "model/Root.h"
+#include "platform/PropertyGrid.h"
+#include "settings/frmSetting.h"
+#include "tests/main/MainWindowFixture.h"
+#include "tests/main/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDockWidget>
+#include <QProcess>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using TestEnvironment::screensFolder;
+
+// The whole screen into the screens folder.
+void importScreen(const QString &name)
+{
+    QTest::qWait(300);
+    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
+                                                 QDir(screensFolder()).filePath(name)});
+}
+
+template<class T>
+void whenOpen(const QString &name, std::function<void(T &)> close)
+{
+    auto *timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, [timer, name, close] {
+        auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        importScreen(name);
+        close(*dialog);
+    });
+    timer->start(50);
+}
+
+class LookupScreens : public TMainWindowTest
+{
+};
+
+// Not a check: writes the pictures that are looked at by eye.
+TEST_F(LookupScreens, PanelAndDialogs)
+{
+    if (screensFolder().isEmpty())
+        GTEST_SKIP() << "VARNISTO_SCREENS_DIR is not set";
+    Model::ProjectBuilder builder;
+    auto customers = builder.addTable(QStringLiteral("customers"));
+    builder.addField(*customers, QStringLiteral("CustomerID"), 3);
+    builder.addField(*customers, QStringLiteral("CompanyName"), 202, 80);
+    builder.addField(*customers, QStringLiteral("Country"), 202, 40);
+    auto orders = builder.addTable(QStringLiteral("orders"));
+    builder.addField(*orders, QStringLiteral("OrderID"), 3);
+    auto customer = builder.addField(*orders, QStringLiteral("CustomerID"), 3);
+    builder.addField(*orders, QStringLiteral("ShipCountry"), 202, 40);
+    auto city = builder.addField(*orders, QStringLiteral("ShipCity"), 202, 40);
+    builder.addField(*orders, QStringLiteral("Freight"), 6);
+    customer->SetLookupKind(QStringLiteral("Table"));
+    customer->SetEditTag(QStringLiteral("SELECT"));
+    customer->SetLinkTable(QStringLiteral("customers"));
+    customer->SetLinkField(QStringLiteral("CustomerID"));
+    customer->SetDisplayField1(QStringLiteral("CompanyName"));
+    customer->SetLookupOrderBy(QStringLiteral("CompanyName"));
+    customer->SetAllowAdd(true);
+    customer->SetAutoFill(true);
+    customer->SetAutoFillTargetFields(QStringLiteral("ShipCountry"));
+    customer->SetAutoFillSourceFields(QStringLiteral("Country"));
+    city->SetParentField1(QStringLiteral("CustomerID"));
+    city->SetFilterField1(QStringLiteral("Country"));
+    city->SetEditTag(QStringLiteral("SELECT"));
+    city->SetLinkTable(QStringLiteral("customers"));
+    builder.project()->database()->SetDbName(QStringLiteral("shop"));
+    builder.project()->database()->SetDbType(QStringLiteral("SQLITE"));
+    auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
+    root->adoptProject(builder.build());
+    form->SetPROJECT(root->Project());
+    form->SetDatabaseName(QStringLiteral("shop"));
+    form->TabDatabaseShow();
+    form->BrowseData();
+    form->PROJECT()->Database()->Tables()->SetCurrent(QStringLiteral("orders"));
+    form->LoadFieldGrid(QStringLiteral("orders"), true);
+    form->PROJECT()
+        ->Database()
+        ->TableByName(QStringLiteral("orders"))
+        ->Fields()
+        ->SetCurrent(QStringLiteral("CustomerID"));
+
+    form->pcMain->setCurrentWidget(form->tsGrids);
+    form->PageControl1->setCurrentWidget(form->TabFields);
+    form->resize(1380, 860);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    auto *dock = form->findChild<QDockWidget *>(QStringLiteral("dpLookupTable"));
+    dock->show();
+    dock->raise();
+    form->resizeDocks({dock}, {430}, Qt::Horizontal);
+    form->ShowLookupTable();
+    form->vgLookupTable->setCategoryExpanded(QStringLiteral("vgrParentFilterFld1"), true);
+    importScreen(QStringLiteral("lookup-table-panel.png"));
+
+    whenOpen<TfrmAutoFill>(QStringLiteral("auto-fill-dialog.png"),
+                           [](TfrmAutoFill &dialog) { dialog.reject(); });
+    form->vgrAutoFillEditPropertiesButtonClick();
+
+    form->PROJECT()
+        ->Database()
+        ->TableByName(QStringLiteral("orders"))
+        ->Fields()
+        ->SetCurrent(QStringLiteral("CustomerID"));
+    whenOpen<TfrmChildField>(QStringLiteral("child-fields-dialog.png"),
+                             [](TfrmChildField &dialog) { dialog.reject(); });
+    form->dxBarBtnLookupAdvancedClick();
+
+    whenOpen<TfrmSetting>(QStringLiteral("set-field-properties.png"),
+                          [](TfrmSetting &sheet) { sheet.reject(); });
+    form->dxBarBtnSetFieldPropClick();
+}
+
+} // namespace
