@@ -11,6 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('../tests/e2e/e2eSupport');
+const { timed, median } = require('./benchSupport');
 
 const [baseFolder, siteTool, ...kinds] = process.argv.slice(2);
 const ROWS = 10000;
@@ -58,20 +59,6 @@ $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBS
 <?php endforeach ?>
 </tbody></table></body></html>
 `;
-}
-
-async function timed(url, cookie) {
-    const started = process.hrtime.bigint();
-    const response = await fetch(url, { headers: cookie ? { cookie } : {}, redirect: 'manual' });
-    const body = await response.text();
-    const ms = Number(process.hrtime.bigint() - started) / 1e6;
-    if (response.status !== 200) throw new Error(url + ' answered ' + response.status + ': ' + body.slice(0, 300));
-    return { ms, body, statements: response.headers.get('x-varnisto-statements') };
-}
-
-function median(values) {
-    const sorted = [...values].sort((a, b) => a - b);
-    return sorted[Math.floor(sorted.length / 2)];
 }
 
 // Fresh clients, one request at a time, the two pages taking turns.

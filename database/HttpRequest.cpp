@@ -3,6 +3,8 @@
 #include "database/DatabaseError.h"
 #include "platform/SettingsStore.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -11,6 +13,46 @@
 #include <QUrl>
 
 namespace Database {
+
+namespace {
+
+// Swallows the user's input while a request waits, so a click or a key press made meanwhile is
+// gone rather than acted on once the answer is in; painting, timers and the network go on.
+class TUserInputBlocker : public QObject
+{
+public:
+    TUserInputBlocker()
+    {
+        if (QCoreApplication *application = QCoreApplication::instance())
+            application->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletRelease:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+} // namespace
 
 int httpTimeoutMs()
 {
@@ -52,8 +94,10 @@ THttpReply httpRequest(const THttpRequest &request)
     });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     deadline.start(timeout);
-    if (!reply->isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!reply->isFinished()) {
+        const TUserInputBlocker blocker;
+        loop.exec();
+    }
     body += reply->readAll();
     const auto error = reply->error();
     const QString errorText = reply->errorString();

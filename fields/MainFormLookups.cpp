@@ -536,16 +536,24 @@ void TMainFormLookups::SetLookupAllowAdd(const QString &value)
     field->SetAllowAdd(true);
 }
 
-void TMainFormLookups::SetLookupAllowSortSearch(const QString &value)
+// The current field, for a change of its search and sort settings; a lookup table filter is
+// warned of first, since searching and sorting through the lookup ignore it.
+KTVFieldPtr TMainFormLookups::sortSearchField()
 {
     const KTVTablePtr table = mainForm().GetCurrentTable();
     const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
-    if (!field)
-        return;
-    if (!field->LookupFilter().trimmed().isEmpty())
+    if (field && !field->LookupFilter().trimmed().isEmpty())
         mainForm().ShowAgainMessage(37, mtWarning,
                                     QStringLiteral("Allow Search/Sort does not support lookup "
                                                    "table filter."));
+    return field;
+}
+
+void TMainFormLookups::SetLookupAllowSortSearch(const QString &value)
+{
+    const KTVFieldPtr field = sortSearchField();
+    if (!field)
+        return;
     field->SetLookupAllowSortSearch(value == QLatin1String("True"));
     mainForm().LoadSearchOperators(field);
     QStandardItemModel *model = mainForm().FieldGridModel();
@@ -580,14 +588,9 @@ void TMainFormLookups::SetLookupAllowSortSearch(const QString &value)
 
 void TMainFormLookups::SetLookupTextSearch(const QString &value)
 {
-    const KTVTablePtr table = mainForm().GetCurrentTable();
-    const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
+    const KTVFieldPtr field = sortSearchField();
     if (!field)
         return;
-    if (!field->LookupFilter().trimmed().isEmpty())
-        mainForm().ShowAgainMessage(37, mtWarning,
-                                    QStringLiteral("Allow Search/Sort does not support lookup "
-                                                   "table filter."));
     if (value != QLatin1String("True")) {
         field->SetLookupTextSearch(false);
         return;

@@ -65,6 +65,7 @@ protected:
     void showSortSearchState(bool filtered, bool allowSortSearch, bool textSearch);
     QStringList objectFieldNames(const QString &objectName);
     QStringList linkFieldNames(const QString &objectName);
+    KTVFieldPtr sortSearchField();
     bool m_loadingLookup = false;
 
     TMainFormLookups() = default;

@@ -1,21 +1,21 @@
 #include "fields/frmAutoFill.h"
 
+#include "fields/ListComboDelegate.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 // The source column's fixed drop-down; the choice is posted at once.
-class TSourceDelegate : public QStyledItemDelegate
+class TSourceDelegate : public TListComboDelegate
 {
 public:
-    explicit TSourceDelegate(TfrmAutoFill *dialog) : QStyledItemDelegate(dialog), m_dialog(dialog)
-    {}
+    explicit TSourceDelegate(TfrmAutoFill *dialog) : TListComboDelegate(dialog), m_dialog(dialog) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &index) const override
@@ -29,16 +29,6 @@ public:
             emit self->commitData(combo);
         });
         return combo;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *combo = static_cast<QComboBox *>(editor);
-        combo->setCurrentIndex(combo->findText(index.data().toString(), Qt::MatchExactly));
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
     }
 
 private:

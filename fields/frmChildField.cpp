@@ -1,20 +1,21 @@
 #include "fields/frmChildField.h"
 
+#include "fields/ListComboDelegate.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
 namespace {
 
 // A fixed drop-down of the cell's row list; Delete empties it.
-class TChildFieldDelegate : public QStyledItemDelegate
+class TChildFieldDelegate : public TListComboDelegate
 {
 public:
-    explicit TChildFieldDelegate(TChildFieldGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit TChildFieldDelegate(TChildFieldGrid *grid) : TListComboDelegate(grid), m_grid(grid) {}
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
                           const QModelIndex &index) const override
@@ -22,16 +23,6 @@ public:
         auto *combo = new QComboBox(parent);
         combo->addItems(m_grid->items(index.row()));
         return combo;
-    }
-    void setEditorData(QWidget *editor, const QModelIndex &index) const override
-    {
-        auto *combo = static_cast<QComboBox *>(editor);
-        combo->setCurrentIndex(combo->findText(index.data().toString(), Qt::MatchExactly));
-    }
-    void setModelData(QWidget *editor, QAbstractItemModel *model,
-                      const QModelIndex &index) const override
-    {
-        model->setData(index, static_cast<QComboBox *>(editor)->currentText());
     }
 
 private:

@@ -1,6 +1,8 @@
 #include "model/Connection.h"
 
+#include "database/DatabaseError.h"
 #include "database/DatabaseFile.h"
+#include "database/QtConnection.h"
 #include "model/Database.h"
 
 namespace Model::Connection {
@@ -219,6 +221,26 @@ KTVConnectValues storedValues(const Model::Database &database)
     values.dbSslKey = database.DbSslKey();
     values.dbSslMode = database.DbSslMode();
     return values;
+}
+
+::Database::TSchemaSnapshot readSchema(const KTVConnectValues &values, const QString &projectFile,
+                                       const ::Database::TSchemaReadOptions &options,
+                                       QString &error, ::Database::TSchemaSession *session)
+{
+    try {
+        const auto args = openArgs(values, projectFile);
+        return session ? session->read(args, options) : ::Database::readSchema(args, options);
+    } catch (const KTVError &failure) {
+        error = failure.message();
+    } catch (const TDatabaseError &failure) {
+        error = failure.message();
+    } catch (const std::exception &failure) {
+        error = QString::fromUtf8(failure.what());
+    }
+    if (error.isEmpty())
+        error = QStringLiteral("The database could not be read.");
+    error = TQtConnection::withoutSecret(error, values.dbPWD);
+    return {};
 }
 
 } // namespace Model::Connection

@@ -2,6 +2,7 @@
 
 #include "app/KTV.h"
 #include "database/ProviderOptions.h"
+#include "database/SchemaReader.h"
 
 namespace Model {
 
@@ -27,6 +28,13 @@ QString connStrPassword(const QString &connStr);
 QString withoutConnStrPassword(const QString &connStr);
 // The string with `password` put into its emptied password items.
 QString withConnStrPassword(const QString &connStr, const QString &password);
+
+// Reads the schema through `session` when given, else through a connection of its own. On a
+// failure `error` gets its text, which never holds the password, and the snapshot is empty.
+::Database::TSchemaSnapshot readSchema(const KTVConnectValues &values, const QString &projectFile,
+                                       const ::Database::TSchemaReadOptions &options,
+                                       QString &error,
+                                       ::Database::TSchemaSession *session = nullptr);
 
 // The connection properties of a main database, and back. A password inside the connection
 // string is kept as DbPWD (a secret), never in DbConnStr; storedValues puts it back.

@@ -243,32 +243,6 @@ void Root::CloseDatabase()
     m_project->removeDatabase();
 }
 
-namespace {
-
-// Reads the schema; the text of a failure never holds the password.
-::Database::TSchemaSnapshot readSchema(const KTVConnectValues &values, const QString &projectFile,
-                                       const ::Database::TSchemaReadOptions &options,
-                                       QString &error,
-                                       ::Database::TSchemaSession *session = nullptr)
-{
-    try {
-        const auto args = Connection::openArgs(values, projectFile);
-        return session ? session->read(args, options) : ::Database::readSchema(args, options);
-    } catch (const KTVError &failure) {
-        error = failure.message();
-    } catch (const TDatabaseError &failure) {
-        error = failure.message();
-    } catch (const std::exception &failure) {
-        error = QString::fromUtf8(failure.what());
-    }
-    if (error.isEmpty())
-        error = QStringLiteral("The database could not be read.");
-    error = TQtConnection::withoutSecret(error, values.dbPWD);
-    return {};
-}
-
-} // namespace
-
 void Root::Connect(const KTVConnectValues &values)
 {
     requireOpenProject();
@@ -276,7 +250,7 @@ void Root::Connect(const KTVConnectValues &values)
     QString error;
     ::Database::TSchemaReadOptions options;
     options.namesOnly = m_project->DynamicLoad();
-    const auto snapshot = readSchema(values, m_projectFile, options, error);
+    const auto snapshot = Connection::readSchema(values, m_projectFile, options, error);
     if (!error.isEmpty()) {
         m_project->setLastError(error);
         return;
@@ -304,7 +278,7 @@ void Root::LoadTable(const QString &name)
     ::Database::TSchemaReadOptions options;
     options.objectName = table->TblName();
     const auto snapshot =
-        readSchema(stored, m_projectFile, options, error, &database->schemaSession());
+        Connection::readSchema(stored, m_projectFile, options, error, &database->schemaSession());
     if (!error.isEmpty()) {
         // A project opened by another user, or where the keychain is out of reach, has no
         // password: say so rather than leave only the server's refusal.

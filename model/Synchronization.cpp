@@ -173,20 +173,22 @@ QString writeReport(const QString &projectName, const QString &databaseName,
                                          const ::Database::TSchemaReadOptions &options,
                                          QString &error)
 {
-    const KTVConnectValues values = Connection::storedValues(database);
-    try {
-        return ::Database::readSchema(Connection::openArgs(values, projectFile), options);
-    } catch (const KTVError &failure) {
-        error = failure.message();
-    } catch (const TDatabaseError &failure) {
-        error = failure.message();
-    } catch (const std::exception &failure) {
-        error = QString::fromUtf8(failure.what());
-    }
-    if (error.isEmpty())
-        error = QStringLiteral("The database could not be read.");
-    error = TQtConnection::withoutSecret(error, values.dbPWD);
-    return {};
+    return Connection::readSchema(Connection::storedValues(database), projectFile, options, error);
+}
+
+// The table's object as the database has it now, read alone into `snapshot`; null when it is
+// gone from the database. Throws KTVError when the database cannot be read.
+const ::Database::TSchemaObject *readTableObject(const Database &database, const Table &table,
+                                                 const QString &projectFile,
+                                                 ::Database::TSchemaSnapshot &snapshot)
+{
+    ::Database::TSchemaReadOptions options;
+    options.objectName = table.TblName();
+    QString error;
+    snapshot = readDatabase(database, projectFile, options, error);
+    if (!error.isEmpty())
+        throw KTVError(error);
+    return findObject(snapshot, table.TblName());
 }
 
 // The object's fields anew from the database, keeping the project's custom fields.
@@ -291,13 +293,8 @@ int Root::CompareTable(const QString &name)
     const auto table = database ? database->tables()->table(name) : nullptr;
     if (!table || !isDatabaseObject(*table))
         return 0;
-    ::Database::TSchemaReadOptions options;
-    options.objectName = table->TblName();
-    QString error;
-    const auto snapshot = readDatabase(*database, m_projectFile, options, error);
-    if (!error.isEmpty())
-        throw KTVError(error);
-    const auto *object = findObject(snapshot, table->TblName());
+    ::Database::TSchemaSnapshot snapshot;
+    const auto *object = readTableObject(*database, *table, m_projectFile, snapshot);
     if (!object)
         return 1; // gone from the database
     return int(objectChanges(*table, *object).size());
@@ -311,13 +308,8 @@ void Root::SynchronizeTable(const QString &name)
     if (!table || !isDatabaseObject(*table))
         throw KTVError(
             QStringLiteral("There is no table or view \"%1\" in the project.").arg(name));
-    ::Database::TSchemaReadOptions options;
-    options.objectName = table->TblName();
-    QString error;
-    const auto snapshot = readDatabase(*database, m_projectFile, options, error);
-    if (!error.isEmpty())
-        throw KTVError(error);
-    const auto *object = findObject(snapshot, table->TblName());
+    ::Database::TSchemaSnapshot snapshot;
+    const auto *object = readTableObject(*database, *table, m_projectFile, snapshot);
     if (!object)
         throw KTVError(QStringLiteral("The object \"%1\" is no longer in the database.")
                            .arg(table->TblName()));

@@ -9,37 +9,34 @@
 #include "database/QtConnection.h"
 #include "generation/ProgressForm.h"
 #include "platform/CodeEditor.h"
-#include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/e2e/E2eGeneration.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QDirIterator>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTextEdit>
-#include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
-#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <span>
 
+using E2eGeneration::consoleText;
+using E2eGeneration::createSqlite;
+using E2eGeneration::generateAll;
+using E2eGeneration::stopPhp;
+using E2eGeneration::TBrowser;
+using E2eGeneration::TPage;
+using E2eGeneration::useProgramSettings;
 using ServerEnvironment::TServer;
 
 namespace {
@@ -76,67 +73,6 @@ const QString kListFilter = QStringLiteral(R"(function Recordset_Selecting(strin
 const QString kHeader = QStringLiteral("<div class=\"evt-header\">Events header</div>");
 const QString kClientCode = QStringLiteral("document.body.setAttribute('data-evt-ran', 'yes');");
 
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-struct TPage
-{
-    int status = 0;
-    QString body;
-};
-
-class TBrowser
-{
-public:
-    explicit TBrowser(QString base) : m_base(std::move(base)) {}
-
-    TPage get(const QString &page) { return send(page, nullptr); }
-    TPage post(const QString &page, const QList<std::pair<QString, QString>> &form)
-    {
-        QUrlQuery query;
-        for (const auto &[name, value] : form)
-            query.addQueryItem(name, QString::fromUtf8(QUrl::toPercentEncoding(value)));
-        const QByteArray body = query.query(QUrl::FullyEncoded).toUtf8();
-        return send(page, &body);
-    }
-    QString token(const QString &page)
-    {
-        static const QRegularExpression field(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
-        return field.match(get(page).body).captured(1);
-    }
-
-private:
-    TPage send(const QString &page, const QByteArray *form)
-    {
-        QNetworkRequest request(QUrl(m_base + page));
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *reply = nullptr;
-        if (form) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader,
-                              QStringLiteral("application/x-www-form-urlencoded"));
-            reply = m_network.post(request, *form);
-        } else {
-            reply = m_network.get(request);
-        }
-        QEventLoop wait;
-        QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-        QTimer::singleShot(20000, &wait, &QEventLoop::quit);
-        wait.exec();
-        TPage answer{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                     QString::fromUtf8(reply->readAll())};
-        reply->deleteLater();
-        return answer;
-    }
-
-    QString m_base;
-    QNetworkAccessManager m_network;
-};
-
 class EventsE2E : public ::testing::TestWithParam<TServer>
 {
 protected:
@@ -144,22 +80,10 @@ protected:
     {
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                              QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
         if (isSqlite()) {
             m_sqliteFile = m_folder.filePath(QStringLiteral("events.db"));
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                            QStringLiteral("events-fixture"));
-                db.setDatabaseName(m_sqliteFile);
-                ASSERT_TRUE(db.open());
-                QSqlQuery query(db);
-                for (const char *statement : kSqliteFixture)
-                    ASSERT_TRUE(query.exec(QString::fromUtf8(statement)));
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("events-fixture"));
+            ASSERT_NO_FATAL_FAILURE(createSqlite(m_sqliteFile, kSqliteFixture));
         } else {
             const auto found = ServerEnvironment::argsOrSkip(GetParam());
             if (!found)
@@ -176,10 +100,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_php.state() != QProcess::NotRunning) {
-            m_php.kill();
-            m_php.waitForFinished();
-        }
+        stopPhp(m_php);
         m_form.reset();
         MessageService::clearTest();
     }
@@ -263,35 +184,15 @@ protected:
 
     void generate()
     {
-        m_form->TabGenerateShow();
-        m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
-        m_form->BrowEditDestFolder->setText(site());
-        m_form->SetNodeFolder(
-            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
         m_form->chkbxBrowse->setChecked(false);
-        m_form->dxBarBtnGenerateAllClick();
-        const auto *memo =
-            m_form->ProgressForm
-                ? m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
-                : nullptr;
-        ASSERT_EQ(m_form->ProgressForm, nullptr) << (memo ? memo->toPlainText().toStdString() : "");
+        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
+        ASSERT_EQ(m_form->ProgressForm, nullptr) << consoleText(*m_form).toStdString();
     }
 
     QString startPhp()
     {
-        const QString sessions = m_folder.filePath(QStringLiteral("sessions"));
-        QDir().mkpath(sessions);
-        const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
-        m_php.start(QStringLiteral("php"),
-                    {QStringLiteral("-d"), QStringLiteral("session.save_path=") + sessions,
-                     QStringLiteral("-d"), QStringLiteral("display_errors=0"), QStringLiteral("-S"),
-                     address, QStringLiteral("-t"), site()});
-        m_php.waitForStarted();
-        const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
-        TBrowser probe(base);
-        for (int i = 0; i < 100 && probe.get(QStringLiteral("index.php")).status == 0; ++i)
-            QThread::msleep(50);
-        return base;
+        return E2eGeneration::startPhp(m_php, site(),
+                                       m_folder.filePath(QStringLiteral("sessions")));
     }
 
     int customers(const QString &where)

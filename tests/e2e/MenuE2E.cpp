@@ -9,35 +9,33 @@
 #include "app/ShowAgainMessages.h"
 #include "database/QtConnection.h"
 #include "generation/ProgressForm.h"
-#include "platform/SettingsStore.h"
 #include "tables/frmDbTree.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/e2e/E2eGeneration.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QEventLoop>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <span>
 
+using E2eGeneration::answerOf;
+using E2eGeneration::consoleText;
+using E2eGeneration::createSqlite;
+using E2eGeneration::generateAll;
+using E2eGeneration::stopPhp;
+using E2eGeneration::TPage;
+using E2eGeneration::useProgramSettings;
 using ServerEnvironment::TServer;
 
 namespace {
@@ -67,30 +65,9 @@ const char *const kMariaDbFixture[] = {
     "INSERT INTO menu_customers (name) VALUES ('Harbour Books')",
 };
 
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
-struct TPage
-{
-    int status = 0;
-    QString body;
-};
-
 TPage get(QNetworkAccessManager &network, const QString &url)
 {
-    QNetworkReply *reply = network.get(QNetworkRequest(QUrl(url)));
-    QEventLoop wait;
-    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-    QTimer::singleShot(20000, &wait, &QEventLoop::quit);
-    wait.exec();
-    TPage page{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-               QString::fromUtf8(reply->readAll())};
-    reply->deleteLater();
-    return page;
+    return answerOf(network.get(QNetworkRequest(QUrl(url))));
 }
 
 // The part of the page between two markers.
@@ -131,22 +108,10 @@ protected:
     {
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                              QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
         if (isSqlite()) {
             m_sqliteFile = m_folder.filePath(QStringLiteral("menus.db"));
-            {
-                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                            QStringLiteral("menu-fixture"));
-                db.setDatabaseName(m_sqliteFile);
-                ASSERT_TRUE(db.open());
-                QSqlQuery query(db);
-                for (const char *statement : kSqliteFixture)
-                    ASSERT_TRUE(query.exec(QString::fromUtf8(statement)));
-            }
-            QSqlDatabase::removeDatabase(QStringLiteral("menu-fixture"));
+            ASSERT_NO_FATAL_FAILURE(createSqlite(m_sqliteFile, kSqliteFixture));
         } else {
             const auto found = ServerEnvironment::argsOrSkip(GetParam());
             if (!found)
@@ -164,10 +129,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_php.state() != QProcess::NotRunning) {
-            m_php.kill();
-            m_php.waitForFinished();
-        }
+        stopPhp(m_php);
         m_form.reset();
         MessageService::clearTest();
     }
@@ -280,33 +242,12 @@ protected:
 
     void generate()
     {
-        m_form->TabGenerateShow();
-        m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
-        m_form->BrowEditDestFolder->setText(site());
-        m_form->SetNodeFolder(
-            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
         m_form->chkbxBrowse->setChecked(false);
-        m_form->dxBarBtnGenerateAllClick();
-        const auto *memo =
-            m_form->ProgressForm
-                ? m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
-                : nullptr;
-        ASSERT_EQ(m_form->ProgressForm, nullptr) << (memo ? memo->toPlainText().toStdString() : "");
+        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
+        ASSERT_EQ(m_form->ProgressForm, nullptr) << consoleText(*m_form).toStdString();
     }
 
-    QString startPhp()
-    {
-        const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
-        m_php.start(QStringLiteral("php"),
-                    {QStringLiteral("-d"), QStringLiteral("display_errors=0"), QStringLiteral("-S"),
-                     address, QStringLiteral("-t"), site()});
-        m_php.waitForStarted();
-        const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
-        QNetworkAccessManager probe;
-        for (int i = 0; i < 100 && get(probe, base + QStringLiteral("index.php")).status == 0; ++i)
-            QThread::msleep(50);
-        return base;
-    }
+    QString startPhp() { return E2eGeneration::startPhp(m_php, site(), QString()); }
 
     Database::TOpenArgs m_args;
     TQtConnection m_admin;

@@ -7,32 +7,26 @@
 #include "app/ShowAgainMessages.h"
 #include "database/QtConnection.h"
 #include "generation/ProgressForm.h"
-#include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/e2e/E2eGeneration.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QEventLoop>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkCookieJar>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QTextEdit>
-#include <QThread>
-#include <QTimer>
-#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <span>
 
+using E2eGeneration::consoleText;
+using E2eGeneration::generateAll;
+using E2eGeneration::stopPhp;
+using E2eGeneration::TBrowser;
+using E2eGeneration::TPage;
+using E2eGeneration::useProgramSettings;
 using ServerEnvironment::TServer;
 
 namespace {
@@ -59,68 +53,6 @@ const char *const kMariaDbFixture[] = {
     "CREATE VIEW gen_cities AS SELECT id, city FROM gen_customers",
 };
 
-struct TResponse
-{
-    int status = 0;
-    QString body;
-};
-
-// A browser of the generated application: one session cookie, no redirects followed.
-class TBrowser
-{
-public:
-    explicit TBrowser(const QString &base) : m_base(base) {}
-
-    TResponse get(const QString &page) { return send(page, nullptr); }
-    TResponse post(const QString &page, const QList<std::pair<QString, QString>> &form)
-    {
-        QUrlQuery query;
-        for (const auto &[name, value] : form)
-            query.addQueryItem(name, QString::fromUtf8(QUrl::toPercentEncoding(value)));
-        const QByteArray body = query.query(QUrl::FullyEncoded).toUtf8();
-        return send(page, &body);
-    }
-    QString token(const QString &page)
-    {
-        static const QRegularExpression field(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
-        return field.match(get(page).body).captured(1);
-    }
-
-private:
-    TResponse send(const QString &page, const QByteArray *form)
-    {
-        QNetworkRequest request(QUrl(m_base + page));
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *reply = nullptr;
-        if (form) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader,
-                              QStringLiteral("application/x-www-form-urlencoded"));
-            reply = m_network.post(request, *form);
-        } else {
-            reply = m_network.get(request);
-        }
-        QEventLoop wait;
-        QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-        QTimer::singleShot(20000, &wait, &QEventLoop::quit);
-        wait.exec();
-        TResponse response{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                           QString::fromUtf8(reply->readAll())};
-        reply->deleteLater();
-        return response;
-    }
-
-    QString m_base;
-    QNetworkAccessManager m_network;
-};
-
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 class ServerGenerationE2E : public ::testing::TestWithParam<TServer>
 {
 protected:
@@ -143,10 +75,7 @@ protected:
 
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                              QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
         m_form->ROOT()->NewProject(QStringLiteral("servers"));
@@ -155,10 +84,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_php.state() != QProcess::NotRunning) {
-            m_php.kill();
-            m_php.waitForFinished();
-        }
+        stopPhp(m_php);
         if (m_admin.isOpen() && !isPostgres())
             value(QStringLiteral("SELECT RELEASE_LOCK('varnisto_fixture')"));
         MessageService::clearTest();
@@ -222,30 +148,13 @@ protected:
 
     void generate()
     {
-        m_form->TabGenerateShow();
-        m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
-        m_form->BrowEditDestFolder->setText(site());
-        // The node on the PATH runs the generator and the style tools.
-        m_form->SetNodeFolder(
-            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
-        m_form->dxBarBtnGenerateAllClick();
+        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
     }
 
     QString startPhp()
     {
-        const QString sessions = m_folder.filePath(QStringLiteral("sessions"));
-        QDir().mkpath(sessions);
-        const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
-        m_php.start(QStringLiteral("php"),
-                    {QStringLiteral("-d"), QStringLiteral("session.save_path=") + sessions,
-                     QStringLiteral("-d"), QStringLiteral("display_errors=0"), QStringLiteral("-S"),
-                     address, QStringLiteral("-t"), site()});
-        m_php.waitForStarted();
-        const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
-        TBrowser probe(base);
-        for (int i = 0; i < 100 && probe.get(QStringLiteral("index.php")).status == 0; ++i)
-            QThread::msleep(50);
-        return base;
+        return E2eGeneration::startPhp(m_php, site(),
+                                       m_folder.filePath(QStringLiteral("sessions")));
     }
 
     Database::TOpenArgs m_args;
@@ -258,15 +167,6 @@ protected:
 QStringList shownTexts()
 {
     return MessageService::shownTexts();
-}
-
-// What the console of a run that did not end cleanly shows.
-QString consoleText(TMainForm &form)
-{
-    const auto *memo = form.ProgressForm
-                           ? form.ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
-                           : nullptr;
-    return memo ? memo->toPlainText() : QString();
 }
 
 } // namespace
@@ -301,7 +201,7 @@ TEST_P(ServerGenerationE2E, GeneratedApplicationListsAddsEditsAndDeletes)
     }
 
     TBrowser browser(startPhp());
-    const TResponse list = browser.get(QStringLiteral("gen_customerslist.php"));
+    const TPage list = browser.get(QStringLiteral("gen_customerslist.php"));
     EXPECT_EQ(list.status, 200);
     EXPECT_TRUE(list.body.contains(QLatin1String("Northwind Kiosk"))) << list.body.toStdString();
     EXPECT_TRUE(
@@ -309,7 +209,7 @@ TEST_P(ServerGenerationE2E, GeneratedApplicationListsAddsEditsAndDeletes)
 
     const QString count = QStringLiteral("SELECT COUNT(*) FROM ") + table();
     const QString before = value(count);
-    const TResponse added = browser.post(
+    const TPage added = browser.post(
         QStringLiteral("gen_customersadd.php"),
         {{QStringLiteral("token"), browser.token(QStringLiteral("gen_customersadd.php"))},
          {QStringLiteral("x_name"), QStringLiteral("Added & Sons")},
@@ -329,7 +229,7 @@ TEST_P(ServerGenerationE2E, GeneratedApplicationListsAddsEditsAndDeletes)
         value(QStringLiteral("SELECT city FROM ") + table() + QStringLiteral(" WHERE id = ") + id),
         QStringLiteral("Oulu"));
 
-    const TResponse forged =
+    const TPage forged =
         browser.post(QStringLiteral("gen_customersdelete.php"), {{QStringLiteral("k_id"), id}});
     EXPECT_EQ(forged.status, 403);
     EXPECT_EQ(value(count), QString::number(before.toInt() + 1));

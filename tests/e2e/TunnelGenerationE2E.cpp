@@ -8,31 +8,27 @@
 #include "app/MessageService.h"
 #include "app/ShowAgainMessages.h"
 #include "database/QtConnection.h"
-#include "platform/SettingsStore.h"
 #include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/e2e/E2eGeneration.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStandardPaths>
-#include <QTcpServer>
 #include <QTemporaryDir>
-#include <QThread>
-#include <QTimer>
-#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
 #include <span>
 
+using E2eGeneration::generateAll;
+using E2eGeneration::stopPhp;
+using E2eGeneration::TBrowser;
+using E2eGeneration::TPage;
+using E2eGeneration::useProgramSettings;
 using ServerEnvironment::TServer;
 
 namespace {
@@ -52,68 +48,6 @@ const char *const kMariaDbFixture[] = {
     "INSERT INTO tun_items (name, colour) VALUES ('Tunnel Lamp', 'Ochre')",
 };
 
-struct TResponse
-{
-    int status = 0;
-    QString body;
-};
-
-// A browser of the generated application: one session cookie, no redirects followed.
-class TBrowser
-{
-public:
-    explicit TBrowser(const QString &base) : m_base(base) {}
-
-    TResponse get(const QString &page) { return send(page, nullptr); }
-    TResponse post(const QString &page, const QList<std::pair<QString, QString>> &form)
-    {
-        QUrlQuery query;
-        for (const auto &[name, value] : form)
-            query.addQueryItem(name, QString::fromUtf8(QUrl::toPercentEncoding(value)));
-        const QByteArray body = query.query(QUrl::FullyEncoded).toUtf8();
-        return send(page, &body);
-    }
-    QString token(const QString &page)
-    {
-        static const QRegularExpression field(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
-        return field.match(get(page).body).captured(1);
-    }
-
-private:
-    TResponse send(const QString &page, const QByteArray *form)
-    {
-        QNetworkRequest request(QUrl(m_base + page));
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                             QNetworkRequest::ManualRedirectPolicy);
-        QNetworkReply *reply = nullptr;
-        if (form) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader,
-                              QStringLiteral("application/x-www-form-urlencoded"));
-            reply = m_network.post(request, *form);
-        } else {
-            reply = m_network.get(request);
-        }
-        QEventLoop wait;
-        QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
-        QTimer::singleShot(20000, &wait, &QEventLoop::quit);
-        wait.exec();
-        TResponse response{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-                           QString::fromUtf8(reply->readAll())};
-        reply->deleteLater();
-        return response;
-    }
-
-    QString m_base;
-    QNetworkAccessManager m_network;
-};
-
-int freePort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
-
 class TunnelGenerationE2E : public ::testing::TestWithParam<TServer>
 {
 protected:
@@ -130,10 +64,7 @@ protected:
         ASSERT_TRUE(m_tunnel.started());
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
-        TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                              QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
         m_form->ROOT()->NewProject(QStringLiteral("tunnel"));
@@ -143,10 +74,7 @@ protected:
 
     void TearDown() override
     {
-        if (m_php.state() != QProcess::NotRunning) {
-            m_php.kill();
-            m_php.waitForFinished();
-        }
+        stopPhp(m_php);
         if (m_admin.isOpen()) {
             QSqlQuery q(m_admin.database());
             q.exec(isPostgres() ? QStringLiteral("DROP SCHEMA IF EXISTS tun_e2e CASCADE")
@@ -184,29 +112,13 @@ protected:
     void generate()
     {
         MessageService::clearTest();
-        m_form->TabGenerateShow();
-        m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
-        m_form->BrowEditDestFolder->setText(site());
-        m_form->SetNodeFolder(
-            QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
-        m_form->dxBarBtnGenerateAllClick();
+        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
     }
 
     QString startPhp()
     {
-        const QString sessions = m_folder.filePath(QStringLiteral("sessions"));
-        QDir().mkpath(sessions);
-        const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
-        m_php.start(QStringLiteral("php"),
-                    {QStringLiteral("-d"), QStringLiteral("session.save_path=") + sessions,
-                     QStringLiteral("-d"), QStringLiteral("display_errors=0"), QStringLiteral("-S"),
-                     address, QStringLiteral("-t"), site()});
-        m_php.waitForStarted();
-        const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
-        TBrowser probe(base);
-        for (int i = 0; i < 100 && probe.get(QStringLiteral("index.php")).status == 0; ++i)
-            QThread::msleep(50);
-        return base;
+        return E2eGeneration::startPhp(m_php, site(),
+                                       m_folder.filePath(QStringLiteral("sessions")));
     }
 
     Database::TOpenArgs m_args;
@@ -231,7 +143,7 @@ TEST_P(TunnelGenerationE2E, GeneratesAndFollowsADroppedColumn)
     ASSERT_TRUE(QFileInfo::exists(QDir(site()).filePath(QStringLiteral("tun_itemslist.php"))))
         << MessageService::shownTexts().join('\n').toStdString();
     TBrowser browser(startPhp());
-    TResponse list = browser.get(QStringLiteral("tun_itemslist.php"));
+    TPage list = browser.get(QStringLiteral("tun_itemslist.php"));
     EXPECT_EQ(list.status, 200);
     EXPECT_TRUE(list.body.contains(QLatin1String("Tunnel Lamp"))) << list.body.toStdString();
     EXPECT_TRUE(list.body.contains(QLatin1String("Ochre")));

@@ -7,6 +7,7 @@
 #include "platform/BandHeader.h"
 #include "platform/BandedTreeGrid.h"
 #include "platform/SettingsStore.h"
+#include "tests/fields/FieldsTestSupport.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
@@ -35,17 +36,7 @@ namespace {
 class FieldGridTest : public TMainWindowTest
 {
 protected:
-    void open(Model::ProjectBuilder &builder)
-    {
-        builder.project()->database()->SetDbName(QStringLiteral("shop"));
-        builder.project()->database()->SetDbType(QStringLiteral("SQLITE"));
-        auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
-        root->adoptProject(builder.build());
-        form->SetPROJECT(root->Project());
-        form->SetDatabaseName(QStringLiteral("shop"));
-        form->TabDatabaseShow();
-        form->BrowseData();
-    }
+    void open(Model::ProjectBuilder &builder) { FieldsTestSupport::openShop(*form, builder); }
 
     // A real SQLite database, read by the model's connection as the Database tab does it.
     void connectSqlite(const QStringList &statements)

@@ -9,7 +9,9 @@
 #include "platform/BandedTreeGrid.h"
 #include "platform/PropertyGrid.h"
 #include "settings/frmSetting.h"
+#include "tests/fields/FieldsTestSupport.h"
 #include "tests/main/MainWindowFixture.h"
+#include "tests/main/ModalAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -24,31 +26,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Runs `answer` on the modal dialog of type T once the command under test has opened it.
-template<class T>
-class TModalAnswer
-{
-public:
-    explicit TModalAnswer(std::function<void(T &)> answer) : m_answer(std::move(answer))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = true;
-            m_answer(*dialog);
-        });
-        m_timer.start(10);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(T &)> m_answer;
-    QTimer m_timer;
-    bool m_seen = false;
-};
 
 class LookupPanelTest : public TMainWindowTest
 {
@@ -85,17 +62,7 @@ protected:
         city->SetEditTag(QStringLiteral("SELECT"));
     }
 
-    void open()
-    {
-        builder.project()->database()->SetDbName(QStringLiteral("shop"));
-        builder.project()->database()->SetDbType(QStringLiteral("SQLITE"));
-        auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
-        root->adoptProject(builder.build());
-        form->SetPROJECT(root->Project());
-        form->SetDatabaseName(QStringLiteral("shop"));
-        form->TabDatabaseShow();
-        form->BrowseData();
-    }
+    void open() { FieldsTestSupport::openShop(*form, builder); }
 
     void select(const QString &object, const QString &field)
     {

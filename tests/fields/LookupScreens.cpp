@@ -10,6 +10,7 @@
 #include "model/Root.h"
 #include "platform/PropertyGrid.h"
 #include "settings/frmSetting.h"
+#include "tests/fields/FieldsTestSupport.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
@@ -84,14 +85,7 @@ TEST_F(LookupScreens, PanelAndDialogs)
     city->SetFilterField1(QStringLiteral("Country"));
     city->SetEditTag(QStringLiteral("SELECT"));
     city->SetLinkTable(QStringLiteral("customers"));
-    builder.project()->database()->SetDbName(QStringLiteral("shop"));
-    builder.project()->database()->SetDbType(QStringLiteral("SQLITE"));
-    auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
-    root->adoptProject(builder.build());
-    form->SetPROJECT(root->Project());
-    form->SetDatabaseName(QStringLiteral("shop"));
-    form->TabDatabaseShow();
-    form->BrowseData();
+    FieldsTestSupport::openShop(*form, builder);
     form->PROJECT()->Database()->Tables()->SetCurrent(QStringLiteral("orders"));
     form->LoadFieldGrid(QStringLiteral("orders"), true);
     form->PROJECT()

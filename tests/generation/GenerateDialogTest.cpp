@@ -9,6 +9,7 @@
 #include "generation/ProgressForm.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
+#include "tests/main/ModalAnswer.h"
 #include "tests/main/TestEnvironment.h"
 
 #include <QAction>
@@ -144,28 +145,7 @@ protected:
 };
 
 // Runs `answer` on the Generate dialog once the command under test has opened it modally.
-class TDialogAnswer
-{
-public:
-    explicit TDialogAnswer(std::function<void(TfrmGenerate &)> answer) : m_answer(std::move(answer))
-    {
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto *dialog = qobject_cast<TfrmGenerate *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            m_timer.stop();
-            m_seen = true;
-            m_answer(*dialog);
-        });
-        m_timer.start(10);
-    }
-    bool seen() const { return m_seen; }
-
-private:
-    std::function<void(TfrmGenerate &)> m_answer;
-    QTimer m_timer;
-    bool m_seen = false;
-};
+using TDialogAnswer = TModalAnswer<TfrmGenerate>;
 
 struct TParentCase
 {

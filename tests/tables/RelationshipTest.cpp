@@ -23,6 +23,22 @@ using namespace Tables;
 constexpr int adInteger = 3;
 constexpr int adVarWChar = 202;
 
+// The project saved as a project file and read back; null, the failure reported, when either
+// step fails.
+std::shared_ptr<Model::Project> savedAndRead(const Model::Project &project)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("shop.qrx");
+    const QString saved =
+        Model::ProjectFile::save(project, Model::ProjectFile::Kind::Project, path);
+    EXPECT_EQ(saved, QString());
+    if (!saved.isEmpty())
+        return nullptr;
+    const auto read = Model::ProjectFile::read(path);
+    EXPECT_EQ(read.error, QString());
+    return read.error.isEmpty() ? read.project : nullptr;
+}
+
 // customers(id, name) -> orders(id, customer, total) -> details(id, order_id, qty);
 // employees(id, ReportsTo) -> employees; a crosstab report "sales_xtab".
 std::shared_ptr<Model::Project> shop()
@@ -197,13 +213,8 @@ TEST(RelationshipTest, MovesSwapSeqKeepFocusAndSurviveAReopen)
     EXPECT_EQ(grid.rows()[0].Seq, 1);
     EXPECT_EQ(grid.rows()[1].Seq, 2);
 
-    QTemporaryDir folder;
-    const QString path = folder.filePath("shop.qrx");
-    ASSERT_EQ(Model::ProjectFile::save(*project, Model::ProjectFile::Kind::Project, path),
-              QString());
-    const auto read = Model::ProjectFile::read(path);
-    ASSERT_EQ(read.error, QString());
-    const auto reopened = read.project;
+    const auto reopened = savedAndRead(*project);
+    ASSERT_TRUE(reopened);
     const auto rows = relationshipRowsOf(*reopened, "orders", nullptr);
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].MasterTable, "orders");
@@ -422,13 +433,8 @@ TEST(RelationshipTest, RenameMovesEndsAndDeleteRemovesThem)
     relate(*project, "orders", "details", {"id"}, {"order_id"});
     ASSERT_TRUE(project->database()->tables()->Rename("customers", "clients"));
     EXPECT_TRUE(project->RelationshipByTables("clients", "orders"));
-    QTemporaryDir folder;
-    const QString path = folder.filePath("shop.qrx");
-    ASSERT_EQ(Model::ProjectFile::save(*project, Model::ProjectFile::Kind::Project, path),
-              QString());
-    const auto read = Model::ProjectFile::read(path);
-    ASSERT_EQ(read.error, QString());
-    const auto reopened = read.project;
+    const auto reopened = savedAndRead(*project);
+    ASSERT_TRUE(reopened);
     EXPECT_EQ(describe(*reopened),
               (QStringList{"clients>orders 000 id=customer", "orders>details 000 id=order_id"}));
     ASSERT_TRUE(project->database()->tables()->Delete("orders"));

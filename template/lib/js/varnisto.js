@@ -296,6 +296,25 @@
         }, 150);
     }
 
+    // Bootstrap ignores 'hide' while a modal is still in a transition (opening, or its backdrop
+    // fading in), so the close is tried again until the modal has settled.
+    function closeModal($, modal) {
+        if (!$ || !$.fn || !$.fn.modal) {
+            return;
+        }
+        var instance = $(modal).data('bs.modal');
+        if (!instance || !instance._isShown) {
+            return;
+        }
+        if (instance._isTransitioning) {
+            window.setTimeout(function () {
+                closeModal($, modal);
+            }, 50);
+            return;
+        }
+        $(modal).modal('hide');
+    }
+
     // "Add new" opens the lookup's modal; its Add button posts the modal's inputs with the
     // form's token, and the new option is added to the control and chosen.
     function addOption(event) {
@@ -339,17 +358,7 @@
                         input.value = '';
                     });
                     alert.classList.add('d-none');
-                    if ($ && $.fn && $.fn.modal) {
-                        // A modal still opening ignores 'hide'; it is closed once it is shown.
-                        var opening = $(modal).data('bs.modal') && $(modal).data('bs.modal')._isTransitioning;
-                        if (opening) {
-                            $(modal).one('shown.bs.modal', function () {
-                                $(modal).modal('hide');
-                            });
-                        } else {
-                            $(modal).modal('hide');
-                        }
-                    }
+                    closeModal($, modal);
                     return;
                 }
                 Object.keys(answer.errors || {}).forEach(function (name) {

@@ -1,0 +1,140 @@
+#include "tests/e2e/E2eGeneration.h"
+
+#include "app/MainForm.h"
+#include "generation/ProgressForm.h"
+#include "platform/SettingsStore.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTextEdit>
+#include <QThread>
+#include <QTimer>
+#include <QUrlQuery>
+
+#include <gtest/gtest.h>
+
+namespace E2eGeneration {
+
+TPage answerOf(QNetworkReply *reply)
+{
+    QEventLoop wait;
+    QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(20000, &wait, &QEventLoop::quit);
+    wait.exec();
+    TPage page{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+               QString::fromUtf8(reply->readAll())};
+    reply->deleteLater();
+    return page;
+}
+
+TPage TBrowser::post(const QString &page, const QList<std::pair<QString, QString>> &form)
+{
+    QUrlQuery query;
+    for (const auto &[name, value] : form)
+        query.addQueryItem(name, QString::fromUtf8(QUrl::toPercentEncoding(value)));
+    const QByteArray body = query.query(QUrl::FullyEncoded).toUtf8();
+    return send(page, &body);
+}
+
+QString TBrowser::token(const QString &page)
+{
+    static const QRegularExpression field(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
+    return field.match(get(page).body).captured(1);
+}
+
+TPage TBrowser::send(const QString &page, const QByteArray *form)
+{
+    QNetworkRequest request(QUrl(m_base + page));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    if (!form)
+        return answerOf(m_network.get(request));
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QStringLiteral("application/x-www-form-urlencoded"));
+    return answerOf(m_network.post(request, *form));
+}
+
+int freePort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+void useProgramSettings(const QString &folder, const QString &gitFolder)
+{
+    TSettingsStore::setProgramFile(QDir(folder).filePath(QStringLiteral("17.0.ini")));
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                          QStringLiteral("GitPath"), gitFolder);
+}
+
+void createSqlite(const QString &file, std::span<const char *const> statements)
+{
+    const QString connection = QStringLiteral("e2e-sqlite-fixture");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery query(db);
+        for (const char *statement : statements)
+            ASSERT_TRUE(query.exec(QString::fromUtf8(statement))) << statement;
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void generateAll(TMainForm &form, const QString &templateFile, const QString &site)
+{
+    form.TabGenerateShow();
+    form.TemplateFileOpenEdit->setText(templateFile);
+    form.BrowEditDestFolder->setText(site);
+    // The node on the PATH runs the generator and the style tools.
+    form.SetNodeFolder(
+        QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
+    form.dxBarBtnGenerateAllClick();
+}
+
+QString consoleText(TMainForm &form)
+{
+    const auto *memo = form.ProgressForm
+                           ? form.ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
+                           : nullptr;
+    return memo ? memo->toPlainText() : QString();
+}
+
+QString startPhp(QProcess &php, const QString &site, const QString &sessions)
+{
+    QStringList arguments;
+    if (!sessions.isEmpty()) {
+        QDir().mkpath(sessions);
+        arguments << QStringLiteral("-d") << QStringLiteral("session.save_path=") + sessions;
+    }
+    const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    arguments << QStringLiteral("-d") << QStringLiteral("display_errors=0") << QStringLiteral("-S")
+              << address << QStringLiteral("-t") << site;
+    php.start(QStringLiteral("php"), arguments);
+    php.waitForStarted();
+    const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
+    TBrowser probe(base);
+    for (int i = 0; i < 100 && probe.get(QStringLiteral("index.php")).status == 0; ++i)
+        QThread::msleep(50);
+    return base;
+}
+
+void stopPhp(QProcess &php)
+{
+    if (php.state() != QProcess::NotRunning) {
+        php.kill();
+        php.waitForFinished();
+    }
+}
+
+} // namespace E2eGeneration

@@ -1,0 +1,65 @@
+#pragma once
+
+// The steps the end-to-end tests of the program share: the program's settings for a test,
+// Generate All through the main window, php -S serving the generated site, and a browser of
+// its pages.
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QString>
+
+#include <span>
+#include <utility>
+
+class QNetworkReply;
+class QProcess;
+class TMainForm;
+
+namespace E2eGeneration {
+
+struct TPage
+{
+    int status = 0;
+    QString body;
+};
+
+// The reply's status and body once it has finished (or after 20 s); the reply is let go.
+TPage answerOf(QNetworkReply *reply);
+
+// A browser of the generated application: one session cookie, no redirects followed.
+class TBrowser
+{
+public:
+    explicit TBrowser(QString base) : m_base(std::move(base)) {}
+
+    TPage get(const QString &page) { return send(page, nullptr); }
+    TPage post(const QString &page, const QList<std::pair<QString, QString>> &form);
+    // The form token of the page's form.
+    QString token(const QString &page);
+
+private:
+    TPage send(const QString &page, const QByteArray *form);
+
+    QString m_base;
+    QNetworkAccessManager m_network;
+};
+
+int freePort();
+
+// The program's settings file kept in `folder`; git is looked for in `gitFolder`.
+void useProgramSettings(const QString &folder, const QString &gitFolder);
+
+// A SQLite database file made by the statements.
+void createSqlite(const QString &file, std::span<const char *const> statements);
+
+// Generate All into `site` with `templateFile`, the node on the PATH running the generator.
+void generateAll(TMainForm &form, const QString &templateFile, const QString &site);
+
+// What the console of a run that did not end cleanly shows.
+QString consoleText(TMainForm &form);
+
+// php -S serving `site` on a free port, its sessions in `sessions` (PHP's own place when
+// empty); returns the base URL once index.php answers.
+QString startPhp(QProcess &php, const QString &site, const QString &sessions);
+void stopPhp(QProcess &php);
+
+} // namespace E2eGeneration
