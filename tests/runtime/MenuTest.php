@@ -86,6 +86,30 @@ final class MenuTest extends TestCase
         self::assertStringContainsString('<a class="nav-link" href="https://example.org/">Site</a>', $html);
     }
 
+    public function testTheStartPagesMenuHidesFromVisitorsAsTheSidebarDoes(): void
+    {
+        $database = sys_get_temp_dir() . '/varnisto-menu-index-' . bin2hex(random_bytes(6)) . '.db';
+        $app = AppFixture::create(
+            ['type' => 'sqlite', 'dsn' => 'sqlite:' . $database, 'user' => null, 'password' => null, 'schemas' => []],
+            [], ['menu' => self::tree(), 'security' => ['mode' => 'Static']]);
+        $server = new HttpServer($app->root);
+        try {
+            $response = $server->get('index.php');
+            self::assertSame(200, $response['status']);
+            $list = \substr($response['body'], (int)\strpos($response['body'], 'varnisto-menu'));
+            foreach (['Customers', 'Help'] as $shown) {
+                self::assertStringContainsString('>' . $shown . '<', $list);
+            }
+            foreach (['Reports', 'Sales', 'Shop', 'Orders', 'Lines', 'About', 'Site'] as $hidden) {
+                self::assertStringNotContainsString('>' . $hidden . '<', $list);
+            }
+        } finally {
+            $server->stop();
+            $app->remove();
+            @unlink($database);
+        }
+    }
+
     public function testVisitorsSeeOnlyTheAnonymousItems(): void
     {
         $menu = new Menu(self::tree(), null, true);

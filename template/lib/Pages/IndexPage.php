@@ -14,7 +14,12 @@ final class IndexPage extends Page
             $this->redirect($start);
             return;
         }
-        $this->render('index', ['menu' => (array)$this->app->app['menu']], (string)$this->app->app['name']);
+        $menu = (array)$this->app->app['menu'];
+        // The same visitor rule as the layout's menu: nobody is logged in on a page of its own.
+        if (\Varnisto\Menu::hidesFromVisitors($this->app->app)) {
+            $menu = \Varnisto\Menu::anonymousOnly($menu);
+        }
+        $this->render('index', ['menu' => $menu], (string)$this->app->app['name']);
     }
 
 }
