@@ -92,9 +92,17 @@ void TMainFormObjects::wireObjectTree() const
                                if (state->restoringSelection)
                                    return;
                                if (!self->TreeView1Changing(current)) {
-                                   state->restoringSelection = true;
-                                   self->TreeView1()->setCurrentItem(state->selected);
-                                   state->restoringSelection = false;
+                                   self->restoreTreeSelection();
+                                   // A click selects its row after the current item changed, so
+                                   // the refused row is taken back once more when the click is
+                                   // done.
+                                   QTimer::singleShot(0, self, [self] {
+                                       self->guard([=] {
+                                           if (self->TreeView1()->currentItem() ==
+                                               self->objectTree()->selected)
+                                               self->restoreTreeSelection();
+                                       });
+                                   });
                                    return;
                                }
                                state->previous = state->selected;
@@ -511,6 +519,19 @@ void TMainFormObjects::focusFieldRow(const KTVTablePtr &table, const QString &fi
     const QModelIndex index = rows->index(found, 0);
     mainForm().tlFields->setCurrentIndex(index);
     mainForm().tlFieldsFocusedNodeChanged(index);
+}
+
+void TMainFormObjects::restoreTreeSelection()
+{
+    const auto state = objectTree();
+    QTreeWidget *tree = TreeView1();
+    if (!tree || !state->selected)
+        return;
+    state->restoringSelection = true;
+    tree->setCurrentItem(state->selected);
+    tree->clearSelection();
+    state->selected->setSelected(true);
+    state->restoringSelection = false;
 }
 
 bool TMainFormObjects::TreeView1Changing(QTreeWidgetItem *node)

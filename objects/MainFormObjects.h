@@ -38,6 +38,7 @@ public:
     bool IsRootOrObjectSelected() const;
     void dxBarBtnShowLoadedTablesOnlyClick(bool checked);
     bool TreeView1Changing(QTreeWidgetItem *node);
+    void restoreTreeSelection();
     void TreeView1Change(QTreeWidgetItem *node);
     void TreeView1Click();
     void TreeView1MouseUp(Qt::MouseButton button, const QPoint &pos);

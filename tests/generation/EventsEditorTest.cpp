@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -289,6 +290,25 @@ TEST_F(EventsEditorTest, BusyFlagHoldsTheObjectTree)
     form->smEvent->setProperty("tag", 0);
     selectObject(QStringLiteral("orders"));
     EXPECT_EQ(form->PROJECT()->Database()->Tables()->CurrentName(), QStringLiteral("orders"));
+}
+
+// Catches a click on another object that the busy flag refuses but whose highlight stays: the
+// tree must go on showing the object whose code is being stored.
+TEST_F(EventsEditorTest, BusyFlagKeepsTheTreesHighlightOnAClick)
+{
+    selectCustomersLeaf();
+    QTreeWidget *tree = form->TreeView1();
+    QTreeWidgetItem *customers = objectNode(QStringLiteral("customers"));
+    QTreeWidgetItem *orders = objectNode(QStringLiteral("orders"));
+    form->show();
+    tree->scrollToItem(orders);
+    form->smEvent->setProperty("tag", 1);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(orders).center());
+    QCoreApplication::processEvents();
+    form->smEvent->setProperty("tag", 0);
+    EXPECT_EQ(form->PROJECT()->Database()->Tables()->CurrentName(), QStringLiteral("customers"));
+    EXPECT_EQ(tree->currentItem(), customers);
+    EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem *>{customers});
 }
 
 // Catches completion offering fields that do not begin with the word (or "_" and the word), or
