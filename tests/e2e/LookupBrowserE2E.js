@@ -118,6 +118,11 @@ async function main() {
             await page.click('[data-add-option="x_' + param(orders, 'CustomerID') + '_add"]');
             const modal = customer + '_add';
             await page.waitForSelector(modal + '.show', { visible: true });
+            // Bootstrap focuses the modal itself when its opening ends; typing before then loses keys.
+            await page.waitForFunction((s) => {
+                const instance = window.jQuery(s).data('bs.modal');
+                return instance && instance._isShown && !instance._isTransitioning;
+            }, {}, modal);
             await page.type(modal + ' [data-name="x_CompanyName"]', 'Modal & Co');
             await page.type(modal + ' [data-name="x_City"]', 'Oulu');
             await shot(page, 'lookup-add-option-modal.png');
