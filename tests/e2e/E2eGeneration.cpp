@@ -1,6 +1,8 @@
 #include "tests/e2e/E2eGeneration.h"
 
+#include "app/KTV.h"
 #include "app/MainForm.h"
+#include "database/ProviderOptions.h"
 #include "generation/ProgressForm.h"
 #include "platform/SettingsStore.h"
 
@@ -135,6 +137,28 @@ void stopPhp(QProcess &php)
         php.kill();
         php.waitForFinished();
     }
+}
+
+KTVConnectValues directConnection(const QString &name, const QString &sqliteFile,
+                                  const Database::TOpenArgs &args, const QString &dbType,
+                                  const QString &schema)
+{
+    KTVConnectValues values;
+    values.dbConnectMethod = QStringLiteral("DIRECT");
+    if (!sqliteFile.isEmpty()) {
+        values.dbType = QStringLiteral("SQLITE");
+        values.dbName = name;
+        values.dbPhyPath = sqliteFile;
+        return values;
+    }
+    values.dbType = dbType;
+    values.dbHost = args.Server;
+    values.dbPort = args.Port;
+    values.dbUID = args.Username;
+    values.dbPWD = args.Password;
+    values.dbName = args.Database;
+    values.dbSchema = schema;
+    return values;
 }
 
 } // namespace E2eGeneration

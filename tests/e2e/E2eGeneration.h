@@ -10,6 +10,10 @@
 #include <span>
 #include <utility>
 
+struct KTVConnectValues;
+namespace Database {
+struct TOpenArgs;
+}
 class QNetworkReply;
 class QProcess;
 class TMainForm;
@@ -61,5 +65,11 @@ QString consoleText(TMainForm &form);
 // empty); returns the base URL once index.php answers.
 QString startPhp(QProcess &php, const QString &site, const QString &sessions);
 void stopPhp(QProcess &php);
+
+// A direct connection: to the SQLite file when `sqliteFile` is given, else to the server of
+// `args` as `dbType` ("PostgreSQL", "MySQL") in `schema`.
+KTVConnectValues directConnection(const QString &name, const QString &sqliteFile,
+                                  const Database::TOpenArgs &args, const QString &dbType,
+                                  const QString &schema);
 
 } // namespace E2eGeneration

@@ -32,6 +32,7 @@
 
 using E2eGeneration::consoleText;
 using E2eGeneration::createSqlite;
+using E2eGeneration::directConnection;
 using E2eGeneration::generateAll;
 using E2eGeneration::stopPhp;
 using E2eGeneration::TBrowser;
@@ -109,21 +110,9 @@ protected:
 
     void connectProject()
     {
-        KTVConnectValues values;
-        values.dbConnectMethod = QStringLiteral("DIRECT");
-        if (isSqlite()) {
-            values.dbType = QStringLiteral("SQLITE");
-            values.dbName = QStringLiteral("events");
-            values.dbPhyPath = m_sqliteFile;
-        } else {
-            values.dbType = QStringLiteral("PostgreSQL");
-            values.dbHost = m_args.Server;
-            values.dbPort = m_args.Port;
-            values.dbUID = m_args.Username;
-            values.dbPWD = m_args.Password;
-            values.dbName = m_args.Database;
-            values.dbSchema = QStringLiteral("evt_e2e");
-        }
+        const KTVConnectValues values =
+            directConnection(QStringLiteral("events"), isSqlite() ? m_sqliteFile : QString(),
+                             m_args, QStringLiteral("PostgreSQL"), QStringLiteral("evt_e2e"));
         KTV &root = *m_form->ROOT();
         root.Connect(values);
         ASSERT_EQ(root.Project()->LastError(), QString());

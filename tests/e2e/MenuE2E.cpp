@@ -32,6 +32,7 @@
 using E2eGeneration::answerOf;
 using E2eGeneration::consoleText;
 using E2eGeneration::createSqlite;
+using E2eGeneration::directConnection;
 using E2eGeneration::generateAll;
 using E2eGeneration::stopPhp;
 using E2eGeneration::TPage;
@@ -139,21 +140,10 @@ protected:
 
     void connectProject()
     {
-        KTVConnectValues values;
-        values.dbConnectMethod = QStringLiteral("DIRECT");
-        if (isSqlite()) {
-            values.dbType = QStringLiteral("SQLITE");
-            values.dbName = QStringLiteral("menus");
-            values.dbPhyPath = m_sqliteFile;
-        } else {
-            values.dbType = isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL");
-            values.dbHost = m_args.Server;
-            values.dbPort = m_args.Port;
-            values.dbUID = m_args.Username;
-            values.dbPWD = m_args.Password;
-            values.dbName = m_args.Database;
-            values.dbSchema = isPostgres() ? QStringLiteral("menu_e2e") : QString();
-        }
+        const KTVConnectValues values =
+            directConnection(QStringLiteral("menus"), isSqlite() ? m_sqliteFile : QString(), m_args,
+                             isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"),
+                             isPostgres() ? QStringLiteral("menu_e2e") : QString());
         KTV &root = *m_form->ROOT();
         root.Connect(values);
         ASSERT_EQ(root.Project()->LastError(), QString());

@@ -58,8 +58,8 @@ class LookupScreens : public TMainWindowTest
 // Not a check: writes the pictures that are looked at by eye.
 TEST_F(LookupScreens, PanelAndDialogs)
 {
-    if (screensFolder().isEmpty())
-        GTEST_SKIP() << "VARNISTO_SCREENS_DIR is not set";
+    // A picture program, run by hand: without a folder there is nothing to write to.
+    ASSERT_FALSE(screensFolder().isEmpty()) << "set VARNISTO_SCREENS_DIR to the pictures' folder";
     Model::ProjectBuilder builder;
     auto customers = builder.addTable(QStringLiteral("customers"));
     builder.addField(*customers, QStringLiteral("CustomerID"), 3);
