@@ -120,6 +120,9 @@ QString startPhp(QProcess &php, const QString &site, const QString &sessions)
         arguments << QStringLiteral("-d") << QStringLiteral("session.save_path=") + sessions;
     }
     const QString address = QStringLiteral("127.0.0.1:%1").arg(freePort());
+    // php -S keeps compiled files in OPcache and looks at a file's time only every two seconds:
+    // a site generated again at once would still run its old descriptions.
+    arguments << QStringLiteral("-d") << QStringLiteral("opcache.revalidate_freq=0");
     arguments << QStringLiteral("-d") << QStringLiteral("display_errors=0") << QStringLiteral("-S")
               << address << QStringLiteral("-t") << site;
     php.start(QStringLiteral("php"), arguments);
