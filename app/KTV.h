@@ -799,6 +799,45 @@ public:
 };
 using KTVMenusPtr = std::shared_ptr<KTVMenus>;
 
+// The phrases of all languages. A phrase is addressed by a language id (a language file's
+// "id") and a place; getters give the empty text when there is none, and setting the empty
+// text removes the phrase. Has... is true when some language has a phrase with that tag;
+// Reset... removes every phrase with that tag in all languages.
+class KTVLanguage
+{
+public:
+    virtual ~KTVLanguage() = default;
+
+    virtual QString SitePhrase(const QString &langId, const QString &tag) const = 0;
+    virtual void SetSitePhrase(const QString &langId, const QString &tag, const QString &text) = 0;
+    virtual QString MenuPhrase(const QString &langId, int menuItemId, const QString &tag) const = 0;
+    virtual void SetMenuPhrase(const QString &langId, int menuItemId, const QString &tag,
+                               const QString &text) = 0;
+    virtual QString TablePhrase(const QString &langId, const QString &table,
+                                const QString &tag) const = 0;
+    virtual void SetTablePhrase(const QString &langId, const QString &table, const QString &tag,
+                                const QString &text) = 0;
+    virtual QString ChartPhrase(const QString &langId, const QString &table, const QString &chart,
+                                const QString &tag) const = 0;
+    virtual void SetChartPhrase(const QString &langId, const QString &table, const QString &chart,
+                                const QString &tag, const QString &text) = 0;
+    virtual QString FieldPhrase(const QString &langId, const QString &table, const QString &field,
+                                const QString &tag) const = 0;
+    virtual void SetFieldPhrase(const QString &langId, const QString &table, const QString &field,
+                                const QString &tag, const QString &text) = 0;
+    virtual bool HasSitePhrases(const QString &tag) const = 0;
+    virtual bool HasMenuPhrases(const QString &tag) const = 0;
+    virtual bool HasTablePhrases(const QString &tag) const = 0;
+    virtual bool HasChartPhrases(const QString &tag) const = 0;
+    virtual bool HasFieldPhrases(const QString &tag) const = 0;
+    virtual void ResetSitePhrases(const QString &tag) = 0;
+    virtual void ResetMenuPhrases(const QString &tag) = 0;
+    virtual void ResetTablePhrases(const QString &tag) = 0;
+    virtual void ResetChartPhrases(const QString &tag) = 0;
+    virtual void ResetFieldPhrases(const QString &tag) = 0;
+};
+using KTVLanguagePtr = std::shared_ptr<KTVLanguage>;
+
 // The values of KTVProject::AddMenuItem and UpdateMenuItem, in their fixed order.
 struct KTVMenuItemValues
 {
@@ -819,6 +858,53 @@ struct KTVMenuItemValues
     bool navbar = false;
 };
 
+// A linked database: a further database whose tables the project uses as linked tables.
+// Changes go through KTV::UpdateLinkDatabase.
+class KTVLinkDatabase
+{
+public:
+    virtual ~KTVLinkDatabase() = default;
+
+    // Assigned by the model; stable.
+    virtual QString DbID() const = 0;
+    // A safe identifier, unique in the project: the connection's name in generated code.
+    virtual QString DbVar() const = 0;
+    virtual QString DbName() const = 0;
+    // "MySQL", "PostgreSQL", "Microsoft SQL Server", "Oracle", "SQLITE", or a stored "ACCESS",
+    // "ODBC" or "CONNECTIONSTRING".
+    virtual QString DbType() const = 0;
+    virtual QString DbPath() const = 0;
+    virtual QString DbPhyPath() const = 0;
+    virtual QString DbConnectMethod() const = 0;
+    virtual QString URL() const = 0;
+    virtual QString DbHost() const = 0;
+    virtual QString DbPort() const = 0;
+    virtual QString DbUID() const = 0;
+    virtual QString DbPWD() const = 0;
+    virtual QString DbConnStr() const = 0;
+    virtual QString DbProvider() const = 0;
+    virtual QString DbSchema() const = 0;
+    virtual QString DbSslCaCert() const = 0;
+    virtual QString DbSslCert() const = 0;
+    virtual QString DbSslCipherList() const = 0;
+    virtual QString DbSslKey() const = 0;
+    virtual QString DbSslMode() const = 0;
+};
+using KTVLinkDatabasePtr = std::shared_ptr<KTVLinkDatabase>;
+
+// The project's linked databases in a stable order (the order they were added), 1-based.
+class KTVDatabases
+{
+public:
+    virtual ~KTVDatabases() = default;
+
+    virtual int Count() const = 0;
+    virtual KTVLinkDatabasePtr Item(int i) const = 0;
+    // By identifier, or null.
+    virtual KTVLinkDatabasePtr ItemByID(const QString &dbId) const = 0;
+};
+using KTVDatabasesPtr = std::shared_ptr<KTVDatabases>;
+
 class KTVProject
 {
 public:
@@ -834,6 +920,8 @@ public:
     virtual void SetProjectID(const QString &id) = 0;
     // The main database; null exactly when KTV::DatabaseCount() is 0.
     virtual KTVDatabasePtr Database() const = 0;
+    // The linked databases; never null.
+    virtual KTVDatabasesPtr LinkDatabases() const = 0;
     // Entry i of the last KTV::GetHistory; null outside 1..n.
     virtual KTVHistoryEntryPtr HistoryEntry(int i) const = 0;
     virtual QString SyncReportFile() const = 0;
@@ -844,6 +932,8 @@ public:
     virtual KTVOtherFilesPtr OtherFiles() const = 0;
     // The project's extensions; "extension X is enabled" is Item(X) not null and Enabled().
     virtual KTVExtensionsPtr Extensions() const = 0;
+    // The phrases of all languages.
+    virtual KTVLanguagePtr Language() const = 0;
     // Where CreateGenerationScript sends its lines; an empty sink means none. Run-time.
     virtual void SetConsoleWindow(KTVLineSink sink) = 0;
 
@@ -995,10 +1085,40 @@ public:
     virtual int CompareTable(const QString &name) = 0;
     // Re-reads one table or view of the main database; throws KTVError on failure.
     virtual void SynchronizeTable(const QString &name) = 0;
+    // Re-reads one linked table from its linked database. When its source cannot be read the
+    // table keeps its fields and gets an ErrorText; throws KTVError for an unknown name.
+    virtual void SynchronizeLinkTable(const QString &name) = 0;
+    // LE (project): adds a linked database (its connection is not tried here); gives its DbID,
+    // empty when nothing was added.
+    virtual QString AddLinkDatabase(const KTVConnectValues &values) = 0;
+    // LE (project): replaces that linked database's connection values.
+    virtual bool UpdateLinkDatabase(const QString &dbId, const KTVConnectValues &values) = 0;
+    // LE (project): removes it; refused while a linked table uses it.
+    virtual bool RemoveLinkDatabase(const QString &dbId) = 0;
+    // Adds a "LINKTABLE" object named linkedName that reads tableName of that linked database.
+    // Throws KTVError when the name is taken, the database is unknown or the table cannot be
+    // read.
+    virtual void AddLinkTables(const QString &dbId, const QString &tableName,
+                               const QString &linkedName) = 0;
     // The object list's fingerprint as the last synchronisation found it.
     virtual QString SyncCheckText() const = 0;
     // Removes that relationship of the open project: KTVProject::DeleteRelationship.
     virtual bool RemoveRelationship(const QString &master, const QString &detail) = 0;
+    // Turns the custom view into a "VIEW" object named viewName (the program created the view
+    // first), keeping its settings: renamed through KTVTables::Rename, its fields read from the
+    // view. False (nothing changed, LastError set) when it is no custom view, the name is
+    // another object's, or the view cannot be read.
+    virtual bool ConvertCustomView(const QString &customView, const QString &viewName) = 0;
+    // LE (project): adds a "CUSTOMVIEW" object with that SELECT; its fields are the columns
+    // the statement gives, learnt by running it as a derived table that returns no rows on a
+    // read-only connection. With `copySettings`, a field named as a field of a source table
+    // (an object the statement names after FROM or JOIN) takes that field's settings. A
+    // failure (name taken, SQL refused by the database) adds nothing.
+    virtual void AddCustomView(const QString &name, const QString &sql, bool copySettings) = 0;
+    // LE (project): adds the "VIEW" object for a view the program has just created in the
+    // database, read like any view; `name` is spelled as the database has it. `sql` names the
+    // source tables for `copySettings`.
+    virtual void AddDatabaseView(const QString &name, const QString &sql, bool copySettings) = 0;
 
     // LE (project): rebuilds every object's output pages and the project's other files from
     // the template package's page manifest and the selections. Returns the number of pages and
@@ -1017,6 +1137,37 @@ public:
     virtual bool ImportMenuItems(const QString &path) = 0;
     // The open project's state as JSON text (its shape: model/README.md); it holds no secret.
     virtual QString ProjectJson() const = 0;
+
+    // Extension settings at the four levels: a null variant when none is stored; values keep
+    // their type (bool, int, double, text); storing a null variant removes the value. The
+    // result of a set is true when the project holds the value afterwards (not read).
+    virtual QVariant ExtensionProjectSetting(const QString &ext, const QString &name) const = 0;
+    virtual bool SetExtensionProjectSetting(const QString &ext, const QString &name,
+                                            const QVariant &value) = 0;
+    virtual QVariant ExtensionTableSetting(const QString &ext, const QString &table,
+                                           const QString &name) const = 0;
+    virtual bool SetExtensionTableSetting(const QString &ext, const QString &table,
+                                          const QString &name, const QVariant &value) = 0;
+    virtual QVariant ExtensionChartSetting(const QString &ext, const QString &table,
+                                           const QString &chart, const QString &name) const = 0;
+    virtual bool SetExtensionChartSetting(const QString &ext, const QString &table,
+                                          const QString &chart, const QString &name,
+                                          const QVariant &value) = 0;
+    virtual QVariant ExtensionFieldSetting(const QString &ext, const QString &table,
+                                           const QString &field, const QString &name) const = 0;
+    virtual bool SetExtensionFieldSetting(const QString &ext, const QString &table,
+                                          const QString &field, const QString &name,
+                                          const QVariant &value) = 0;
+    // Adds the extension to the open project, disabled; one already held keeps its state.
+    virtual bool AddExtension(const QString &name, const QString &file,
+                              const QString &descriptorFile) = 0;
+    // The HTML of a field's custom tag; empty when none. An empty text removes it.
+    virtual QString TagTemplateSetting(const KTVCodeKey &key) const = 0;
+    virtual void SetTagTemplateSetting(const KTVCodeKey &key, const QString &html) = 0;
+    // Writes every phrase of every language to that file, or replaces them all by the file's
+    // (format: model/README.md). False on failure, with nothing changed.
+    virtual bool ExportPhrases(const QString &path) = 0;
+    virtual bool ImportPhrases(const QString &path) = 0;
 };
 
 namespace CoKTV {

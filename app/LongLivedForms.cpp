@@ -4,8 +4,3 @@ TfrmUserLevel::TfrmUserLevel(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("frmUserLevel"));
 }
-
-TfrmQueryBuilder::TfrmQueryBuilder(QWidget *parent) : QWidget(parent, Qt::Window)
-{
-    setObjectName(QStringLiteral("frmQueryBuilder"));
-}

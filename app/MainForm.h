@@ -8,6 +8,7 @@
 #include "generation/MainFormGenerate.h"
 #include "objects/MainFormViews.h"
 #include "objects/MainFormObjects.h"
+#include "objects/querybuilder/MainFormQueryBuilder.h"
 #include "generation/MainFormTemplates.h"
 #include "tables/MainFormTables.h"
 #include "tables/MainFormMenus.h"
@@ -16,8 +17,10 @@
 #include "fields/MainFormLookups.h"
 #include "generation/MainFormGit.h"
 #include "generation/MainFormEvents.h"
+#include "generation/MainFormExtensions.h"
 #include "settings/MainFormThemes.h"
 #include "settings/MainFormSettings.h"
+#include "settings/MainFormPhpPage.h"
 #include "settings/FolderPaths.h"
 
 #include <QMainWindow>
@@ -35,6 +38,7 @@ class TMainForm : public QMainWindow,
                   public TMainFormGenerate,
                   public TMainFormViews,
                   public TMainFormObjects,
+                  public TMainFormQueryBuilder,
                   public TMainFormTemplates,
                   public TMainFormTables,
                   public TMainFormMenus,
@@ -43,8 +47,10 @@ class TMainForm : public QMainWindow,
                   public TMainFormLookups,
                   public TMainFormGit,
                   public TMainFormEvents,
+                  public TMainFormExtensions,
                   public TMainFormThemes,
-                  public TMainFormSettings
+                  public TMainFormSettings,
+                  public TMainFormPhpPage
 {
     Q_OBJECT
     // The shares reach the frame's own state through mainForm().
@@ -55,6 +61,7 @@ class TMainForm : public QMainWindow,
     friend class TMainFormGenerate;
     friend class TMainFormViews;
     friend class TMainFormObjects;
+    friend class TMainFormQueryBuilder;
     friend class TMainFormTemplates;
     friend class TMainFormTables;
     friend class TMainFormMenus;
@@ -63,8 +70,10 @@ class TMainForm : public QMainWindow,
     friend class TMainFormLookups;
     friend class TMainFormGit;
     friend class TMainFormEvents;
+    friend class TMainFormExtensions;
     friend class TMainFormThemes;
     friend class TMainFormSettings;
+    friend class TMainFormPhpPage;
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);

@@ -67,8 +67,9 @@ int codePageOfCharset(const QString &charset)
 {
     if (charset.isEmpty())
         return 0;
+    // The lookup is exact: "UTF-8" typed in capitals is kept as typed, with no code page.
     for (const TCharsetRow &row : charsetRows()) {
-        if (row.charset.compare(charset, Qt::CaseInsensitive) == 0)
+        if (row.charset == charset)
             return row.codePage;
     }
     return 0;

@@ -20,7 +20,7 @@ struct TCharsetRow
 
 // The 50 character sets the HTML settings offer, in the order shown.
 const QList<TCharsetRow> &charsetRows();
-// The code page of a charset text; 0 when the text is not in the list.
+// The code page of a charset text, compared exactly; 0 when the text is not in the list.
 int codePageOfCharset(const QString &charset);
 
 } // namespace App

@@ -297,8 +297,8 @@ void TMainForm::connectOwnCommands()
                 [this, handler] { guard([=, this] { (this->*handler)(); }); });
     };
     bind("dxBarBtnDbs", &TMainForm::dxBarBtnDbsClick);
-    bind("dxBarBtnCode", &TMainForm::dxBarBtnCodeClick);
-    bind("dxBarBtnHTMLGeneral", &TMainForm::dxBarBtnHTMLClick);
+    bind("dxBarBtnCode", &TMainForm::dxBarBtnCodeGeneralClick);
+    bind("dxBarBtnHTMLGeneral", &TMainForm::dxBarBtnHTMLGeneralClick);
     bind("dxBarBtnSecu", &TMainForm::dxBarBtnSecuClick);
     bind("dxBarBtnScriptListOption", &TMainForm::dxBarBtnScriptListOptionClick);
     bind("dxBarBtnEmailSettings", &TMainForm::dxBarBtnEmailSettingsClick);
@@ -315,8 +315,10 @@ void TMainForm::connectOwnCommands()
     bind("HelpAbout", &TMainForm::HelpAbout);
     connectTemplateCommands();
     connectDatabaseCommands();
+    connectViewCommands();
     connectSettingsCommands();
     connectGitCommands();
+    connectExtensionCommands();
     connectMenuEditor();
     // Exit closes the window, which asks to save through CloseProj.
     connect(m_actions.value(QStringLiteral("FileExit")), &QAction::triggered, this,

@@ -224,6 +224,7 @@ void TMainFormLifecycle::NewProj()
     mainForm().m_loadedObjects.clear();
     mainForm().action(QStringLiteral("FileSave"))->setEnabled(true);
     mainForm().ApplyNewProjectTheme();
+    mainForm().EnableDefaultExtensions();
 }
 
 // ---- open

@@ -38,12 +38,8 @@ QStringList notBuiltCommands()
 {
     return {
         // Tools
-        QStringLiteral("dxBarBtnCaptionEditor"),
-        QStringLiteral("dxBarBtnExt"),
         QStringLiteral("dxBarBtnCopyTableSettings"),
         QStringLiteral("dxBarBtnCopyFieldSettings"),
-        QStringLiteral("dxBarBtnScripts"),
-        QStringLiteral("dxBarBtnAddPackage"),
         QStringLiteral("dxBarBtnCreateReportHistoryTable"),
         QStringLiteral("dxBarBtnCreateEmailHistoryTable"),
     };

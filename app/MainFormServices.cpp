@@ -55,7 +55,10 @@ void TMainFormServices::FillValidationTypes()
         m_validationTypes[index] = QString::fromLatin1(text);
 }
 
-void TMainFormServices::dxBarBtnPropertiesClick() {}
+void TMainFormServices::dxBarBtnPropertiesClick()
+{
+    mainForm().showObjectProperties();
+}
 
 void TMainFormServices::RenderThemePreview() {}
 

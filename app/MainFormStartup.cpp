@@ -246,6 +246,9 @@ void TMainForm::setVersionTexts()
 void TMainForm::arrangePhpSettingsPage()
 {
     pcOptions->setCurrentWidget(TabASPGeneralOptions);
+    buildPhpPage();
+    buildHtmlPage();
+    cbSMTPSecure->addItem(QStringLiteral("TLS"));
     action(QStringLiteral("dxBarBtnCode"))->setText(tr("PHP Settings"));
     action(QStringLiteral("dxBarBtnCode"))->setToolTip(tr("PHP Settings"));
     findChild<QDockWidget *>(QStringLiteral("dpRelationships"))->show();

@@ -338,6 +338,8 @@ void TMainFormDatabase::buildDatabaseTab()
         new QCheckBox(TMainForm::tr("Load tables dynamically"), mainForm().TabDatabase);
     chkDynamicLoad->setObjectName(QStringLiteral("chkDynamicLoad"));
     m_dbForm->addRow(QString(), chkDynamicLoad);
+    TMainForm::connect(chkDynamicLoad, &QCheckBox::clicked, &mainForm(),
+                       [this] { mainForm().guard([this] { mainForm().chkDynamicLoadChange(); }); });
     BtnConnect = new QPushButton(Icons::named(QStringLiteral("connect")), TMainForm::tr("Connect"),
                                  mainForm().TabDatabase);
     BtnConnect->setObjectName(QStringLiteral("BtnConnect"));

@@ -218,10 +218,11 @@ void TMainFormDatabase::SynchronizeObject(QTreeWidgetItem *node, const QString &
 {
     TMainForm &form = mainForm();
     const KTVTablePtr current = form.GetCurrentTable();
+    // A linked table is read from its own linked database.
     if (current && current->TblType() == QLatin1String("LINKTABLE"))
-        throw std::runtime_error(
-            TMainForm::tr("Synchronizing a linked table is not available.").toStdString());
-    form.m_root->SynchronizeTable(name);
+        form.m_root->SynchronizeLinkTable(name);
+    else
+        form.m_root->SynchronizeTable(name);
     form.objectTree()->treeTag = 2;
     form.TreeView1Change(node);
 }

@@ -303,16 +303,7 @@ TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &opti
     return readSchema(connection.database(), dbTypeOfProvider(args.ProviderName), schema, options);
 }
 
-namespace {
-
-// An ODBC data source whose driver talks to SQL Server (FreeTDS, Microsoft's driver) is read
-// through SQL Server's catalogue; any other through what the ODBC driver reports itself.
-bool isSqlServerBehindOdbc(const QSqlDatabase &db)
-{
-    return db.driver() && db.driver()->dbmsType() == QSqlDriver::MSSqlServer;
-}
-
-int odbcAdoType(const QSqlField &field)
+int adoTypeOfField(const QSqlField &field)
 {
     switch (field.metaType().id()) {
     case QMetaType::Bool:
@@ -347,6 +338,15 @@ int odbcAdoType(const QSqlField &field)
     default:
         return Ado::adEmpty;
     }
+}
+
+namespace {
+
+// An ODBC data source whose driver talks to SQL Server (FreeTDS, Microsoft's driver) is read
+// through SQL Server's catalogue; any other through what the ODBC driver reports itself.
+bool isSqlServerBehindOdbc(const QSqlDatabase &db)
+{
+    return db.driver() && db.driver()->dbmsType() == QSqlDriver::MSSqlServer;
 }
 
 QList<TCatalogueObject> odbcObjects(const QSqlDatabase &db, bool withSystem)
@@ -403,7 +403,7 @@ TSchemaSnapshot readOdbc(const QSqlDatabase &db, const TSchemaReadOptions &optio
                 field.name = f.name();
                 field.nativeType = QString::fromLatin1(f.metaType().name());
                 field.nativeTypeCode = f.typeID();
-                field.adoType = odbcAdoType(f);
+                field.adoType = adoTypeOfField(f);
                 field.size = f.length() > 0 ? f.length() : 0;
                 field.precision = f.precision() > 0 ? f.precision() : 0;
                 field.notNull = f.requiredStatus() == QSqlField::Required;

@@ -4,6 +4,7 @@
 #include "database/SchemaSnapshot.h"
 
 #include <QSqlDatabase>
+#include <QSqlField>
 
 #include <memory>
 
@@ -21,6 +22,9 @@ struct TSchemaReadOptions
     // read by catalogue queries that take the name as a bound value (loading one object).
     QString objectName;
 };
+
+// The ADO type code of a column as the Qt driver describes it (adEmpty when it has none).
+int adoTypeOfField(const QSqlField &field);
 
 // Opens a connection of its own for `args` (as TdmUniDac::Open would, but read-only), reads
 // and closes it. Throws TDatabaseError with the driver's message on failure.

@@ -44,7 +44,10 @@ TViewStatement postgresStatement(const TViewDatabase &database, const QString &n
 
 TViewStatement sqlServerStatement(const TViewDatabase &database, const QString &name)
 {
-    TViewStatement statement{QStringLiteral("SELECT TABLE_NAME, VIEW_DEFINITION FROM "
+    // VIEW_DEFINITION stops at 4,000 characters; OBJECT_DEFINITION gives the whole text.
+    TViewStatement statement{QStringLiteral("SELECT TABLE_NAME, OBJECT_DEFINITION(OBJECT_ID("
+                                            "QUOTENAME(TABLE_SCHEMA) + '.' + "
+                                            "QUOTENAME(TABLE_NAME))) FROM "
                                             "INFORMATION_SCHEMA.VIEWS WHERE TABLE_CATALOG = ? "
                                             "AND TABLE_NAME = ?"),
                              {database.databaseName, name}};
@@ -84,22 +87,24 @@ QString unquotedName(const QString &name, const QString &quoteStart, const QStri
     return inner.replace(quoteEnd + quoteEnd, quoteEnd);
 }
 
-QString normalizeViewDefinition(QString text)
+QString normalizeViewDefinition(QString text, const TSqlTokenizerOptions &options)
 {
-    for (const char16_t blank : {u'\0', u'\t', u'\n', u'\v', u'\r'})
-        text.replace(QChar(blank), QLatin1Char(' '));
-    while (text.contains(QLatin1String("  ")))
-        text.replace(QLatin1String("  "), QLatin1String(" "));
-    if (!text.startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive))
-        return text;
-    const qsizetype view = text.indexOf(QLatin1String(" VIEW "), 0, Qt::CaseInsensitive);
-    if (view < 0)
-        return text;
-    const qsizetype as =
-        text.indexOf(QLatin1String(" AS "), qMax<qsizetype>(0, view - 1), Qt::CaseInsensitive);
-    if (as < 0)
-        return text;
-    return text.mid(as + 4);
+    const QString flat = flattenSql(text, options);
+    if (!flat.startsWith(QLatin1String("CREATE "), Qt::CaseInsensitive))
+        return flat;
+    // The keywords are found as words, so that a name or literal holding " AS " is no cut.
+    const QList<TSqlToken> tokens = tokenizeSql(flat, options);
+    qsizetype i = 0;
+    while (i < tokens.size() && !isSqlKeyword(tokens.at(i), u"VIEW"))
+        ++i;
+    while (i < tokens.size() && !isSqlKeyword(tokens.at(i), u"AS"))
+        ++i;
+    if (i >= tokens.size())
+        return flat;
+    qsizetype start = tokens.at(i).offset + 2;
+    if (start < flat.size() && flat.at(start) == QLatin1Char(' '))
+        ++start;
+    return flat.mid(start);
 }
 
 std::optional<TViewStatement> showViewStatement(const TViewDatabase &database, const QString &name)
@@ -150,7 +155,8 @@ QString viewProviderName(TdbType type)
     return {};
 }
 
-std::optional<QString> readViewDefinition(TdmUniDac &module, const TViewStatement &statement)
+std::optional<QString> readViewDefinition(TdmUniDac &module, const TViewStatement &statement,
+                                          const TSqlTokenizerOptions &options)
 {
     TUniQuery &query = module.UniQuery1;
     const auto close = qScopeGuard([&query] { query.Close(); });
@@ -160,7 +166,120 @@ std::optional<QString> readViewDefinition(TdmUniDac &module, const TViewStatemen
     query.Open();
     if (query.Eof())
         return std::nullopt;
-    return normalizeViewDefinition(query.Field(1).toString());
+    return normalizeViewDefinition(query.Field(1).toString(), options);
+}
+
+TSqlTokenizerOptions tokenizerOptions(TdbType type)
+{
+    TSqlTokenizerOptions options;
+    options.mysql = type == dbMySQL;
+    return options;
+}
+
+QString sqlLiteral(const QString &value, TdbType type)
+{
+    QString text = value;
+    if (type == dbMySQL)
+        text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
+
+QString inlinedStatement(const TViewStatement &statement, TdbType type)
+{
+    QString text;
+    qsizetype next = 0;
+    for (const TSqlToken &token : tokenizeSql(statement.sql, tokenizerOptions(type))) {
+        if (token.kind == TSqlTokenKind::Parameter && token.text == QLatin1String("?") &&
+            next < statement.values.size())
+            text += sqlLiteral(statement.values.at(next++).toString(), type);
+        else
+            text += token.text;
+    }
+    return text;
+}
+
+namespace {
+
+bool hasViewRoute(TdbType type)
+{
+    return !viewProviderName(type).isEmpty();
+}
+
+TViewStatement plain(const QString &sql)
+{
+    return TViewStatement{sql, {}};
+}
+
+} // namespace
+
+std::optional<TViewPlan> viewPlan(const QString &action, const TViewDatabase &database,
+                                  const QString &name, const QString &sql, TViewRoute route)
+{
+    const QString q = quotedName(name, database.quoteStart, database.quoteEnd);
+    const QString create = QStringLiteral("CREATE VIEW ") + q + QStringLiteral(" AS ") + sql;
+    TViewPlan plan;
+    if (action == QLatin1String("SHOW")) {
+        std::optional<TViewStatement> show = showViewStatement(database, name);
+        if (!show)
+            return std::nullopt;
+        plan.statements.append(*show);
+    } else if (!hasViewRoute(database.type)) {
+        return std::nullopt;
+    } else if (action == QLatin1String("CREATE")) {
+        plan.statements.append(plain(create));
+    } else if (action == QLatin1String("ALTER")) {
+        if (database.type == dbOracle) {
+            plan.statements.append(plain(QStringLiteral("CREATE OR REPLACE VIEW ") + q +
+                                         QStringLiteral(" AS ") + sql));
+        } else if (database.type == dbPostgreSQL || database.type == dbSQLite) {
+            // Neither has ALTER VIEW ... AS: the view is dropped and created anew.
+            plan.dropAndCreate = true;
+            plan.statements.append(plain(QStringLiteral("DROP VIEW ") + q));
+            plan.statements.append(plain(create));
+        } else {
+            plan.statements.append(
+                plain(QStringLiteral("ALTER VIEW ") + q + QStringLiteral(" AS ") + sql));
+        }
+    } else if (action == QLatin1String("DROP")) {
+        plan.statements.append(plain(QStringLiteral("DROP VIEW ") + q));
+    } else {
+        return std::nullopt;
+    }
+    if (route == TViewRoute::Script) {
+        for (TViewStatement &statement : plan.statements)
+            statement = plain(inlinedStatement(statement, database.type));
+    }
+    return plan;
+}
+
+QString viewNameStatement(const TViewDatabase &database, const QString &name)
+{
+    const QString literal = sqlLiteral(name, database.type);
+    switch (database.type) {
+    case dbMySQL:
+        return QStringLiteral("SHOW TABLES LIKE ") + literal;
+    case dbPostgreSQL:
+        return QStringLiteral("SELECT viewname FROM pg_views WHERE viewname ILIKE ") + literal;
+    default:
+        return {};
+    }
+}
+
+QString scriptSpelling(const QString &name, const QString &answer)
+{
+    return !answer.isEmpty() && answer.compare(name, Qt::CaseInsensitive) == 0 ? answer : name;
+}
+
+QString databaseSpelling(const QString &name, const QStringList &tableNames,
+                         const QString &quoteStart, const QString &quoteEnd)
+{
+    for (const QString &entry : tableNames) {
+        const QString unquoted = unquotedName(entry, quoteStart, quoteEnd);
+        if (unquoted.compare(name, Qt::CaseInsensitive) == 0)
+            return unquoted;
+    }
+    return name;
 }
 
 } // namespace Database

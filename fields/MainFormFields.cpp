@@ -13,6 +13,7 @@
 #include "fields/FieldCheckRules.h"
 #include "fields/FieldGridColumns.h"
 #include "fields/FieldGridDelegate.h"
+#include "fields/FieldsTreeGrid.h"
 #include "fields/SearchOperators.h"
 #include "fields/SmallHandlers.h"
 #include "objects/ObjectTreeRoles.h"
@@ -133,10 +134,10 @@ void TMainFormFields::ensureFieldGrid()
 {
     if (tlFields)
         return;
-    tlFields = new TBandedTreeGrid(mainForm().splFieldSetup);
+    tlFields = new TFieldsTreeGrid(mainForm().splFieldSetup);
     tlFields->setObjectName(QStringLiteral("tlFields"));
     tlFields->setRootIsDecorated(false);
-    tlFields->setDragEnabled(false);
+
     m_fieldGridModel = new QStandardItemModel(0, Fields::fieldGridColumnCount, tlFields);
     m_fieldGridModel->setObjectName(QStringLiteral("tlFieldsModel"));
     tlFields->setModel(m_fieldGridModel);
@@ -148,11 +149,10 @@ void TMainFormFields::ensureFieldGrid()
     delegate->setObjectName(QStringLiteral("tlFieldsDelegate"));
     tlFields->setItemDelegate(delegate);
 
-    // The panels' dock site below the grid; the Edit Tag and View Tag panels come there.
-    auto *panels = new QWidget(mainForm().splFieldSetup);
-    panels->setObjectName(QStringLiteral("dsFieldPanels"));
+    // The panels' dock site below the grid: View Tag, Edit Tag, User Values and Lookup Table.
+    ensureFieldPanels();
     mainForm().splFieldSetup->addWidget(tlFields);
-    mainForm().splFieldSetup->addWidget(panels);
+    mainForm().splFieldSetup->addWidget(spFieldDockSite);
     // The grid takes 40 % of the height at first; a stored divider position replaces this.
     mainForm().splFieldSetup->setStretchFactor(0, 2);
     mainForm().splFieldSetup->setStretchFactor(1, 3);
@@ -170,6 +170,7 @@ void TMainFormFields::ensureFieldGrid()
     layout->addWidget(UnSupFieldGrid);
 
     buildFieldGridMenu();
+    buildFieldRowMenu();
     connectFieldGrid();
     tlFieldsFocusedColumnChanged(0);
 }
@@ -329,6 +330,8 @@ void TMainFormFields::UpdateFieldGridIndexes()
     m_fieldGridIndexes.clear();
     for (const Fields::TFieldGridColumn &definition : Fields::fieldGridColumns())
         m_fieldGridIndexes.append(tlFields->columnIndex(definition.name));
+    // Called last when the stored window layout is back: the panels return to their pane.
+    placeFieldPanels();
 }
 
 int TMainFormFields::FieldGridIndex(const QString &columnName) const
@@ -650,12 +653,10 @@ void TMainFormFields::colTitlePropertiesButtonClick()
     ShowPropertyEditor(Fields::fieldGridColumn(C::colTitle).propertyEditorKind);
 }
 
-void TMainFormFields::ShowPropertyEditor(int)
+void TMainFormFields::ShowPropertyEditor(int kind)
 {
-    showBox(TMainForm::tr(
-                "The multi-language property editor comes with a later version; until then the "
-                "text typed in the cell is used."),
-            mtInformation);
+    // The editor itself: settings/MainFormCaptions.cpp.
+    mainForm().OpenPropertyEditor(kind);
 }
 
 void TMainFormFields::colDetailReportPropertiesButtonClick()
@@ -768,23 +769,6 @@ void TMainFormFields::LoadSearchOperators(const KTVFieldPtr &field)
         // A failing model call leaves the lists as far as they were filled.
     }
 }
-
-// The Edit Tag and View Tag panels come with their own feature; until then the grid's cells
-// are the only place the tags are chosen.
-void TMainFormFields::SyncTagToolbar(const QString &, bool reshow)
-{
-    if (reshow)
-        ReShowTab();
-}
-
-void TMainFormFields::SyncTagToolbars()
-{
-    ReShowTab();
-}
-
-void TMainFormFields::ReShowTab() {}
-
-void TMainFormFields::ShowFieldProperties() {}
 
 // ---- check-box cells
 

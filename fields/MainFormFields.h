@@ -45,6 +45,62 @@ public:
     void ShowPropertyEditor(int kind);
     void cbPagerStyleChange(int itemIndex);
 
+    // ---- the Edit Tag and View Tag panels, the User Values panel (fields/MainFormTagPanels.cpp,
+    // ---- fields/MainFormUserValues.cpp)
+    class TPropertyGrid *vgEditTag = nullptr;
+    class TPropertyGrid *vgViewTag = nullptr;
+    QToolBar *EditTagBar = nullptr; // "EditTag"
+    QToolBar *ViewAsBar = nullptr;  // "ViewAs"
+    QToolBar *ValueBar = nullptr;   // "Value"
+    QLabel *lbEditTagNA = nullptr;
+    QLabel *lbViewTagNA = nullptr;
+    QTreeWidget *tlUserValues = nullptr;
+    // The lower pane below tlFields that holds the four field panels.
+    class QMainWindow *spFieldDockSite = nullptr;
+    int GetTagKind(const QString &tag) const;
+    QString GetSelectedTag(const QString &barName) const;
+    void UpdateTagToolbar(const QString &barName, const QString &tag, bool disableAll,
+                          bool fileEnabled, bool exclusive);
+    void EditTagBtnChange(QAction *sender);
+    void TabTextShow() { loadEditTagPage(QStringLiteral("Text")); }
+    void TabPwdShow() { loadEditTagPage(QStringLiteral("Password")); }
+    void TabRadioShow() { loadEditTagPage(QStringLiteral("Radio")); }
+    void TabCheckboxShow() { loadEditTagPage(QStringLiteral("Checkbox")); }
+    void TabSelectShow() { loadEditTagPage(QStringLiteral("Select")); }
+    void TabTextAreaShow() { loadEditTagPage(QStringLiteral("TextArea")); }
+    void TabFileShow() { loadEditTagPage(QStringLiteral("File")); }
+    void TabHiddenShow() { loadEditTagPage(QStringLiteral("Hidden")); }
+    void TabImageShow() { loadViewTagPage(QStringLiteral("Image")); }
+    void TabFmtTextShow() { loadViewTagPage(QStringLiteral("Formatted Text")); }
+    void dpViewTagClose();
+    void dpEditTagClose();
+    void dxBarBtnViewTagClick(bool down);
+    void dxBarBtnEditTagClick(bool down);
+    bool dxBarManager1Docking(const QString &toolbarName) const;
+    void AddValidationNode(const QString &tag);
+    void TabValidateShow();
+    void LoadUserValues(QTreeWidget *list);
+    void UpdateUserValues();
+    void tlUserValuesEditValueChanged(QTreeWidgetItem *item, int column);
+    void dxBarBtnAddClick();
+    void dxBarBtnRemoveClick();
+    void dxBarBtnUpClick();
+    void dxBarDownClick();
+    void dxBarBtnTranslateClick();
+    // The status hint of a control under the mouse: panel 5, cleared by Timer1 5 s later.
+    void ShowHoverHint(QWidget *control, const QString &hint);
+
+    // ---- field order and the row menu (fields/MainFormFieldOrder.cpp)
+    QMenu *FieldGridMultiSelectPopupMenu = nullptr;
+    bool tlFieldsBeginDragNode();
+    void tlFieldsDragDrop(const QStringList &movedInSelection, bool onEmptyArea, int toRow);
+    void tlFieldsEndDrag();
+    void SaveFieldOrder();
+    bool tlFieldsCompare(int rowA, int rowB);
+    void tlFieldsSorted();
+    void FieldGridMultiSelectPopupMenuPopup();
+    int FieldGridTag() const { return m_fieldGridTag; }
+
     void LoadAutoUpdateValueList();
     void LoadFieldGrid(const QString &tableName, bool clear);
     void UpdateFieldGridIndexes();
@@ -66,6 +122,24 @@ protected:
     void primaryKeyClick(int row, const KTVTablePtr &table, const KTVFieldPtr &field);
     void selectFieldNode(const QString &fieldName);
     QStringList fieldGridEditorItems(const QModelIndex &index) const;
+    void ensureFieldPanels();
+    void placeFieldPanels();
+    void buildTagBar(QToolBar *bar, const QStringList &captions);
+    void buildTagGrid(class TPropertyGrid *grid, bool editGrid);
+    void buildUserValuesPanel(QDockWidget *dock);
+    void buildFieldRowMenu();
+    void loadEditTagPage(const QString &page);
+    void loadViewTagPage(const QString &page);
+    void showSidePanels(bool userValues, bool lookupTable);
+    void applyLowerPaneRule();
+    void closeUserValueEditor();
+    QStringList m_keptUserValueParts;
+    bool m_loadingUserValues = false;
+    // The tag of an extension the current field has, shown by name in place of a page.
+    QString m_extensionEditTag;
+    QString m_extensionViewTag;
+    int m_fieldGridTag = 0;
+    bool m_fieldDragStarted = false;
     class QStandardItemModel *m_fieldGridModel = nullptr;
     QList<int> m_fieldGridIndexes;
     QStringList m_autoUpdateValueItems;

@@ -246,6 +246,21 @@ void TMainFormLookups::buildLookupPanel(QDockWidget *dock)
                        [this](const QString &row, const QString &value) {
                            mainForm().guard([&] { vgLookupTableEditValueChanged(row, value); });
                        });
+    // The grid puts the current row's editor into its value cell first (it is connected
+    // before): the row is the one whose editor that cell holds.
+    TMainForm::connect(vgLookupTable, &QTreeWidget::currentItemChanged, vgLookupTable,
+                       [this](QTreeWidgetItem *current) {
+                           QWidget *cell =
+                               current ? vgLookupTable->itemWidget(current, 1) : nullptr;
+                           if (!cell)
+                               return;
+                           for (const QString &row : vgLookupTable->rowNames())
+                               if (vgLookupTable->hasEditor(row) &&
+                                   cell->isAncestorOf(vgLookupTable->editor(row))) {
+                                   mainForm().guard([&] { vgLookupTableFocusedRow(row); });
+                                   return;
+                               }
+                       });
     TMainForm::connect(
         vgLookupTable, &TPropertyGrid::rowButtonClicked, &mainForm(),
         [this](const QString &row) { mainForm().guard([&] { vgLookupTableButtonClick(row); }); });
@@ -280,38 +295,60 @@ void TMainFormLookups::fillParentFieldList(int n)
     vgLookupTable->setItems(rowName("vgrParentFld", n), objectFieldNames(parent));
 }
 
-// The drop-downs are filled when the panel loads and when a row they depend on changes (the
-// designed grid fills a row's list when it gets the focus; the lists are the same).
+// The drop-downs are filled when the panel loads, when a row they depend on changes, and when
+// a row gets the focus, as the designed grid does (the tables, their fields and relationships
+// may have changed elsewhere since the panel loaded).
 void TMainFormLookups::fillLookupDropDowns()
+{
+    for (const QString &row : vgLookupTable->rowNames())
+        fillLookupDropDown(row);
+}
+
+bool TMainFormLookups::fillLookupDropDown(const QString &row)
 {
     const KTVTablePtr table = mainForm().GetCurrentTable();
     const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
     if (!field)
-        return;
+        return false;
     const QString current = table->TblName();
-    vgLookupTable->setItems(rowName("vgrLinkTableName"),
-                            Fields::lookupTableChoices(
-                                mainForm().ObjectKindList(), current,
-                                [this](const QString &name) { return mainForm().IsLoaded(name); }));
-    const QStringList linkFields = linkFieldNames(field->LinkTable());
-    for (const QString &row : {rowName("vgrLinkFld"), rowName("vgrLinkOrderFld")})
-        vgLookupTable->setItems(row, linkFields);
-    for (int n = 1; n <= 4; ++n) {
-        vgLookupTable->setItems(rowName("vgrLinkDispFld", n), linkFields);
-        vgLookupTable->setItems(rowName("vgrFilterFld", n), linkFields);
+    const auto numbered = [&row](const char *stem) {
+        const QString prefix = QString::fromLatin1(stem);
+        return row.size() == prefix.size() + 1 && row.startsWith(prefix) &&
+               row.back() >= QLatin1Char('1') && row.back() <= QLatin1Char('4');
+    };
+    if (row == rowName("vgrLinkTableName")) {
+        vgLookupTable->setItems(row,
+                                Fields::lookupTableChoices(mainForm().ObjectKindList(), current,
+                                                           [this](const QString &name) {
+                                                               return mainForm().IsLoaded(name);
+                                                           }));
+    } else if (row == rowName("vgrLinkFld") || row == rowName("vgrLinkOrderFld") ||
+               numbered("vgrLinkDispFld") || numbered("vgrFilterFld")) {
+        vgLookupTable->setItems(row, linkFieldNames(field->LinkTable()));
+    } else if (numbered("vgrParentTbl")) {
+        QList<Fields::TRelationPair> relations;
+        const KTVProjectPtr project = mainForm().PROJECT();
+        for (int i = 1; project && i <= project->RelationshipCount(); ++i) {
+            const KTVRelationshipPtr relation = project->Relationship(i);
+            if (relation)
+                relations.append({relation->MasterTable(), relation->DetailTable()});
+        }
+        vgLookupTable->setItems(row, Fields::parentTableChoices(relations, current));
+    } else if (numbered("vgrParentFld")) {
+        fillParentFieldList(row.right(1).toInt());
+    } else {
+        return false;
     }
-    QList<Fields::TRelationPair> relations;
-    const KTVProjectPtr project = mainForm().PROJECT();
-    for (int i = 1; project && i <= project->RelationshipCount(); ++i) {
-        const KTVRelationshipPtr relation = project->Relationship(i);
-        if (relation)
-            relations.append({relation->MasterTable(), relation->DetailTable()});
-    }
-    const QStringList parents = Fields::parentTableChoices(relations, current);
-    for (int n = 1; n <= 4; ++n) {
-        vgLookupTable->setItems(rowName("vgrParentTbl", n), parents);
-        fillParentFieldList(n);
-    }
+    return true;
+}
+
+void TMainFormLookups::vgLookupTableFocusedRow(const QString &row)
+{
+    if (m_loadingLookup || row.isEmpty())
+        return;
+    // A new list is no edit: nothing is posted.
+    const QSignalBlocker blocker(vgLookupTable);
+    fillLookupDropDown(row);
 }
 
 void TMainFormLookups::showSortSearchState(bool filtered, bool allowSortSearch, bool textSearch)

@@ -27,6 +27,8 @@ public:
     // The checks run when a value is entered; false keeps the row's editor open.
     bool vgLookupTableValueCheck(const QString &row, const QString &value);
     void vgLookupTableButtonClick(const QString &row);
+    // A row got the focus: its drop-down is filled again from the project as it is now.
+    void vgLookupTableFocusedRow(const QString &row);
     // Whether the sort/search boxes show the third state (a filtered lookup).
     bool LookupSortSearchGreyed() const;
 
@@ -61,6 +63,8 @@ public:
 protected:
     void propertyEditor(int kind);
     void fillLookupDropDowns();
+    // Fills one drop-down row's list; false when the row has no list of its own.
+    bool fillLookupDropDown(const QString &row);
     void fillParentFieldList(int n);
     void showSortSearchState(bool filtered, bool allowSortSearch, bool textSearch);
     QStringList objectFieldNames(const QString &objectName);

@@ -7,6 +7,7 @@
 #include "app/WaitCursor.h"
 #include "generation/GenerateChecks.h"
 #include "generation/GeneratorCommand.h"
+#include "generation/ComposerRun.h"
 #include "generation/GeneratorRunner.h"
 #include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
@@ -286,6 +287,11 @@ void TMainFormGenerate::generateSteps(QString &generationScript)
         mainForm().SetNoProgress();
         throw TGenerationStopped{};
     }
+    // Composer after the generator, which wrote composer.json; a failure is one error line.
+    Generation::runProjectComposer(
+        *mainForm().m_root->Project(), ProgressForm->lineSink(),
+        [this](const QString &error) { ProgressForm->AddMessageToConsole(error, ftError); });
+    CheckGenerationAborted();
     mainForm().BuildProjectStyles();
     CheckGenerationAborted();
     if (!ProgressForm->addCompletionLine()) {

@@ -3,12 +3,12 @@
 #include "app/UrlEncoding.h"
 #include "app/Versions.h"
 #include "generation/TemplatePackage.h"
+#include "platform/OrderedJson.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
@@ -24,13 +24,6 @@ namespace Generation {
 namespace {
 
 const int kTransferTimeoutMs = 60000;
-
-// One JSON string literal, escaped as the JSON writer escapes it.
-QByteArray jsonString(const QString &value)
-{
-    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
-    return array.mid(1, array.size() - 2);
-}
 
 QByteArray base64WithLineBreaks(const QByteArray &data)
 {
@@ -128,11 +121,13 @@ void transfer(QNetworkAccessManager &manager, const QUrl &url, const QSslConfigu
 QString templateCheckQuery(const QString &app, const QString &version,
                            const QString &templateMember)
 {
-    QByteArray json = "{\"app\":" + jsonString(app) + ",\"ver\":" + jsonString(version);
+    // The server reads the members in this order, which QJsonObject would sort.
+    TOrderedJson request = TOrderedJson::object();
+    request.insert(QStringLiteral("app"), TOrderedJson::fromString(app));
+    request.insert(QStringLiteral("ver"), TOrderedJson::fromString(version));
     if (!templateMember.isEmpty())
-        json += ",\"template\":" + jsonString(templateMember);
-    json += '}';
-    return UrlEncodeParam(QString::fromLatin1(base64WithLineBreaks(json)));
+        request.insert(QStringLiteral("template"), TOrderedJson::fromString(templateMember));
+    return UrlEncodeParam(QString::fromLatin1(base64WithLineBreaks(request.toJson())));
 }
 
 QUrl templateCheckUrl(const QString &checkAddress, const QString &app, const QString &version,

@@ -22,4 +22,132 @@ std::shared_ptr<Extension> Extensions::add(const QString &name, bool enabled)
     return created;
 }
 
+Extensions::Key Extensions::keyOf(const ExtensionSettingKey &key)
+{
+    return {int(key.level), key.extension.toLower(), key.table.toLower(), key.item.toLower(),
+            key.name.toLower()};
+}
+
+QVariant Extensions::setting(const ExtensionSettingKey &key) const
+{
+    const auto found = m_settings.find(keyOf(key));
+    return found == m_settings.end() ? QVariant() : found->second.value;
+}
+
+bool Extensions::setSetting(const ExtensionSettingKey &key, const QVariant &value)
+{
+    const QVariant kept = extensionSettingValue(value);
+    const Key lookup = keyOf(key);
+    const auto found = m_settings.find(lookup);
+    if (kept.isNull()) {
+        if (found == m_settings.end())
+            return false;
+        m_settings.erase(found);
+        return true;
+    }
+    if (found != m_settings.end()) {
+        if (found->second.value.typeId() == kept.typeId() && found->second.value == kept)
+            return false;
+        found->second.value = kept;
+        return true;
+    }
+    m_settings.emplace(lookup, StoredSetting{key, kept});
+    return true;
+}
+
+std::vector<Extensions::StoredSetting> Extensions::settings() const
+{
+    std::vector<StoredSetting> list;
+    list.reserve(m_settings.size());
+    for (const auto &entry : m_settings)
+        list.push_back(entry.second);
+    return list;
+}
+
+QString Extensions::tagTemplate(const KTVCodeKey &key) const
+{
+    for (const auto &entry : m_tagTemplates) {
+        if (entry.first == key)
+            return entry.second;
+    }
+    return {};
+}
+
+bool Extensions::setTagTemplate(const KTVCodeKey &key, const QString &html)
+{
+    for (auto it = m_tagTemplates.begin(); it != m_tagTemplates.end(); ++it) {
+        if (!(it->first == key))
+            continue;
+        if (it->second == html)
+            return false;
+        if (html.isEmpty())
+            m_tagTemplates.erase(it);
+        else
+            it->second = html;
+        return true;
+    }
+    if (html.isEmpty())
+        return false;
+    m_tagTemplates.emplace_back(key, html);
+    return true;
+}
+
+void Extensions::renameTable(const QString &oldName, const QString &newName)
+{
+    std::map<Key, StoredSetting> moved;
+    for (auto &entry : m_settings) {
+        StoredSetting setting = entry.second;
+        if (setting.key.level != ExtensionLevel::Project && setting.key.table == oldName)
+            setting.key.table = newName;
+        moved.emplace(keyOf(setting.key), setting);
+    }
+    m_settings = std::move(moved);
+    for (auto &entry : m_tagTemplates) {
+        if (entry.first.tableName == oldName)
+            entry.first.tableName = newName;
+    }
+}
+
+void Extensions::removeTable(const QString &name)
+{
+    for (auto it = m_settings.begin(); it != m_settings.end();) {
+        if (it->second.key.level != ExtensionLevel::Project && it->second.key.table == name)
+            it = m_settings.erase(it);
+        else
+            ++it;
+    }
+    std::erase_if(m_tagTemplates, [&](const auto &entry) { return entry.first.tableName == name; });
+}
+
+QVariant extensionSettingValue(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return value.toInt();
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong: {
+        bool fits = false;
+        const int number = value.toString().toInt(&fits);
+        return fits ? QVariant(number) : QVariant(value.toDouble());
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return value.toDouble();
+    default:
+        return value.toString();
+    }
+}
+
 } // namespace Model

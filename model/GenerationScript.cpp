@@ -1,5 +1,6 @@
 #include "model/GenerationScript.h"
 
+#include "model/ExtensionsScript.h"
 #include "model/OutputPages.h"
 #include "model/ProjectLocales.h"
 #include "model/Project.h"
@@ -190,10 +191,15 @@ std::optional<QJsonObject> GenerationScript::content()
         objects.append(tableObject(*table));
     }
     script.insert(QStringLiteral("Objects"), objects);
+    script.insert(QStringLiteral("LinkDatabases"),
+                  linkDatabasesScript(*m_project.linkDatabases(), m_projectFile));
     script.insert(QStringLiteral("Languages"), languagesScript(m_project));
     script.insert(QStringLiteral("Menu"), menuArray(*m_project.menus()));
     script.insert(QStringLiteral("Relationships"), m_project.relationships()->toJson());
     script.insert(QStringLiteral("CustomCode"), m_project.customCode().toJson());
+    script.insert(QStringLiteral("CaptionPhrases"), m_project.language()->toJson());
+    script.insert(QStringLiteral("Extensions"), extensionsScript(m_project));
+    script.insert(QStringLiteral("TagTemplates"), tagTemplatesScript(m_project));
     return script;
 }
 
@@ -243,8 +249,10 @@ QJsonObject GenerationScript::tableObject(const Table &table) const
     object.insert(QStringLiteral("ErrorText"), table.ErrorText());
     object.insert(QStringLiteral("ForeignKeys"), foreignKeysArray(table.foreignKeys()));
     QJsonArray fields;
-    for (const auto &field : table.fields()->items())
-        fields.append(fieldObject(*field));
+    // The fields go in the order the user gave them, so every page lists them that way.
+    const auto &tableFields = *table.fields();
+    for (int i = 1; i <= tableFields.Count(); ++i)
+        fields.append(fieldObject(*std::static_pointer_cast<Field>(tableFields.Item(i))));
     object.insert(QStringLiteral("Fields"), fields);
     object.insert(QStringLiteral("OutputPages"), filesArray(*table.outputPages()));
     return object;

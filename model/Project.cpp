@@ -118,6 +118,8 @@ void Project::replaceDatabase(std::shared_ptr<Model::Database> database)
             project->relationships()->removeNaming(name);
             project->m_menus->objectDeleted(name);
             project->m_customCode.removeTable(name);
+            project->m_language->removeTable(name);
+            project->m_extensions->removeTable(name);
         }
     });
     m_tracker->modified = true;
@@ -175,6 +177,8 @@ void Project::followRename(const QString &oldName, const QString &newName)
     if (AuditTrailTable() == oldName)
         SetAuditTrailTable(newName);
     m_customCode.renameTable(oldName, newName);
+    m_language->renameTable(oldName, newName);
+    m_extensions->renameTable(oldName, newName);
     if (!m_database)
         return;
     if (m_database->UserLevelTable() == oldName)

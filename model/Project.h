@@ -4,6 +4,8 @@
 #include "model/CustomCode.h"
 #include "model/Database.h"
 #include "model/Extensions.h"
+#include "model/Language.h"
+#include "model/LinkDatabases.h"
 #include "model/MenuItems.h"
 #include "model/OtherFiles.h"
 #include "model/ProjectSecretsState.h"
@@ -31,6 +33,8 @@ public:
     QString ProjectID() const override { return m_id; }
     void SetProjectID(const QString &id) override;
     KTVDatabasePtr Database() const override { return m_database; }
+    KTVDatabasesPtr LinkDatabases() const override { return m_linkDatabases; }
+    std::shared_ptr<Model::LinkDatabases> linkDatabases() const { return m_linkDatabases; }
     KTVHistoryEntryPtr HistoryEntry(int i) const override;
     QString SyncReportFile() const override { return m_syncReportFile; }
     bool OtherFilesExpanded() const override { return m_otherFilesExpanded; }
@@ -38,6 +42,8 @@ public:
     KTVOtherFilesPtr OtherFiles() const override { return m_otherFiles; }
     KTVExtensionsPtr Extensions() const override { return m_extensions; }
     std::shared_ptr<Model::Extensions> extensions() const { return m_extensions; }
+    KTVLanguagePtr Language() const override { return m_language; }
+    std::shared_ptr<Model::Language> language() const { return m_language; }
     void SetConsoleWindow(KTVLineSink sink) override { m_consoleSink = std::move(sink); }
     std::shared_ptr<Model::OtherFiles> otherFiles() const { return m_otherFiles; }
     const KTVLineSink &consoleSink() const { return m_consoleSink; }
@@ -174,8 +180,11 @@ private:
     PropertyValues m_values;
     QMap<QString, std::pair<QString, QString>> m_settings;
     std::shared_ptr<Model::Database> m_database;
+    std::shared_ptr<Model::LinkDatabases> m_linkDatabases =
+        std::make_shared<Model::LinkDatabases>(m_tracker);
     std::vector<KTVHistoryEntryPtr> m_history;
     CustomCodeStore m_customCode{m_tracker};
+    std::shared_ptr<Model::Language> m_language = std::make_shared<Model::Language>(m_tracker);
     ProjectSecrets::State m_secrets;
 };
 

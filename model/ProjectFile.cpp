@@ -1,6 +1,8 @@
 #include "model/ProjectFile.h"
 
 #include "app/KTVError.h"
+#include "model/ExtensionsFile.h"
+#include "model/LinkDatabasesFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -408,6 +410,36 @@ void writeCustomCode(Writer &xml, const Project &project)
     }
 }
 
+// The phrases of all languages: one element per phrase, its address and text as attributes.
+void writePhrases(Writer &xml, const Project &project)
+{
+    for (const Language::Entry &entry : project.language()->entries()) {
+        xml.setOwner([&] { return QStringLiteral("the phrase ") + shown(entry.tag); });
+        xml.emptyElement(QStringLiteral("Phrase"));
+        xml.attribute(QStringLiteral("Scope"), Language::scopeName(entry.scope));
+        xml.attribute(QStringLiteral("LangId"), entry.langId);
+        xml.attribute(QStringLiteral("Table"), entry.table);
+        xml.attribute(QStringLiteral("Item"), entry.item);
+        xml.attribute(QStringLiteral("Tag"), entry.tag);
+        xml.attribute(QStringLiteral("Text"), entry.text);
+    }
+}
+
+// The extensions, their settings and the tag templates (model/ExtensionsFile.h).
+void writeExtensions(Writer &xml, const Project &project)
+{
+    std::vector<StoredElement> elements = extensionElements(project);
+    // The linked databases (model/LinkDatabasesFile.h) are written the same way.
+    for (StoredElement &element : linkDatabaseElements(project))
+        elements.push_back(std::move(element));
+    for (const StoredElement &element : elements) {
+        xml.setOwner([&] { return QStringLiteral("the extension data ") + element.name; });
+        xml.emptyElement(element.name);
+        for (const auto &[name, value] : element.attributes)
+            xml.attribute(name, value);
+    }
+}
+
 // The secrets only as the secret service hands them out: sealed, or nothing when the
 // desktop's keychain keeps them. The database password goes with the database.
 void writeSecrets(Writer &xml, const Project &project)
@@ -734,6 +766,29 @@ void Reader::readBody(Project &project, bool withDatabase)
                  text(entry, QStringLiteral("TableName")), text(entry, QStringLiteral("ItemName"))},
                 text(entry, QStringLiteral("Code")));
             readToEnd(QStringLiteral("CustomCode"));
+        } else if (isExtensionElement(element) && withDatabase) {
+            const Attributes entry = attributes();
+            const QString name = element.toString();
+            readExtensionElement(project, name,
+                                 [&](const QString &attribute) { return text(entry, attribute); });
+            readToEnd(name);
+        } else if (element == QLatin1String("Phrase") && withDatabase) {
+            const Attributes entry = attributes();
+            Language::Entry phrase;
+            if (Language::scopeOf(text(entry, QStringLiteral("Scope")), &phrase.scope)) {
+                phrase.langId = text(entry, QStringLiteral("LangId"));
+                phrase.table = text(entry, QStringLiteral("Table"));
+                phrase.item = text(entry, QStringLiteral("Item"));
+                phrase.tag = text(entry, QStringLiteral("Tag"));
+                phrase.text = text(entry, QStringLiteral("Text"));
+                project.language()->load(phrase);
+            }
+            readToEnd(QStringLiteral("Phrase"));
+        } else if (isLinkDatabaseElement(element) && withDatabase) {
+            const Attributes entry = attributes();
+            readLinkDatabaseElement(
+                project, [&](const QString &attribute) { return text(entry, attribute); });
+            readToEnd(element.toString());
         } else if (element == QLatin1String("MenuItem") && withDatabase) {
             readMenuItem(project);
         } else if (element == QLatin1String("Secret") && withDatabase) {
@@ -748,7 +803,8 @@ void Reader::readBody(Project &project, bool withDatabase)
             readRelationship(project);
         } else if (element == QLatin1String("Secret") || element == QLatin1String("Database") ||
                    element == QLatin1String("MenuItem") || element == QLatin1String("CustomCode") ||
-                   element == QLatin1String("Relationship")) {
+                   element == QLatin1String("Relationship") || isExtensionElement(element) ||
+                   isLinkDatabaseElement(element) || element == QLatin1String("Phrase")) {
             m_xml.skipCurrentElement();
         } else {
             unknownElement(root);
@@ -1036,6 +1092,10 @@ QByteArray write(const Project &project, Kind kind, QString *error)
         writeSecrets(writer, project);
     if (kind != Kind::Defaults)
         writeCustomCode(writer, project);
+    if (kind != Kind::Defaults)
+        writeExtensions(writer, project);
+    if (kind != Kind::Defaults)
+        writePhrases(writer, project);
     if (kind != Kind::Defaults && project.database())
         writeDatabase(writer, *project.database(),
                       project.secrets().records.value(databasePasswordName).fileText);

@@ -12,6 +12,8 @@ const QString dbPassword = QStringLiteral("DbPWD");
 const QString smtpPassword = QStringLiteral("SmtpPassword");
 const QString adminPassword = QStringLiteral("AdminPassword");
 const QString gitPassword = QStringLiteral("GitPassword");
+// A linked database's password: this prefix and its DbID.
+const QString linkPasswordPrefix = QStringLiteral("LinkDbPWD:");
 
 TSecretStore secretStore()
 {
@@ -22,6 +24,10 @@ TSecretStore secretStore()
 
 QString valueOf(const Project &project, const QString &name)
 {
+    if (name.startsWith(linkPasswordPrefix)) {
+        const auto link = project.linkDatabases()->byId(name.mid(linkPasswordPrefix.size()));
+        return link ? link->DbPWD() : QString();
+    }
     if (name == dbPassword)
         return project.database() ? project.database()->DbPWD() : QString();
     if (name == smtpPassword)
@@ -33,7 +39,10 @@ QString valueOf(const Project &project, const QString &name)
 
 void setValue(Project &project, const QString &name, const QString &value)
 {
-    if (name == dbPassword) {
+    if (name.startsWith(linkPasswordPrefix)) {
+        if (const auto link = project.linkDatabases()->byId(name.mid(linkPasswordPrefix.size())))
+            link->setPassword(value);
+    } else if (name == dbPassword) {
         if (project.database())
             project.database()->SetDbPWD(value);
     } else if (name == smtpPassword) {
@@ -43,6 +52,15 @@ void setValue(Project &project, const QString &name, const QString &value)
     } else {
         project.setSetting(name, value);
     }
+}
+
+// The fixed secrets and one password per linked database.
+QStringList namesOf(const Project &project)
+{
+    QStringList all = names();
+    for (const auto &link : project.linkDatabases()->items())
+        all << link->secretName();
+    return all;
 }
 
 } // namespace
@@ -62,7 +80,18 @@ SaveTicket prepareSave(Project &project)
     const bool keychain = store.kind() == TSecretStore::TKind::Keychain;
     const bool idChanged =
         keychain && !state.keychainProjectId.isEmpty() && state.keychainProjectId != id;
-    for (const QString &name : names()) {
+    // A removed linked database's password goes from the store and the file.
+    const QStringList current = namesOf(project);
+    for (auto it = state.records.begin(); it != state.records.end();) {
+        if (it.key().startsWith(linkPasswordPrefix) && !current.contains(it.key())) {
+            if (keychain && !it->storedValue.isEmpty())
+                store.remove(id, it.key());
+            it = state.records.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const QString &name : current) {
         const QString value = valueOf(project, name);
         Record &record = state.records[name];
         if (record.storedValue == value) {
@@ -115,7 +144,7 @@ void restoreAfterOpen(Project &project)
     State &state = project.secrets();
     TSecretStore store = secretStore();
     const QString id = project.ProjectID();
-    for (const QString &name : names()) {
+    for (const QString &name : namesOf(project)) {
         Record &record = state.records[name];
         if (name == dbPassword && !project.database())
             continue;

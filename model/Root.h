@@ -58,11 +58,49 @@ public:
     void SynchronizeDatabase(bool checkLinkDb) override;
     int CompareTable(const QString &name) override;
     void SynchronizeTable(const QString &name) override;
+    bool ConvertCustomView(const QString &customView, const QString &viewName) override;
+    // Custom views and database views the query builder adds (model/CustomViews.cpp).
+    void AddCustomView(const QString &name, const QString &sql, bool copySettings) override;
+    void AddDatabaseView(const QString &name, const QString &sql, bool copySettings) override;
     QString SyncCheckText() const override;
     bool RemoveRelationship(const QString &master, const QString &detail) override
     {
         return Project()->DeleteRelationship(master, detail);
     }
+
+    // Extension settings and tag templates (model/RootExtensions.cpp).
+    QVariant ExtensionProjectSetting(const QString &ext, const QString &name) const override;
+    bool SetExtensionProjectSetting(const QString &ext, const QString &name,
+                                    const QVariant &value) override;
+    QVariant ExtensionTableSetting(const QString &ext, const QString &table,
+                                   const QString &name) const override;
+    bool SetExtensionTableSetting(const QString &ext, const QString &table, const QString &name,
+                                  const QVariant &value) override;
+    QVariant ExtensionChartSetting(const QString &ext, const QString &table, const QString &chart,
+                                   const QString &name) const override;
+    bool SetExtensionChartSetting(const QString &ext, const QString &table, const QString &chart,
+                                  const QString &name, const QVariant &value) override;
+    QVariant ExtensionFieldSetting(const QString &ext, const QString &table, const QString &field,
+                                   const QString &name) const override;
+    bool SetExtensionFieldSetting(const QString &ext, const QString &table, const QString &field,
+                                  const QString &name, const QVariant &value) override;
+    bool AddExtension(const QString &name, const QString &file,
+                      const QString &descriptorFile) override;
+    QString TagTemplateSetting(const KTVCodeKey &key) const override;
+    void SetTagTemplateSetting(const KTVCodeKey &key, const QString &html) override;
+    bool ExportPhrases(const QString &path) override; // model/RootLanguage.cpp
+    bool ImportPhrases(const QString &path) override;
+
+    // Linked databases and linked tables (model/RootLinkDatabases.cpp).
+    void SynchronizeLinkTable(const QString &name) override;
+    QString AddLinkDatabase(const KTVConnectValues &values) override;
+    bool UpdateLinkDatabase(const QString &dbId, const KTVConnectValues &values) override;
+    bool RemoveLinkDatabase(const QString &dbId) override;
+    void AddLinkTables(const QString &dbId, const QString &tableName,
+                       const QString &linkedName) override;
+    // Re-reads every linked table, one read per linked database; a table whose source cannot
+    // be read keeps its fields and gets its ErrorText.
+    void synchronizeLinkTables();
 
     // Puts a project made elsewhere (the builder) in place, open and unmodified.
     void adoptProject(std::shared_ptr<Model::Project> project);

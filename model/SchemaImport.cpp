@@ -1,6 +1,7 @@
 #include "model/SchemaImport.h"
 
 #include "database/TypeMapping.h"
+#include "model/VariableNames.h"
 
 namespace Model::SchemaImport {
 
@@ -115,6 +116,7 @@ void fillTable(Table &table, const ::Database::TSchemaObject &object)
         for (const auto &old : previous) {
             if (old->Name() == source.name) {
                 field->copySettingsFrom(*old);
+                field->SetFldVar(old->FldVar());
                 field->SetIsPrimaryKey(source.isPrimaryKey);
                 break;
             }
@@ -124,6 +126,7 @@ void fillTable(Table &table, const ::Database::TSchemaObject &object)
     table.SetPrimaryKey(object.primaryKey.join(QLatin1Char(',')));
     table.SetViewDefinition(object.viewDefinition);
     table.setForeignKeys(foreignKeysOf(object));
+    VariableNames::assignFieldVariables(table);
     if (firstRead) {
         setKeyPages(table);
         setNewObjectSearch(table);
@@ -145,6 +148,7 @@ void fillDatabase(Model::Database &database, const ::Database::TSchemaSnapshot &
         if (!snapshot.namesOnly)
             fillTable(*table, object);
     }
+    VariableNames::assignObjectVariables(database);
 }
 
 std::shared_ptr<Table> addObject(Model::Database &database, const ::Database::TSchemaObject &object,
@@ -155,6 +159,7 @@ std::shared_ptr<Table> addObject(Model::Database &database, const ::Database::TS
     table->setLoaded(false);
     if (!namesOnly)
         fillTable(*table, object);
+    VariableNames::assignObjectVariables(database);
     return table;
 }
 

@@ -258,8 +258,6 @@ int Root::CompareDatabase()
 
 void Root::SynchronizeDatabase(bool checkLinkDb)
 {
-    // Linked databases are synchronised by their own objects; `checkLinkDb` asks for them.
-    Q_UNUSED(checkLinkDb)
     requireOpenProject();
     m_project->setLastError({});
     m_project->setSyncReportFile({});
@@ -281,6 +279,9 @@ void Root::SynchronizeDatabase(bool checkLinkDb)
         if (table->TblType() == QLatin1String("REPORT"))
             SynchronizeReport(table->TblName());
     }
+    // The linked tables are read from their own databases (model/RootLinkDatabases.cpp).
+    if (checkLinkDb)
+        synchronizeLinkTables();
     m_syncCheckText = database->SyncCheckText();
     m_project->setSyncReportFile(
         writeReport(m_project->ProjectName(), database->DbName(), found, {}));

@@ -60,7 +60,8 @@ bool Tables::Rename(const QString &oldName, const QString &newName)
     if (m_current == previous)
         m_current = newName;
     for (const auto &item : m_items) {
-        if (item->SourceObject() == previous)
+        // A linked table's SourceObject names its table in the linked database.
+        if (item->SourceObject() == previous && item->TblType() != QLatin1String("LINKTABLE"))
             item->SetSourceObject(newName);
         for (const auto &field : item->fields()->items()) {
             if (field->LinkTable() == previous)

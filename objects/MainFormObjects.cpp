@@ -2,6 +2,7 @@
 
 #include "app/FieldFilters.h"
 #include "app/Icons.h"
+#include "app/TreeSearches.h"
 #include "app/WaitCursor.h"
 #include "platform/BandedTreeGrid.h"
 #include "objects/ObjectKinds.h"
@@ -253,7 +254,22 @@ void TMainFormObjects::dxBarBtnShowLoadedTablesOnlyClick(bool checked)
         return;
     mainForm().ROOT()->SetSetting(kShowLoadedTablesOnly,
                                   checked ? QStringLiteral("True") : QStringLiteral("False"));
+    const KTVTablePtr remembered = GetCurrentTable();
     BrowseData();
+    if (!remembered)
+        return;
+    // An unloaded object has no node when only loaded ones are listed: the first table is
+    // selected in its place.
+    const KTVProjectPtr project = mainForm().PROJECT();
+    QTreeWidgetItem *root = treeRoot();
+    if (project && project->DynamicLoad() && !remembered->Loaded()) {
+        QTreeWidgetItem *tables =
+            root ? FindTreeNodeByText(TreeView1(), root, QStringLiteral("Tables"), false) : nullptr;
+        if (tables && tables->childCount() > 0)
+            TreeView1()->setCurrentItem(tables->child(0));
+        return;
+    }
+    FindObjectNode(remembered, true);
 }
 
 // ---- the tree
@@ -739,6 +755,8 @@ void TMainFormObjects::PageControl1Change()
 
 void TMainFormObjects::LoadTableSettings()
 {
+    // The Table Options grid, then the master/detail table.
+    mainForm().LoadTableOptions();
     mainForm().LoadRelationships();
 }
 

@@ -5,6 +5,7 @@
 #include <Qsci/qscilexerjavascript.h>
 #include <Qsci/qscilexersql.h>
 
+#include <QByteArray>
 #include <QFontDatabase>
 #include <QHash>
 
@@ -18,6 +19,66 @@ public:
     const char *lexer() const override { return "phpscript"; }
     const char *language() const override { return "PHP"; }
 };
+
+// The SQL lexer with our keyword lists in place of QScintilla's.
+class TSqlLexer : public QsciLexerSQL
+{
+public:
+    using QsciLexerSQL::QsciLexerSQL;
+    TSqlDialect dialect = TSqlDialect::Common;
+    const char *keywords(int set) const override
+    {
+        if (set != 1)
+            return nullptr;
+        return sqlKeywords(dialect);
+    }
+};
+
+// Reserved words of the SQL standard (SQL:2016), the words every dialect here shares.
+const char kCommonKeywords[] =
+    "abs all allocate alter and any are array as asc asensitive asymmetric at atomic "
+    "authorization avg begin between bigint binary blob boolean both by call called cardinality "
+    "cascaded case cast ceil ceiling char character char_length character_length check clob "
+    "close coalesce collate collect column commit condition connect constraint convert corr "
+    "corresponding count covar_pop covar_samp create cross cube cume_dist current current_date "
+    "current_default_transform_group current_path current_role current_time current_timestamp "
+    "current_transform_group_for_type current_user cursor cycle date day deallocate dec decimal "
+    "declare default delete dense_rank deref desc describe deterministic disconnect distinct "
+    "double drop dynamic each element else end end-exec escape every except exec execute exists "
+    "exp external extract false fetch filter first_value float floor for foreign free from full "
+    "function fusion get global grant group grouping having hold hour identity if in indicator "
+    "inner inout insensitive insert int integer intersect intersection interval into is join "
+    "lag language large last_value lateral lead leading left like like_regex limit ln local "
+    "localtime localtimestamp lower match max member merge method min minute mod modifies "
+    "module month multiset national natural nchar nclob new no none normalize not nth_value "
+    "ntile null nullif numeric octet_length of offset old on only open or order out outer over "
+    "overlaps overlay parameter partition percent percent_rank percentile_cont percentile_disc "
+    "position power precision prepare primary procedure range rank reads real recursive ref "
+    "references referencing regr_avgx regr_avgy regr_count regr_intercept regr_r2 regr_slope "
+    "regr_sxx regr_sxy regr_syy release replace result return returns revoke right rollback "
+    "rollup row row_number rows savepoint scope scroll search second select sensitive "
+    "session_user set similar smallint some specific specifictype sql sqlexception sqlstate "
+    "sqlwarning sqrt start static stddev_pop stddev_samp submultiset sum symmetric system "
+    "system_user table tablesample then time timestamp timezone_hour timezone_minute to "
+    "trailing transaction translate translation treat trigger trim true truncate uescape union "
+    "unique unknown unnest update upper user using value values var_pop var_samp varbinary "
+    "varchar varying view when whenever where width_bucket window with within without year";
+
+// MySQL's own reserved words (MySQL 8.0), which it takes besides the standard's.
+const char kMySqlOwnKeywords[] =
+    "accessible add analyze asensitive before cascade change database databases day_hour "
+    "day_microsecond day_minute day_second delayed distinctrow div dual elseif empty enclosed "
+    "escaped exit explain float4 float8 force fulltext generated groups high_priority "
+    "hour_microsecond hour_minute hour_second ignore index infile int1 int2 int3 int4 int8 "
+    "io_after_gtids io_before_gtids iterate json_table key keys kill leave linear lines load "
+    "lock long longblob longtext loop low_priority master_bind master_ssl_verify_server_cert "
+    "mediumblob mediumint mediumtext middleint minute_microsecond minute_second "
+    "no_write_to_binlog optimize optimizer_costs option optionally outfile purge read read_write "
+    "regexp rename repeat require resignal restrict rlike schema schemas second_microsecond "
+    "separator show signal spatial sql_big_result sql_calc_found_rows sql_small_result ssl "
+    "starting stored straight_join terminated tinyblob tinyint tinytext undo unlock unsigned "
+    "usage use utc_date utc_time utc_timestamp varcharacter virtual while write xor year_month "
+    "zerofill";
 
 enum class Colour { Comment, Keyword, Value, Tag, Entity, Name, Bad };
 
@@ -121,6 +182,13 @@ std::optional<Colour> kindOf(TCodeScheme scheme, int style)
 
 } // namespace
 
+const char *sqlKeywords(TSqlDialect dialect)
+{
+    static const QByteArray mySql =
+        QByteArray(kCommonKeywords) + ' ' + QByteArray(kMySqlOwnKeywords);
+    return dialect == TSqlDialect::MySQL ? mySql.constData() : kCommonKeywords;
+}
+
 std::optional<TCodeStyleColour> codeStyleColour(TCodeScheme scheme, int style)
 {
     const std::optional<Colour> kind = kindOf(scheme, style);
@@ -185,15 +253,28 @@ void TCodeEditor::setScheme(TCodeScheme scheme)
     case TCodeScheme::JavaScript:
         next = new QsciLexerJavaScript(this);
         break;
-    case TCodeScheme::SQL:
-        next = new QsciLexerSQL(this);
+    case TCodeScheme::SQL: {
+        auto *sql = new TSqlLexer(this);
+        sql->dialect = m_sqlDialect;
+        sql->setHashComments(m_sqlDialect == TSqlDialect::MySQL);
+        sql->setBackslashEscapes(m_sqlDialect == TSqlDialect::MySQL);
+        next = sql;
         break;
+    }
     case TCodeScheme::None:
         break;
+    }
+    if (scheme == TCodeScheme::SQL) {
+        // 13 pixels, given in points: Scintilla's styles take a point size only.
+        QFont sqlFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+        sqlFont.setPointSizeF(13.0 * 72.0 / qMax(1, logicalDpiY()));
+        setFont(sqlFont);
+        setMarginsFont(sqlFont);
     }
     if (next) {
         next->setDefaultFont(font());
         next->setFont(font());
+        next->setDefaultPaper(paperColour());
     }
     setLexer(next);
     delete old;
@@ -214,9 +295,37 @@ void TCodeEditor::applyColours()
         }
         current->setColor(colour, style);
         current->setFont(styleFont, style);
-        current->setPaper(Qt::white, style);
+        current->setPaper(paperColour(), style);
     }
     recolor();
+}
+
+QColor TCodeEditor::paperColour() const
+{
+    return m_readOnlyLook ? palette().color(QPalette::Button) : QColor(Qt::white);
+}
+
+void TCodeEditor::setSqlDialect(TSqlDialect dialect)
+{
+    if (dialect == m_sqlDialect)
+        return;
+    m_sqlDialect = dialect;
+    if (m_scheme == TCodeScheme::SQL) {
+        // A new lexer takes the other lists and comment rules.
+        m_scheme = TCodeScheme::None;
+        setScheme(TCodeScheme::SQL);
+    }
+}
+
+void TCodeEditor::setReadOnlyLook(bool readOnly)
+{
+    m_readOnlyLook = readOnly;
+    setReadOnly(readOnly);
+    setPaper(paperColour());
+    setCaretLineVisible(!readOnly);
+    if (QsciLexer *current = lexer())
+        current->setDefaultPaper(paperColour());
+    applyColours();
 }
 
 void TCodeEditor::loadText(const QString &text)

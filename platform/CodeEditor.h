@@ -21,6 +21,11 @@ struct TCodeStyleColour
 };
 std::optional<TCodeStyleColour> codeStyleColour(TCodeScheme scheme, int style);
 
+// The SQL scheme's keyword lists: the SQL standard's reserved words, and MySQL's own on top of
+// them; lower case, separated by blanks.
+enum class TSqlDialect { Common, MySQL };
+const char *sqlKeywords(TSqlDialect dialect);
+
 class TCodeEditor : public QsciScintilla
 {
     Q_OBJECT
@@ -29,6 +34,13 @@ public:
 
     void setScheme(TCodeScheme scheme);
     TCodeScheme scheme() const { return m_scheme; }
+
+    // The SQL scheme's dialect: MySQL adds its keywords, "#" comments and backslash escapes in
+    // strings. The SQL scheme shows a monospace font of 13 pixels.
+    void setSqlDialect(TSqlDialect dialect);
+    TSqlDialect sqlDialect() const { return m_sqlDialect; }
+    // Read-only, on the window system's button-face background (and back).
+    void setReadOnlyLook(bool readOnly);
 
     // Replaces the whole text as one step that cannot be undone, and marks it unchanged.
     void loadText(const QString &text);
@@ -41,6 +53,9 @@ public:
 
 private:
     void applyColours();
+    QColor paperColour() const;
 
     TCodeScheme m_scheme = TCodeScheme::None;
+    TSqlDialect m_sqlDialect = TSqlDialect::Common;
+    bool m_readOnlyLook = false;
 };

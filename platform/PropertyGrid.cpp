@@ -16,6 +16,7 @@
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QPixmap>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include <algorithm>
@@ -102,14 +103,16 @@ TPropertyGrid::TPropertyGrid(QWidget *parent) : QTreeWidget(parent)
 }
 
 // Only the current row shows its editor; the others show their values as text, as in the
-// program's other property grids.
+// program's other property grids. The current row's editor is made when it is first needed.
 void TPropertyGrid::showEditorOf(QTreeWidgetItem *current, QTreeWidgetItem *previous)
 {
-    for (TRowState &rowState : m_rows) {
-        if (!rowState.cell || (rowState.item != current && rowState.item != previous))
-            continue;
-        rowState.cell->setCurrentIndex(rowState.item == current ? 1 : 0);
-    }
+    if (TRowState *old = previous ? state(m_names.value(previous)) : nullptr; old && old->cell)
+        old->cell->setCurrentIndex(0);
+    TRowState *now = current ? state(m_names.value(current)) : nullptr;
+    if (!now || now->category)
+        return;
+    ensureEditor(*now);
+    now->cell->setCurrentIndex(1);
 }
 
 void TPropertyGrid::mousePressEvent(QMouseEvent *event)
@@ -123,20 +126,18 @@ void TPropertyGrid::mousePressEvent(QMouseEvent *event)
         columnAt(event->position().toPoint().x()) == 0) {
         const QRect cell = visualItemRect(clicked);
         const int iconRight = cell.left() + iconSize().width() + 6;
-        for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-            if (it->item == clicked && it->image >= 0 &&
-                event->position().toPoint().x() <= iconRight) {
-                emit rowImageClicked(it.key());
-                return;
-            }
+        const TRowState *found = state(m_names.value(clicked));
+        if (found && found->image >= 0 && event->position().toPoint().x() <= iconRight) {
+            emit rowImageClicked(m_names.value(clicked));
+            return;
+        }
     }
     if (!clicked || clicked != currentItem() || columnAt(event->position().toPoint().x()) != 1)
         return;
-    for (const TRowState &rowState : std::as_const(m_rows)) {
-        if (rowState.item == clicked && rowState.editor && rowState.editor->isEnabled()) {
-            rowState.editor->setFocus(Qt::MouseFocusReason);
-            break;
-        }
+    if (TRowState *found = state(m_names.value(clicked)); found && !found->category) {
+        ensureEditor(*found);
+        if (found->editor->isEnabled())
+            found->editor->setFocus(Qt::MouseFocusReason);
     }
 }
 
@@ -158,14 +159,30 @@ int TPropertyGrid::rowImage(const QString &name) const
 QString TPropertyGrid::displayedText(const QString &name) const
 {
     const TRowState *found = state(name);
-    return found && found->display ? found->display->text() : QString();
+    if (!found || found->category)
+        return {};
+    return found->display ? found->display->text() : found->item->text(1);
 }
 
 void TPropertyGrid::showDisplay(TRowState &rowState)
 {
-    if (!rowState.display)
+    if (rowState.category)
         return;
     const QString value = rowState.row.value;
+    if (!rowState.display) {
+        // No editor yet: the item shows the value itself.
+        const QColor colour(value);
+        const bool swatch =
+            rowState.row.kind == TPropertyRowKind::Colour && colour.isValid() && !value.isEmpty();
+        rowState.item->setIcon(1, swatch ? swatchIcon(colour) : QIcon());
+        if (rowState.row.masked)
+            rowState.item->setText(1, QString(value.size(), QChar(0x2022)));
+        else if (rowState.row.kind == TPropertyRowKind::Memo)
+            rowState.item->setText(1, QString(value).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+        else
+            rowState.item->setText(1, value);
+        return;
+    }
     // A colour shows its swatch before its text.
     const QColor colour(value);
     if (rowState.row.kind == TPropertyRowKind::Colour && colour.isValid() && !value.isEmpty()) {
@@ -202,6 +219,7 @@ void TPropertyGrid::addCategory(const QString &name, const QString &caption)
     state.row.name = name;
     state.row.caption = caption;
     m_rows.insert(name, state);
+    m_names.insert(item, name);
 }
 
 bool TPropertyGrid::addRow(const TPropertyRow &row, const QString &category)
@@ -216,13 +234,16 @@ bool TPropertyGrid::addRow(const TPropertyRow &row, const QString &category)
     TRowState rowState;
     rowState.item = item;
     rowState.row = row;
-    rowState.postedValue = row.value;
-    m_rows.insert(row.name, rowState);
-    installEditor(m_rows[row.name]);
-    m_settingValue = true;
-    showValue(m_rows[row.name], row.value);
-    m_settingValue = false;
-    if (m_searchText.isEmpty()) {
+    rowState.decimals = std::max(0, row.decimals);
+    TRowState &added = *m_rows.insert(row.name, rowState);
+    m_names.insert(item, row.name);
+    item->setSizeHint(1, QSize(-1, rowHeight(added)));
+    added.row.value = normalized(added, row.value);
+    added.postedValue = added.row.value;
+    showDisplay(added);
+    if (m_updateDepth > 0) {
+        m_visibilityPending = true;
+    } else if (m_searchText.isEmpty()) {
         // Nothing sought: the new row shows, and so does its category unless its owner hid
         // it. Going over every row here would make loading a long sheet quadratic.
         if (const TRowState *parent = category.isEmpty() ? nullptr : state(category);
@@ -238,6 +259,7 @@ void TPropertyGrid::clearRows()
 {
     clear();
     m_rows.clear();
+    m_names.clear();
 }
 
 bool TPropertyGrid::hasRow(const QString &name) const
@@ -251,14 +273,26 @@ bool TPropertyGrid::isCategory(const QString &name) const
     return found && found->category;
 }
 
+QString TPropertyGrid::focusFirstVisibleCategory()
+{
+    for (int i = 0; i < topLevelItemCount(); ++i) {
+        QTreeWidgetItem *item = topLevelItem(i);
+        if (item->isHidden())
+            continue;
+        if (const TRowState *found = state(m_names.value(item)); found && found->category) {
+            setCurrentItem(item);
+            scrollToItem(item);
+            return m_names.value(item);
+        }
+    }
+    return {};
+}
+
 QStringList TPropertyGrid::rowNames() const
 {
-    QHash<const QTreeWidgetItem *, QString> names;
-    for (auto it = m_rows.cbegin(); it != m_rows.cend(); ++it)
-        names.insert(it->item, it.key());
     QStringList ordered;
     for (QTreeWidgetItemIterator it(const_cast<TPropertyGrid *>(this)); *it; ++it)
-        ordered.append(names.value(*it));
+        ordered.append(m_names.value(*it));
     return ordered;
 }
 
@@ -285,10 +319,14 @@ void TPropertyGrid::setValue(const QString &name, const QString &value)
     TRowState *found = state(name);
     if (!found || found->category)
         return;
+    const bool wasNull = found->null;
+    found->null = false;
     m_settingValue = true;
     showValue(*found, value);
     m_settingValue = false;
     found->postedValue = found->row.value;
+    if (wasNull)
+        applyNull(*found);
 }
 
 void TPropertyGrid::setItems(const QString &name, const QStringList &items)
@@ -297,6 +335,8 @@ void TPropertyGrid::setItems(const QString &name, const QStringList &items)
     if (!found || found->row.kind != TPropertyRowKind::Combo)
         return;
     found->row.items = items;
+    if (!found->editor)
+        return; // the editor takes the items when it is made
     auto *combo = innerEditor<QComboBox>(found->editor);
     m_settingValue = true;
     combo->clear();
@@ -311,16 +351,27 @@ void TPropertyGrid::setKind(const QString &name, TPropertyRowKind kind, const QS
     if (!found || found->category)
         return;
     if (found->row.kind != kind) {
+        const bool current = found->item == currentItem();
+        dropEditor(*found);
         found->row.kind = kind;
-        removeItemWidget(found->item, 1);
-        installEditor(*found);
+        found->item->setSizeHint(1, QSize(-1, rowHeight(*found)));
+        if (current) {
+            ensureEditor(*found);
+            found->cell->setCurrentIndex(1);
+        }
     }
     setValue(name, value);
 }
 
-void TPropertyGrid::installEditor(TRowState &rowState)
+void TPropertyGrid::ensureEditor(TRowState &rowState)
 {
-    rowState.editor = createEditor(rowState);
+    if (rowState.editor || rowState.category)
+        return;
+    {
+        // What the new editor signals while it is filled is no user's input.
+        const QScopedValueRollback setting(m_settingValue, true);
+        rowState.editor = createEditor(rowState);
+    }
     rowState.editor->setObjectName(rowState.row.name);
     rowState.cell = new QStackedWidget;
     rowState.cell->setObjectName(rowState.row.name + QStringLiteral("Cell"));
@@ -331,10 +382,8 @@ void TPropertyGrid::installEditor(TRowState &rowState)
     rowState.cell->addWidget(rowState.display);
     rowState.cell->addWidget(rowState.editor);
     rowState.cell->setCurrentIndex(rowState.item == currentItem() ? 1 : 0);
-    // The row is as high as its editor, shown or not, so that rows do not jump on focus.
-    rowState.item->setSizeHint(1, QSize(-1, qMax(rowState.editor->sizeHint().height(),
-                                                 rowState.editor->minimumSizeHint().height())));
     rowState.editor->setEnabled(!rowState.item->isDisabled());
+    rowState.display->setEnabled(!rowState.item->isDisabled());
     const TPropertyRowKind kind = rowState.row.kind;
     const bool clears = kind == TPropertyRowKind::Combo || kind == TPropertyRowKind::Font ||
                         kind == TPropertyRowKind::Colour;
@@ -346,8 +395,170 @@ void TPropertyGrid::installEditor(TRowState &rowState)
             child->installEventFilter(this);
         }
     }
+    // The item's own text would show through the cell.
+    rowState.item->setText(1, QString());
+    rowState.item->setIcon(1, QIcon());
+    {
+        const QScopedValueRollback setting(m_settingValue, true);
+        showValueInEditor(rowState, rowState.row.value);
+    }
+    applyNull(rowState);
     setItemWidget(rowState.item, 1, rowState.cell);
     showDisplay(rowState);
+}
+
+// The view deletes the cell with its editor; the item shows its value itself again.
+void TPropertyGrid::dropEditor(TRowState &rowState)
+{
+    if (!rowState.cell)
+        return;
+    removeItemWidget(rowState.item, 1);
+    rowState.editor = nullptr;
+    rowState.cell = nullptr;
+    rowState.display = nullptr;
+    showDisplay(rowState);
+}
+
+// Rows are as high as their editors, shown or not, so that rows do not jump on focus. One
+// editor per shape is made to measure it.
+int TPropertyGrid::rowHeight(const TRowState &rowState)
+{
+    const TPropertyRow &row = rowState.row;
+    const QString shape = QStringLiteral("%1|%2|%3|%4")
+                              .arg(int(row.kind))
+                              .arg(row.button)
+                              .arg(row.buttons.size())
+                              .arg(row.items.isEmpty());
+    auto found = m_heights.constFind(shape);
+    if (found != m_heights.cend())
+        return *found;
+    QWidget *sample = nullptr;
+    {
+        const QScopedValueRollback setting(m_settingValue, true);
+        sample = createEditor(rowState);
+    }
+    const int height = qMax(sample->sizeHint().height(), sample->minimumSizeHint().height());
+    delete sample;
+    m_heights.insert(shape, height);
+    return height;
+}
+
+// The value a row keeps for a text, as its editor would leave it.
+QString TPropertyGrid::normalized(TRowState &rowState, const QString &value) const
+{
+    const TPropertyRow &row = rowState.row;
+    switch (row.kind) {
+    case TPropertyRowKind::Check:
+        if (row.emptyUnset && value.trimmed().isEmpty())
+            return {};
+        return isOn(row, value) ? row.checkedText : row.uncheckedText;
+    case TPropertyRowKind::Spin: {
+        if (row.emptyUnset && value.trimmed().isEmpty())
+            return {};
+        const int low = toInteger(row.minimum);
+        const int high = std::max(low, toInteger(row.maximum));
+        return QString::number(std::clamp(value.trimmed().toInt(), low, high));
+    }
+    case TPropertyRowKind::DoubleSpin: {
+        const QString number = QString(value).trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
+        const qsizetype point = number.indexOf(QLatin1Char('.'));
+        if (point >= 0)
+            rowState.decimals =
+                std::clamp<int>(int(number.size() - point - 1), rowState.decimals, 10);
+        const double clamped =
+            std::clamp(number.toDouble(), row.minimum, std::max(row.minimum, row.maximum));
+        return numberText(clamped, rowState.decimals);
+    }
+    default:
+        return value;
+    }
+}
+
+void TPropertyGrid::applyNull(TRowState &rowState)
+{
+    if (rowState.row.kind != TPropertyRowKind::Check)
+        return;
+    if (rowState.editor) {
+        auto *check = innerEditor<QCheckBox>(rowState.editor);
+        const QSignalBlocker blocker(check);
+        if (rowState.null)
+            check->setChecked(false);
+        check->setEnabled(!rowState.null && !rowState.item->isDisabled());
+    }
+    rowState.item->setForeground(0, rowState.null
+                                        ? palette().brush(QPalette::Disabled, QPalette::Text)
+                                        : palette().brush(QPalette::Text));
+}
+
+void TPropertyGrid::setNull(const QString &name, bool null)
+{
+    TRowState *found = state(name);
+    if (!found || found->category || found->row.kind != TPropertyRowKind::Check)
+        return;
+    found->null = null;
+    if (null) {
+        found->row.value.clear();
+        found->postedValue.clear();
+        showDisplay(*found);
+    }
+    applyNull(*found);
+}
+
+bool TPropertyGrid::isNull(const QString &name) const
+{
+    const TRowState *found = state(name);
+    return found && found->null;
+}
+
+void TPropertyGrid::moveRow(const QString &name, const QString &category, const QString &before)
+{
+    TRowState *found = state(name);
+    TRowState *target = state(category);
+    if (!found || found->category || !target || !target->category)
+        return;
+    QTreeWidgetItem *item = found->item;
+    if (item->parent() == target->item && before.isEmpty())
+        return;
+    dropEditor(*found);
+    if (QTreeWidgetItem *parent = item->parent())
+        parent->takeChild(parent->indexOfChild(item));
+    else
+        takeTopLevelItem(indexOfTopLevelItem(item));
+    const TRowState *next = before.isEmpty() ? nullptr : state(before);
+    const int at = next && next->item->parent() == target->item
+                       ? target->item->indexOfChild(next->item)
+                       : target->item->childCount();
+    target->item->insertChild(at, item);
+    showDisplay(*found);
+    if (m_updateDepth > 0)
+        m_visibilityPending = true;
+    else
+        applyVisibility();
+}
+
+QString TPropertyGrid::categoryOf(const QString &name) const
+{
+    const TRowState *found = state(name);
+    if (!found || !found->item->parent())
+        return {};
+    return m_names.value(found->item->parent());
+}
+
+void TPropertyGrid::beginUpdate()
+{
+    if (m_updateDepth++ == 0)
+        setUpdatesEnabled(false);
+}
+
+void TPropertyGrid::endUpdate()
+{
+    if (m_updateDepth == 0 || --m_updateDepth > 0)
+        return;
+    if (m_visibilityPending) {
+        m_visibilityPending = false;
+        applyVisibility();
+    }
+    setUpdatesEnabled(true);
 }
 
 bool TPropertyGrid::eventFilter(QObject *watched, QEvent *event)
@@ -370,8 +581,13 @@ bool TPropertyGrid::eventFilter(QObject *watched, QEvent *event)
 void TPropertyGrid::setRowVisible(const QString &name, bool visible)
 {
     if (TRowState *found = state(name)) {
+        if (found->hiddenByOwner == !visible)
+            return;
         found->hiddenByOwner = !visible;
-        applyVisibility();
+        if (m_updateDepth > 0)
+            m_visibilityPending = true;
+        else
+            applyVisibility();
     }
 }
 
@@ -391,6 +607,7 @@ void TPropertyGrid::setRowEnabled(const QString &name, bool enabled)
         found->editor->setEnabled(enabled);
     if (found->display)
         found->display->setEnabled(enabled);
+    applyNull(*found);
 }
 
 bool TPropertyGrid::isRowEnabled(const QString &name) const
@@ -428,8 +645,18 @@ void TPropertyGrid::setKeepCategoriesVisible(bool keep)
 
 QWidget *TPropertyGrid::editor(const QString &name) const
 {
+    auto *self = const_cast<TPropertyGrid *>(this);
+    TRowState *found = self->state(name);
+    if (!found || found->category)
+        return nullptr;
+    self->ensureEditor(*found);
+    return found->editor;
+}
+
+bool TPropertyGrid::hasEditor(const QString &name) const
+{
     const TRowState *found = state(name);
-    return found ? found->editor : nullptr;
+    return found && found->editor;
 }
 
 bool TPropertyGrid::matchesSearch(const TRowState &state) const
@@ -521,7 +748,7 @@ QWidget *TPropertyGrid::createTextEditor(const TPropertyRow &row)
         edit->setEchoMode(QLineEdit::Password);
     connect(edit, &QLineEdit::textEdited, this,
             [this, name = row.name](const QString &text) { post(name, text); });
-    return edit;
+    return row.buttons.isEmpty() ? edit : withButtons(row.name, edit, row.buttons);
 }
 
 QWidget *TPropertyGrid::createMemoEditor(const TPropertyRow &row)
@@ -539,8 +766,16 @@ QWidget *TPropertyGrid::createCheckEditor(const TPropertyRow &row)
 {
     auto *check = new QCheckBox;
     connect(check, &QCheckBox::toggled, this,
-            [this, name = row.name, checked = row.checkedText,
-             unchecked = row.uncheckedText](bool on) { post(name, on ? checked : unchecked); });
+            [this, check, name = row.name, checked = row.checkedText,
+             unchecked = row.uncheckedText](bool on) {
+                if (const TRowState *found = state(name); found && found->null) {
+                    // A box without a value refuses the click.
+                    const QSignalBlocker blocker(check);
+                    check->setChecked(false);
+                    return;
+                }
+                post(name, on ? checked : unchecked);
+            });
     return row.button ? withButton(row.name, check) : check;
 }
 
@@ -596,7 +831,34 @@ QWidget *TPropertyGrid::withButton(const QString &name, QWidget *field, QWidget 
     button->setText(QStringLiteral("..."));
     button->setObjectName(name + QStringLiteral("Button"));
     layout->addWidget(button);
-    connect(button, &QToolButton::clicked, this, [this, name] { emit rowButtonClicked(name); });
+    connect(button, &QToolButton::clicked, this, [this, name] {
+        emit rowButtonClicked(name);
+        emit rowButtonIndexClicked(name, 0);
+    });
+    return box;
+}
+
+QWidget *TPropertyGrid::withButtons(const QString &name, QWidget *field,
+                                    const QStringList &captions)
+{
+    auto *box = new QWidget;
+    auto *layout = new QHBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    layout->addWidget(field, 1);
+    box->setFocusProxy(field);
+    for (int index = 0; index < captions.size(); ++index) {
+        auto *button = new QToolButton;
+        button->setText(captions.at(index));
+        button->setObjectName(name + QStringLiteral("Button") +
+                              (index == 0 ? QString() : QString::number(index)));
+        layout->addWidget(button);
+        connect(button, &QToolButton::clicked, this, [this, name, index] {
+            if (index == 0)
+                emit rowButtonClicked(name);
+            emit rowButtonIndexClicked(name, index);
+        });
+    }
     return box;
 }
 
@@ -651,7 +913,8 @@ QWidget *TPropertyGrid::createButtonEditor(const TPropertyRow &row)
     edit->setReadOnly(row.readOnly);
     connect(edit, &QLineEdit::textEdited, this,
             [this, name = row.name](const QString &text) { post(name, text); });
-    return withButton(row.name, edit);
+    return withButtons(row.name, edit,
+                       row.buttons.isEmpty() ? QStringList{QStringLiteral("...")} : row.buttons);
 }
 
 void TPropertyGrid::showValue(TRowState &state, const QString &value)
@@ -663,9 +926,13 @@ void TPropertyGrid::showValue(TRowState &state, const QString &value)
 void TPropertyGrid::showValueInEditor(TRowState &state, const QString &value)
 {
     QWidget *editor = state.editor;
+    if (!editor) {
+        state.row.value = normalized(state, value);
+        return;
+    }
     switch (state.row.kind) {
     case TPropertyRowKind::Text:
-        static_cast<QLineEdit *>(editor)->setText(value);
+        innerEditor<QLineEdit>(editor)->setText(value);
         break;
     case TPropertyRowKind::Memo:
         static_cast<QPlainTextEdit *>(editor)->setPlainText(value);
@@ -710,8 +977,8 @@ void TPropertyGrid::showValueInEditor(TRowState &state, const QString &value)
         // A value with more decimals than the row was given keeps them rather than being rounded.
         const qsizetype point = number.indexOf(QLatin1Char('.'));
         if (point >= 0)
-            spin->setDecimals(
-                std::clamp<int>(int(number.size() - point - 1), spin->decimals(), 10));
+            state.decimals = std::clamp<int>(int(number.size() - point - 1), state.decimals, 10);
+        spin->setDecimals(state.decimals);
         spin->setValue(number.toDouble());
         state.row.value = numberText(spin->value(), spin->decimals());
         return;

@@ -36,6 +36,9 @@ struct TPropertyRow
     bool emptyUnset = false;
     bool masked = false; // text rows: the value is shown as bullets, in the cell and the editor
     bool button = false; // check and combo rows: a "..." button beside the editor
+    // Text rows: the captions of one or two buttons after the editor (a glyph, "..."); a click
+    // reports the button's index (rowButtonIndexClicked).
+    QStringList buttons;
     // Colour rows with colour items get a drop-down of them (each shown as its colour text)
     // beside the "..." button.
 };
@@ -45,7 +48,9 @@ struct TPropertyRow
 // their name. A row posts its value at once (rowValueChanged): a check or a list choice on the
 // click, a typed value on every key; values set by the owner (setValue) are not posted. Colour and
 // button rows have a "..." button whose click is handed to the owner (rowButtonClicked), who opens
-// its own picker or dialog.
+// its own picker or dialog. A row's editor widget is made only when it is first needed (the row
+// becomes current, or the owner asks for it), so that a long sheet loads without a widget per
+// row; until then the value cell is the row's own text.
 class TPropertyGrid : public QTreeWidget
 {
     Q_OBJECT
@@ -77,6 +82,22 @@ public:
     void setRowEnabled(const QString &name, bool enabled);
     bool isRowEnabled(const QString &name) const;
     void setCategoryExpanded(const QString &name, bool expanded);
+    // Moves a row under another category, before the row named before (at the end when before
+    // is empty or not in that category). The row keeps its value and settings.
+    void moveRow(const QString &name, const QString &category, const QString &before = {});
+    // The category row a row stands under; empty at the top level.
+    QString categoryOf(const QString &name) const;
+    // A check row without a value: shown unchecked and inactive, and a click on it is refused
+    // (nothing posted) until the owner gives it a value again (setValue clears the state).
+    void setNull(const QString &name, bool null);
+    bool isNull(const QString &name) const;
+    // Between beginUpdate and endUpdate the grid neither repaints nor works out which rows show;
+    // both happen once at the end. Pairs nest.
+    void beginUpdate();
+    void endUpdate();
+    // Makes the first shown category row current and scrolls to it; returns its name, empty
+    // when no category row is shown.
+    QString focusFirstVisibleCategory();
 
     // Shows only rows whose caption contains text (ignoring letter case) and the categories
     // that hold one; the empty text shows every row again. Returns the matching rows' names.
@@ -85,9 +106,10 @@ public:
     // Category rows stay shown when every row under them is hidden (by search or by the owner).
     void setKeepCategoriesVisible(bool keep);
 
-    // The editor widget of a row, for the owner's focus handling and for tests. It exists for
-    // every row; it is shown only while its row is current.
+    // The editor widget of a row, for the owner's focus handling and for tests; made on the
+    // first call when the row has none yet. It is shown only while its row is current.
     QWidget *editor(const QString &name) const;
+    bool hasEditor(const QString &name) const; // whether the widget has been made
     // The text the value cell shows while the row is not current.
     QString displayedText(const QString &name) const;
     // A row's image before its caption (-1: none); clicking it emits rowImageClicked.
@@ -100,7 +122,9 @@ public:
 
 signals:
     void rowValueChanged(const QString &name, const QString &value);
+    // The first (or only) button of a row; rowButtonIndexClicked gives every button's index.
     void rowButtonClicked(const QString &name);
+    void rowButtonIndexClicked(const QString &name, int index);
     void rowImageClicked(const QString &name);
 
 private:
@@ -115,6 +139,8 @@ private:
         bool hiddenByOwner = false;
         int image = -1;
         QString postedValue;
+        bool null = false;
+        int decimals = 2; // double spin rows: grows with the decimals of the values shown
     };
 
     QWidget *createEditor(const TRowState &state);
@@ -128,7 +154,12 @@ private:
     QWidget *createFontEditor(const TPropertyRow &row);
     QWidget *createButtonEditor(const TPropertyRow &row);
     QWidget *withButton(const QString &name, QWidget *field, QWidget *swatch = nullptr);
-    void installEditor(TRowState &state);
+    QWidget *withButtons(const QString &name, QWidget *field, const QStringList &captions);
+    void ensureEditor(TRowState &state);
+    void dropEditor(TRowState &state);
+    int rowHeight(const TRowState &state);
+    QString normalized(TRowState &state, const QString &value) const;
+    void applyNull(TRowState &state);
     void showDisplay(TRowState &state);
     void showEditorOf(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -143,6 +174,10 @@ private:
     const TRowState *state(const QString &name) const;
 
     QHash<QString, TRowState> m_rows;
+    QHash<const QTreeWidgetItem *, QString> m_names;
+    QHash<QString, int> m_heights; // row height per editor shape
+    int m_updateDepth = 0;
+    bool m_visibilityPending = false;
     TValueCheck m_valueCheck;
     QString m_searchText;
     bool m_settingValue = false;

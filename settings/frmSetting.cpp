@@ -434,6 +434,7 @@ void TfrmSetting::requestRegistry(const QUrl &url, bool search)
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     QNetworkRequest request(url);
+    request.setSslConfiguration(RegistryTls);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::NoLessSafeRedirectPolicy);
     QApplication::setOverrideCursor(Qt::WaitCursor);

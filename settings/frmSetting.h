@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QStringList>
 
 class QComboBox;
@@ -66,6 +67,8 @@ public:
     QString Help;
     QString ProjectFile;                 // names TeamEncryptionKey's stored value
     Settings::TSheetCheckContext Checks; // what the caption's close check needs
+    // The registry's certificates are checked against this (the system's authorities).
+    QSslConfiguration RegistryTls = QSslConfiguration::defaultConfiguration();
     int Tag = 0;
     TPropertyGrid *vgSetting = nullptr;
     QDialogButtonBox *DlgButtons = nullptr;

@@ -174,6 +174,8 @@ void TMainFormTables::buildTablesGrid()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tlTables);
     connectTablesGrid();
+    buildTableEditors();
+    buildTableOptions();
 }
 
 void TMainFormTables::connectTablesGrid()
@@ -526,6 +528,7 @@ void TMainFormTables::tlTablesFocusedNodeChanged(const QModelIndex &row)
 {
     if (!row.isValid())
         return;
+    flushDefaultValueHint();
     if (!TTableGridModel::isCategoryRow(row)) {
         const KTVDatabasePtr db = mainForm().PROJECT() ? mainForm().PROJECT()->Database() : nullptr;
         if (db && db->Tables())
@@ -564,15 +567,10 @@ void TMainFormTables::tlTablesFocusedColumnChanged(int column)
 {
     if (column < 0)
         return;
+    flushDefaultValueHint();
     tlTables->setSelectionMode(column == colTableName ? QAbstractItemView::ExtendedSelection
                                                       : QAbstractItemView::SingleSelection);
     tlTablesChangeCell();
-}
-
-void TMainFormTables::tlTablesChangeCell()
-{
-    // Every cell stays read-only until the column editors are built; the check columns are
-    // changed only by the click rules.
 }
 
 // ---- check-box rules

@@ -2,6 +2,8 @@
 
 #include "app/MainFormPart.h"
 
+#include <QPoint>
+
 // TMainForm's share for the tables grid: columns, loading, order and check-box rules.
 class TMainFormTables : public TMainFormPart<TMainFormTables>
 {
@@ -33,8 +35,39 @@ public:
     void ShowTableGrid();
     void UpdateTableGridIndexes();
 
+    // ---- the column editors and commands (tables/MainFormTableEditors.cpp)
+    // The in-place columns that take input on the focused row, as tlTablesChangeCell found them.
+    QList<int> TableEditableColumns() const { return m_tableEditableColumns; }
+    void tlTablesEditValueChanged(const class QModelIndex &cell, const QString &text);
+    void tlTablesEdited(int column, const QString &text);
+    void colTableCaptionPropertiesButtonClick();
+    void colFilterPropertiesButtonClick();
+    void colTableSortPropertiesButtonClick();
+    void tlTablesDblClick(const class QModelIndex &cell);
+    void TableGridPopupMenuPopup(int column);
+    void StatusBarMouseMove(const QPoint &position); // in the status bar's coordinates
+    void StatusBarPanels0Click();
+    QMenu *TableGridPopupMenu = nullptr;
+
+    // ---- the Table Options grid (tables/MainFormTableOptions.cpp)
+    class TPropertyGrid *vgTable = nullptr;
+    // Steps 2 to 5 of loading the option grids: vgTable from the current object.
+    void LoadTableOptions();
+    void SetGridEnabled(QWidget *grid, bool enabled);
+    void vgTableEditValueChanged(const QString &row, const QString &value);
+    void vgrTblCaptionEditPropertiesButtonClick();
+
 protected:
     void buildTablesGrid();
+    void buildTableEditors();
+    void buildTableOptions();
+    void flushDefaultValueHint();
+    // Puts a text into the focused tables-grid cell of a column when its editor is open there;
+    // false when it is not.
+    bool postToOpenTableEditor(int column, const QString &text);
+    QList<int> m_tableEditableColumns;
+    QString m_pendingDefaultValue;
+    bool m_defaultValueEdited = false;
     void connectTablesGrid();
     void refreshTableGridCells();
     void focusCurrentObjectRow();

@@ -289,7 +289,22 @@ Qt::ItemFlags TTableGridModel::flags(const QModelIndex &index) const
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (!isCategoryRow(index))
         flags |= Qt::ItemIsDragEnabled;
+    if (m_editable && m_editable(index))
+        flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+void TTableGridModel::setEditableCheck(std::function<bool(const QModelIndex &)> check)
+{
+    m_editable = std::move(check);
+}
+
+bool TTableGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    setText(index, index.column(), value.toString());
+    return true;
 }
 
 QVariant TTableGridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -8,7 +8,8 @@
 
 // The rows of the tables grid: one row per category at the top level and one per object under
 // its category, every cell a text. Category rows and object rows are told apart by their
-// level, never by their text. Cells are read-only in the grid; the owner writes them.
+// level, never by their text. A cell takes input in the grid only where the owner's check
+// says so; otherwise the owner writes the cells.
 class TTableGridModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -29,6 +30,8 @@ public:
 
     // The row images as the view shows them (Qt::DecorationRole of the first column).
     void setDecoration(std::function<QVariant(int image)> decoration);
+    // Which cells the grid's editors may write (none without a check).
+    void setEditableCheck(std::function<bool(const QModelIndex &cell)> check);
 
     void setRows(QList<TCategory> categories);
     void clear() { setRows({}); }
@@ -69,6 +72,7 @@ public:
     int columnCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant &value,
@@ -84,6 +88,7 @@ private:
     QList<TCategory> m_categories;
     QStringList m_captions;
     std::function<QVariant(int)> m_decoration;
+    std::function<bool(const QModelIndex &)> m_editable;
     int m_updateDepth = 0;
     bool m_changedInUpdate = false;
 };

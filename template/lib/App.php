@@ -17,6 +17,7 @@ final class App
     public array $object;
     public array $pageOptions;
     private ?Db $db = null;
+    private ?Connections $connections = null;
 
     public static function load(string $root, string $kind, string $object, array $pageOptions): self
     {
@@ -28,6 +29,9 @@ final class App
             'name' => '', 'startPage' => '', 'pageSize' => 20, 'menu' => [], 'styles' => [],
             'scripts' => [], 'language' => 'en', 'direction' => 'ltr',
         ];
+        // Global scripts and style sheets from other origins: the policy names those origins.
+        Headers::allowOrigins(GlobalAssets::origins($self->app, 'scripts'),
+            GlobalAssets::origins($self->app, 'stylesheets'));
         $self->object = [];
         if ($object !== '') {
             // The name comes from the generated page; it still names a file, so it is checked.
@@ -56,12 +60,23 @@ final class App
         return $value;
     }
 
+    /** The connection of the page's object: its linked database's when it names one. */
     public function db(): Db
     {
+        $name = (string)($this->object['connection'] ?? '');
+        if ($name !== '' && $name !== Connections::MAIN) {
+            return $this->connections()->get($name);
+        }
         if ($this->db === null) {
-            $this->db = Db::connect($this->config);
+            $this->db = $this->connections()->get(Connections::MAIN);
         }
         return $this->db;
+    }
+
+    /** Every connection of the request by name, each opened on first use (Connections.php). */
+    public function connections(): Connections
+    {
+        return $this->connections ??= new Connections($this->config, $this->root);
     }
 
     /** Whether the page renders without the layout (the page's own option wins). */
@@ -76,6 +91,12 @@ final class App
     public function pageSize(): int
     {
         return \max(1, \min(1000, (int)$this->app['pageSize']));
+    }
+
+    /** The object's filter as SQL ('' for none), from its events file. */
+    public function tableFilter(): string
+    {
+        return Search::filterOf($this->root, $this->object, $this->db());
     }
 
     /** The DefaultValue callables of the object's fields, by raw field name. */

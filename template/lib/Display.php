@@ -3,13 +3,22 @@ namespace Varnisto;
 
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
-/** A database value as the pages show it: booleans as a check mark, dates plainly. */
+/** A database value as the pages show it: booleans as a check mark, dates and numbers in the locale. */
 final class Display
 {
     public static function value(array $field, $value, Dialect $dialect)
     {
+        if (CustomTag::appliesToView($field)) {
+            return CustomTag::view($field, $value);
+        }
         if ($value === null) {
             return '';
+        }
+        if (Choices::applies($field)) {
+            return Choices::label($field, $value);
+        }
+        if (Upload::applies($field)) {
+            return Upload::display($field, $value);
         }
         switch ($field['kind'] ?? 'text') {
             case 'bool':
@@ -18,14 +27,15 @@ final class Display
                     'class' => 'varnisto-bool',
                     'aria-label' => Language::current()->phrase($on ? 'Yes' : 'No')]);
             case 'date':
-                return self::date((string)$value);
+                return Language::current()->locale()->formatDate(self::date((string)$value));
             case 'datetime':
-                return self::dateTime((string)$value);
+                return Language::current()->locale()->formatDateTime(self::dateTime((string)$value));
             case 'time':
-                return self::time((string)$value);
+                return Language::current()->locale()->formatTime(self::time((string)$value));
             case 'float':
             case 'decimal':
-                return Language::current()->locale()->formatNumber($value);
+                $locale = Language::current()->locale();
+                return $locale->formatNumber($value, null, (bool)(int)$locale->setting('use_grouping'));
         }
         return \is_float($value) ? self::number($value) : (string)$value;
     }

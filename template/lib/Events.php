@@ -12,6 +12,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * Description keys read here (meta/app.php and meta/<object>.php):
  *   events        ['file' => 'events/….php', 'namespace' => '…', 'functions' => [name, …]]
  *   clientScripts app: [url, …]; object: [page kind => url]
+ *   fieldScript   object: url of its fields' client events (add and edit pages)
  *   templates     [slot name => HTML]
  */
 final class Events
@@ -206,6 +207,10 @@ final class Events
         $page = (array)($self->app->object['clientScripts'] ?? []);
         if (isset($page[$self->app->kind])) {
             $scripts[] = (string)$page[$self->app->kind];
+        }
+        // The client events of the form's fields, bound to their controls.
+        if ($self->app->kind === 'add' || $self->app->kind === 'edit') {
+            $scripts[] = $self->app->object['fieldScript'] ?? null;
         }
         return \array_values(\array_filter($scripts, static fn($s) => \is_string($s)
             && \preg_match('~^js/events/[A-Za-z0-9_]+\.js$~', $s)));

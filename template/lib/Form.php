@@ -14,6 +14,7 @@ final class Form
 {
     public const REQUIRED = 'This field is required.';
     public const INVALID_NUMBER = 'Please enter a number.';
+    public const INVALID_DATE = 'Please enter a date.';
 
     /** The fields a page of this kind ('add' or 'edit') shows as form controls. */
     public static function shownFields(Table $table, string $kind): array
@@ -29,6 +30,9 @@ final class Form
     public static function isCheckbox(array $field): bool
     {
         $tag = $field['editTag'] ?? 'TEXT';
+        if (Choices::applies($field) || Upload::applies($field)) {
+            return false;
+        }
         return $tag === 'CHECKBOX' || ($field['kind'] === 'bool' && ($tag === 'TEXT' || $tag === ''));
     }
 
@@ -62,11 +66,23 @@ final class Form
                 self::readCheckbox($field, $request, $result);
                 continue;
             }
+            if (Choices::applies($field)) {
+                Choices::read($field, $request, $result, false);
+                continue;
+            }
+            if (Upload::applies($field)) {
+                Upload::read($field, $request, $result, false, Upload::root());
+                continue;
+            }
             $raw = $request->post(self::inputName($field));
             $result['input'][$name] = $raw;
             if (!self::isEmpty($field, $raw)) {
                 if (self::isUnreadableNumber($field, $raw)) {
                     $result['errors'][$name] = self::INVALID_NUMBER;
+                    continue;
+                }
+                if (self::isUnreadableDate($field, $raw)) {
+                    $result['errors'][$name] = self::INVALID_DATE;
                     continue;
                 }
                 $result['write'][$name] = self::typed($field, $raw);
@@ -106,6 +122,14 @@ final class Form
                 self::readCheckbox($field, $request, $result);
                 continue;
             }
+            if (Choices::applies($field)) {
+                Choices::read($field, $request, $result, true);
+                continue;
+            }
+            if (Upload::applies($field)) {
+                Upload::read($field, $request, $result, true, Upload::root());
+                continue;
+            }
             $raw = $request->post(self::inputName($field));
             if ($raw === null) {
                 continue;
@@ -114,6 +138,10 @@ final class Form
             if (!self::isEmpty($field, $raw)) {
                 if (self::isUnreadableNumber($field, $raw)) {
                     $result['errors'][$name] = self::INVALID_NUMBER;
+                    continue;
+                }
+                if (self::isUnreadableDate($field, $raw)) {
+                    $result['errors'][$name] = self::INVALID_DATE;
                     continue;
                 }
                 $result['write'][$name] = self::typed($field, $raw);
@@ -145,7 +173,10 @@ final class Form
                 // Typed in the active language's locale ("3,25" in German).
                 return Language::current()->locale()->readNumber($text) ?? \trim($text);
             case 'date':
-                return Language::current()->locale()->readDate($text) ?? \trim($text);
+            case 'datetime':
+                return Language::current()->locale()->readDateTime($text) ?? \trim($text);
+            case 'time':
+                return Language::current()->locale()->readTime($text) ?? \trim($text);
         }
         return \trim($text);
     }
@@ -156,6 +187,20 @@ final class Form
         $kind = $field['kind'] ?? '';
         return ($kind === 'float' || $kind === 'decimal') && !self::isCheckbox($field)
             && Language::current()->locale()->readNumber($raw) === null;
+    }
+
+    /** A date or time typed that the active locale cannot read: the form asks again. */
+    private static function isUnreadableDate(array $field, string $raw): bool
+    {
+        $locale = Language::current()->locale();
+        switch ($field['kind'] ?? '') {
+            case 'date':
+            case 'datetime':
+                return $locale->readDateTime($raw) === null;
+            case 'time':
+                return $locale->readTime($raw) === null;
+        }
+        return false;
     }
 
     /** A stored value as the text a control shows (booleans stay booleans). */
@@ -169,11 +214,11 @@ final class Form
         }
         switch ($field['kind']) {
             case 'date':
-                return Display::date((string)$value);
+                return Language::current()->locale()->formatDate(Display::date((string)$value));
             case 'datetime':
-                return Display::dateTime((string)$value);
+                return Language::current()->locale()->formatDateTime(Display::dateTime((string)$value));
             case 'time':
-                return Display::time((string)$value);
+                return Language::current()->locale()->formatTime(Display::time((string)$value));
             case 'float':
             case 'decimal':
                 return Language::current()->locale()->formatNumber($value);
@@ -189,6 +234,15 @@ final class Form
         $feedback = $error !== null
             ? Html::tag('div', ['class' => 'invalid-feedback'], Language::current()->translate($error)) : '';
         $tag = $field['editTag'] ?? 'TEXT';
+        if (empty($field['readOnly']) && CustomTag::appliesToEdit($field)) {
+            return CustomTag::edit($field, $value, $error);
+        }
+        if (empty($field['readOnly']) && Choices::applies($field)) {
+            return Choices::control($field, $value, $error);
+        }
+        if (empty($field['readOnly']) && Upload::applies($field)) {
+            return Upload::control($field, $value, $error);
+        }
         if (!empty($field['readOnly'])) {
             if (self::isCheckbox($field)) {
                 return Html::tag('input', ['type' => 'checkbox', 'id' => $id, 'disabled' => true,
@@ -215,6 +269,11 @@ final class Form
         }
         $attributes = ['type' => 'text', 'class' => 'form-control' . $invalid, 'id' => $id, 'name' => $id,
             'value' => $value];
+        if (!empty($field['picker']) && \is_array($field['picker'])) {
+            // The Date/Time Picker extension: js/varnisto.js opens flatpickr with these settings.
+            $attributes['data-varnisto-picker'] = Html::json($field['picker']);
+            $attributes['autocomplete'] = 'off';
+        }
         if ($tag === 'PASSWORD') {
             // A stored password is never sent back to the browser.
             $attributes = ['type' => 'password', 'value' => '', 'autocomplete' => 'new-password'] + $attributes;

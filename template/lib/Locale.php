@@ -104,6 +104,74 @@ final class Locale
         return \strtr($this->setting('date_format'), ['Y' => $m[1], 'm' => $m[2], 'd' => $m[3]]);
     }
 
+    /** A time ("10:11" or "10:11:12") in the locale's time format (H, h, G, g, i, s, A, a). */
+    public function formatTime(string $time): string
+    {
+        if (!\preg_match('/^(\d{1,2}):(\d{2})(?::(\d{2}))?$/', $time, $m)) {
+            return $time;
+        }
+        $hour = (int)$m[1];
+        $twelve = $hour % 12 === 0 ? 12 : $hour % 12;
+        return \strtr($this->setting('time_format'), [
+            'H' => \sprintf('%02d', $hour), 'G' => (string)$hour,
+            'h' => \sprintf('%02d', $twelve), 'g' => (string)$twelve,
+            'i' => $m[2], 's' => ($m[3] ?? '') !== '' ? $m[3] : '00',
+            'A' => $hour < 12 ? 'AM' : 'PM', 'a' => $hour < 12 ? 'am' : 'pm',
+        ]);
+    }
+
+    /** An ISO date and time ("1996-07-04 10:11:12", the rest kept) in the locale's formats. */
+    public function formatDateTime(string $iso): string
+    {
+        if (!\preg_match('/^(\d{4}-\d{2}-\d{2})[ T](\d{2}:\d{2}(?::\d{2})?)(.*)$/', $iso, $m)) {
+            return $this->formatDate($iso);
+        }
+        return $this->formatDate($m[1]) . ' ' . $this->formatTime($m[2]) . $m[3];
+    }
+
+    /**
+     * A typed time as "HH:MM:SS" (and its zone, when it has one), or null: 24-hour text
+     * ("14:05", "14:05:30") or 12-hour text with AM or PM in either case ("2:05 PM").
+     */
+    public function readTime(string $text): ?string
+    {
+        // A time zone shown after the time ("+02", "+05:30", "Z") goes back as it came.
+        $pattern = '/^(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?\s*(Z|[+-]\d{2}(?::?\d{2})?)?$/';
+        if (!\preg_match($pattern, \trim($text), $m)) {
+            return null;
+        }
+        [$hour, $minute, $second] = [(int)$m[1], (int)$m[2], (int)($m[3] ?? 0)];
+        $half = \strtoupper($m[4] ?? '');
+        if ($half !== '') {
+            if ($hour < 1 || $hour > 12) {
+                return null;
+            }
+            $hour = $hour % 12 + ($half === 'PM' ? 12 : 0);
+        }
+        if ($hour > 23 || $minute > 59 || $second > 59) {
+            return null;
+        }
+        return \sprintf('%02d:%02d:%02d', $hour, $minute, $second) . ($m[5] ?? '');
+    }
+
+    /**
+     * A typed date with an optional time ("04.07.1996 14:05", ISO "1996-07-04T14:05:00") as
+     * "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS", or null when either part does not read.
+     */
+    public function readDateTime(string $text): ?string
+    {
+        $text = (string)\preg_replace('/^(\d{4}-\d{1,2}-\d{1,2})T/', '$1 ', \trim($text));
+        if (!\preg_match('/^(\S+)(?:\s+(\d.*))?$/', $text, $m)) {
+            return null;
+        }
+        $date = $this->readDate($m[1]);
+        if ($date === null || !isset($m[2])) {
+            return $date;
+        }
+        $time = $this->readTime($m[2]);
+        return $time === null ? null : $date . ' ' . $time;
+    }
+
     /** A date typed in the locale's format (or in ISO form) as ISO text, or null. */
     public function readDate(string $text): ?string
     {

@@ -279,6 +279,45 @@ final class Lookup
         return $labels;
     }
 
+    /**
+     * The label as the sort keys of a list of another table: one subquery per display field on
+     * the row whose link is the list's column (MIN keeps it one value where the link is not
+     * unique). $outerColumn is the list's column qualified by its table; the lookup table is
+     * aliased so that a table looking itself up still names the outer row.
+     */
+    public function labelSortExpressions(string $outerColumn): array
+    {
+        $expressions = [];
+        foreach ($this->displayFields() as $name) {
+            $expressions[] = '(SELECT MIN(vl.' . $this->q($name) . ') FROM ' . $this->quotedTable() . ' vl WHERE vl.' .
+                $this->q((string)$this->lookup['link']) . ' = ' . $outerColumn . ')';
+        }
+        return $expressions;
+    }
+
+    /**
+     * The condition that the list's column holds a value whose label contains one of the
+     * words (any display field, case folded as the quick search folds it): [SQL, values], the
+     * words bound. An empty word list gives ['', []].
+     */
+    public function labelSearchCondition(string $outerColumn, array $words): array
+    {
+        $parts = [];
+        $values = [];
+        foreach ($words as $word) {
+            foreach ($this->displayFields() as $name) {
+                // Display fields of any type are compared as text.
+                $parts[] = $this->dialect->containsCondition($this->q($name), 'any');
+                $values[] = $this->dialect->containsPattern((string)$word);
+            }
+        }
+        if (!$parts) {
+            return ['', []];
+        }
+        return [$outerColumn . ' IN (SELECT ' . $this->q((string)$this->lookup['link']) . ' FROM ' .
+            $this->quotedTable() . ' WHERE ' . \implode(' OR ', $parts) . ')', $values];
+    }
+
     /** The label a stored value shows with; the value itself when the lookup has no such row. */
     public static function labelFor(Lookup $lookup, array $labels, $stored): string
     {

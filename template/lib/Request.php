@@ -30,7 +30,9 @@ final class Request
 
     public static function fromGlobals(): self
     {
-        return new self($_GET, $_POST, $_SERVER, $_COOKIE);
+        $request = new self($_GET, $_POST, $_SERVER, $_COOKIE);
+        $request->files = $_FILES;
+        return $request;
     }
 
     public function method(): string
@@ -59,6 +61,49 @@ final class Request
     public function post(string $name, int $limit = self::POST_LIMIT): ?string
     {
         return self::pick($this->post, $name, $limit);
+    }
+
+    /** Uploaded files by input name, as PHP gives them ($_FILES). */
+    private array $files = [];
+
+    public function withFiles(array $files): self
+    {
+        $copy = clone $this;
+        $copy->files = $files;
+        return $copy;
+    }
+
+    /** The one file posted under the name (name, tmp_name, error, size), or null. */
+    public function file(string $name): ?array
+    {
+        $file = $this->files[$name] ?? null;
+        if (!\is_array($file) || !\array_key_exists('error', $file)) {
+            return null;
+        }
+        if (\is_array($file['error']) || \is_array($file['name'] ?? null)) {
+            throw new HttpError(400, HttpError::BAD_REQUEST);
+        }
+        return $file;
+    }
+
+    /** A posted list ("name[]"): its texts, or null when it is missing; anything else is refused. */
+    public function postList(string $name, int $limit = self::POST_LIMIT): ?array
+    {
+        if (!\array_key_exists($name, $this->post) || $this->post[$name] === null) {
+            return null;
+        }
+        $list = $this->post[$name];
+        if (!\is_array($list) || \count($list) > 1000) {
+            throw new HttpError(400, HttpError::BAD_REQUEST);
+        }
+        $texts = [];
+        foreach ($list as $value) {
+            if (!\is_string($value) || \strlen($value) > $limit) {
+                throw new HttpError(400, HttpError::BAD_REQUEST);
+            }
+            $texts[] = $value;
+        }
+        return $texts;
     }
 
     public function hasPost(string $name): bool

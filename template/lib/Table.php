@@ -20,6 +20,8 @@ final class Table
     private array $fields = [];
     /** keyFields(), once worked out (a list asks for every row). */
     private ?array $keyFields = null;
+    /** The object's filter (SQL), in parentheses in every statement that reads or changes rows. */
+    private string $filter = '';
 
     public function __construct(Db $db, array $object)
     {
@@ -36,10 +38,33 @@ final class Table
         return $this->db;
     }
 
+    /** The object's filter (Search::filterOf); '' for none. */
+    public function setFilter(string $sql): void
+    {
+        $this->filter = \trim($sql);
+    }
+
+    /** A WHERE part ('' or " WHERE ...") with the filter put before it. */
+    public function filtered(string $where): string
+    {
+        if ($this->filter === '') {
+            return $where;
+        }
+        $rest = \trim($where);
+        if ($rest === '') {
+            return ' WHERE (' . $this->filter . ')';
+        }
+        if (\strncasecmp($rest, 'WHERE ', 6) !== 0) {
+            throw new \LogicException('Not a WHERE part');
+        }
+        return ' WHERE (' . $this->filter . ') AND (' . \substr($rest, 6) . ')';
+    }
+
     /** The object's name, with its schema when it has one, quoted. */
     public function quotedName(): string
     {
-        $name = $this->dialect->quoteIdentifier((string)$this->object['name']);
+        // A linked table reads its source table, whose name may differ from the object's.
+        $name = $this->dialect->quoteIdentifier((string)($this->object['sourceTable'] ?? $this->object['name']));
         $schema = (string)($this->object['schema'] ?? '');
         return $schema !== '' ? $this->dialect->quoteIdentifier($schema) . '.' . $name : $name;
     }
@@ -157,7 +182,7 @@ final class Table
             }
             $parts[] = $function . '(' . $this->column($field) . ')';
         }
-        $row = $this->db->query('SELECT ' . \implode(', ', $parts) . ' FROM ' . $this->quotedName() . $where, $values)
+        $row = $this->db->query('SELECT ' . \implode(', ', $parts) . ' FROM ' . $this->quotedName() . $this->filtered($where), $values)
             ->fetch(\PDO::FETCH_NUM);
         $totals = [];
         foreach (\array_values($aggregateFields) as $i => $field) {
@@ -169,7 +194,7 @@ final class Table
     /** One page of rows with the given fields. */
     public function select(array $fields, string $where, array $values, string $orderBy, int $limit, int $offset): array
     {
-        $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ' FROM ' . $this->quotedName() . $where,
+        $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ' FROM ' . $this->quotedName() . $this->filtered($where),
             $orderBy, $limit, $offset);
         return $this->rows($this->db->query($sql, $values), $fields);
     }
@@ -184,7 +209,7 @@ final class Table
     public function selectCounted(array $fields, string $where, array $values, string $orderBy, int $limit,
         int $offset): array
     {
-        $from = ' FROM ' . $this->quotedName() . $where;
+        $from = ' FROM ' . $this->quotedName() . $this->filtered($where);
         $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ', (SELECT COUNT(*)' . $from . ')' .
             $from, $orderBy, $limit, $offset);
         // The subquery's placeholders come first in the text, then the outer WHERE's: the same list.
@@ -294,7 +319,7 @@ final class Table
             $parts[] = $this->column($field) . ' = ?';
             $values[] = $value;
         }
-        return [' WHERE ' . \implode(' AND ', $parts), $values];
+        return [$this->filtered(' WHERE ' . \implode(' AND ', $parts)), $values];
     }
 
     private function selectList(array $fields): string

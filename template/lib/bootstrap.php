@@ -13,9 +13,13 @@
 //   Html.php, SafeHtml.php, View.php   escaping helpers and the view renderer (lib/views/*.php)
 //   Form.php         reads a posted form by the write rules and writes its controls
 //   Display.php      a database value as the pages show it (booleans, dates)
+//   Choices.php      SELECT, RADIO and CHECKBOX over the project's fixed values
+//   Upload.php       file inputs: the stored name, the refused types, the IMAGE view
 //   Language.php     the active language, its phrases and the top bar's language choice
 //   Locale.php       numbers, amounts and dates as the active language shows and reads them
 //   Phrases.php      the fixed texts in English, by phrase id
+//   SiteOptions.php  the captions of the active language, site title and footer, no-cache headers
+//   Mailer.php       our own small SMTP client (MailError.php)
 //   HttpError.php    a fixed sentence with its HTTP status
 //   Events.php       the project's server events, client scripts and templates (EventCancelled.php)
 //   Pages/Page.php   what every page kind shares; Pages/FormPage.php what add and edit share
@@ -101,6 +105,8 @@ function run(string $kind, string $object, array $pageOptions = []): void
         // Only a multi-language application reads the session's choice.
         $chosen = !empty($app->app['multiLanguage']) ? (new Session($request))->language() : null;
         Language::setCurrent(Language::load($app->root, $app->app, $chosen));
+        SiteOptions::localize($app, Language::current()->id());
+        SiteOptions::sendCacheHeaders($app->app);
         if (Language::handleChoice($app, $request)) {
             \ob_end_flush();
             return;

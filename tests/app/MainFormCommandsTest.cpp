@@ -6,6 +6,7 @@
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QAction>
 #include <QDockWidget>
 #include <QFileInfo>
@@ -212,6 +213,7 @@ TEST_F(MainFormCommandsTest, ViewMenuBringsEveryPanelBack)
     QAction *viewTagCommand = form.action(QStringLiteral("dxBarBtnViewTag"));
     viewTagCommand->setEnabled(true);
     viewTag->close();
+    QCoreApplication::processEvents(); // the panel's close handler runs once the close is done
     EXPECT_FALSE(viewTagCommand->isChecked());
     viewTagCommand->trigger();
     EXPECT_FALSE(viewTag->isHidden());

@@ -110,13 +110,15 @@ TEST(ViewStatements, ShowStatementOfEachDialect)
         {"SQL Server without 2005 ignores the schema",
          {dbMSSQL, "shop", "dbo", "SQL Server", {}, "[", "]"},
          "v",
-         "SELECT TABLE_NAME, VIEW_DEFINITION FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_CATALOG = ? "
+         "SELECT TABLE_NAME, OBJECT_DEFINITION(OBJECT_ID(QUOTENAME(TABLE_SCHEMA) + '.' + "
+         "QUOTENAME(TABLE_NAME))) FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_CATALOG = ? "
          "AND TABLE_NAME = ?",
          {QStringLiteral("shop"), QStringLiteral("v")}},
         {"SQL Server 2005 with a schema",
          {dbMSSQL, "shop", "dbo", "SQL Server 2005", {}, "[", "]"},
          "v",
-         "SELECT TABLE_NAME, VIEW_DEFINITION FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_CATALOG = ? "
+         "SELECT TABLE_NAME, OBJECT_DEFINITION(OBJECT_ID(QUOTENAME(TABLE_SCHEMA) + '.' + "
+         "QUOTENAME(TABLE_NAME))) FROM INFORMATION_SCHEMA.VIEWS WHERE TABLE_CATALOG = ? "
          "AND TABLE_NAME = ? AND TABLE_SCHEMA = ?",
          {QStringLiteral("shop"), QStringLiteral("v"), QStringLiteral("dbo")}},
         {"Oracle with an owner",

@@ -157,7 +157,7 @@ async function hostileChecks(db, table, site) {
             assert.deepStrictEqual(await sorted('ASC'), ['row 01', 'row 02', 'row 03']);
             assert.deepStrictEqual(await sorted('DESC'), ['row 22', 'row 21', 'row 20']);
             assert.deepStrictEqual(await find('q=05'), ['row 05']);
-            assert.deepStrictEqual(await find('q=' + encodeURIComponent('07 05') + '&sort=' + p.name + '&dir=ASC'),
+            assert.deepStrictEqual(await find('q=' + encodeURIComponent('07 05') + '&qt=OR&sort=' + p.name + '&dir=ASC'),
                 ['row 05', 'row 07'], 'the words of a search are OR-ed');
             assert.deepStrictEqual(await find('q=' + encodeURIComponent("x'OR'1'='1")), [], 'the search text reaches the SQL');
             assert.deepStrictEqual(await find('q=' + encodeURIComponent('%')), [], 'a % in the search is a wildcard');

@@ -223,7 +223,7 @@ async function main() {
         ['a SQL Server database', (s) => { s.Database.DbType = 'Microsoft SQL Server'; }],
         ['a security mode other than None', (s) => { s.Project.SecurityMode = 'Hard Code'; }],
         ['user levels', (s) => { s.Database.UserLevels = '0,"Default",8'; }],
-        ['a table filter', (s) => { s.Objects[0].TblFilter = '"City = \'Oulu\'"'; }],
+        ['a table filter that is not one expression', (s) => { s.Objects[0].TblFilter = '"City = \'Oulu\'"; echo 1'; }],
         ['a user ID field', (s) => { s.Objects[0].UserIdField = 'CustomerID'; }],
         ['a missing template package', (s) => { s.TemplateFile = path.join(work, 'none.zip'); }],
         ['a package entry with ..', (s) => { s.TemplateFile = path.join(work, 'dotdot.zip'); s.TemplateCacheFolder = path.join(work, 'c1'); }],

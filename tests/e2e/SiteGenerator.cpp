@@ -6,7 +6,10 @@
 //   varnisto_e2e_site --base <staged base folder> --out <site folder>
 //       (--project <file.qrx> | --sqlite <file.db> | --postgres <schema> | --mariadb)
 //       [--only <name,name,...>] [--theme <name>] [--set <object>[.<field>].<key>=<value>]...
+//       [--languages <file,file,...>:<default file>]
 //       [--script <file>] [--relate <master>.<field>:<detail>.<field>:<flags>]...
+//       [--setting <name>=<value>]... [--extension <name>=<descriptor file>]...
+//       [--tag <object>.<field>.<EditTemplate|ViewTemplate>=<html file>]...
 //
 // --only generates the named objects with every page and no other; --set changes one option
 // of an object or a field by its name; --script writes the model's generation script to the
@@ -44,9 +47,13 @@ struct TOptions
     bool mariadb = false;
     QStringList only;
     QString theme;
+    QString languages;
     QStringList sets;
     QStringList relates;
     QString script;
+    QStringList settings;   // project settings by name
+    QStringList extensions; // enabled, with their descriptor's file name
+    QStringList tags;       // fields' tag templates, from files
 };
 
 int fail(const QString &why)
@@ -77,12 +84,20 @@ std::optional<TOptions> parse(const QStringList &args)
             options.only = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (name == QLatin1String("--theme"))
             options.theme = value;
+        else if (name == QLatin1String("--languages"))
+            options.languages = value;
         else if (name == QLatin1String("--set"))
             options.sets << value;
         else if (name == QLatin1String("--relate"))
             options.relates << value;
         else if (name == QLatin1String("--script"))
             options.script = value;
+        else if (name == QLatin1String("--setting"))
+            options.settings << value;
+        else if (name == QLatin1String("--extension"))
+            options.extensions << value;
+        else if (name == QLatin1String("--tag"))
+            options.tags << value;
         else
             return std::nullopt;
     }
@@ -260,8 +275,31 @@ int run(const TOptions &options)
         if (!problem.isEmpty())
             return fail(problem);
     }
+    for (const QString &setting : options.settings)
+        root.SetSetting(setting.section(QLatin1Char('='), 0, 0),
+                        setting.section(QLatin1Char('='), 1));
+    for (const QString &extension : options.extensions) {
+        const QString name = extension.section(QLatin1Char('='), 0, 0);
+        root.AddExtension(name, QString(), extension.section(QLatin1Char('='), 1));
+        root.Project()->Extensions()->Item(name)->SetEnabled(true);
+    }
+    for (const QString &tag : options.tags) {
+        const QStringList key = tag.section(QLatin1Char('='), 0, 0).split(QLatin1Char('.'));
+        QFile html(tag.section(QLatin1Char('='), 1));
+        if (key.size() != 3 || !html.open(QIODevice::ReadOnly))
+            return fail(QStringLiteral("--tag wants <object>.<field>.<kind>=<file>: ") + tag);
+        root.SetTagTemplateSetting({QStringLiteral("Template"), QStringLiteral("Field"), key[2],
+                                    QStringLiteral("0"), key[0], key[1]},
+                                   QString::fromUtf8(html.readAll()));
+    }
     if (!options.theme.isEmpty())
         root.Project()->SetTheme(options.theme);
+    if (!options.languages.isEmpty()) {
+        // "<file>,<file>...:<default file>": the project's languages with MultiLanguage on.
+        root.Project()->SetMultiLanguage(true);
+        root.Project()->SetLanguages(options.languages.section(QLatin1Char(':'), 0, 0));
+        root.Project()->SetDefaultLanguage(options.languages.section(QLatin1Char(':'), 1));
+    }
 
     form->TabGenerateShow();
     form->TemplateFileOpenEdit->setText(

@@ -2,6 +2,7 @@
 
 #include "app/MessageService.h"
 #include "database/ProviderOptions.h"
+#include "fields/TagPanels.h"
 #include "database/QtConnection.h"
 #include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
@@ -136,6 +137,35 @@ TEST_P(FieldGridServerTest, DataTypeTextsPerDatabase)
     EXPECT_EQ(cell(QStringLiteral("kind"), "colPrimaryKey"), QString());
     EXPECT_EQ(cell(QStringLiteral("name"), "colPrimaryKey"), QStringLiteral("False"));
     EXPECT_EQ(cell(QStringLiteral("pic"), "colSearch"), QString());
+}
+
+// Catches a binary type of the server taken for text (FILE refused, other tags allowed) or a
+// text type refused FILE, on the Data Type cells the grid shows for the server's columns.
+TEST_P(FieldGridServerTest, TagBarTypeClassesOfTheDataTypeCells)
+{
+    const struct
+    {
+        const char *field;
+        bool binary, fileCapable;
+    } postgres[] = {{"id", false, false},
+                    {"name", false, true},
+                    {"body", false, true},
+                    {"pic", true, true},
+                    {"day", false, false}},
+      mariadb[] = {{"id", false, false}, {"name", false, true}, {"body", false, true},
+                   {"doc", false, true}, {"pic", true, true},   {"yr", false, false}};
+    const auto check = [this](const auto &cases) {
+        for (const auto &c : cases) {
+            const QString text = cell(QString::fromLatin1(c.field), "colDataType");
+            const Fields::TDataTypeClass facts = Fields::dataTypeClass(text);
+            EXPECT_EQ(facts.binary, c.binary) << c.field << " " << text.toStdString();
+            EXPECT_EQ(facts.fileCapable, c.fileCapable) << c.field << " " << text.toStdString();
+        }
+    };
+    if (isPostgres())
+        check(postgres);
+    else
+        check(mariadb);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, FieldGridServerTest,

@@ -518,8 +518,10 @@ TEST_F(FieldGridTest, ButtonsSayWhatTheyCannotDoYet)
     form->LoadFieldGrid(QStringLiteral("table1"), true);
     focus(QStringLiteral("table1_f2"), "colTitle");
     form->colTitlePropertiesButtonClick();
+    // Not multi-language: the editor says why it cannot open (the kinds each button opens:
+    // tests/settings/OptionPagesCaptionsTest.cpp).
     ASSERT_EQ(MessageService::shown().size(), 1);
-    EXPECT_TRUE(MessageService::shown().at(0).text.contains(QLatin1String("property editor")));
+    EXPECT_TRUE(MessageService::shown().at(0).text.startsWith("Multi-Language is not enabled."));
     MessageService::clearTest();
     form->colDetailReportPropertiesButtonClick();
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("This field cannot have detail report.")});

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,48 @@ TEST_F(LookupPanelTest, TableListOfAReportField)
     EXPECT_LT(tables->findText(QStringLiteral("stock")), 0);
     EXPECT_GE(tables->findText(QStringLiteral("customers")), 0);
     EXPECT_EQ(tables->itemText(0), QString());
+}
+
+// Catches drop-downs that keep the lists of when the panel loaded: a field added to the lookup
+// table and a relationship made since then show up when their rows get the focus, the row's
+// value stays and nothing is written.
+TEST_F(LookupPanelTest, DropDownsFilledOnRowFocus)
+{
+    open();
+    select(QStringLiteral("orders"), QStringLiteral("CustomerID"));
+    ASSERT_TRUE(
+        form->PROJECT()->AddRelationship(QStringLiteral("customers"), QStringLiteral("orders")));
+    orders->SetTblDetailEdit(true);
+    form->ShowLookupTable();
+    EXPECT_LT(combo("vgrLinkDispFld1")->findText(QStringLiteral("Email")), 0);
+    builder.addField(*customers, QStringLiteral("Email"), 202, 60);
+    builder.addTable(QStringLiteral("suppliers"));
+    ASSERT_TRUE(
+        form->PROJECT()->AddRelationship(QStringLiteral("suppliers"), QStringLiteral("orders")));
+    const auto focus = [this](const char *row) {
+        QWidget *editor = grid()->editor(QString::fromLatin1(row));
+        for (QTreeWidgetItemIterator it(grid()); *it; ++it)
+            if (QWidget *cell = grid()->itemWidget(*it, 1); cell && cell->isAncestorOf(editor)) {
+                grid()->setCurrentItem(*it);
+                return;
+            }
+        ADD_FAILURE() << "no item of " << row;
+    };
+    focus("vgrLinkDispFld1");
+    EXPECT_GE(combo("vgrLinkDispFld1")->findText(QStringLiteral("Email")), 0);
+    EXPECT_EQ(grid()->value(QStringLiteral("vgrLinkDispFld1")), QStringLiteral("Name"));
+    EXPECT_EQ(customerId->DisplayField1(), QStringLiteral("Name"));
+    EXPECT_LT(combo("vgrLinkDispFld2")->findText(QStringLiteral("Email")), 0)
+        << "only the focused row is filled again";
+    focus("vgrLinkOrderFld");
+    EXPECT_GE(combo("vgrLinkOrderFld")->findText(QStringLiteral("Email")), 0);
+    EXPECT_EQ(customerId->LookupOrderBy(), QString());
+    EXPECT_TRUE(grid()->isRowVisible(QStringLiteral("vgrParentTbl1")));
+    QComboBox *parents = combo("vgrParentTbl1");
+    const int before = parents->count();
+    focus("vgrParentTbl1");
+    EXPECT_EQ(parents->count(), before + 1) << "the new relationship's master";
+    EXPECT_GE(parents->findText(QStringLiteral("suppliers")), 0);
 }
 
 // Typing a filter greys both sort/search boxes; when the edit ends both options are false.

@@ -139,8 +139,9 @@ TEST(EventsCatalogue, StoreRule)
         }
         EXPECT_EQ(storeEventCode(*project, c, e, k.text), k.result);
         EXPECT_EQ(project->HasCustomCode(codeKey(e)), k.existsAfter);
-        if (k.existsAfter)
+        if (k.existsAfter) {
             EXPECT_EQ(project->GetCustomCode(codeKey(e))->Code(), k.text);
+        }
     }
 }
 
@@ -214,8 +215,9 @@ TEST(EventsCatalogue, ShippedCatalogueLoads)
                     SCOPED_TRACE((side.type + QLatin1Char('/') + name).toStdString());
                     TCustomScript e = event(side.type, group.type, scripts.id, name);
                     ++events;
-                    if (eventLanguage(side.type) != QLatin1String("Template"))
+                    if (eventLanguage(side.type) != QLatin1String("Template")) {
                         EXPECT_FALSE(GetDefaultEventCode(c, e).isEmpty());
+                    }
                 }
     }
     EXPECT_GT(events, 10);

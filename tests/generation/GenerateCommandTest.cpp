@@ -365,7 +365,7 @@ TEST_F(GenerateCommandTest, RealGeneratorErrorKeepsTheConsoleOpen)
     const auto database = project().Database();
     for (int i = 1; i <= database->ObjectCount(); ++i)
         database->ObjectByIndex(i)->SetTblGen(true);
-    database->ObjectByIndex(1)->SetTblFilter(QStringLiteral("\"City = 'Oulu'\""));
+    database->ObjectByIndex(1)->SetTblFilter(QStringLiteral("\"City = 'Oulu'\"; echo 1"));
     m_form->chkbxBrowse->setChecked(true);
     m_form->edTestingURL->setText(QStringLiteral("http://127.0.0.1:8080/demo/"));
     useRealNode();
@@ -374,8 +374,8 @@ TEST_F(GenerateCommandTest, RealGeneratorErrorKeepsTheConsoleOpen)
     TProgressForm &console = *m_form->ProgressForm;
     const auto *memo = console.findChild<QTextEdit *>(QStringLiteral("Memo1"));
     const QString text = memo->toPlainText();
-    EXPECT_TRUE(text.contains(QLatin1String("Error: The table filter of \"customers\" cannot be "
-                                            "generated yet.")))
+    EXPECT_TRUE(text.contains(QLatin1String("Error: The filter of \"customers\" is not one PHP "
+                                            "expression: it holds \";\".")))
         << text.toStdString();
     EXPECT_TRUE(text.endsWith(QLatin1String("Generation completed, please scroll up (if "
                                             "necessary) to check error(s) highlighted in red.")));

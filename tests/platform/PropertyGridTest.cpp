@@ -250,3 +250,105 @@ TEST_F(PropertyGridTest, OnlyTheCurrentRowShowsItsEditor)
     EXPECT_GE(grid.visualItemRect(spinRow).height(),
               grid.editor("LineHeight")->sizeHint().height());
 }
+
+// Catches a row that loses its value or its editor when it moves between categories, and a
+// move that lands anywhere but before the row named.
+TEST_F(PropertyGridTest, RowsMoveBetweenCategories)
+{
+    grid.addRow(row("First", TPropertyRowKind::Text, "1"), "General");
+    grid.addRow(row("Moving", TPropertyRowKind::Check, "True"), "General");
+    grid.addRow(row("Last", TPropertyRowKind::Text, "3"), "General");
+    grid.addRow(row("Face", TPropertyRowKind::Text), "Fonts");
+    ASSERT_TRUE(grid.editor("Moving"));
+    grid.moveRow("Moving", "Fonts");
+    EXPECT_EQ(grid.categoryOf("Moving"), "Fonts");
+    EXPECT_EQ(grid.rowNames(),
+              QStringList({"General", "First", "Last", "Fonts", "Face", "Moving"}));
+    EXPECT_EQ(grid.value("Moving"), "True");
+    QSignalSpy posted(&grid, &TPropertyGrid::rowValueChanged);
+    qobject_cast<QCheckBox *>(grid.editor("Moving"))->click();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.last().at(1).toString(), "False");
+    grid.moveRow("Moving", "General", "Last");
+    EXPECT_EQ(grid.rowNames(),
+              QStringList({"General", "First", "Moving", "Last", "Fonts", "Face"}));
+}
+
+// Catches a null check box that a click still changes or posts, and a null that stays after
+// the owner gives the row a value.
+TEST_F(PropertyGridTest, NullCheckRefusesTheClick)
+{
+    grid.addRow(row("Inline", TPropertyRowKind::Check, "True"), "General");
+    grid.setNull("Inline", true);
+    EXPECT_TRUE(grid.isNull("Inline"));
+    EXPECT_EQ(grid.value("Inline"), "");
+    QSignalSpy posted(&grid, &TPropertyGrid::rowValueChanged);
+    auto *check = qobject_cast<QCheckBox *>(grid.editor("Inline"));
+    ASSERT_TRUE(check);
+    EXPECT_FALSE(check->isEnabled());
+    EXPECT_FALSE(check->isChecked());
+    check->setEnabled(true); // even a click that gets through is refused
+    check->click();
+    EXPECT_FALSE(check->isChecked());
+    EXPECT_TRUE(posted.isEmpty());
+    grid.setValue("Inline", "False");
+    EXPECT_FALSE(grid.isNull("Inline"));
+    EXPECT_TRUE(check->isEnabled());
+    check->click();
+    ASSERT_EQ(posted.size(), 1);
+    EXPECT_EQ(posted.last().at(1).toString(), "True");
+}
+
+// Catches the second button of a text row reported as the first, and a typed value not posted
+// from a text row with buttons.
+TEST_F(PropertyGridTest, TextRowButtonsGiveTheirIndex)
+{
+    TPropertyRow labels = row("Labels", TPropertyRowKind::Text, "a|b");
+    labels.buttons = {"...", "Aa"};
+    grid.addRow(labels, "General");
+    QSignalSpy clicked(&grid, &TPropertyGrid::rowButtonIndexClicked);
+    QWidget *editor = grid.editor("Labels");
+    ASSERT_TRUE(editor);
+    auto *second = editor->findChild<QToolButton *>("LabelsButton1");
+    auto *first = editor->findChild<QToolButton *>("LabelsButton");
+    ASSERT_TRUE(first && second);
+    second->click();
+    first->click();
+    ASSERT_EQ(clicked.size(), 2);
+    EXPECT_EQ(clicked.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(clicked.at(1).at(1).toInt(), 0);
+    QSignalSpy posted(&grid, &TPropertyGrid::rowValueChanged);
+    QTest::keyClicks(editor->findChild<QLineEdit *>(), "|c");
+    EXPECT_EQ(posted.last().at(1).toString(), "a|b|c");
+}
+
+// Catches editors made for rows never visited (a long sheet would make a widget per row), a
+// value that differs before and after its editor is made, and rows shown during an update.
+TEST_F(PropertyGridTest, EditorsAreMadeWhenNeeded)
+{
+    TPropertyRow spin = row("Width", TPropertyRowKind::Spin, "500");
+    spin.minimum = 1;
+    spin.maximum = 100;
+    TPropertyRow number = row("Ratio", TPropertyRowKind::DoubleSpin, "0.125");
+    grid.beginUpdate();
+    grid.addRow(spin, "General");
+    grid.addRow(number, "General");
+    grid.addRow(row("On", TPropertyRowKind::Check, "1"), "General");
+    grid.setRowVisible("On", false);
+    EXPECT_FALSE(grid.updatesEnabled());
+    grid.endUpdate();
+    EXPECT_TRUE(grid.updatesEnabled());
+    EXPECT_FALSE(grid.isRowVisible("On"));
+    for (const char *name : {"Width", "Ratio", "On"})
+        EXPECT_FALSE(grid.hasEditor(name)) << name;
+    EXPECT_EQ(grid.value("Width"), "100");
+    EXPECT_EQ(grid.value("Ratio"), "0.125");
+    EXPECT_EQ(grid.value("On"), "True");
+    EXPECT_EQ(grid.displayedText("Width"), "100");
+    grid.setCurrentItem(grid.findItems("Width", Qt::MatchExactly | Qt::MatchRecursive).value(0));
+    EXPECT_TRUE(grid.hasEditor("Width"));
+    EXPECT_FALSE(grid.hasEditor("Ratio"));
+    EXPECT_EQ(qobject_cast<QSpinBox *>(grid.editor("Width"))->value(), 100);
+    EXPECT_DOUBLE_EQ(qobject_cast<QDoubleSpinBox *>(grid.editor("Ratio"))->value(), 0.125);
+    EXPECT_EQ(grid.value("Ratio"), "0.125");
+}

@@ -70,7 +70,7 @@ final class ServerPagesTest extends TestCase
 
         $refused = $server->post('tadd.php', ['token' => $token, 'x_name' => 'bad date', 'x_born' => 'not a date']);
         self::assertSame(200, $refused['status']);
-        self::assertStringContainsString('The record could not be added.', $refused['body']);
+        self::assertStringContainsString('Please enter a date.', $refused['body'], 'refused before the database');
         self::assertStringContainsString('value="not a date"', $refused['body']);
         self::assertSame(0, (int)$db->query("SELECT COUNT(*) FROM $quoted WHERE name = 'bad date'")->fetchColumn());
 

@@ -9,6 +9,7 @@ use Varnisto\Html;
 use Varnisto\Lookup;
 use Varnisto\Request;
 use Varnisto\SafeHtml;
+use Varnisto\Table;
 
 /**
  * What the pages do with the lookups of their fields: the labels a list or view shows, the
@@ -57,6 +58,72 @@ final class Pages
         }
         $path = $app->root . '/' . $file;
         return self::$filterFiles[$path] ??= App::readArray($path);
+    }
+
+    /** The field's lookup when it sorts and searches by its label ("Allow sort/search"). */
+    private static function labelLookup(App $app, array $field): ?Lookup
+    {
+        $description = Lookup::of($field);
+        if ($description === null || empty($description['sortSearch'])) {
+            return null;
+        }
+        return self::lookups($app, [$field])[(string)$field['name']] ?? null;
+    }
+
+    /**
+     * The ORDER BY of a list sorted by a lookup field that sorts by its label: the label's
+     * display fields, then the key order the table gives ($keyOrder, "ORDER BY …" or '').
+     * Null when the field sorts by its stored value.
+     */
+    public static function labelOrderBy(App $app, Table $table, array $field, string $direction,
+        string $keyOrder): ?string
+    {
+        $lookup = self::labelLookup($app, $field);
+        if ($lookup === null) {
+            return null;
+        }
+        $dir = $direction === 'DESC' ? ' DESC' : ' ASC';
+        $parts = \array_map(static fn(string $e) => $e . $dir,
+            $lookup->labelSortExpressions($table->quotedName() . '.' . $table->column($field)));
+        $keys = \preg_replace('/^ORDER BY /', '', $keyOrder);
+        return 'ORDER BY ' . \implode(', ', $parts) . ($keys !== '' ? ', ' . $keys : '');
+    }
+
+    /**
+     * The quick search's WHERE: the words in the fields' values, and in the labels of the
+     * lookup fields that search by their label, any word in any field. ['', []] when there is
+     * nothing to look for.
+     */
+    public static function searchWhere(App $app, Table $table, string $text, array $fields): array
+    {
+        $words = \preg_split('/\s+/u', \trim($text), -1, PREG_SPLIT_NO_EMPTY) ?: [];
+        $words = \array_slice(\array_values(\array_unique($words)), 0, Table::SEARCH_WORDS);
+        if (!$words) {
+            return ['', []];
+        }
+        $plain = [];
+        $labelled = [];
+        foreach ($fields as $field) {
+            $lookup = self::labelLookup($app, $field);
+            if ($lookup !== null) {
+                $labelled[] = [$field, $lookup];
+            } else {
+                $plain[] = $field;
+            }
+        }
+        [$where, $values] = $table->searchWhere($text, $plain);
+        if (!$labelled) {
+            return [$where, $values];
+        }
+        $table->db()->prepareSearch();
+        $conditions = $where !== '' ? [\substr($where, \strlen(' WHERE '))] : [];
+        foreach ($labelled as [$field, $lookup]) {
+            [$condition, $bound] = $lookup->labelSearchCondition(
+                $table->quotedName() . '.' . $table->column($field), $words);
+            $conditions[] = $condition;
+            $values = \array_merge($values, $bound);
+        }
+        return [' WHERE (' . \implode(' OR ', $conditions) . ')', $values];
     }
 
     /** The rows with each lookup field's value replaced by its label; one query per lookup field. */

@@ -39,6 +39,9 @@ final class AddPage extends FormPage
     {
         $form = Form::readAdd($fields, $this->request, $this->app->defaultValues());
         $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $this->request);
+        if (\Varnisto\Captcha::required($this->app, 'add') && !\Varnisto\Captcha::passes($this->request)) {
+            $form['errors'][\Varnisto\Captcha::INPUT] = \Varnisto\Captcha::WRONG;
+        }
         $grid = new \Varnisto\MasterDetailGrid($this->app, 'add');
         [$gridRows, $gridErrors, $gridWork] = $grid->read($this->request);
         $this->detailGrids = $grid->any() ? $grid->grids(null, $gridRows) : [];
@@ -64,6 +67,8 @@ final class AddPage extends FormPage
             $this->showForm('add', $fields, $form['input'], [], [], ['type' => 'danger', 'text' => self::FAILED]);
             return;
         }
+        // After the commit: a mail that fails cannot take the record back.
+        \Varnisto\Notifications::written($this->app, 'add', $form['write']);
         $this->redirect($this->backUrl(), 'The record was added.');
     }
 

@@ -36,6 +36,9 @@ final class EditPage extends FormPage
         $row = $this->findRecord($fields, $key);
         $form = Form::readEdit($fields, $this->request);
         $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $this->request);
+        if (\Varnisto\Captcha::required($this->app, 'edit') && !\Varnisto\Captcha::passes($this->request)) {
+            $form['errors'][\Varnisto\Captcha::INPUT] = \Varnisto\Captcha::WRONG;
+        }
         $values = $form['input'] + $this->storedValues($fields, $row);
         $keyParameters = $this->keyParameters($row);
         $grid = new \Varnisto\MasterDetailGrid($this->app, 'edit');

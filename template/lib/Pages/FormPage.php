@@ -33,6 +33,9 @@ abstract class FormPage extends Page
                     ?? Form::control($field, $values[$name] ?? null, $errors[$name] ?? null),
             ];
         }
+        if (\Varnisto\Captcha::required($this->app, $kind)) {
+            $controls[] = \Varnisto\Captcha::control($this->app, $errors[\Varnisto\Captcha::INPUT] ?? null);
+        }
         if ($errors && $alert === null) {
             $alert = ['type' => 'danger', 'text' => self::CORRECT];
         }
@@ -45,6 +48,7 @@ abstract class FormPage extends Page
             'token' => $this->session()->token(),
             'back' => $this->backUrl(),
             'grids' => $this->detailGrids,
+            'multipart' => (bool)\array_filter($fields, [\Varnisto\Upload::class, 'applies']),
             'dialect' => $this->table()->db()->dialect(),
         ], $this->kindCaption($action), [$this->objectCrumb(), [$action, null]], 200, $alert);
     }

@@ -28,6 +28,15 @@ final class ListPage extends Page
             $searchFields = $table->fields(static fn(array $f) => !empty($f['quickSearch']));
             $search = \trim((string)$this->request->query('q'));
         }
+        // The quick search's type: the one asked for (qt: OR, AND or EXACT), else the table's.
+        $searchTypes = ['OR' => \Varnisto\Search::ANY_WORD, 'AND' => \Varnisto\Search::ALL_WORDS,
+            'EXACT' => \Varnisto\Search::EXACT];
+        $askedType = \strtoupper((string)$this->request->query('qt'));
+        $searchType = $searchTypes[$askedType]
+            ?? (string)($object['options']['searchType'] ?? \Varnisto\Search::ANY_WORD);
+        if (!\in_array($searchType, $searchTypes, true)) {
+            $searchType = \Varnisto\Search::EXACT;
+        }
         $sortField = null;
         $sort = (string)$this->request->query('sort');
         foreach ($fields as $field) {
@@ -43,7 +52,7 @@ final class ListPage extends Page
         $masterDetail = \Varnisto\MasterDetail::of($this->app);
         $master = $masterDetail->listFilter($this->request);
         try {
-            [$where, $values] = $table->searchWhere($search, $searchFields);
+            [$where, $values] = self::quickSearch($this->app, $table, $search, $searchFields, $searchType);
             $filter = \Varnisto\Events::of($this->app)->listFilter();
             if ($filter !== '') {
                 $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . '(' . $filter . ')';
@@ -54,9 +63,18 @@ final class ListPage extends Page
             }
             $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields());
             $orderBy = $table->orderBy($sortField, $direction, (array)($object['defaultSort'] ?? []));
+            if ($sortField !== null) {
+                // A lookup field that sorts by its label.
+                $orderBy = \Varnisto\Lookup\Pages::labelOrderBy($this->app, $table, $sortField, $direction,
+                    $table->orderBy(null, 'ASC', [])) ?? $orderBy;
+            }
             $rows = null;
             $totals = [];
-            if (!$aggregateFields) {
+            // A table that requires a search lists no rows (and runs no query) until one is given.
+            $waitsForSearch = $searchFields && $search === '' && !empty($object['options']['showBlankListPage']);
+            if ($waitsForSearch) {
+                [$rows, $total, $pageNumber] = [[], 0, 1];
+            } elseif (!$aggregateFields) {
                 [$rows, $total] = $table->selectCounted($selected, $where, $values, $orderBy, $pageSize,
                     ($pageNumber - 1) * $pageSize);
                 if ($total === null && $pageNumber === 1) {
@@ -92,7 +110,8 @@ final class ListPage extends Page
         }
         $canCopy = !empty($object['copy']) && $this->pageFile('add') !== null;
         $deleteFile = $keyFields ? $this->pageFile('delete') : null;
-        $state = ['q' => $search, 'sort' => $sortField ? (string)$sortField['param'] : '',
+        $state = ['q' => $search, 'qt' => isset($searchTypes[$askedType]) && $search !== '' ? $askedType : '',
+            'sort' => $sortField ? (string)$sortField['param'] : '',
             'dir' => $sortField ? $direction : '', 'page' => $pageNumber > 1 ? (string)$pageNumber : '']
             + ($master[3] ?? []);
         $this->render('list', [
@@ -105,6 +124,8 @@ final class ListPage extends Page
             'listFile' => $this->pageFile('list') ?? '',
             'state' => $state,
             'searchable' => (bool)$searchFields,
+            'highlight' => !empty($object['options']['searchHighlight'])
+                ? \Varnisto\Search::words($search, $searchType) : [],
             'sortField' => $shownSort,
             'direction' => $shownDirection,
             'pageNumber' => $pageNumber,
@@ -124,5 +145,34 @@ final class ListPage extends Page
             // script fetches the delete page's form), so that a list creates no session.
             'token' => $deleteFile !== null ? $this->session()->existingToken() : null,
         ], $this->objectCaption(), [[$this->objectCaption(), null]]);
+    }
+
+    /**
+     * The quick search's WHERE clause (' WHERE …' or '') and values for a search type. Any word
+     * and each word of all words go through the lookup-aware search, so a lookup field is found
+     * by its label; the exact text of several words is looked for in the stored values.
+     */
+    private static function quickSearch(\Varnisto\App $app, Table $table, string $text, array $fields,
+        string $type): array
+    {
+        $words = \Varnisto\Search::words($text, $type);
+        if (!$words || !$fields) {
+            return ['', []];
+        }
+        if ($type === \Varnisto\Search::ANY_WORD || \preg_match('/^\S+$/u', $text)) {
+            return \Varnisto\Lookup\Pages::searchWhere($app, $table, \implode(' ', $words), $fields);
+        }
+        if ($type === \Varnisto\Search::EXACT) {
+            [$condition, $values] = \Varnisto\Search::quickCondition($table, $fields, $text, $type);
+            return [' WHERE ' . $condition, $values];
+        }
+        $conditions = [];
+        $values = [];
+        foreach (\array_unique($words) as $word) {
+            [$where, $bound] = \Varnisto\Lookup\Pages::searchWhere($app, $table, $word, $fields);
+            $conditions[] = \substr($where, \strlen(' WHERE '));
+            $values = \array_merge($values, $bound);
+        }
+        return [' WHERE (' . \implode(' AND ', $conditions) . ')', $values];
     }
 }

@@ -56,7 +56,12 @@ abstract class Page
 
     protected function table(): Table
     {
-        return $this->table ??= new Table($this->app->db(), $this->app->object);
+        if ($this->table === null) {
+            $this->table = new Table($this->app->db(), $this->app->object);
+            // The object's filter holds for every statement of the page.
+            $this->table->setFilter($this->app->tableFilter());
+        }
+        return $this->table;
     }
 
     /** The file of one of the object's pages, or null when it was not generated. */

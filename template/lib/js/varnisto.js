@@ -105,8 +105,62 @@
         window.VarnistoEvents = { push: run };
     }
 
+    // The Date/Time Picker extension: a field with picker settings gets flatpickr (a global
+    // script of the project), with the extension's project and field settings.
+    function startPickers() {
+        if (typeof window.flatpickr !== 'function') {
+            return;
+        }
+        document.querySelectorAll('input[data-varnisto-picker]').forEach(function (input) {
+            var settings = {};
+            try {
+                settings = JSON.parse(input.getAttribute('data-varnisto-picker')) || {};
+            } catch (e) {
+                settings = {};
+            }
+            var options = { allowInput: true };
+            if (settings.dateFormat) {
+                options.dateFormat = String(settings.dateFormat);
+            }
+            if (settings.enableTime === true) {
+                options.enableTime = true;
+            }
+            if (settings.weekNumbers === true) {
+                options.weekNumbers = true;
+            }
+            ['minDate', 'maxDate'].forEach(function (name) {
+                if (settings[name]) {
+                    options[name] = String(settings[name]);
+                }
+            });
+            var first = parseInt(settings.firstDayOfWeek, 10);
+            if (!isNaN(first) && first >= 0 && first <= 6) {
+                options.locale = { firstDayOfWeek: first };
+            }
+            window.flatpickr(input, options);
+        });
+    }
+
+    // Custom tags that name a colour (the badge view tag) get it through the style object,
+    // which the pages' content policy allows where a style attribute is not.
+    function colourTags() {
+        document.querySelectorAll('[data-colour]').forEach(function (element) {
+            var colour = element.getAttribute('data-colour');
+            if (/^#[0-9a-fA-F]{6}$/.test(colour)) {
+                if (element.classList.contains('varnisto-badge')) {
+                    element.style.backgroundColor = colour;
+                    element.style.color = '#fff';
+                } else {
+                    element.style.accentColor = colour;
+                }
+            }
+        });
+    }
+
     function ready() {
         focusFirstInvalid();
+        startPickers();
+        colourTags();
         runEventScripts();
     }
 

@@ -3,7 +3,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The add and edit form. Variables: controls, action, actionQuery, key, token, back.
 ?>
 <div class="card">
-<form method="post" action="<?= $this->e($this->url($action, $actionQuery)) ?>" class="form-horizontal varnisto-form" novalidate>
+<form method="post" action="<?= $this->e($this->url($action, $actionQuery)) ?>" class="form-horizontal varnisto-form"<?= !empty($multipart) ? ' enctype="multipart/form-data"' : '' ?> novalidate>
 <div class="card-body">
 <input type="hidden" name="token" value="<?= $this->e($token) ?>">
 <?php foreach ($key as $name => $value): ?>

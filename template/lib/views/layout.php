@@ -3,7 +3,9 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The page around every view: the AdminLTE layout with the menu, or only the content when the
 // page has no header and footer. Variables: app, bare, caption, breadcrumb, activeUrl, flash,
 // alert, content.
-$name = (string)$app['name'];
+// The site title (the project's HtmlTitle, in the active language) names the site where set.
+$name = (string)(($app['siteTitle'] ?? '') !== '' ? $app['siteTitle'] : $app['name']);
+$footer = (string)(($app['footerText'] ?? '') !== '' ? $app['footerText'] : $name);
 $title = ($caption !== '' && $caption !== $name) ? $caption . ' - ' . $name : $name;
 $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 ?>
@@ -13,9 +15,12 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <meta charset="utf-8">
 <meta name="viewport" content="width=device-width, initial-scale=1">
 <title><?= $this->e($title) ?></title>
-<?php foreach ((array)$app['styles'] as $sheet): ?>
+<?php foreach (\array_merge((array)$app['styles'], \Varnisto\GlobalAssets::stylesheets($app)) as $sheet): ?>
 <link rel="stylesheet" href="<?= $this->e($sheet) ?>">
 <?php endforeach; ?>
+<?php if (($app['favicon'] ?? '') !== ''): ?>
+<link rel="icon" href="<?= $this->e($app['favicon']) ?>">
+<?php endif; ?>
 </head>
 <?php if ($bare): ?>
 <body class="varnisto-bare">
@@ -38,7 +43,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?php endif; ?>
 </nav>
 <aside class="main-sidebar sidebar-dark-primary elevation-4">
-<a href="index.php" class="brand-link"><span class="brand-text font-weight-light"><?= $this->e($app['name']) ?></span></a>
+<a href="<?= $this->e(($app['brandHref'] ?? '') !== '' ? $app['brandHref'] : 'index.php') ?>" class="brand-link"><?php if (($app['brandLogo'] ?? '') !== ''): ?><img src="<?= $this->e($app['brandLogo']) ?>" alt="" class="brand-image"><?php endif; ?><span class="brand-text font-weight-light"><?= $this->e(($app['brandText'] ?? '') !== '' ? $app['brandText'] : $name) ?></span></a>
 <div class="sidebar">
 <?= $this->partial('menu_sidebar', ['menu' => $menu]) ?>
 </div>
@@ -72,10 +77,10 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 </div>
 </section>
 </div>
-<footer class="main-footer"><strong><?= $this->e($app['name']) ?></strong></footer>
+<footer class="main-footer"><strong><?= $this->e($footer) ?></strong></footer>
 </div>
 <?php endif; ?>
-<?php foreach (\array_merge((array)$app['scripts'], \Varnisto\Events::scripts()) as $script): ?>
+<?php foreach (\array_merge((array)$app['scripts'], \Varnisto\GlobalAssets::scripts($app), \Varnisto\Events::scripts()) as $script): ?>
 <script src="<?= $this->e($script) ?>"></script>
 <?php endforeach; ?>
 </body>

@@ -22,6 +22,7 @@ foreach ($actions as $action => $file) {
 // The modal names the record by its first shown field, else by its key.
 $namedByFirst = $fields && ($fields[0]['kind'] ?? '') !== 'bool';
 $details ??= [];
+$highlight ??= [];
 $hasActions = $hasActions || (bool)array_filter($details);
 ?>
 <?php if (!empty($masterCard)): ?>
@@ -39,6 +40,7 @@ $hasActions = $hasActions || (bool)array_filter($details);
 <?php if ($searchable): ?>
 <form method="get" action="<?= $this->e($listFile) ?>" class="varnisto-search float-sm-right" role="search">
 <div class="input-group input-group-sm">
+<?php if (($state['qt'] ?? '') !== ''): ?><input type="hidden" name="qt" value="<?= $this->e($state['qt']) ?>"><?php endif; ?>
 <input type="search" name="q" class="form-control" value="<?= $this->e($state['q']) ?>" placeholder="<?= $this->e($this->p('Search')) ?>" aria-label="<?= $this->e($this->p('Search')) ?>">
 <div class="input-group-append">
 <button type="submit" class="btn btn-default btn-outline-secondary"><?= $this->e($this->p('Search')) ?></button>
@@ -102,8 +104,8 @@ $hasActions = $hasActions || (bool)array_filter($details);
 <?php if (!empty($details[$i])): ?><?= $this->partial('detail_buttons', ['buttons' => $details[$i]]) ?><?php endif; ?>
 </td>
 <?php endif; ?>
-<?php foreach ($shown as $value): ?>
-<td><?= $this->e($value) ?></td>
+<?php foreach ($shown as $n => $value): ?>
+<td><?= $highlight && !empty($fields[$n]['quickSearch']) ? \Varnisto\Search::highlight($this->e($value), $highlight) : $this->e($value) ?></td>
 <?php endforeach; ?>
 </tr>
 <?php endforeach; ?>

@@ -1,7 +1,7 @@
 'use strict';
 // End to end: the demo project with English and German chosen, generated through the program
 // (varnisto_e2e_site) and served by php -S. The list speaks the session's language with its
-// number format, a German add page reads "3,25", a language post without the form token
+// number format (grouped) and dates, a German add page reads "3,25", a language post without the form token
 // changes nothing, and in chromium the top bar's choice holds on the next pages.
 // Usage: node LanguagesE2E.js <base folder> <demo folder> <varnisto_e2e_site> [screenshot folder]
 
@@ -26,6 +26,8 @@ fs.writeFileSync(project, text.replace('<Properties/>',
     '<Properties MultiLanguage="True" Languages="en-US.xml,de-DE.xml" DefaultLanguage="en-US.xml"/>'));
 const db = sqliteDatabase(path.join(folder, 'demo.db'));
 sql(db, 'UPDATE products SET UnitPrice = 2.5 WHERE ProductID = 1');
+sql(db, 'UPDATE products SET UnitPrice = 1234.5 WHERE ProductID = 2');
+const grouped = sql(db, 'SELECT ProductName AS name FROM products WHERE ProductID = 2')[0].name;
 
 async function main() {
     const site = path.join(folder, 'site');
@@ -58,6 +60,10 @@ async function main() {
         assert.ok(body.includes('<html lang="en-US"'), 'lang');
         assert.ok(/>Add</.test(body) && body.includes('Records 1 to'), 'English phrases');
         assert.strictEqual(priceOf(body, 'Rye Bread'), '2.5');
+        assert.strictEqual(priceOf(body, grouped), '1,234.5');
+        const orders = (await browser.request(objects.orders.pages.list)).body;
+        assert.match(orders, /<td>\d{2}\/\d{2}\/\d{4}\b/, 'American dates');
+        assert.doesNotMatch(orders, /<td>\d{4}-\d{2}-\d{2}/, 'no ISO date left');
     });
 
     await check('a language post without the form token changes nothing', async () => {
@@ -81,6 +87,10 @@ async function main() {
         assert.ok(list.includes('<html lang="de-DE"'), 'lang');
         assert.ok(list.includes('Hinzufügen') && list.includes('Datensätze 1 bis'), 'German phrases');
         assert.strictEqual(priceOf(list, 'Rye Bread'), '2,5');
+        assert.strictEqual(priceOf(list, grouped), '1.234,5');
+        const orders = (await browser.request(objects.orders.pages.list)).body;
+        assert.match(orders, /<td>\d{2}\.\d{2}\.\d{4}\b/, 'German dates');
+        assert.doesNotMatch(orders, /<td>\d{4}-\d{2}-\d{2}/, 'no ISO date left');
         const add = (await browser.request(pages.add)).body;
         assert.ok(add.includes('Speichern') && add.includes('Abbrechen'), 'German form');
         const foreign = await browser.request(pages.list, { ...form.fields, varnisto_language: 'xx-XX' });
@@ -120,7 +130,8 @@ async function main() {
                 assert.ok((await page.content()).includes('Speichern'));
                 if (shots) {
                     fs.mkdirSync(shots, { recursive: true });
-                    for (const [name, url] of [['list', pages.list], ['add', pages.add]]) {
+                    for (const [name, url] of [['list', pages.list], ['add', pages.add],
+                        ['orders', objects.orders.pages.list]]) {
                         await page.goto(server.url + url, { waitUntil: 'load' });
                         await new Promise((r) => setTimeout(r, 800));
                         await page.screenshot({ path: path.join(shots, 'de-DE-' + name + '.png') });

@@ -127,4 +127,55 @@ final class LanguageTest extends TestCase
         self::assertNull(self::locale('de-DE')->readDate('31.02.1996'));
         self::assertNull(self::locale('en-US')->readDate('someday'));
     }
+
+    public static function dateTimes(): array
+    {
+        return [
+            'en-US 12-hour afternoon' => ['en-US', '2024-01-02 14:05:09', '01/02/2024 02:05:09 PM'],
+            'en-US midnight is 12 AM' => ['en-US', '2024-01-02 00:30:00', '01/02/2024 12:30:00 AM'],
+            'de-DE' => ['de-DE', '2024-01-02 14:05:09', '02.01.2024 14:05:09'],
+            'fr-FR without seconds' => ['fr-FR', '2024-01-02 14:05', '02/01/2024 14:05:00'],
+            'a zone is kept' => ['de-DE', '2024-01-02 14:05:09+02', '02.01.2024 14:05:09+02'],
+            'no date stays' => ['de-DE', 'soon', 'soon'],
+        ];
+    }
+
+    /** @dataProvider dateTimes */
+    public function testDateTimeFormats(string $locale, string $iso, string $expected): void
+    {
+        self::assertSame($expected, self::locale($locale)->formatDateTime($iso));
+    }
+
+    public static function typedDateTimes(): array
+    {
+        return [
+            'en-US as shown' => ['en-US', '01/02/2024 02:05:09 PM', '2024-01-02 14:05:09'],
+            'en-US 12 PM is noon' => ['en-US', '01/02/2024 12:00 pm', '2024-01-02 12:00:00'],
+            'en-US 12 AM is midnight' => ['en-US', '01/02/2024 12:00 AM', '2024-01-02 00:00:00'],
+            'de-DE' => ['de-DE', '2.1.2024 14:05', '2024-01-02 14:05:00'],
+            'ISO with T' => ['de-DE', '2024-01-02T14:05:09', '2024-01-02 14:05:09'],
+            'a date alone' => ['fr-FR', '02/01/2024', '2024-01-02'],
+            'a zone as shown comes back' => ['en-US', '01/02/2024 02:05:09 PM+02', '2024-01-02 14:05:09+02'],
+            'a zone with minutes' => ['de-DE', '02.01.2024 14:05:09+05:30', '2024-01-02 14:05:09+05:30'],
+            'hour 13 PM' => ['en-US', '01/02/2024 13:00 PM', null],
+            'minute 60' => ['de-DE', '02.01.2024 14:60', null],
+            'a date of another locale' => ['de-DE', '01/02/2024', null],
+            'words after the date' => ['de-DE', '02.01.2024 morgen', null],
+        ];
+    }
+
+    public function testTimeReading(): void
+    {
+        $cases = ['2:05 pm' => '14:05:00', '14:05:09+02' => '14:05:09+02', '00:00' => '00:00:00',
+            '24:00' => null, '0:30 AM' => null, '14h05' => null];
+        foreach ($cases as $typed => $expected) {
+            self::assertSame($expected, self::locale('en-US')->readTime((string)$typed), (string)$typed);
+        }
+    }
+
+    /** @dataProvider typedDateTimes */
+    public function testDateTimeReading(string $locale, string $typed, ?string $expected): void
+    {
+        self::assertSame($expected, self::locale($locale)->readDateTime($typed));
+    }
 }

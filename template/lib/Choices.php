@@ -1,0 +1,155 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * Fields whose SELECT, RADIO or CHECKBOX offers the fixed values of the project (the field's
+ * description key 'choices': 'options' as value/label pairs in order, 'multiple' when several
+ * values are stored joined by ","). A posted value not among the options is refused.
+ */
+final class Choices
+{
+    public const NOT_AN_OPTION = 'Please choose one of the offered values.';
+    public const PLEASE_SELECT = 'Please select';
+    public const SEPARATOR = ',';
+
+    public static function applies(array $field): bool
+    {
+        return isset($field['choices']) && \is_array($field['choices']);
+    }
+
+    public static function multiple(array $field): bool
+    {
+        return !empty($field['choices']['multiple']);
+    }
+
+    /** value => label, in the options' order. */
+    public static function options(array $field): array
+    {
+        $options = [];
+        foreach ((array)($field['choices']['options'] ?? []) as $option) {
+            $options[(string)$option['value']] = (string)$option['label'];
+        }
+        return $options;
+    }
+
+    /** The values a stored value holds: one, or several joined by "," for a multiple choice. */
+    public static function valuesOf(array $field, $stored): array
+    {
+        if ($stored === null || $stored === '') {
+            return [];
+        }
+        if (\is_bool($stored)) {
+            $stored = $stored ? '1' : '0';
+        }
+        $text = (string)$stored;
+        return self::multiple($field) ? \explode(self::SEPARATOR, $text) : [$text];
+    }
+
+    /** A stored value as a list or view shows it: the labels, joined by ", ". */
+    public static function label(array $field, $stored): string
+    {
+        $options = self::options($field);
+        $labels = [];
+        foreach (self::valuesOf($field, $stored) as $value) {
+            $labels[] = isset($options[$value]) ? self::text($options[$value]) : $value;
+        }
+        return \implode(', ', $labels);
+    }
+
+    /**
+     * Reads the field's post into the form's result (see Form): the values must be options; a
+     * multiple choice is written joined by "," in the options' order. $edit: a missing post of
+     * a radio or select leaves the column as it is (check boxes post nothing when none is on).
+     */
+    public static function read(array $field, Request $request, array &$result, bool $edit): void
+    {
+        $name = (string)$field['name'];
+        $input = Form::inputName($field);
+        $tag = $field['editTag'] ?? 'SELECT';
+        $list = $tag === 'CHECKBOX' || ($tag === 'SELECT' && self::multiple($field));
+        if ($list) {
+            $values = $request->postList($input) ?? [];
+        } else {
+            $raw = $request->post($input);
+            if ($raw === null && $edit) {
+                return;
+            }
+            $values = $raw === null || $raw === '' ? [] : [$raw];
+        }
+        $options = self::options($field);
+        $chosen = [];
+        foreach ($values as $value) {
+            if (!\array_key_exists((string)$value, $options)) {
+                $result['input'][$name] = \implode(self::SEPARATOR, $values);
+                $result['errors'][$name] = self::text(self::NOT_AN_OPTION);
+                return;
+            }
+            $chosen[(string)$value] = true;
+        }
+        if (\count($chosen) > 1 && !self::multiple($field)) {
+            $result['input'][$name] = \implode(self::SEPARATOR, $values);
+            $result['errors'][$name] = self::text(self::NOT_AN_OPTION);
+            return;
+        }
+        $ordered = \array_values(\array_filter(\array_keys($options), static fn($v) => isset($chosen[(string)$v])));
+        $text = \implode(self::SEPARATOR, \array_map('strval', $ordered));
+        $result['input'][$name] = $text;
+        if ($text !== '') {
+            $result['write'][$name] = self::multiple($field) ? $text : Form::typed($field, $text);
+        } elseif (!$edit && (!empty($field['hasDefault']) || !empty($field['autoIncrement']))) {
+            return;
+        } elseif (!empty($field['nullable'])) {
+            $result['write'][$name] = null;
+        } else {
+            $result['errors'][$name] = self::text(Form::REQUIRED);
+        }
+    }
+
+    /** The SELECT, the radio buttons or the check boxes of the field. */
+    public static function control(array $field, $value, ?string $error): SafeHtml
+    {
+        $id = Form::inputName($field);
+        $invalid = $error !== null ? ' is-invalid' : '';
+        $feedback = $error !== null ? Html::tag('div', ['class' => 'invalid-feedback d-block'], $error) : '';
+        $chosen = \array_flip(self::valuesOf($field, $value));
+        $tag = $field['editTag'] ?? 'SELECT';
+        $options = self::options($field);
+        if ($tag === 'SELECT') {
+            $multiple = self::multiple($field);
+            $items = $multiple ? [] : [Html::tag('option', ['value' => ''], self::text(self::PLEASE_SELECT))];
+            foreach ($options as $optionValue => $label) {
+                $items[] = Html::tag('option', ['value' => (string)$optionValue,
+                    'selected' => isset($chosen[(string)$optionValue])], self::text($label));
+            }
+            return Html::join([Html::tag('select', ['class' => 'custom-select' . $invalid, 'id' => $id,
+                'name' => $multiple ? $id . '[]' : $id, 'multiple' => $multiple], Html::join($items)), $feedback]);
+        }
+        $type = $tag === 'RADIO' ? 'radio' : 'checkbox';
+        $items = [];
+        $i = 0;
+        foreach ($options as $optionValue => $label) {
+            $optionId = $id . '_' . $i++;
+            $items[] = Html::tag('div', ['class' => 'custom-control custom-' . $type . ' custom-control-inline'],
+                Html::join([
+                    Html::tag('input', ['type' => $type, 'class' => 'custom-control-input' . $invalid,
+                        'id' => $optionId, 'name' => $type === 'radio' ? $id : $id . '[]',
+                        'value' => (string)$optionValue, 'checked' => isset($chosen[(string)$optionValue])]),
+                    Html::tag('label', ['class' => 'custom-control-label', 'for' => $optionId], self::text($label)),
+                ]));
+        }
+        return Html::join([Html::tag('div', ['id' => $id, 'class' => 'varnisto-options pt-2'], Html::join($items)),
+            $feedback]);
+    }
+
+    /** A label or fixed text in the page's language, as it stands where none has it. */
+    private static function text(string $english): string
+    {
+        try {
+            return Language::current()->translate($english);
+        } catch (\Throwable $e) {
+            return $english;
+        }
+    }
+}

@@ -1,0 +1,43 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * The mails of objects with TblSendMailOnAdd, TblSendMailOnEdit or TblSendMailOnDelete: after the
+ * write committed, the project's recipient gets the record's values. A mail that cannot be sent
+ * goes to the server's log (never with the password) and leaves the write as it is.
+ */
+final class Notifications
+{
+    private const FLAGS = ['add' => 'onAdd', 'edit' => 'onEdit', 'delete' => 'onDelete'];
+    private const SUBJECTS = ['add' => 'Record added', 'edit' => 'Record changed',
+        'delete' => 'Record deleted'];
+
+    public static function written(App $app, string $what, array $values): void
+    {
+        $flag = self::FLAGS[$what] ?? '';
+        $mail = (array)($app->app['mail'] ?? []);
+        $recipient = (string)($mail['recipient'] ?? '');
+        if ($flag === '' || empty($app->object['mail'][$flag]) || $recipient === '') {
+            return;
+        }
+        $caption = (string)($app->object['caption'] ?? $app->object['name'] ?? '');
+        $lines = [self::SUBJECTS[$what] . ': ' . $caption, ''];
+        foreach ((array)($app->object['fields'] ?? []) as $field) {
+            $name = (string)($field['name'] ?? '');
+            if (\array_key_exists($name, $values)) {
+                $value = $values[$name];
+                $lines[] = (string)($field['caption'] ?? $name) . ': '
+                    . (\is_scalar($value) ? (string)$value : '');
+            }
+        }
+        try {
+            Mailer::fromSettings($mail, $app->config)->send($recipient,
+                \preg_replace('/[\r\n]+/', ' ', self::SUBJECTS[$what] . ': ' . $caption),
+                \implode("\n", $lines));
+        } catch (MailError $error) {
+            \error_log('Varnisto: the notification mail was not sent: ' . $error->getMessage());
+        }
+    }
+}

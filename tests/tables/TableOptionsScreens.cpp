@@ -1,0 +1,95 @@
+// Pictures of the Filter Editor after a drop, the Sort dialog and the Table Options of a table
+// and of a summary report, under a real display; built, never registered as a test.
+// Usage: TableOptionsScreens <folder>
+#include "app/MainForm.h"
+
+#include "model/ProjectBuilder.h"
+#include "model/Root.h"
+#include "platform/PropertyGrid.h"
+#include "platform/SettingsStore.h"
+#include "reports/frmRptWiz.h"
+#include "tables/SQLBuilderForm.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTreeWidget>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QApplication::processEvents();
+        QThread::msleep(20);
+    }
+}
+
+void save(QWidget &widget, const QString &file)
+{
+    settle();
+    widget.grab().save(file);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QTemporaryDir settings;
+    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                          QStringLiteral("GitPath"),
+                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+
+    TSQLBuilderForm filter;
+    filter.SetTableName(QStringLiteral("orders"));
+    filter.SetQuotes({QStringLiteral("`"), QStringLiteral("`")});
+    filter.SetFields({}, {QStringLiteral("id"), QStringLiteral("State"), QStringLiteral("total")},
+                     {});
+    filter.show();
+    filter.fieldTree()->setCurrentItem(filter.fieldTree()->topLevelItem(0)->child(1));
+    filter.dropSelectedField(0);
+    filter.editor()->insertPlainText(QStringLiteral(" . \" = \" . SqlValue($_GET[\"state\"])"));
+    save(filter, folder + QStringLiteral("/filter-editor.png"));
+    filter.hide();
+
+    TfrmRptWiz sort;
+    sort.SetSortOnly(true);
+    for (const char *name : {"id", "State", "total", "created"})
+        sort.SelectedFields().append({QString::fromLatin1(name), 202});
+    sort.SetSortFields(QStringLiteral("State=1,total=2"));
+    sort.showSortPage();
+    sort.show();
+    save(sort, folder + QStringLiteral("/sort-dialog.png"));
+    sort.hide();
+
+    TMainForm form;
+    Model::ProjectBuilder builder;
+    builder.addTables(3, 3);
+    builder.addTable(QStringLiteral("sales"), QStringLiteral("REPORT"))
+        ->SetReportKind(QStringLiteral("summary"));
+    builder.project()->database()->SetDbName(QStringLiteral("shop"));
+    std::static_pointer_cast<Model::Root>(form.ROOT())->adoptProject(builder.build());
+    form.SetPROJECT(form.ROOT()->Project());
+    form.BrowseData();
+    form.ShowTableGrid();
+    form.resize(1280, 860);
+    form.show();
+    auto *dock = form.findChild<QDockWidget *>(QStringLiteral("dpTableOptions"));
+    dock->show();
+    dock->raise();
+    for (const auto &[name, file] : {std::pair{"table1", "table-options-table.png"},
+                                     std::pair{"sales", "table-options-report.png"}}) {
+        form.PROJECT()->Database()->Tables()->SetCurrent(QString::fromLatin1(name));
+        form.LoadTableSettings();
+        settle();
+        dock->resize(360, 800);
+        save(*dock, folder + QLatin1Char('/') + QLatin1String(file));
+    }
+    save(form, folder + QStringLiteral("/main-window.png"));
+    return 0;
+}
