@@ -61,6 +61,13 @@ bool isWholeNumber(const QString &text, qint64 &number)
 
 } // namespace
 
+QString scriptIncompatibleText()
+{
+    return QStringLiteral(
+        "The connection script at the specified URL is not compatible with this version of "
+        "Varnisto.\r\nPlease use the varnisto.php script shipped with this version.");
+}
+
 QByteArray scriptRequestText(int action, const QString &param, const TScriptValues &values,
                              quint32 random)
 {

@@ -22,6 +22,9 @@ struct TScriptValues
     QString port;
 };
 
+// What the program says of an address whose script is of another version.
+QString scriptIncompatibleText();
+
 // Action 1 to 8 as the main window's GetXMLSchema numbers them; `random` ends the text.
 QByteArray scriptRequestText(int action, const QString &param, const TScriptValues &values,
                              quint32 random);

@@ -777,20 +777,10 @@ QStringList TMainFormDatabase::recentEntries(const QString &section, int maxCoun
     return TMRUList(TSettingsStore::program(), section, maxCount).items();
 }
 
-// A connection entry goes at the end of its list, and only when the list lacks it; a full
-// list gives up its first (oldest) entry for it.
+// A connection entry goes at the end of its list, and only when the list lacks it.
 void TMainFormDatabase::addRecentEntry(const QString &section, int maxCount, const QString &entry)
 {
-    TMRUList list(TSettingsStore::program(), section, maxCount);
-    if (entry.isEmpty() || list.contains(entry))
-        return;
-    QStringList items = list.items() << entry;
-    while (items.size() > list.maxCount())
-        items.removeFirst();
-    // The list puts each added entry first: adding from the last keeps the order.
-    list.clear();
-    for (auto it = items.crbegin(); it != items.crend(); ++it)
-        list.add(*it);
+    TMRUList(TSettingsStore::program(), section, maxCount).append(entry);
 }
 
 // ---- reading, storing and showing the settings

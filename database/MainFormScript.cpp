@@ -5,6 +5,7 @@
 #include "app/Conversions.h"
 #include "app/WaitCursor.h"
 #include "app/qvMessageBoxDlg.h"
+#include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"
 #include "database/HttpRequest.h"
 #include "database/HttpTunnel.h"
@@ -18,10 +19,6 @@
 #include <QSqlQuery>
 
 namespace {
-
-const QString kScriptIncompatible = QStringLiteral(
-    "The connection script at the specified URL is not compatible with this version of "
-    "Varnisto.\r\nPlease use the varnisto.php script shipped with this version.");
 
 int showMessage(const QString &text, TMsgDlgType kind, bool html = false)
 {
@@ -62,7 +59,7 @@ Database::TScriptResult TMainFormDatabase::GetXMLSchema(int Action, const QStrin
                                      Silent);
     }
     if (result.versionMismatch) {
-        mainForm().ShowAgainMessage(46, mtError, kScriptIncompatible);
+        mainForm().ShowAgainMessage(46, mtError, Database::scriptIncompatibleText());
         return result;
     }
     if (!result.message.isEmpty())

@@ -7,6 +7,7 @@
 #include "app/WaitCursor.h"
 #include "app/qvMessageBoxDlg.h"
 #include "database/ConnectionStrings.h"
+#include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"
 #include "database/HttpTunnel.h"
 #include "database/ServerLists.h"
@@ -29,10 +30,6 @@ const QString kUrlList = QStringLiteral("URLMRUList");
 const QString kServerList = QStringLiteral("ServerMRUList");
 constexpr int kShortList = 4;
 constexpr int kServerListSize = 10;
-
-const QString kScriptIncompatible = QStringLiteral(
-    "The connection script at the specified URL is not compatible with this version of "
-    "Varnisto.\r\nPlease use the varnisto.php script shipped with this version.");
 
 int showMessage(const QString &text, TMsgDlgType kind, bool html = false)
 {
@@ -322,7 +319,7 @@ Database::TScriptResult TfrmDatabase::GetXMLSchema(int Action, const QString &Pa
         result = Database::runScript(Action, Param, values, programVersion(), Silent);
     }
     if (result.versionMismatch) {
-        showMessage(kScriptIncompatible, mtError);
+        showMessage(Database::scriptIncompatibleText(), mtError);
         return result;
     }
     if (!result.message.isEmpty())
@@ -433,16 +430,7 @@ void TfrmDatabase::btnTestURLClick()
 
 void TfrmDatabase::remember(const QString &section, int maxCount, const QString &entry)
 {
-    // An entry goes at the end of its list, and only when the list lacks it.
-    TMRUList list(TSettingsStore::program(), section, maxCount);
-    if (entry.isEmpty() || list.contains(entry))
-        return;
-    QStringList items = list.items() << entry;
-    while (items.size() > list.maxCount())
-        items.removeFirst();
-    list.clear();
-    for (auto it = items.crbegin(); it != items.crend(); ++it)
-        list.add(*it);
+    TMRUList(TSettingsStore::program(), section, maxCount).append(entry);
 }
 
 QStringList TfrmDatabase::recent(const QString &section, int maxCount) const

@@ -28,6 +28,21 @@ QLineEdit *openEditor(QTreeWidget *list)
     return nullptr;
 }
 
+// Moves the list's row to `target`, still the current one, without the list's signals.
+void moveRow(QTreeWidget *list, int row, int target)
+{
+    const QSignalBlocker locked(list);
+    QTreeWidgetItem *item = list->takeTopLevelItem(row);
+    list->insertTopLevelItem(target, item);
+    list->setCurrentItem(item);
+}
+
+void focusIfShown(QWidget *widget)
+{
+    if (widget->isVisible())
+        widget->setFocus();
+}
+
 } // namespace
 
 void TMainFormFields::buildUserValuesPanel(QDockWidget *dock)
@@ -147,8 +162,7 @@ void TMainFormFields::dxBarBtnAddClick()
         tlUserValues->setCurrentItem(item, 0);
     }
     UpdateUserValues();
-    if (tlUserValues->isVisible())
-        tlUserValues->setFocus();
+    focusIfShown(tlUserValues);
 }
 
 void TMainFormFields::dxBarBtnRemoveClick()
@@ -161,8 +175,7 @@ void TMainFormFields::dxBarBtnRemoveClick()
         delete item;
     }
     UpdateUserValues();
-    if (tlUserValues->isVisible())
-        tlUserValues->setFocus();
+    focusIfShown(tlUserValues);
 }
 
 void TMainFormFields::dxBarBtnUpClick()
@@ -173,13 +186,10 @@ void TMainFormFields::dxBarBtnUpClick()
     QTreeWidgetItem *item = tlUserValues->currentItem();
     const int row = item ? tlUserValues->indexOfTopLevelItem(item) : -1;
     if (const auto target = Fields::rowAfterUp(row, tlUserValues->topLevelItemCount())) {
-        const QSignalBlocker locked(tlUserValues);
-        tlUserValues->insertTopLevelItem(*target, tlUserValues->takeTopLevelItem(row));
-        tlUserValues->setCurrentItem(item);
+        moveRow(tlUserValues, row, *target);
         UpdateUserValues();
     }
-    if (tlUserValues->isVisible())
-        tlUserValues->setFocus();
+    focusIfShown(tlUserValues);
 }
 
 void TMainFormFields::dxBarDownClick()
@@ -194,14 +204,9 @@ void TMainFormFields::dxBarDownClick()
     const auto target = Fields::rowAfterDown(row, tlUserValues->topLevelItemCount());
     if (!target)
         return; // the last row stays, and the list is not focused
-    {
-        const QSignalBlocker locked(tlUserValues);
-        tlUserValues->insertTopLevelItem(*target, tlUserValues->takeTopLevelItem(row));
-        tlUserValues->setCurrentItem(item);
-    }
+    moveRow(tlUserValues, row, *target);
     UpdateUserValues();
-    if (tlUserValues->isVisible())
-        tlUserValues->setFocus();
+    focusIfShown(tlUserValues);
 }
 
 void TMainFormFields::dxBarBtnTranslateClick()

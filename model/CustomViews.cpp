@@ -175,21 +175,31 @@ void copySourceSettings(const Tables &tables, Table &view, const QString &sql)
     }
 }
 
+// The project's database when `name` is free in it; otherwise nothing, and the project's last
+// error says why.
+std::shared_ptr<Database> databaseForNewView(Project &project, const QString &name)
+{
+    project.setLastError({});
+    const auto database = project.database();
+    if (!database) {
+        project.setLastError(QStringLiteral("The project has no database."));
+        return nullptr;
+    }
+    if (database->tables()->table(name)) {
+        project.setLastError(QStringLiteral("The name \"%1\" already exists.").arg(name));
+        return nullptr;
+    }
+    return database;
+}
+
 } // namespace
 
 void Root::AddCustomView(const QString &name, const QString &sql, bool copySettings)
 {
     requireOpenProject();
-    m_project->setLastError({});
-    const auto database = m_project->database();
-    if (!database) {
-        m_project->setLastError(QStringLiteral("The project has no database."));
+    const auto database = databaseForNewView(*m_project, name);
+    if (!database)
         return;
-    }
-    if (database->tables()->table(name)) {
-        m_project->setLastError(QStringLiteral("The name \"%1\" already exists.").arg(name));
-        return;
-    }
     ::Database::TSchemaObject object;
     object.kind = ::Database::TSchemaObjectKind::View;
     object.name = name;
@@ -214,16 +224,9 @@ void Root::AddCustomView(const QString &name, const QString &sql, bool copySetti
 void Root::AddDatabaseView(const QString &name, const QString &sql, bool copySettings)
 {
     requireOpenProject();
-    m_project->setLastError({});
-    const auto database = m_project->database();
-    if (!database) {
-        m_project->setLastError(QStringLiteral("The project has no database."));
+    const auto database = databaseForNewView(*m_project, name);
+    if (!database)
         return;
-    }
-    if (database->tables()->table(name)) {
-        m_project->setLastError(QStringLiteral("The name \"%1\" already exists.").arg(name));
-        return;
-    }
     ::Database::TSchemaReadOptions options;
     options.objectName = name;
     QString error;

@@ -43,6 +43,16 @@ void TMRUList::add(const QString &name)
     save();
 }
 
+void TMRUList::append(const QString &name)
+{
+    if (name.isEmpty() || m_items.contains(name))
+        return;
+    m_items.append(name);
+    while (m_items.size() > m_maxCount)
+        m_items.removeFirst();
+    save();
+}
+
 void TMRUList::remove(const QString &name)
 {
     if (m_items.removeAll(name) > 0)

@@ -22,6 +22,9 @@ public:
     // Puts name at the top; an equal entry moves there, and entries beyond maxCount drop off.
     // An empty name is ignored.
     void add(const QString &name);
+    // Puts name at the bottom when the list lacks it; a full list gives up its oldest (last)
+    // entries for it. An empty name is ignored.
+    void append(const QString &name);
     void remove(const QString &name);
     void clear();
 

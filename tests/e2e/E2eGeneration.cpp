@@ -93,6 +93,24 @@ void createSqlite(const QString &file, std::span<const char *const> statements)
     QSqlDatabase::removeDatabase(connection);
 }
 
+QVariant sqliteScalar(const QString &file, const QString &sql)
+{
+    static const QString kReader = QStringLiteral("e2e-sqlite-reader");
+    QVariant value;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), kReader);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(sql) && query.next())
+                value = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(kReader);
+    return value;
+}
+
 void generateAll(TMainForm &form, const QString &templateFile, const QString &site)
 {
     form.TabGenerateShow();

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QString>
+#include <QVariant>
 
 #include <span>
 #include <utility>
@@ -54,6 +55,9 @@ void useProgramSettings(const QString &folder, const QString &gitFolder);
 
 // A SQLite database file made by the statements.
 void createSqlite(const QString &file, std::span<const char *const> statements);
+
+// The first value of `sql`'s first row in the SQLite file; invalid when there is none.
+QVariant sqliteScalar(const QString &file, const QString &sql);
 
 // Generate All into `site` with `templateFile`, the node on the PATH running the generator.
 void generateAll(TMainForm &form, const QString &templateFile, const QString &site);

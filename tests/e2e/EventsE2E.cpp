@@ -5,12 +5,11 @@
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
 #include "database/QtConnection.h"
-#include "generation/ProgressForm.h"
 #include "platform/CodeEditor.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/e2e/E2eProjectTest.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,24 +19,14 @@
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
-#include <span>
-
-using E2eGeneration::consoleText;
-using E2eGeneration::createSqlite;
-using E2eGeneration::directConnection;
-using E2eGeneration::generateAll;
-using E2eGeneration::stopPhp;
 using E2eGeneration::TBrowser;
 using E2eGeneration::TPage;
-using E2eGeneration::useProgramSettings;
 using ServerEnvironment::TServer;
 
 namespace {
@@ -74,50 +63,21 @@ const QString kListFilter = QStringLiteral(R"(function Recordset_Selecting(strin
 const QString kHeader = QStringLiteral("<div class=\"evt-header\">Events header</div>");
 const QString kClientCode = QStringLiteral("document.body.setAttribute('data-evt-ran', 'yes');");
 
-class EventsE2E : public ::testing::TestWithParam<TServer>
+class EventsE2E : public E2eGeneration::TProjectTest
 {
 protected:
     void SetUp() override
     {
-        MessageService::clearTest();
-        ShowAgain::resetFlags();
-        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
-        if (isSqlite()) {
-            m_sqliteFile = m_folder.filePath(QStringLiteral("events.db"));
-            ASSERT_NO_FATAL_FAILURE(createSqlite(m_sqliteFile, kSqliteFixture));
-        } else {
-            const auto found = ServerEnvironment::argsOrSkip(GetParam());
-            if (!found)
-                return;
-            m_args = *found;
-            ASSERT_NO_FATAL_FAILURE(
-                ServerEnvironment::openLockedFixture(m_admin, m_args, std::span(kPostgresFixture)));
-        }
-        m_form = std::make_unique<TMainForm>();
-        MessageService::clearTest();
-        m_form->ROOT()->NewProject(QStringLiteral("events"));
-        m_form->SetProjectName(QStringLiteral("events"));
+        setUpProject(QStringLiteral("events"), QStringLiteral("events.db"),
+                     {kSqliteFixture, kPostgresFixture, {}});
     }
 
-    void TearDown() override
-    {
-        stopPhp(m_php);
-        m_form.reset();
-        MessageService::clearTest();
-    }
-
-    bool isSqlite() const { return QLatin1String(GetParam().name) == "SQLite"; }
-
+    // Every object is kept; only this test's own are generated.
     void connectProject()
     {
-        const KTVConnectValues values =
-            directConnection(QStringLiteral("events"), isSqlite() ? m_sqliteFile : QString(),
-                             m_args, QStringLiteral("PostgreSQL"), QStringLiteral("evt_e2e"));
-        KTV &root = *m_form->ROOT();
-        root.Connect(values);
-        ASSERT_EQ(root.Project()->LastError(), QString());
-        m_form->SetPROJECT(root.Project());
-        const KTVDatabasePtr database = root.Project()->Database();
+        ASSERT_NO_FATAL_FAILURE(TProjectTest::connectProject(QStringLiteral("evt_e2e"),
+                                                             [](const QString &) { return true; }));
+        const KTVDatabasePtr database = m_form->PROJECT()->Database();
         for (int i = 1; i <= database->ObjectCount(); ++i) {
             const KTVTablePtr object = database->ObjectByIndex(i);
             const bool own = object->TblName().startsWith(QLatin1String("evt_"));
@@ -169,54 +129,13 @@ protected:
         FAIL() << "no object node " << name.toStdString();
     }
 
-    QString site() const { return m_folder.filePath(QStringLiteral("site")); }
-
-    void generate()
-    {
-        m_form->chkbxBrowse->setChecked(false);
-        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
-        ASSERT_EQ(m_form->ProgressForm, nullptr) << consoleText(*m_form).toStdString();
-    }
-
-    QString startPhp()
-    {
-        return E2eGeneration::startPhp(m_php, site(),
-                                       m_folder.filePath(QStringLiteral("sessions")));
-    }
-
     int customers(const QString &where)
     {
-        const QString table =
-            isSqlite() ? QStringLiteral("evt_customers") : QStringLiteral("evt_e2e.evt_customers");
-        QSqlDatabase db = isSqlite() ? QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                                 QStringLiteral("events-count"))
-                                     : m_admin.database();
-        if (isSqlite()) {
-            db.setDatabaseName(m_sqliteFile);
-            db.open();
-        }
-        int count = -1;
-        {
-            QSqlQuery query(db);
-            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table +
-                           QStringLiteral(" WHERE ") + where) &&
-                query.next())
-                count = query.value(0).toInt();
-        }
-        if (isSqlite()) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("events-count"));
-        }
-        return count;
+        const QVariant count = scalar(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2")
+                .arg(tableName(QStringLiteral("evt_e2e"), QStringLiteral("evt_customers")), where));
+        return count.isValid() ? count.toInt() : -1;
     }
-
-    Database::TOpenArgs m_args;
-    TQtConnection m_admin;
-    QTemporaryDir m_folder;
-    QString m_sqliteFile;
-    QProcess m_php;
-    std::unique_ptr<TMainForm> m_form;
 };
 
 } // namespace

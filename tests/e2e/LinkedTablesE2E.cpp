@@ -128,42 +128,27 @@ protected:
 
     int linkedCount()
     {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1")
+                                .arg(isSqlite()     ? QStringLiteral("orders")
+                                     : isPostgres() ? QStringLiteral("linke2e.orders")
+                                                    : QStringLiteral("linke2e_orders"));
+        QVariant count;
         if (isSqlite()) {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("linke2e"));
-            db.setDatabaseName(m_linkedFile);
-            int count = -1;
-            if (db.open()) {
-                QSqlQuery q(db);
-                if (q.exec(QStringLiteral("SELECT COUNT(*) FROM orders")) && q.next())
-                    count = q.value(0).toInt();
-            }
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("linke2e"));
-            return count;
+            count = E2eGeneration::sqliteScalar(m_linkedFile, sql);
+        } else {
+            QSqlQuery query(m_admin.database());
+            if (query.exec(sql) && query.next())
+                count = query.value(0);
         }
-        QSqlQuery q(m_admin.database());
-        const QString table =
-            isPostgres() ? QStringLiteral("linke2e.orders") : QStringLiteral("linke2e_orders");
-        return q.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && q.next()
-                   ? q.value(0).toInt()
-                   : -1;
+        return count.isValid() ? count.toInt() : -1;
     }
 
     int mainCount()
     {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("linke2e-main"));
-        db.setDatabaseName(m_folder.filePath(QStringLiteral("demo.db")));
-        int count = -1;
-        if (db.open()) {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM orders")) && q.next())
-                count = q.value(0).toInt();
-        }
-        db = QSqlDatabase();
-        QSqlDatabase::removeDatabase(QStringLiteral("linke2e-main"));
-        return count;
+        const QVariant count =
+            E2eGeneration::sqliteScalar(m_folder.filePath(QStringLiteral("demo.db")),
+                                        QStringLiteral("SELECT COUNT(*) FROM orders"));
+        return count.isValid() ? count.toInt() : -1;
     }
 
     QTemporaryDir m_folder;

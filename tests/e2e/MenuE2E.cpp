@@ -6,12 +6,11 @@
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
 #include "database/QtConnection.h"
-#include "generation/ProgressForm.h"
 #include "tables/frmDbTree.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/e2e/E2eProjectTest.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,21 +21,12 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
-#include <span>
-
 using E2eGeneration::answerOf;
-using E2eGeneration::consoleText;
-using E2eGeneration::createSqlite;
-using E2eGeneration::directConnection;
-using E2eGeneration::generateAll;
-using E2eGeneration::stopPhp;
 using E2eGeneration::TPage;
-using E2eGeneration::useProgramSettings;
 using ServerEnvironment::TServer;
 
 namespace {
@@ -102,64 +92,23 @@ QStringList menuShape(const QString &html)
     return shape;
 }
 
-class MenuE2E : public ::testing::TestWithParam<TServer>
+class MenuE2E : public E2eGeneration::TProjectTest
 {
 protected:
     void SetUp() override
     {
-        MessageService::clearTest();
-        ShowAgain::resetFlags();
-        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
-        if (isSqlite()) {
-            m_sqliteFile = m_folder.filePath(QStringLiteral("menus.db"));
-            ASSERT_NO_FATAL_FAILURE(createSqlite(m_sqliteFile, kSqliteFixture));
-        } else {
-            const auto found = ServerEnvironment::argsOrSkip(GetParam());
-            if (!found)
-                return;
-            m_args = *found;
-            ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
-                m_admin, m_args,
-                isPostgres() ? std::span(kPostgresFixture) : std::span(kMariaDbFixture)));
-        }
-        m_form = std::make_unique<TMainForm>();
-        MessageService::clearTest();
-        m_form->ROOT()->NewProject(QStringLiteral("menus"));
-        m_form->SetProjectName(QStringLiteral("menus"));
+        setUpProject(QStringLiteral("menus"), QStringLiteral("menus.db"),
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
     }
 
-    void TearDown() override
-    {
-        stopPhp(m_php);
-        m_form.reset();
-        MessageService::clearTest();
-    }
-
-    bool isSqlite() const { return QLatin1String(GetParam().name) == "SQLite"; }
-    bool isPostgres() const { return QLatin1String(GetParam().name) == "PostgreSQL"; }
-
+    // Only this test's own tables, so that the menu holds no items of the others'.
     void connectProject()
     {
-        const KTVConnectValues values =
-            directConnection(QStringLiteral("menus"), isSqlite() ? m_sqliteFile : QString(), m_args,
-                             isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"),
-                             isPostgres() ? QStringLiteral("menu_e2e") : QString());
-        KTV &root = *m_form->ROOT();
-        root.Connect(values);
-        ASSERT_EQ(root.Project()->LastError(), QString());
-        m_form->SetPROJECT(root.Project());
-        // The shared MariaDB database holds the other tests' tables: the project keeps only
-        // this test's own, so that the menu holds no items of theirs.
-        const KTVDatabasePtr database = root.Project()->Database();
-        QStringList others;
-        for (int i = 1; i <= database->ObjectCount(); ++i) {
-            const QString name = database->ObjectByIndex(i)->TblName();
-            if (!name.startsWith(QLatin1String("menu_")))
-                others << name;
-        }
-        for (const QString &name : others)
-            database->Tables()->Delete(name);
-        ASSERT_EQ(database->ObjectCount(), 2);
+        ASSERT_NO_FATAL_FAILURE(
+            TProjectTest::connectProject(QStringLiteral("menu_e2e"), [](const QString &name) {
+                return name.startsWith(QLatin1String("menu_"));
+            }));
+        ASSERT_EQ(m_form->PROJECT()->Database()->ObjectCount(), 2);
     }
 
     int row(const QString &text) const
@@ -227,24 +176,6 @@ protected:
         ASSERT_TRUE(MessageService::shownTexts().isEmpty())
             << MessageService::shownTexts().join('\n').toStdString();
     }
-
-    QString site() const { return m_folder.filePath(QStringLiteral("site")); }
-
-    void generate()
-    {
-        m_form->chkbxBrowse->setChecked(false);
-        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
-        ASSERT_EQ(m_form->ProgressForm, nullptr) << consoleText(*m_form).toStdString();
-    }
-
-    QString startPhp() { return E2eGeneration::startPhp(m_php, site(), QString()); }
-
-    Database::TOpenArgs m_args;
-    TQtConnection m_admin;
-    QTemporaryDir m_folder;
-    QString m_sqliteFile;
-    QProcess m_php;
-    std::unique_ptr<TMainForm> m_form;
 };
 
 } // namespace

@@ -38,6 +38,17 @@ TEST_F(MRUListTest, MovesAnExistingEntryToTheTop)
     EXPECT_EQ(list.items(), QStringList({"a", "c", "b"}));
 }
 
+// Catches an appended entry that moves a present one, lands on top, or makes a full list drop
+// its newest entry; and an append that is not written to the store.
+TEST_F(MRUListTest, AppendAddsAtTheBottomOnlyWhenMissing)
+{
+    TMRUList list(store, section, 3);
+    for (const char *name : {"a", "b", "a", "", "c", "d"})
+        list.append(QString::fromLatin1(name));
+    EXPECT_EQ(list.items(), QStringList({"b", "c", "d"}));
+    EXPECT_EQ(TMRUList(store, section, 3).items(), list.items());
+}
+
 // Catches names compared ignoring case: on this file system they are two files.
 TEST_F(MRUListTest, ComparesNamesExactly)
 {

@@ -4,31 +4,20 @@
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
 #include "database/QtConnection.h"
-#include "generation/ProgressForm.h"
 #include "tables/TableEditors.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/e2e/E2eProjectTest.h"
 
 #include <QCheckBox>
 #include <QProcess>
-#include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <span>
-
-using E2eGeneration::consoleText;
-using E2eGeneration::createSqlite;
-using E2eGeneration::directConnection;
-using E2eGeneration::generateAll;
-using E2eGeneration::stopPhp;
 using E2eGeneration::TBrowser;
 using E2eGeneration::TPage;
-using E2eGeneration::useProgramSettings;
 using ServerEnvironment::TServer;
 
 namespace {
@@ -76,65 +65,21 @@ const char *const kMariaDbFixture[] = {
     "(5, 'ROW5', '1000 cotton', 'xzy')",
 };
 
-class TableFilterE2E : public ::testing::TestWithParam<TServer>
+class TableFilterE2E : public E2eGeneration::TProjectTest
 {
 protected:
     void SetUp() override
     {
-        MessageService::clearTest();
-        ShowAgain::resetFlags();
-        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
-        if (isSqlite()) {
-            m_sqliteFile = m_folder.filePath(QStringLiteral("filter.db"));
-            ASSERT_NO_FATAL_FAILURE(createSqlite(m_sqliteFile, kSqliteFixture));
-        } else {
-            const auto found = ServerEnvironment::argsOrSkip(GetParam());
-            if (!found)
-                return;
-            m_args = *found;
-            if (isPostgres())
-                ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
-                    m_admin, m_args, std::span(kPostgresFixture)));
-            else
-                ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openLockedFixture(
-                    m_admin, m_args, std::span(kMariaDbFixture)));
-        }
-        m_form = std::make_unique<TMainForm>();
-        MessageService::clearTest();
-        m_form->ROOT()->NewProject(QStringLiteral("filters"));
-        m_form->SetProjectName(QStringLiteral("filters"));
+        setUpProject(QStringLiteral("filters"), QStringLiteral("filter.db"),
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
     }
 
-    void TearDown() override
-    {
-        stopPhp(m_php);
-        m_form.reset();
-        MessageService::clearTest();
-    }
-
-    bool isSqlite() const { return QLatin1String(GetParam().name) == "SQLite"; }
-    bool isPostgres() const { return QLatin1String(GetParam().name) == "PostgreSQL"; }
-
+    // Only `kept`, with its view, edit and delete pages.
     void connectProject(const QString &kept = QStringLiteral("tfl_customers"))
     {
-        const KTVConnectValues values = directConnection(
-            QStringLiteral("filters"), isSqlite() ? m_sqliteFile : QString(), m_args,
-            isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL"),
-            isPostgres() ? QStringLiteral("tfl_e2e") : QString());
-        KTV &root = *m_form->ROOT();
-        root.Connect(values);
-        ASSERT_EQ(root.Project()->LastError(), QString());
-        m_form->SetPROJECT(root.Project());
-        const KTVDatabasePtr database = root.Project()->Database();
-        QStringList others;
-        for (int i = 1; i <= database->ObjectCount(); ++i) {
-            const QString name = database->ObjectByIndex(i)->TblName();
-            if (name != kept)
-                others << name;
-        }
-        for (const QString &name : others)
-            database->Tables()->Delete(name);
-        const KTVTablePtr customers = database->TableByName(kept);
+        ASSERT_NO_FATAL_FAILURE(TProjectTest::connectProject(
+            QStringLiteral("tfl_e2e"), [&](const QString &name) { return name == kept; }));
+        const KTVTablePtr customers = m_form->PROJECT()->Database()->TableByName(kept);
         ASSERT_TRUE(customers);
         customers->SetTblGen(true);
         for (const char *page : {"TblView", "TblEdit", "TblDelete"})
@@ -142,41 +87,14 @@ protected:
         m_form->BrowseData();
     }
 
-    QString site() const { return m_folder.filePath(QStringLiteral("site")); }
-
     QString cityOf(int id)
     {
-        const QString table = isPostgres() ? QStringLiteral("tfl_e2e.tfl_customers")
-                                           : QStringLiteral("tfl_customers");
-        QSqlDatabase db = isSqlite() ? QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                                 QStringLiteral("filter-read"))
-                                     : m_admin.database();
-        if (isSqlite()) {
-            db.setDatabaseName(m_sqliteFile);
-            db.open();
-        }
-        QString city;
-        {
-            QSqlQuery query(db);
-            if (query.exec(
-                    QStringLiteral("SELECT city FROM %1 WHERE id = %2").arg(table).arg(id)) &&
-                query.next())
-                city = query.value(0).toString();
-        }
-        if (isSqlite()) {
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(QStringLiteral("filter-read"));
-        }
-        return city;
+        return scalar(
+                   QStringLiteral("SELECT city FROM %1 WHERE id = %2")
+                       .arg(tableName(QStringLiteral("tfl_e2e"), QStringLiteral("tfl_customers")))
+                       .arg(id))
+            .toString();
     }
-
-    Database::TOpenArgs m_args;
-    TQtConnection m_admin;
-    QTemporaryDir m_folder;
-    QString m_sqliteFile;
-    QProcess m_php;
-    std::unique_ptr<TMainForm> m_form;
 };
 
 } // namespace
@@ -193,14 +111,9 @@ TEST_P(TableFilterE2E, FilterAndSortReachTheList)
     // The sort editor's list: name ascending, then city descending.
     Tables::applySortFields(*customers, QStringLiteral("name=1,city=2"));
 
-    m_form->chkbxBrowse->setChecked(false);
-    generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
-    ASSERT_EQ(m_form->ProgressForm, nullptr)
-        << consoleText(*m_form).toStdString()
-        << MessageService::shownTexts().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(generate());
 
-    TBrowser browser(
-        E2eGeneration::startPhp(m_php, site(), m_folder.filePath(QStringLiteral("sessions"))));
+    TBrowser browser(startPhp());
     const TPage list = browser.get(QStringLiteral("tfl_customerslist.php"));
     ASSERT_EQ(list.status, 200) << list.body.toStdString();
     EXPECT_FALSE(list.body.contains(QLatin1String("Hidden Shop")));
@@ -246,13 +159,8 @@ TEST_P(TableFilterE2E, QuickSearchTypesFindTheirRows)
         notes->Fields()->ItemByName(QLatin1String(name))->SetQuickSearch(true);
     notes->Fields()->ItemByName(QStringLiteral("code"))->SetQuickSearch(false);
 
-    m_form->chkbxBrowse->setChecked(false);
-    generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
-    ASSERT_EQ(m_form->ProgressForm, nullptr)
-        << consoleText(*m_form).toStdString()
-        << MessageService::shownTexts().join('\n').toStdString();
-    TBrowser browser(
-        E2eGeneration::startPhp(m_php, site(), m_folder.filePath(QStringLiteral("sessions"))));
+    ASSERT_NO_FATAL_FAILURE(generate());
+    TBrowser browser(startPhp());
 
     struct Case
     {
@@ -303,13 +211,8 @@ TEST_P(TableFilterE2E, RequiresSearchListsNothingUntilASearch)
     notes->SetTblShowBlankListPage(true);
     notes->Fields()->ItemByName(QStringLiteral("title"))->SetQuickSearch(true);
 
-    m_form->chkbxBrowse->setChecked(false);
-    generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
-    ASSERT_EQ(m_form->ProgressForm, nullptr)
-        << consoleText(*m_form).toStdString()
-        << MessageService::shownTexts().join('\n').toStdString();
-    TBrowser browser(
-        E2eGeneration::startPhp(m_php, site(), m_folder.filePath(QStringLiteral("sessions"))));
+    ASSERT_NO_FATAL_FAILURE(generate());
+    TBrowser browser(startPhp());
     for (const char *query : {"", "?q=", "?q=+&page=2"}) {
         const TPage blank = browser.get(QStringLiteral("tsr_noteslist.php") + QLatin1String(query));
         ASSERT_EQ(blank.status, 200) << query << blank.body.toStdString();

@@ -1,0 +1,68 @@
+#pragma once
+
+// The shape most end-to-end tests share: a fixture of their own on SQLite or on one of the
+// shared database servers, a new project in the main window connected to it, Generate All and
+// php -S serving the generated site.
+#include "app/MainForm.h"
+#include "database/ProviderOptions.h"
+#include "database/QtConnection.h"
+#include "tests/database/ServerEnvironment.h"
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <span>
+
+namespace E2eGeneration {
+
+// The statements that make a test's tables on each database.
+struct TFixtures
+{
+    std::span<const char *const> sqlite;
+    std::span<const char *const> postgres;
+    std::span<const char *const> mariadb;
+};
+
+class TProjectTest : public ::testing::TestWithParam<ServerEnvironment::TServer>
+{
+protected:
+    // Makes the fixture (in `sqliteName` below the test's folder on SQLite) and the main window
+    // with a new project `project`. On a server whose variables are not set it returns at once,
+    // the test skipped or failed.
+    void setUpProject(const QString &project, const QString &sqliteName, const TFixtures &fixtures);
+    void TearDown() override;
+
+    bool isSqlite() const { return QLatin1String(GetParam().name) == "SQLite"; }
+    bool isPostgres() const { return QLatin1String(GetParam().name) == "PostgreSQL"; }
+
+    // Connects the project directly to the fixture (PostgreSQL in `pgSchema`) and keeps only the
+    // objects `keep` accepts: the shared MariaDB database holds the other tests' tables.
+    void connectProject(const QString &pgSchema, const std::function<bool(const QString &)> &keep);
+
+    QString site() const { return m_folder.filePath(QStringLiteral("site")); }
+    // Generate All into site() with the shipped template; fails when the run does not end cleanly.
+    void generate();
+    // php -S serving site(); its base URL.
+    QString startPhp();
+
+    // The first value of `sql`'s first row, read on the fixture's own database.
+    QVariant scalar(const QString &sql);
+    // The fixture's table as the pages' SQL names it: in its schema on PostgreSQL.
+    QString tableName(const QString &pgSchema, const QString &table) const;
+
+    QString m_project;
+    Database::TOpenArgs m_args;
+    TQtConnection m_admin;
+    QTemporaryDir m_folder;
+    QString m_sqliteFile;
+    QProcess m_php;
+    std::unique_ptr<TMainForm> m_form;
+};
+
+} // namespace E2eGeneration
