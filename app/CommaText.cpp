@@ -31,20 +31,20 @@ QString readQuoted(const QString &text, qsizetype &pos)
     return entry;
 }
 
-QString readPlain(const QString &text, qsizetype &pos)
+QString readPlain(const QString &text, qsizetype &pos, QChar separator)
 {
     const qsizetype start = pos;
-    while (pos < text.size() && text.at(pos) != QLatin1Char(',') && !isBlank(text.at(pos)))
+    while (pos < text.size() && text.at(pos) != separator && !isBlank(text.at(pos)))
         ++pos;
     return text.mid(start, pos - start);
 }
 
-bool needsQuotes(const QString &entry)
+bool needsQuotes(const QString &entry, QChar separator, bool quoteEmpty)
 {
     if (entry.isEmpty())
-        return true;
+        return quoteEmpty;
     for (const QChar c : entry) {
-        if (isBlank(c) || c == QLatin1Char(',') || c == QLatin1Char('"'))
+        if (isBlank(c) || c == separator || c == QLatin1Char('"'))
             return true;
     }
     return false;
@@ -52,31 +52,31 @@ bool needsQuotes(const QString &entry)
 
 } // namespace
 
-QStringList splitCommaText(const QString &text)
+QStringList splitDelimitedText(const QString &text, QChar separator)
 {
     QStringList entries;
     qsizetype pos = 0;
     skipBlanks(text, pos);
     while (pos < text.size()) {
         const bool quoted = text.at(pos) == QLatin1Char('"');
-        entries << (quoted ? readQuoted(text, pos) : readPlain(text, pos));
+        entries << (quoted ? readQuoted(text, pos) : readPlain(text, pos, separator));
         skipBlanks(text, pos);
-        if (pos < text.size() && text.at(pos) == QLatin1Char(',')) {
+        if (pos < text.size() && text.at(pos) == separator) {
             ++pos;
             skipBlanks(text, pos);
             if (pos == text.size())
-                entries << QString(); // a trailing comma ends with an empty entry
+                entries << QString(); // a trailing separator ends with an empty entry
         }
     }
     return entries;
 }
 
-QString joinCommaText(const QStringList &entries)
+QString joinDelimitedText(const QStringList &entries, QChar separator, bool quoteEmpty)
 {
     QStringList written;
     written.reserve(entries.size());
     for (const QString &entry : entries) {
-        if (!needsQuotes(entry)) {
+        if (!needsQuotes(entry, separator, quoteEmpty)) {
             written << entry;
             continue;
         }
@@ -84,5 +84,15 @@ QString joinCommaText(const QStringList &entries)
         quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
         written << QLatin1Char('"') + quoted + QLatin1Char('"');
     }
-    return written.join(QLatin1Char(','));
+    return written.join(separator);
+}
+
+QStringList splitCommaText(const QString &text)
+{
+    return splitDelimitedText(text, QLatin1Char(','));
+}
+
+QString joinCommaText(const QStringList &entries)
+{
+    return joinDelimitedText(entries, QLatin1Char(','), true);
 }

@@ -11,3 +11,8 @@ QStringList splitCommaText(const QString &text);
 // double quote is written in double quotes with its inner double quotes doubled, so that
 // splitCommaText gives the list back unchanged.
 QString joinCommaText(const QStringList &entries);
+
+// The same texts with another separator: splitCommaText and joinCommaText are these with ",".
+// `quoteEmpty` writes an empty entry as "" (comma text does; page labels leave it bare).
+QStringList splitDelimitedText(const QString &text, QChar separator);
+QString joinDelimitedText(const QStringList &entries, QChar separator, bool quoteEmpty);

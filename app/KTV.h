@@ -1119,6 +1119,22 @@ public:
     // database, read like any view; `name` is spelled as the database has it. `sql` names the
     // source tables for `copySettings`.
     virtual void AddDatabaseView(const QString &name, const QString &sql, bool copySettings) = 0;
+    // Re-runs the custom view's SQL to learn its columns; the fields that stay keep their
+    // settings and key marks, custom fields stay. A failure leaves the database's message in
+    // the object's ErrorText. Throws KTVError for a name that is no custom view.
+    virtual void SynchronizeCustomView(const QString &name) = 0;
+    // LE (project): adds a custom field with that SQL expression ("''" when empty), after
+    // running the expression on its object; a refused expression adds nothing.
+    virtual bool AddCustomField(const QString &object, const QString &field,
+                                const QString &sql) = 0;
+    // LE (project): replaces a custom field's expression, tried on its object first.
+    virtual bool UpdateCustomField(const QString &object, const QString &field,
+                                   const QString &sql) = 0;
+    // Removes a custom field; false for a field that is not custom or not there.
+    virtual bool RemoveCustomField(const QString &object, const QString &field) = 0;
+    // Adds a "REPORT" object with one field per field of the source (empty for a custom file
+    // or a dashboard). False, adding nothing, when the name is taken. Callers set ReportKind.
+    virtual bool AddReport(const QString &name, const QString &sourceObject) = 0;
 
     // LE (project): rebuilds every object's output pages and the project's other files from
     // the template package's page manifest and the selections. Returns the number of pages and
@@ -1137,6 +1153,15 @@ public:
     virtual bool ImportMenuItems(const QString &path) = 0;
     // The open project's state as JSON text (its shape: model/README.md); it holds no secret.
     virtual QString ProjectJson() const = 0;
+
+    // Copies the page and option settings, page labels and return pages of one object onto
+    // another (not its identity, key list, order, fields, charts, security or TblDefault);
+    // `all` is always true. False when either object is missing or both are the same.
+    virtual bool CopyTableSettings(const QString &source, const QString &target, bool all) = 0;
+    // Copies one field's editable settings onto another (not its name, position or key flag);
+    // an empty srcField copies nothing. False when nothing was copied.
+    virtual bool CopyFieldSettings(const QString &srcObject, const QString &srcField,
+                                   const QString &dstObject, const QString &dstField) = 0;
 
     // Extension settings at the four levels: a null variant when none is stored; values keep
     // their type (bool, int, double, text); storing a null variant removes the value. The

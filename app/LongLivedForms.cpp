@@ -1,6 +1,1 @@
 #include "app/LongLivedForms.h"
-
-TfrmUserLevel::TfrmUserLevel(QWidget *parent) : QWidget(parent, Qt::Window)
-{
-    setObjectName(QStringLiteral("frmUserLevel"));
-}

@@ -7,10 +7,5 @@
 #include "objects/frmQueryBuilder.h"
 
 // One of the forms besides the main window that start-up creates and that live for the whole
-// run. It is empty here; the user-level editor replaces its class in its own folder.
-class TfrmUserLevel : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit TfrmUserLevel(QWidget *parent = nullptr);
-};
+// run: the user-level editor, which the main window holds.
+#include "settings/frmUserLevel.h"

@@ -92,6 +92,7 @@ void TMainForm::buildPages()
     tsInvisible = addTab(PageControl2, QStringLiteral("tsInvisible"), QString());
     (new QVBoxLayout(tsSettings))->addWidget(PageControl2);
     buildGenerateTab();
+    buildSecurityPage();
 
     auto *databaseLayout = new QVBoxLayout(TabDatabase);
     cbDbType = new QComboBox(TabDatabase);

@@ -13,6 +13,7 @@
 #include "tables/MainFormTables.h"
 #include "tables/MainFormMenus.h"
 #include "tables/MainFormRelationships.h"
+#include "tables/TableSpecificOptions.h"
 #include "fields/MainFormFields.h"
 #include "fields/MainFormLookups.h"
 #include "generation/MainFormGit.h"
@@ -21,6 +22,7 @@
 #include "settings/MainFormThemes.h"
 #include "settings/MainFormSettings.h"
 #include "settings/MainFormPhpPage.h"
+#include "settings/MainFormSecurity.h"
 #include "settings/FolderPaths.h"
 
 #include <QMainWindow>
@@ -43,6 +45,7 @@ class TMainForm : public QMainWindow,
                   public TMainFormTables,
                   public TMainFormMenus,
                   public TMainFormRelationships,
+                  public TMainFormTableSpecific,
                   public TMainFormFields,
                   public TMainFormLookups,
                   public TMainFormGit,
@@ -50,7 +53,8 @@ class TMainForm : public QMainWindow,
                   public TMainFormExtensions,
                   public TMainFormThemes,
                   public TMainFormSettings,
-                  public TMainFormPhpPage
+                  public TMainFormPhpPage,
+                  public TMainFormSecurity
 {
     Q_OBJECT
     // The shares reach the frame's own state through mainForm().
@@ -66,6 +70,7 @@ class TMainForm : public QMainWindow,
     friend class TMainFormTables;
     friend class TMainFormMenus;
     friend class TMainFormRelationships;
+    friend class TMainFormTableSpecific;
     friend class TMainFormFields;
     friend class TMainFormLookups;
     friend class TMainFormGit;
@@ -74,6 +79,7 @@ class TMainForm : public QMainWindow,
     friend class TMainFormThemes;
     friend class TMainFormSettings;
     friend class TMainFormPhpPage;
+    friend class TMainFormSecurity;
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);
@@ -143,6 +149,8 @@ public:
 
     // The action of a menu or toolbar command by its objectName; null when there is none.
     QAction *action(const QString &objectName) const;
+    // A command whose work is not built yet: disabled, saying why, and no rule enables it.
+    void holdNotBuiltCommand(QAction *command);
     QTimer *timer(const QString &objectName) const;
 
     // ---- controls of the frame (each objectName is the control's own name)

@@ -155,14 +155,19 @@ void TMainForm::buildActions()
         m_actions.value(QString::fromLatin1(name))->setShortcutContext(Qt::WidgetShortcut);
     // A command whose work is not built yet looks disabled and says why; no rule enables it.
     for (const QString &name : App::notBuiltCommands()) {
-        QAction *command = m_actions.value(name);
-        command->setEnabled(false);
-        command->setToolTip(command->toolTip() + QStringLiteral(": ") + App::notBuiltToolTip());
-        connect(command, &QAction::changed, this, [command] {
-            if (command->isEnabled())
-                command->setEnabled(false);
-        });
+        if (QAction *command = m_actions.value(name))
+            holdNotBuiltCommand(command);
     }
+}
+
+void TMainForm::holdNotBuiltCommand(QAction *command)
+{
+    command->setEnabled(false);
+    command->setToolTip(command->toolTip() + QStringLiteral(": ") + App::notBuiltToolTip());
+    connect(command, &QAction::changed, this, [command] {
+        if (command->isEnabled())
+            command->setEnabled(false);
+    });
 }
 
 void TMainForm::buildMenus()
@@ -320,6 +325,7 @@ void TMainForm::connectOwnCommands()
     connectGitCommands();
     connectExtensionCommands();
     connectMenuEditor();
+    connectTableSpecificOptions();
     // Exit closes the window, which asks to save through CloseProj.
     connect(m_actions.value(QStringLiteral("FileExit")), &QAction::triggered, this,
             &QWidget::close);

@@ -38,10 +38,13 @@ QStringList notBuiltCommands()
 {
     return {
         // Tools
-        QStringLiteral("dxBarBtnCopyTableSettings"),
-        QStringLiteral("dxBarBtnCopyFieldSettings"),
         QStringLiteral("dxBarBtnCreateReportHistoryTable"),
         QStringLiteral("dxBarBtnCreateEmailHistoryTable"),
+        // Reports
+        QStringLiteral("dxBarBtnAddSummaryReport"),
+        QStringLiteral("dxBarBtnAddCrosstabReport"),
+        QStringLiteral("dxBarBtnAddDashboardReport"),
+        QStringLiteral("dxBarBtnEditReport"),
     };
 }
 

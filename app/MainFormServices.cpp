@@ -60,8 +60,6 @@ void TMainFormServices::dxBarBtnPropertiesClick()
     mainForm().showObjectProperties();
 }
 
-void TMainFormServices::RenderThemePreview() {}
-
 void TMainFormServices::Timer1Timer()
 {
     mainForm().SetStatusPanel(4, QString());
@@ -78,6 +76,11 @@ void TMainFormServices::Timer4Timer()
 void TMainFormServices::Timer5Timer()
 {
     mainForm().timer(QStringLiteral("Timer5"))->stop();
+    // During a rebuild the request is remembered and runs right after it.
+    if (mainForm().previewRebuildRunning()) {
+        mainForm().ShowThemePreview();
+        return;
+    }
     QCoreApplication::processEvents();
     mainForm().startWorker(
         mainForm().m_previewThread, [this] { mainForm().PreviewThreadExecute(); }, 0);

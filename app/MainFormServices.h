@@ -12,7 +12,6 @@ public:
     void FillValidationTypes();
     const QStringList &ValidationTypes() const { return m_validationTypes; }
     void dxBarBtnPropertiesClick();
-    void RenderThemePreview();
     void Timer1Timer();
     void Timer4Timer();
     void Timer5Timer();

@@ -282,7 +282,8 @@ void TMainForm::restoreLayout()
     // A first start gets room for the grids; a stored placement replaces this.
     resize(1200, 800);
     QDockWidget *editTag = findChild<QDockWidget *>(QStringLiteral("dpEditTag"));
-    resizeDocks({dpDatabase, editTag}, {240, 300}, Qt::Horizontal);
+    // The Edit Tag panel lives in the Fields tab's lower pane, not among the window's docks.
+    resizeDocks({dpDatabase}, {240}, Qt::Horizontal);
     editTag->raise();
     TWindowPlacement(store, QStringLiteral("MainForm"), kLeastWindowSize).restore(*this);
     const QByteArray layout = store.readBytes(kLayoutSection, kLayoutValue);
@@ -441,7 +442,11 @@ void TMainForm::finishWorkers()
 
 void TMainForm::PreviewThreadExecute()
 {
-    RenderThemePreview();
+    try {
+        ShowThemePreview();
+    } catch (...) {
+        // A failed rebuild keeps the old page; the next change tries again.
+    }
 }
 
 void TMainForm::UpdateGitStatus()

@@ -4,12 +4,17 @@
 #include "database/dmUniDac.h"
 #include "platform/SettingsStore.h"
 #include "platform/Taskbar.h"
+#include "platform/WebPreview.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    WebPreview::prepareApplication();
     QApplication application(argc, argv);
+    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
+        return new WebPreview::TWebPreviewBrowser(panel, folder);
+    });
     TSettingsStore &store = TSettingsStore::program();
     Taskbar::setMainFormOnTaskbar(store.readBool(QStringLiteral("Settings\\General"),
                                                  QStringLiteral("MainFormOnTaskbar"), false));
@@ -19,6 +24,7 @@ int main(int argc, char *argv[])
     TdmUniDac connectionModule;
     dmUniDac = &connectionModule;
     TfrmUserLevel frmUserLevel(&mainForm);
+    mainForm.setFrmUserLevel(&frmUserLevel);
     TfrmQueryBuilder frmQueryBuilder(&mainForm);
     mainForm.show();
     const int exitCode = application.exec();

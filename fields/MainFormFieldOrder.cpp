@@ -27,11 +27,12 @@ void TMainFormFields::buildFieldRowMenu()
     remove->setObjectName(QStringLiteral("dxBarBtnDeleteCustomFields"));
     QAction *edit = FieldGridMultiSelectPopupMenu->addAction(TMainForm::tr("Edit Custom Field"));
     edit->setObjectName(QStringLiteral("dxBarBtnEditACustomField"));
-    for (QAction *waiting : {remove, edit})
-        TMainForm::connect(waiting, &QAction::triggered, &mainForm(), [this, waiting] {
-            mainForm().showError(waiting->text().remove(QLatin1Char('&')) +
-                                 QStringLiteral(" is not available yet."));
-        });
+    TMainForm::connect(remove, &QAction::triggered, &mainForm(), [this] {
+        mainForm().guard([this] { mainForm().dxBarBtnDeleteCustomFieldsClick(); });
+    });
+    TMainForm::connect(edit, &QAction::triggered, &mainForm(), [this] {
+        mainForm().guard([this] { mainForm().dxBarBtnEditACustomFieldClick(); });
+    });
 
     tlFields->setContextMenuPolicy(Qt::CustomContextMenu);
     TMainForm::connect(

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "app/MainFormPart.h"
+#include "fields/TagGridRules.h"
+
+#include <QSet>
 
 // TMainForm's share for the fields grid and the unsupported-fields grid.
 class TMainFormFields : public TMainFormPart<TMainFormFields>
@@ -90,6 +93,23 @@ public:
     // The status hint of a control under the mouse: panel 5, cleared by Timer1 5 s later.
     void ShowHoverHint(QWidget *control, const QString &hint);
 
+    // ---- the Edit Tag and View Tag grids' rows (fields/MainFormTagGrids.cpp)
+    void vgEditTagEditValueChanged(const QString &row, const QString &value);
+    void vgViewTagEditValueChanged(const QString &row, const QString &value);
+    // An edit of a row ended (the focus left it); serves both grids.
+    void vgViewTagEdited(class TPropertyGrid *grid, const QString &row);
+    void vgEditTagItemChanged(const QString &row);
+    void vgViewTagItemChanged(const QString &row);
+    void ShowViewTagFormatRows(const QString &format);
+    int GetDateFormatId(const QString &name) const;
+    // The "Validate" drop-down: the built-in types, then "CustomValidationFunctions".
+    void LoadValidationList();
+    void ValidationTypeChanged(bool builtIn);
+    bool ShowDateTimePicker(KTVFieldPtr field) const;
+    void UpdateRelativePeriods(const QString &name, bool on);
+    void SetRelativePeriodRow(const QString &row, const QString &name);
+    bool CanShowRelativePeriods(bool flag) const;
+
     // ---- field order and the row menu (fields/MainFormFieldOrder.cpp)
     QMenu *FieldGridMultiSelectPopupMenu = nullptr;
     bool tlFieldsBeginDragNode();
@@ -133,6 +153,14 @@ protected:
     void showSidePanels(bool userValues, bool lookupTable);
     void applyLowerPaneRule();
     void closeUserValueEditor();
+    void connectTagGrids();
+    void markIntegerRow(const QString &row, bool invalid);
+    void lookupSwitchChanged(KTVField &field, bool table);
+    void validateChosen(KTVField &field, const QString &chosen);
+    void loadViewFormatRows(const KTVField &field);
+    Fields::TGroupingFacts groupingFacts(const KTVField &field) const;
+    QSet<QString> m_invalidIntegerRows;
+    bool m_loadingTagGrid = false;
     QStringList m_keptUserValueParts;
     bool m_loadingUserValues = false;
     // The tag of an extension the current field has, shown by name in place of a page.

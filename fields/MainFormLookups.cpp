@@ -1,6 +1,7 @@
 #include "fields/MainFormLookups.h"
 
 #include "app/FieldFilters.h"
+#include "app/Icons.h"
 #include "app/MainForm.h"
 #include "app/frmCheckList.h"
 #include "app/qvMessageBoxDlg.h"
@@ -12,23 +13,25 @@
 #include "fields/frmAutoFill.h"
 #include "fields/frmChildField.h"
 #include "generation/frmCodeEditor.h"
+#include "database/DbTypes.h"
 #include "objects/CurrentObject.h"
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectTreeState.h"
 #include "platform/BandedTreeGrid.h"
 #include "platform/PropertyGrid.h"
 #include "settings/frmSetting.h"
+#include "tables/SQLBuilderForm.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
 #include <QDockWidget>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QScopeGuard>
 #include <QSet>
+#include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -236,6 +239,7 @@ void TMainFormLookups::buildLookupPanel(QDockWidget *dock)
     for (int n = 2; n <= 4; ++n)
         vgLookupTable->setCategoryExpanded(rowName("vgrParentFilterFld", n), false);
     layout->addWidget(vgLookupTable, 1);
+    showLookupCheckBoxes();
 
     vgLookupTable->setValueCheck([this](const QString &row, const QString &value) {
         bool accepted = true;
@@ -250,6 +254,7 @@ void TMainFormLookups::buildLookupPanel(QDockWidget *dock)
     // before): the row is the one whose editor that cell holds.
     TMainForm::connect(vgLookupTable, &QTreeWidget::currentItemChanged, vgLookupTable,
                        [this](QTreeWidgetItem *current) {
+                           showLookupCheckBoxes();
                            QWidget *cell =
                                current ? vgLookupTable->itemWidget(current, 1) : nullptr;
                            if (!cell)
@@ -268,6 +273,21 @@ void TMainFormLookups::buildLookupPanel(QDockWidget *dock)
         TMainForm::connect(filter, &QLineEdit::editingFinished, &mainForm(), [this, filter] {
             mainForm().guard([&] { vgLookupTableFilterEdited(filter->text()); });
         });
+}
+
+// The grid draws a row's editor only while the row is current, its value as text otherwise;
+// the two check rows with a button stay drawn as check boxes (with their buttons).
+void TMainFormLookups::showLookupCheckBoxes()
+{
+    if (!vgLookupTable)
+        return;
+    for (const char *name : {"vgrAutoFill", "vgrAllowAdd"}) {
+        const QString row = rowName(name);
+        if (!vgLookupTable->editor(row))
+            continue;
+        if (auto *cell = vgLookupTable->findChild<QStackedWidget *>(row + QStringLiteral("Cell")))
+            cell->setCurrentIndex(cell->count() - 1);
+    }
 }
 
 QStringList TMainFormLookups::objectFieldNames(const QString &objectName)
@@ -427,6 +447,7 @@ void TMainFormLookups::ShowLookupTable()
     showSortSearchState(!field->LookupFilter().trimmed().isEmpty(), field->LookupAllowSortSearch(),
                         field->LookupTextSearch());
     UpdateChildLookupButton(field);
+    showLookupCheckBoxes();
 }
 
 void TMainFormLookups::vgLookupTableEditValueChanged(const QString &row, const QString &value)
@@ -555,6 +576,7 @@ void TMainFormLookups::SetLookupAllowAdd(const QString &value)
     const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
     if (!field)
         return;
+    const auto updateButton = qScopeGuard([this, field] { UpdateChildLookupButton(field); });
     if (value != QLatin1String("True")) {
         // The add-option marks stay: switching "Allow add" on again finds them as they were.
         field->SetAllowAdd(false);
@@ -700,25 +722,39 @@ bool TMainFormLookups::vgrFileNameFldEditPropertiesValidate(const QString &value
 
 void TMainFormLookups::vgrLinkFilterEditPropertiesButtonClick()
 {
-    const KTVTablePtr table = mainForm().GetCurrentTable();
-    const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
-    if (!field || mainForm().ROOT()->DatabaseCount() <= 0)
+    TMainForm &form = mainForm();
+    const KTVTablePtr table = form.GetCurrentTable();
+    const KTVFieldPtr field = table ? form.GetCurrentField() : nullptr;
+    if (!field || form.ROOT()->DatabaseCount() <= 0)
         return;
-    // The filter expression editor of the tables grid is not in this version; a plain text
-    // editor takes its place with the same effect on OK.
-    bool ok = false;
-    const QString text =
-        QInputDialog::getMultiLineText(&mainForm(), TMainForm::tr("Filter Editor"),
-                                       vgLookupTable->value(rowName("vgrLinkTableName")),
-                                       vgLookupTable->value(rowName("vgrLinkFilter")), &ok);
-    if (!ok)
+    TSQLBuilderForm dialog(&form);
+    dialog.SetTableName(vgLookupTable->value(rowName("vgrLinkTableName")));
+    dialog.SetText(vgLookupTable->value(rowName("vgrLinkFilter")));
+    dialog.SetQuotes(Database::sqlQuote(form.GetDbType()));
+    if (!dialog.TableName().isEmpty() && form.ObjectKindList().find(dialog.TableName()) >= 0) {
+        TBookmarkScope bookmark(form.objectTree()->current);
+        const KTVTablePtr lookupTable = form.PROJECT()->Database()->TableByName(dialog.TableName());
+        QStringList names;
+        const KTVFieldsPtr fields = lookupTable ? lookupTable->Fields() : nullptr;
+        for (int i = 1; fields && i <= fields->Count(); ++i)
+            if (const KTVFieldPtr item = fields->Item(i); item && item->Supported())
+                names << item->Name();
+        const QString kind = lookupTable ? lookupTable->TblType() : QString();
+        const int image = kind == QLatin1String("TABLE")  ? 20
+                          : kind == QLatin1String("VIEW") ? 27
+                                                          : -1;
+        dialog.SetFields(image >= 0 ? Icons::image(image) : QIcon(), names, Icons::image(8));
+    }
+    if (dialog.exec() != QDialog::Accepted)
         return;
-    const QString trimmed = text.trimmed();
+    const QString trimmed = dialog.Result().trimmed();
+    vgLookupTable->beginUpdate();
+    const auto resume = qScopeGuard([this] { vgLookupTable->endUpdate(); });
     vgLookupTable->setValue(rowName("vgrLinkFilter"), trimmed);
     field->SetLookupFilter(trimmed);
     showSortSearchState(!trimmed.isEmpty(), field->LookupAllowSortSearch(),
                         field->LookupTextSearch());
-    mainForm().ShowExpressionHint(trimmed, 19);
+    form.ShowExpressionHint(trimmed, 19);
 }
 
 void TMainFormLookups::vgrAllowAddEditPropertiesButtonClick()

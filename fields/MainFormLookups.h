@@ -52,6 +52,20 @@ public:
     void vgrErrorMsgEditPropertiesButtonClick() { propertyEditor(4); }
     void vgrAltEditPropertiesButtonClick() { propertyEditor(5); }
 
+    // The custom-tag rows of the Edit Tag and View Tag panels: button 0 opens the extensions
+    // dialog in custom-tag mode, button 1 the HTML editor of the field's own tag.
+    void vgrEditTemplatePropertiesButtonClick(int button) { customTagButtonClick(true, button); }
+    void vgrViewTemplateEditPropertiesButtonClick(int button)
+    {
+        customTagButtonClick(false, button);
+    }
+    void vgrOptionTemplateEditPropertiesButtonClick();
+    void vgrDateIntervalEditPropertiesCloseUp(const QString &text);
+    // Connects the handlers of the tag panels' rows above once the two grids exist.
+    void connectTagRowHandlers(TPropertyGrid *editTag, TPropertyGrid *viewTag);
+    // The Edit Tag grid's check of an entered value; false keeps the row's editor open.
+    bool editTagValueCheck(const QString &row, const QString &value);
+
     void dxBarBtnLookupAdvancedClick();
     void dxBarBtnRemoveChildFieldClick();
     void dxBarBtnRemoveAllChildFieldClick();
@@ -62,6 +76,9 @@ public:
 
 protected:
     void propertyEditor(int kind);
+    void customTagButtonClick(bool edit, int button);
+    // "Allow add" and "Auto fill" keep their check boxes drawn while another row is current.
+    void showLookupCheckBoxes();
     void fillLookupDropDowns();
     // Fills one drop-down row's list; false when the row has no list of its own.
     bool fillLookupDropDown(const QString &row);

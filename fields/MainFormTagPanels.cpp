@@ -9,6 +9,7 @@
 #include "fields/DataTypes.h"
 #include "fields/EditTagRule.h"
 #include "fields/FieldCells.h"
+#include "fields/TagGridRules.h"
 #include "fields/TagPanels.h"
 #include "platform/BandedTreeGrid.h"
 #include "platform/PropertyGrid.h"
@@ -24,6 +25,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -119,14 +122,35 @@ void TMainFormFields::buildTagGrid(TPropertyGrid *grid, bool editGrid)
         row.caption = definition.caption;
         row.kind = gridKind(definition.kind);
         row.readOnly = definition.kind == Fields::TTagPageRow::Button;
+        // Fixed lists: the format, the named formats, the validation types, the grouping
+        // items and the date intervals; the other lists also take typed text.
+        static const QSet<QString> fixedLists{
+            QStringLiteral("vgrFormat"), QStringLiteral("vgrDTNamedFormat"),
+            QStringLiteral("vgrValidate"), QStringLiteral("vgrGroupingInterval"),
+            QStringLiteral("vgrDateInterval")};
         if (definition.name == QLatin1String("vgrFormat"))
             row.items = kViewFormats;
         else if (definition.kind == Fields::TTagPageRow::Combo)
-            row.editableCombo = true;
+            row.editableCombo = !fixedLists.contains(definition.name);
         if (definition.kind == Fields::TTagPageRow::Spin)
             row.minimum = 0;
+        if (definition.name == QLatin1String("vgrDigitNo"))
+            row.maximum = 999;
+        else if (definition.name == QLatin1String("vgrRepeatColumns"))
+            row.maximum = 99;
+        if (!editGrid && Fields::isThreeStateRow(definition.name))
+            row.partialText = QString::fromLatin1(Fields::threeStatePartialText);
+        if (definition.name == QLatin1String("vgrErrorMsg"))
+            row.button = true;
         row.button = definition.name == QLatin1String("vgrCustomMessage") ||
                      definition.name == QLatin1String("vgrAlt");
+        // Text rows show their buttons from the captions (a glyph, "...").
+        if (row.button || definition.name == QLatin1String("vgrOptionTemplate") ||
+            definition.name == QLatin1String("vgrErrorMsg"))
+            row.buttons = {QStringLiteral("...")};
+        if (definition.name == QLatin1String("vgrEditTemplate") ||
+            definition.name == QLatin1String("vgrViewTemplate"))
+            row.buttons = {QStringLiteral("\u25BE"), QStringLiteral("...")};
         grid->addRow(row, definition.category);
     }
     for (const QString &name : grid->rowNames())
@@ -195,6 +219,8 @@ void TMainFormFields::ensureFieldPanels()
                                    mainForm().vgrEventsEditPropertiesButtonClick();
                                else if (row == QLatin1String("vgrCustomMessage"))
                                    mainForm().vgrCustomMessagePropertiesButtonClick();
+                               else if (row == QLatin1String("vgrErrorMsg"))
+                                   mainForm().vgrErrorMsgEditPropertiesButtonClick();
                            });
                        });
     TMainForm::connect(vgViewTag, &TPropertyGrid::rowButtonClicked, &form,
@@ -205,6 +231,12 @@ void TMainFormFields::ensureFieldPanels()
                            });
                        });
 
+    mainForm().connectTagRowHandlers(vgEditTag, vgViewTag);
+    vgEditTag->setValueCheck([this](const QString &row, const QString &value) {
+        return mainForm().editTagValueCheck(row, value);
+    });
+
+    connectTagGrids();
     buildUserValuesPanel(dock(form, "dpUserValues"));
     viewTag->installEventFilter(
         new TPanelCloseFilter(viewTag, [this] { mainForm().guard([this] { dpViewTagClose(); }); }));
@@ -264,12 +296,17 @@ void TMainFormFields::placeFieldPanels()
     spFieldDockSite->splitDockWidget(viewTag, editTag, Qt::Horizontal);
     spFieldDockSite->splitDockWidget(editTag, userValues, Qt::Horizontal);
     spFieldDockSite->tabifyDockWidget(userValues, lookup);
-    spFieldDockSite->resizeDocks({viewTag, editTag, userValues}, {256, 275, 300}, Qt::Horizontal);
     // Both tag panels start shown; the side panels follow the page.
     viewTag->show();
     editTag->show();
     userValues->hide();
     lookup->hide();
+    // The Edit Tag panel is as wide as its bar, so that every tag button shows (none goes into
+    // the bar's overflow menu). Only shown panels are sized: a hidden one is not in the layout.
+    const int barWidth = EditTagBar ? EditTagBar->sizeHint().width() : 0;
+    editTag->setMinimumWidth(barWidth);
+    spFieldDockSite->resizeDocks({viewTag, editTag}, {256, std::max(275, barWidth)},
+                                 Qt::Horizontal);
     for (const char *name : {"dxBarBtnViewTag", "dxBarBtnEditTag"}) {
         if (QAction *command = form.action(QString::fromLatin1(name)))
             command->setChecked(true);
@@ -530,19 +567,14 @@ void TMainFormFields::loadViewTagPage(const QString &page)
             value = QStringLiteral("None");
         vgViewTag->setValue(row.name, value);
     }
+    if (Fields::tagKind(page) == 0 &&
+        page.compare(QLatin1String("Formatted Text"), Qt::CaseInsensitive) == 0)
+        loadViewFormatRows(*field);
     if (vgViewTag->focusFirstVisibleCategory().isEmpty() && !shown.isEmpty()) {
         // The FORMATTED TEXT page has its first row before any category.
         vgViewTag->setCurrentItem(vgViewTag->topLevelItem(0));
     }
 }
-
-// The validation rows and the Report Settings rows come with their own settings; the pages
-// call them where they belong.
-void TMainFormFields::AddValidationNode(const QString &) {}
-
-void TMainFormFields::TabValidateShow() {}
-
-void TMainFormFields::ShowFieldProperties() {}
 
 void TMainFormFields::showSidePanels(bool userValues, bool lookupTable)
 {

@@ -2,16 +2,6 @@
 
 namespace Fields {
 
-int GetDateFormatId(const QMap<int, QString> &dateFormats, const QString &name)
-{
-    if (name.isEmpty())
-        return 0;
-    for (auto it = dateFormats.cbegin(); it != dateFormats.cend(); ++it)
-        if (it.value() == name)
-            return it.key();
-    return 0;
-}
-
 int applyFieldProperties(const KTVTablePtr &table, const QStringList &selectedFields,
                          const QList<TSheetRow> &rows, const QMap<int, QString> &dateFormats)
 {

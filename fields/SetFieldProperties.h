@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/KTV.h"
+#include "fields/TagGridRules.h" // GetDateFormatId
 
 #include <QList>
 #include <QMap>
@@ -19,9 +20,6 @@ struct TSheetRow
     QString value;
     bool ticked = false;
 };
-
-// The key of a date format by its name; 0 when no format has that name.
-int GetDateFormatId(const QMap<int, QString> &dateFormats, const QString &name);
 
 // For every ticked row under a category, in row order, and every selected field in selection
 // order: SetProperty(id, value), "FldDtFormat" taking the format's key. Rows at the top level

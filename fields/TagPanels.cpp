@@ -71,6 +71,16 @@ QSet<QString> editRowPages(const QString &row)
     const auto found = table.constFind(row);
     if (found != table.constEnd())
         return *found;
+    // The validation and report rows are shown by their own rules after the page's rows.
+    if (row.startsWith(QLatin1String("vgrValidat")) || row == QLatin1String("vgrPopupCalendar") ||
+        row.contains(QLatin1String("ValidateArgs")) || row == QLatin1String("vgrErrorMsg") ||
+        row == QLatin1String("vgrMin") || row == QLatin1String("vgrMax") ||
+        row == QLatin1String("vgrCheckDuplicate") || row == QLatin1String("vgrFldReportSettings") ||
+        row == QLatin1String("vgrGroupingInterval") || row.startsWith(QLatin1String("vgrRel")) ||
+        row == QLatin1String("vgrPastFuture") ||
+        row == QLatin1String("vgrDelimiterSeparatedValues") ||
+        row.startsWith(QLatin1String("vgrDefault")) || row == QLatin1String("vgrDateInterval"))
+        return {};
     // The rows of the "File Upload " category belong to the FILE page alone.
     return pages({"File"});
 }
@@ -154,7 +164,7 @@ const QList<TTagPageRow> &editTagRows()
 {
     static const QList<TTagPageRow> rows{
         {"vgrInputAttributes", "INPUT Tag", {}, {}, R::Category},
-        {"vgrInputTagSize", "Size", "InputSize", "vgrInputAttributes", R::Spin},
+        {"vgrInputTagSize", "Size", "InputSize", "vgrInputAttributes", R::Text},
         // 64-bit: a text row, as no spin box takes such numbers.
         {"vgrInputTagMaxLen", "Maxlength", "InputMaxLength", "vgrInputAttributes", R::Text},
         {"vgrDropdownWidth", "Dropdown min-width (px)", "DropdownMinWidth", "vgrInputAttributes",
@@ -172,8 +182,8 @@ const QList<TTagPageRow> &editTagRows()
         {"vgrSelectMulti", "Multiple", "MultipleSelection", "vgrSelectAttributes", R::Check},
         {"vgrSelectSearch", "Requires search", "RequiresSearch", "vgrSelectAttributes", R::Check},
         {"vgrTAAttributes", "TEXTAREA Tag", {}, {}, R::Category},
-        {"vgrTACols", "Cols", "TextAreaCols", "vgrTAAttributes", R::Spin},
-        {"vgrTARows", "Rows", "TextAreaRows", "vgrTAAttributes", R::Spin},
+        {"vgrTACols", "Cols", "TextAreaCols", "vgrTAAttributes", R::Text},
+        {"vgrTARows", "Rows", "TextAreaRows", "vgrTAAttributes", R::Text},
         {"vgrTAEditor", "Use HTML editor", "UseHtmlEditor", "vgrTAAttributes", R::Check},
         {"vgrFileUpload", "File Upload ", {}, {}, R::Category},
         {"vgrFileUploadMultiple", "Multiple", "MultipleUpload", "vgrFileUpload", R::Check},
@@ -186,8 +196,8 @@ const QList<TTagPageRow> &editTagRows()
         {"vgrFileHeightFld", "Image height field", "ImageHeightField", "vgrFileUpload", R::Combo},
         {"vgrUploadFolder", "Upload folder", "UploadFolder", "vgrFileUpload", R::Text},
         {"vgrResizeImage", "Resize image", "ResizeImage", "vgrFileUpload", R::Check},
-        {"vgrResizeWidth", "Resize width", "ResizeWidth", "vgrFileUpload", R::Spin},
-        {"vgrResizeHeight", "Resize height", "ResizeHeight", "vgrFileUpload", R::Spin},
+        {"vgrResizeWidth", "Resize width", "ResizeWidth", "vgrFileUpload", R::Text},
+        {"vgrResizeHeight", "Resize height", "ResizeHeight", "vgrFileUpload", R::Text},
         {"vgrAllowedFileExt", "Allowed file types", "AllowedFileTypes", "vgrFileUpload", R::Text},
         {"vgrMaxFileSize", "Max file size (bytes)", "MaxFileSize", "vgrFileUpload", R::Spin},
         {"vgrMaxFileCount", "Max number of files", "MaxFileCount", "vgrFileUpload", R::Spin},
@@ -198,7 +208,34 @@ const QList<TTagPageRow> &editTagRows()
         {"vgrModalLookupPageSize", "Modal lookup page size", "ModalLookupPageSize", {}, R::Spin},
         {"vgrOptionTemplate", "Option template", "OptionTemplate", {}, R::Text},
         {"vgrCustomMessage", "Custom message", "CustomMessage", {}, R::Text},
+        {"vgrCheckDuplicate", "Check duplicate", "CheckDuplicate", {}, R::Check},
+        {"vgrValidation", "Validation", {}, {}, R::Category},
+        {"vgrValidate", "Validate", {}, "vgrValidation", R::Combo},
+        {"vgrValidateRequired", "Required", "Required", "vgrValidation", R::Check},
+        {"vgrPopupCalendar", "Use date/time picker", "UseDatePicker", "vgrValidation", R::Check},
+        {"vgrServerValidateArgs", "Arguments (server-side)", "ServerValidationArgs",
+         "vgrValidation", R::Text},
+        {"vgrClientValidateArgs", "Arguments (client-side)", "ClientValidationArgs",
+         "vgrValidation", R::Text},
+        {"vgrErrorMsg", "Error message", "ValidationMessage", "vgrValidation", R::Text},
+        {"vgrMin", "Min", "ValidationMin", "vgrValidation", R::Text},
+        {"vgrMax", "Max", "ValidationMax", "vgrValidation", R::Text},
         {"vgrEditTemplate", "Custom Edit Tag", "EditTemplate", {}, R::Button},
+        {"vgrFldReportSettings", "Report Settings", {}, {}, R::Category},
+        {"vgrGroupingInterval", "Grouping interval", {}, "vgrFldReportSettings", R::Combo},
+        {"vgrDelimiterSeparatedValues", "Delimiter separated values", "DelimiterSeparatedValues",
+         "vgrFldReportSettings", R::Check},
+        {"vgrRelDays", "Relative days", {}, "vgrFldReportSettings", R::Check},
+        {"vgrRelDayPeriods", "Relative day periods", {}, "vgrFldReportSettings", R::Check},
+        {"vgrRelWeeks", "Relative weeks", {}, "vgrFldReportSettings", R::Check},
+        {"vgrRelMonths", "Relative months", {}, "vgrFldReportSettings", R::Check},
+        {"vgrRelYears", "Relative years", {}, "vgrFldReportSettings", R::Check},
+        {"vgrPastFuture", "Past/Future", {}, "vgrFldReportSettings", R::Check},
+        {"vgrDateInterval", "Date interval", "DateInterval", "vgrFldReportSettings", R::Combo},
+        {"vgrDefaultYear", "Default year", "DefaultYear", "vgrFldReportSettings", R::Text},
+        {"vgrDefaultQuarter", "Default quarter", "DefaultQuarter", "vgrFldReportSettings", R::Text},
+        {"vgrDefaultMonth", "Default month", "DefaultMonth", "vgrFldReportSettings", R::Text},
+        {"vgrDefaultDay", "Default day", "DefaultDay", "vgrFldReportSettings", R::Text},
     };
     return rows;
 }
@@ -207,11 +244,19 @@ const QList<TTagPageRow> &viewTagRows()
 {
     static const QList<TTagPageRow> rows{
         {"vgrImage", "IMG Tag Attributes", {}, {}, R::Category},
-        {"vgrWidth", "Width", "ImageWidth", "vgrImage", R::Spin},
-        {"vgrHeight", "Height", "ImageHeight", "vgrImage", R::Spin},
+        {"vgrWidth", "Width", "ImageWidth", "vgrImage", R::Text},
+        {"vgrHeight", "Height", "ImageHeight", "vgrImage", R::Text},
         {"vgrAlt", "Alt", "ImageAlt", "vgrImage", R::Text},
         {"vgrViewResizeImage", "Resize image", "ViewResizeImage", "vgrImage", R::Check},
         {"vgrFormat", "Format", "ViewFormat", {}, R::Combo},
+        {"vgrStringFunc", "String function", "StringFunction", {}, R::Combo},
+        {"vgrDTNamedFormat", "Date/Time named format ", {}, {}, R::Combo},
+        {"vgrDigitNo", "No. of digits after decimal", "DecimalDigits", {}, R::Spin},
+        {"vgrLeadDigit", "Include leading digit", "IncludeLeadingDigit", {}, R::Check},
+        {"vgrUseParen", "Use ( ) for negative nos.", "NegativeInParentheses", {}, R::Check},
+        {"vgrGroupDigits", "Group digits using delimiter", "GroupDigits", {}, R::Check},
+        {"vgrMemoReplaceCrLf", "Replace CR+LF by <BR>", "ReplaceCrLf", {}, R::Check},
+        {"vgrMemoMaxLength", "Max length (List page)", "MemoMaxLength", {}, R::Text},
         {"vgrDiv", "DIV Tag Attributes", {}, {}, R::Category},
         {"vgrBold", "Bold", "ViewBold", "vgrDiv", R::Check},
         {"vgrItalic", "Italic", "ViewItalic", "vgrDiv", R::Check},
@@ -254,7 +299,11 @@ QStringList viewTagPageRows(const QString &page)
 {
     static const QSet<QString> imageOnly{"vgrImage", "vgrWidth", "vgrHeight", "vgrAlt",
                                          "vgrViewResizeImage"};
-    static const QSet<QString> textOnly{"vgrFormat", "vgrDiv", "vgrBold", "vgrItalic", "vgrAlign"};
+    static const QSet<QString> textOnly{"vgrFormat",        "vgrDiv",         "vgrBold",
+                                        "vgrItalic",        "vgrAlign",       "vgrStringFunc",
+                                        "vgrDTNamedFormat", "vgrDigitNo",     "vgrLeadDigit",
+                                        "vgrUseParen",      "vgrGroupDigits", "vgrMemoReplaceCrLf",
+                                        "vgrMemoMaxLength"};
     const bool image = same(page, "Image");
     const bool text = same(page, "Formatted Text");
     QStringList names;

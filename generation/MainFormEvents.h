@@ -16,6 +16,8 @@ class TfrmCodeRepository;
 class TMainFormEvents : public TMainFormPart<TMainFormEvents>
 {
 public:
+    // The find and replace dialog the events editor shares with the Styles tab's views.
+    TFindReplaceDialog *sharedFindDialog();
     QTreeWidget *tvEvents = nullptr;
     TCodeEditor *smEvent = nullptr;
     QMenu *CodePopupMenu = nullptr;

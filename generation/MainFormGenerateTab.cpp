@@ -143,10 +143,12 @@ void TMainFormGenerate::connectGenerateTab()
         edStartPage, &QLineEdit::textChanged, &mainForm(), [this](const QString &text) {
             mainForm().guard([this, &text] { mainForm().m_root->Project()->SetStartPage(text); });
         });
-    TMainForm::connect(
-        edTestingURL, &QLineEdit::textChanged, &mainForm(), [this](const QString &text) {
-            mainForm().guard([this, &text] { mainForm().m_root->Project()->SetTestingUrl(text); });
-        });
+    TMainForm::connect(edTestingURL, &QLineEdit::textChanged, &mainForm(),
+                       [this](const QString &text) {
+                           mainForm().guard([this, &text] {
+                               mainForm().m_root->Project()->SetTestingUrl(text.trimmed());
+                           });
+                       });
     TMainForm::connect(cbOutputFileName, &QComboBox::currentIndexChanged, &mainForm(),
                        [this] { mainForm().guard([this] { cbOutputFileNameChange(); }); });
     TMainForm::connect(chkbxLowercase, &QCheckBox::toggled, &mainForm(),

@@ -43,7 +43,8 @@ int adoTypeOf(const QSqlField &field)
     return type == ::Database::Ado::adEmpty ? ::Database::Ado::adVarWChar : type;
 }
 
-// A read-only connection as the schema reader opens one.
+} // namespace
+
 void openReadOnly(TQtConnection &connection, const ::Database::TOpenArgs &args)
 {
     ::Database::TQtTranslation translation;
@@ -57,8 +58,6 @@ void openReadOnly(TQtConnection &connection, const ::Database::TOpenArgs &args)
     const auto settings = ::Database::providerSettings(args, args.HttpUrl);
     connection.open(::Database::qtConnectionSettings(settings, translation), true);
 }
-
-} // namespace
 
 QStringList sourceTables(const QString &sql)
 {

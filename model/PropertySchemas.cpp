@@ -11,6 +11,14 @@ PropertyTable buildProject()
     PropertyTable table;
     KTV_PROJECT_PROPERTIES(MODEL_PROPERTY_ADD)
     table.setDefault(QStringLiteral("FontSize"), QStringLiteral("0.875"));
+    // The checks a user sets run unless switched off.
+    table.setDefault(QStringLiteral("ServerSideValidation"), true);
+    table.setDefault(QStringLiteral("ClientSideValidation"), true);
+    // A list keeps the paging the runtime gives it until the user picks other options.
+    table.setDefault(QStringLiteral("RecordsPerPage"), 20);
+    table.setDefault(QStringLiteral("PagerStyle"), 1);
+    table.setDefault(QStringLiteral("PagingAtBottom"), true);
+    table.setDefault(QStringLiteral("SortType"), 1);
     // Secrets: kept out of the project file (see README.md).
     table.setNotPersisted(QStringLiteral("SmtpPassword"));
     table.setNotPersisted(QStringLiteral("AdminPassword"));
@@ -70,6 +78,8 @@ PropertyTable buildTable()
     PropertyTable table;
     KTV_TABLE_PROPERTIES(MODEL_PROPERTY_ADD)
     KTV_TABLE_NAMED_OPTIONS(MODEL_PROPERTY_ADD)
+    // The project's page options apply until an object gets its own.
+    table.setDefault(QStringLiteral("TableOptionsUseGlobal"), true);
     static const char *const aliases[][2] = {
         {"TblShowReport", "ShowReport"},
         {"TblRptShowDetails", "ShowDetailSummary"},

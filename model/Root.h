@@ -49,6 +49,9 @@ public:
     KTVMenusPtr Menus() const override;
     bool ImportMenuItems(const QString &path) override;
     QString ProjectJson() const override;
+    bool CopyTableSettings(const QString &source, const QString &target, bool all) override;
+    bool CopyFieldSettings(const QString &srcObject, const QString &srcField,
+                           const QString &dstObject, const QString &dstField) override;
     void Connect(const KTVConnectValues &values) override;
     void LoadTable(const QString &name) override;
     void UnloadTable(const QString &name) override;
@@ -62,6 +65,13 @@ public:
     // Custom views and database views the query builder adds (model/CustomViews.cpp).
     void AddCustomView(const QString &name, const QString &sql, bool copySettings) override;
     void AddDatabaseView(const QString &name, const QString &sql, bool copySettings) override;
+    // Custom fields, custom view refreshes and reports (model/CustomObjects.cpp).
+    void SynchronizeCustomView(const QString &name) override;
+    bool AddCustomField(const QString &object, const QString &field, const QString &sql) override;
+    bool UpdateCustomField(const QString &object, const QString &field,
+                           const QString &sql) override;
+    bool RemoveCustomField(const QString &object, const QString &field) override;
+    bool AddReport(const QString &name, const QString &sourceObject) override;
     QString SyncCheckText() const override;
     bool RemoveRelationship(const QString &master, const QString &detail) override
     {

@@ -1,42 +1,12 @@
 #include "model/Table.h"
 
+#include "app/PageLabels.h"
+
 namespace Model {
 
 namespace {
 
 const QLatin1String pageCaptionKey("TblPageCaption");
-
-// Splits the "|" list of the multi-page labels; a quoted label may hold "|" and doubled quotes.
-QStringList splitLabels(const QString &text)
-{
-    QStringList labels;
-    QString current;
-    bool quoted = false;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (quoted) {
-            if (c == QLatin1Char('"') && i + 1 < text.size() &&
-                text.at(i + 1) == QLatin1Char('"')) {
-                current += c;
-                ++i;
-            } else if (c == QLatin1Char('"')) {
-                quoted = false;
-            } else {
-                current += c;
-            }
-        } else if (c == QLatin1Char('"') && current.isEmpty()) {
-            quoted = true;
-        } else if (c == QLatin1Char('|')) {
-            labels << current;
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    if (!text.isEmpty())
-        labels << current;
-    return labels;
-}
 
 } // namespace
 
@@ -50,7 +20,7 @@ Table::Table(const QString &name, const QString &type, std::shared_ptr<ChangeTra
 
 QString Table::pageCaption(int page) const
 {
-    const QStringList labels = splitLabels(MultiPageLabels());
+    const QStringList labels = splitPageLabels(MultiPageLabels());
     return page >= 1 && page <= labels.size() ? labels.at(page - 1) : QString();
 }
 

@@ -757,9 +757,10 @@ void TMainFormObjects::LoadTableSettings()
 {
     // The Table Options grid, then the master/detail table.
     mainForm().LoadTableOptions();
+    mainForm().LoadMultiPageLabels();
+    mainForm().LoadTableSpecificOptions();
     mainForm().LoadRelationships();
 }
 
 void TMainFormObjects::LoadCharts() {}
-void TMainFormObjects::UpdateReportSourceImages() {}
 void TMainFormObjects::dxBarBtnEditReportClick() {}

@@ -65,6 +65,36 @@ public:
     void UpdateReportSourceImages();
     void dxBarBtnEditReportClick();
 
+    // ---- the popup's and the "&Edit" menu's commands (objects/MainFormTreeCommands.cpp)
+    // baseName followed by the smallest number from 1 that no object holds, ignoring case.
+    QString GetNewName(const QString &baseName);
+    static int GetObjectKind(const QString &kind);
+    void TreeViewPopupMenuPopup();
+    void dxBarBtnAddViewClick();
+    void dxBarBtnAddCustomViewClick();
+    void dxBarBtnEditCustomViewClick();
+    void dxBarBtnAddLinkTableClick();
+    // "Delete Custom View", "Drop View", "Delete Report" and "Delete Linked Table".
+    void dxBarBtnDeleteCustomViewClick();
+    void dxBarBtnDeleteInvalidObjectsClick();
+    // Shows the linked tables dialog; tests answer it instead (true: OK).
+    std::function<bool(class TfrmLinkTable &)> runLinkTableDialog;
+
+    // ---- custom fields and custom files (objects/MainFormCustomObjects.cpp)
+    void dxBarBtnAddCustomFieldClick();
+    void dxBarBtnEditCustomFieldClick();
+    void dxBarBtnDeleteCustomFieldClick();
+    void dxBarBtnEditACustomFieldClick();
+    void dxBarBtnDeleteCustomFieldsClick();
+    void dxBarBtnAddFileClick();
+    void dxBarBtnEditFileClick();
+    void dxBarBtnDeleteFileClick();
+    void dxBarBtnDeleteSettingClick();
+    // Runs a settings sheet the custom field and file commands made; tests answer it instead.
+    std::function<bool(class TfrmSetting &)> runCustomSheet;
+    // Both menus' commands in their order; made once at start-up.
+    void buildTreeCommands();
+
     void PageControl1Change();
     void Timer2Timer();
 
@@ -78,6 +108,20 @@ protected:
     QTreeWidgetItem *treeRoot() const;
     void wireObjectTree() const;
     void focusFieldRow(const KTVTablePtr &table, const QString &field);
+    void selectNewObject(const QString &name, const QString &category);
+    void removeRelationshipsOf(const QString &name);
+    // Removes the object from the model and the kind list; false after the refusal was shown.
+    bool deleteObject(const QString &name, int &code);
+    // The node is about to go: the selection memory lets go of it and its children.
+    void forgetNode(QTreeWidgetItem *node);
+    QTreeWidgetItem *commandNode() const;
+    bool runSheet(class TfrmSetting &sheet);
+    void editCustomField(QObject *sender);
+    void writeCustomFile(const class TfrmSetting &sheet, const KTVTablePtr &file);
+    void fileSheetChecks(class TfrmSetting &sheet, const QString &current);
+    // The fields grid's selected rows' field names, in selection order.
+    QStringList selectedFieldNames() const;
+    void syncAfterCustomField(QObject *sender);
     mutable std::shared_ptr<class TObjectTreeState> m_objectTree;
 
     TMainFormObjects() = default;

@@ -431,4 +431,5 @@ void TMainFormViews::connectViewCommands()
          &TMainForm::dxBarBtnPropertiesClick);
     make("dxBarBtnConvertCustomView", TMainForm::tr("Co&nvert Custom View to View"),
          &TMainForm::dxBarBtnConvertCustomViewClick);
+    mainForm().buildTreeCommands();
 }

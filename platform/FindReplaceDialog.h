@@ -27,6 +27,9 @@ public:
     // Repeats the last action; nothing before the first.
     bool repeat();
     Action lastAction() const { return m_last; }
+    // The dialog may be shared: the editor it works on from now on.
+    void setEditor(TCodeEditor *editor) { m_editor = editor; }
+    TCodeEditor *editor() const { return m_editor; }
 
     QLineEdit *edFind = nullptr;
     QLineEdit *edReplace = nullptr;

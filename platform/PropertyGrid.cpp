@@ -226,10 +226,10 @@ bool TPropertyGrid::addRow(const TPropertyRow &row, const QString &category)
 {
     if (row.name.isEmpty() || m_rows.contains(row.name))
         return false;
+    // The parent is a category row, or an editor row that holds child rows of its own.
     const TRowState *parentState = category.isEmpty() ? nullptr : state(category);
-    auto *item = parentState && parentState->category
-                     ? new QTreeWidgetItem(parentState->item, {row.caption})
-                     : new QTreeWidgetItem(this, {row.caption});
+    auto *item = parentState ? new QTreeWidgetItem(parentState->item, {row.caption})
+                             : new QTreeWidgetItem(this, {row.caption});
     item->setToolTip(0, row.hint);
     TRowState rowState;
     rowState.item = item;
@@ -260,6 +260,31 @@ void TPropertyGrid::clearRows()
     clear();
     m_rows.clear();
     m_names.clear();
+}
+
+QStringList TPropertyGrid::childRows(const QString &name) const
+{
+    QStringList children;
+    if (const TRowState *parent = state(name)) {
+        for (int i = 0; i < parent->item->childCount(); ++i)
+            children << m_names.value(parent->item->child(i));
+    }
+    return children;
+}
+
+void TPropertyGrid::removeRow(const QString &name)
+{
+    TRowState *found = state(name);
+    if (!found)
+        return;
+    for (const QString &child : childRows(name))
+        removeRow(child);
+    found = state(name);
+    QTreeWidgetItem *item = found->item;
+    removeItemWidget(item, 1);
+    m_names.remove(item);
+    m_rows.remove(name);
+    delete item;
 }
 
 bool TPropertyGrid::hasRow(const QString &name) const
@@ -451,6 +476,8 @@ QString TPropertyGrid::normalized(TRowState &rowState, const QString &value) con
     case TPropertyRowKind::Check:
         if (row.emptyUnset && value.trimmed().isEmpty())
             return {};
+        if (!row.partialText.isEmpty() && value == row.partialText)
+            return value;
         return isOn(row, value) ? row.checkedText : row.uncheckedText;
     case TPropertyRowKind::Spin: {
         if (row.emptyUnset && value.trimmed().isEmpty())
@@ -765,6 +792,16 @@ QWidget *TPropertyGrid::createMemoEditor(const TPropertyRow &row)
 QWidget *TPropertyGrid::createCheckEditor(const TPropertyRow &row)
 {
     auto *check = new QCheckBox;
+    if (!row.partialText.isEmpty()) {
+        check->setTristate(true);
+        connect(check, &QCheckBox::stateChanged, this,
+                [this, name = row.name, row](int checkState) {
+                    post(name, checkState == Qt::PartiallyChecked ? row.partialText
+                               : checkState == Qt::Checked        ? row.checkedText
+                                                                  : row.uncheckedText);
+                });
+        return row.button ? withButton(row.name, check) : check;
+    }
     connect(check, &QCheckBox::toggled, this,
             [this, check, name = row.name, checked = row.checkedText,
              unchecked = row.uncheckedText](bool on) {
@@ -939,6 +976,11 @@ void TPropertyGrid::showValueInEditor(TRowState &state, const QString &value)
         break;
     case TPropertyRowKind::Check: {
         const bool on = isOn(state.row, value);
+        if (!state.row.partialText.isEmpty() && value == state.row.partialText) {
+            innerEditor<QCheckBox>(editor)->setCheckState(Qt::PartiallyChecked);
+            state.row.value = value;
+            return;
+        }
         innerEditor<QCheckBox>(editor)->setChecked(on);
         state.row.value = state.row.emptyUnset && value.trimmed().isEmpty()
                               ? QString()

@@ -34,6 +34,8 @@ struct TPropertyRow
     QString checkedText = QStringLiteral("True");
     QString uncheckedText = QStringLiteral("False");
     bool emptyUnset = false;
+    // Check rows with a third state the user sets (a grayed box): its text; empty = two states.
+    QString partialText;
     bool masked = false; // text rows: the value is shown as bullets, in the cell and the editor
     bool button = false; // check and combo rows: a "..." button beside the editor
     // Text rows: the captions of one or two buttons after the editor (a glyph, "..."); a click
@@ -63,12 +65,18 @@ public:
     // A name that exists already replaces nothing and returns false.
     bool addRow(const TPropertyRow &row, const QString &category = {});
     void clearRows();
+    // The rows directly under a row (a category or an editor row with child rows), in order.
+    QStringList childRows(const QString &name) const;
+    // Removes a row with its child rows.
+    void removeRow(const QString &name);
 
     bool hasRow(const QString &name) const;
     bool isCategory(const QString &name) const;
     QStringList rowNames() const; // in the grid's order, categories included
     TPropertyRowKind kind(const QString &name) const;
     QString caption(const QString &name) const;
+    // The name of the row an item shows (currentItemChanged hands out items); empty for none.
+    QString rowNameOf(const QTreeWidgetItem *item) const { return m_names.value(item); }
 
     QString value(const QString &name) const;
     void setValue(const QString &name, const QString &value);

@@ -3,6 +3,7 @@
 #include "app/DialogService.h"
 #include "app/FileReaders.h"
 #include "app/MainFormCharsets.h"
+#include "platform/CodeEditor.h"
 #include "settings/OptionPageRules.h"
 
 #include <QAction>
@@ -145,10 +146,10 @@ void TMainFormPhpPage::buildHtmlPage()
     auto *stylesLayout = new QVBoxLayout(styles);
     auto *cssRow = new QHBoxLayout;
     edCSS = edit(styles, "edCSS");
-    auto *browseCss = new QToolButton(styles);
+    auto *browseCss = btnBrowseCSS = new QToolButton(styles);
     browseCss->setObjectName(QStringLiteral("btnBrowseCSS"));
     browseCss->setText(QStringLiteral("..."));
-    auto *editCss = new QToolButton(styles);
+    auto *editCss = btnEditCSS = new QToolButton(styles);
     editCss->setObjectName(QStringLiteral("btnEditCSS"));
     editCss->setText(TMainForm::tr("Edit"));
     cssRow->addWidget(new QLabel(TMainForm::tr("User stylesheet"), styles));
@@ -156,24 +157,13 @@ void TMainFormPhpPage::buildHtmlPage()
     cssRow->addWidget(browseCss);
     cssRow->addWidget(editCss);
     stylesLayout->addLayout(cssRow);
-    auto *codeTabs = new QTabWidget(styles);
+    auto *codeTabs = pcStyles = new QTabWidget(styles);
     codeTabs->setObjectName(QStringLiteral("pcStyles"));
-    mmSystemStyles = new QPlainTextEdit(codeTabs);
-    mmSystemStyles->setObjectName(QStringLiteral("mmSystemStyles"));
-    mmSystemStyles->setReadOnly(true);
-    mmUserStyles = new QPlainTextEdit(codeTabs);
-    mmUserStyles->setObjectName(QStringLiteral("mmUserStyles"));
-    codeTabs->addTab(mmSystemStyles, TMainForm::tr("System"));
-    codeTabs->addTab(mmUserStyles, TMainForm::tr("User"));
     stylesLayout->addWidget(codeTabs, 1);
-    btnCompileStyles = new QPushButton(TMainForm::tr("Compile styles"), styles);
-    btnCompileStyles->setObjectName(QStringLiteral("btnCompileStyles"));
-    stylesLayout->addWidget(btnCompileStyles, 0, Qt::AlignLeft);
-    const auto compileEnabled = [this, codeTabs] {
-        btnCompileStyles->setEnabled(codeTabs->currentWidget() == mmUserStyles);
-    };
-    compileEnabled();
-    TMainForm::connect(codeTabs, &QTabWidget::currentChanged, &form, compileEnabled);
+    btnCompileUserStyles = new QPushButton(TMainForm::tr("Compile styles"), styles);
+    btnCompileUserStyles->setObjectName(QStringLiteral("btnCompileUserStyles"));
+    stylesLayout->addWidget(btnCompileUserStyles, 0, Qt::AlignLeft);
+    form.buildStylesViews(); // the two code views and the tab's handlers
 
     const auto onText = [this, &form](QLineEdit *line, void (TMainFormPhpPage::*handler)()) {
         TMainForm::connect(line, &QLineEdit::textChanged, &form, [this, &form, handler] {
@@ -197,22 +187,18 @@ void TMainFormPhpPage::buildHtmlPage()
     onClick(logoButton, &TMainFormPhpPage::edHeaderSiteLogoButtonClick);
     onClick(iconButton, &TMainFormPhpPage::edSiteIconPropertiesButtonClick);
     TMainForm::connect(cbFontName, &QComboBox::currentTextChanged, &form,
-                       [this, &form](const QString &text) {
-                           form.guard([this, text] {
-                               if (projectOpen() && !m_loadingHtml)
-                                   mainForm().m_project->SetFontName(text);
-                           });
+                       [this, &form](const QString &) {
+                           if (!m_loadingHtml)
+                               form.guard([&form] { form.cxFontNameComboBox1PropertiesChange(); });
                        });
     TMainForm::connect(
         CbBxFontSize, &QDoubleSpinBox::textChanged, &form, [this, &form](const QString &text) {
             if (!m_loadingHtml)
                 form.guard([&form, text] { form.CbBxFontSizePropertiesChange(text); });
         });
-    TMainForm::connect(mmUserStyles, &QPlainTextEdit::textChanged, &form, [this, &form] {
-        form.guard([this] {
-            if (projectOpen() && !m_loadingHtml)
-                mainForm().m_project->SetUserStyles(mmUserStyles->toPlainText());
-        });
+    TMainForm::connect(mmUserStyles, &TCodeEditor::textChanged, &form, [this, &form] {
+        if (!m_loadingHtml)
+            form.guard([&form] { form.docUserStylesDocChanged(); });
     });
     form.TabHTML->installEventFilter(
         new TShowEvents(&form, [this, &form] { form.guard([this] { TabHTMLShow(); }); }));
@@ -238,8 +224,8 @@ void TMainFormPhpPage::TabHTMLShow()
     edHeaderSiteLogo->setText(ExpandLongFileName(project->HeaderLogo()));
     edFooterText->setText(project->FooterText());
     edSiteIcon->setText(ExpandLongFileName(project->SiteIcon()));
-    if (mmUserStyles->toPlainText() != project->UserStyles())
-        mmUserStyles->setPlainText(project->UserStyles());
+    if (mmUserStyles->text() != project->UserStyles())
+        mmUserStyles->setText(project->UserStyles());
     edBrandHref->setText(project->BrandHref());
     for (QLineEdit *line : {edHeaderSiteLogo, edBrandHref, edFooterText})
         line->setEnabled(true);

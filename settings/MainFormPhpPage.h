@@ -5,6 +5,7 @@
 class QDoubleSpinBox;
 class QPlainTextEdit;
 class QSpinBox;
+class TCodeEditor;
 
 // TMainForm's share for the PHP and HTML settings pages and the multi-language property
 // editor. The pages keep no state: each control shows one property and writes it back on every
@@ -95,9 +96,12 @@ public:
     QLineEdit *edFooterText = nullptr;
     QLineEdit *edSiteIcon = nullptr;
     QLineEdit *edCSS = nullptr;
-    QPlainTextEdit *mmSystemStyles = nullptr;
-    QPlainTextEdit *mmUserStyles = nullptr;
-    QPushButton *btnCompileStyles = nullptr;
+    QTabWidget *pcStyles = nullptr;
+    TCodeEditor *mmStyles = nullptr;
+    TCodeEditor *mmUserStyles = nullptr;
+    QPushButton *btnCompileUserStyles = nullptr;
+    QToolButton *btnBrowseCSS = nullptr;
+    QToolButton *btnEditCSS = nullptr;
 
 protected:
     // The Boolean check boxes of the PHP page, each with its property.

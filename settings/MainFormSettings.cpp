@@ -135,7 +135,7 @@ void TMainFormSettings::dxBarBtnCustomSettingsClick()
                 form.RenameProject(oldName, *effect.renameTo);
         }
         if (effect.reloadValidationList)
-            LoadValidationList();
+            form.LoadValidationList();
         if (effect.reloadAutoUpdateValues)
             form.LoadAutoUpdateValueList();
         if (effect.nodeFolder) {
@@ -146,12 +146,6 @@ void TMainFormSettings::dxBarBtnCustomSettingsClick()
         }
     }
     form.UpdateGitStatus();
-}
-
-void TMainFormSettings::LoadValidationList()
-{
-    // The validation list belongs to the Edit Tag panel; until that panel keeps one there is
-    // nothing to rebuild.
 }
 
 // ---- languages

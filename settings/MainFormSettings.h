@@ -30,7 +30,6 @@ public:
 
     // The Edit Tag panel's validation list, rebuilt after Advanced Settings; its panel is
     // another share's, so this only asks it to be rebuilt when that share is there.
-    void LoadValidationList();
 
     QCheckBox *chkMultiLang = nullptr;
     QComboBox *cbDefLang = nullptr;

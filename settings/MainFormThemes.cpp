@@ -26,6 +26,7 @@
 #include <QSignalBlocker>
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -43,6 +44,24 @@
 #include <stdexcept>
 
 namespace {
+
+// The preview's browser is made when the HTML page first shows, not at start-up.
+class TPreviewShowHook : public QObject
+{
+public:
+    explicit TPreviewShowHook(TMainForm *form) : QObject(form), m_form(form) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            m_form->guard([this] { m_form->createPreviewBrowser(); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainForm *m_form;
+};
 
 const QString kXmlFilter = QStringLiteral("XML Files (*.xml *.XML)");
 const QString kSystemStylesBegin = QStringLiteral("/*BEGIN_SYSTEM_STYLES*/");
@@ -123,9 +142,34 @@ void TMainFormThemes::buildThemeTab()
     layout->addWidget(vgTheme, 1);
     // The grid's captions take 277 pixels; the values need room for the colour editor.
     editor->setMinimumWidth(520);
-    mainForm().splHTML->insertWidget(0, editor);
-    mainForm().splHTML->setStretchFactor(0, 0);
-    mainForm().splHTML->setStretchFactor(1, 1);
+    // The Theme tab holds the editor; the preview panel shows beside the HTML page's tabs, so
+    // that what every tab changes can be seen.
+    TMainForm &form = mainForm();
+    QSplitter *splitter = form.splHTML;
+    if (QLayout *themeLayout = TabTheme->layout()) {
+        themeLayout->removeWidget(splitter);
+        themeLayout->addWidget(editor);
+    }
+    if (QLayout *htmlLayout = form.TabHTML->layout()) {
+        htmlLayout->removeWidget(form.pcHTML);
+        splitter->setParent(form.TabHTML);
+        htmlLayout->addWidget(splitter);
+    }
+    splitter->insertWidget(0, form.pcHTML);
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    auto *panelLayout = new QVBoxLayout(form.plWB);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    auto *unavailable = new QLabel(
+        TMainForm::tr("The preview is not available: the web engine could not start."), form.plWB);
+    unavailable->setObjectName(QStringLiteral("lbPreviewUnavailable"));
+    unavailable->setAlignment(Qt::AlignCenter);
+    unavailable->setWordWrap(true);
+    panelLayout->addWidget(unavailable);
+    form.plWB->setMinimumWidth(240);
+    form.TabHTML->installEventFilter(new TPreviewShowHook(&form));
+    TMainForm::connect(form.PageControl2, &QTabWidget::currentChanged, &form,
+                       [this] { mainForm().guard([this] { PageControl2Change(); }); });
 
     TMainForm::connect(cbTheme, &QComboBox::activated, &mainForm(),
                        [this] { mainForm().guard([this] { cbThemeChange(); }); });
@@ -145,15 +189,6 @@ void TMainFormThemes::buildThemeTab()
         if (mainForm().pcHTML->currentWidget() == TabTheme)
             mainForm().guard([this] { TabThemeShow(); });
     });
-    // Until the preview page is built, a rebuild stores the grid in the project's settings and
-    // compiles the theme style sheet; a failure there must not disturb the editing.
-    TMainForm::connect(mainForm().timer(QStringLiteral("Timer5")), &QTimer::timeout, &mainForm(),
-                       [this] {
-                           try {
-                               BuildThemeCss(false, false);
-                           } catch (...) {
-                           }
-                       });
 }
 
 void TMainFormThemes::BuildThemeGrid()
@@ -422,10 +457,16 @@ void TMainFormThemes::ApplyNewProjectTheme()
 
 void TMainFormThemes::RestartPreviewTimer()
 {
+    restartPreviewTimer(true);
+}
+
+void TMainFormThemes::restartPreviewTimer(bool edited)
+{
     if (!mainForm().m_root)
         return;
     if (mainForm().m_root->ProjectOpen() && !mainForm().m_root->Project()->Database())
         return;
+    (edited ? m_previewEdited : m_previewShowingOnly) = true;
     QTimer *preview = mainForm().timer(QStringLiteral("Timer5"));
     preview->stop();
     preview->start();
@@ -435,6 +476,9 @@ void TMainFormThemes::RestartPreviewTimer()
 
 QString TMainFormThemes::themeSetting(const QString &name) const
 {
+    // A rebuild that only shows the page reads the grid and stores nothing.
+    if (m_previewReadsGrid && m_themeRowNames.contains(name))
+        return ThemeRowText(name);
     return mainForm().m_root ? mainForm().m_root->Setting(name).toString() : QString();
 }
 
@@ -610,7 +654,8 @@ QString TMainFormThemes::BuildThemeCss(bool compress, bool returnText)
 {
     if (m_themeGridProject.lock() != mainForm().m_project)
         LoadProjectTheme();
-    storeThemeGrid();
+    if (!m_previewReadsGrid)
+        storeThemeGrid();
     if (settingFlag(themeSetting(QStringLiteral("DisableProjectStyles")), false))
         return {};
     if (!LoadDefaultThemeColors())

@@ -1,6 +1,13 @@
 #pragma once
 
 #include "app/MainFormPart.h"
+#include "settings/ThemePreviewPage.h"
+
+#include <functional>
+
+class IThemePreviewBrowser;
+class QKeyEvent;
+class TCodeEditor;
 
 namespace Settings {
 struct TThemePlaceholderSource;
@@ -42,6 +49,33 @@ public:
     QString ExtractUserStyles(const QString &css) const;
     void WriteScssVariables();
     void ConfirmMissingThemeSettings();
+
+    // ---- the theme preview and the Styles tab
+    // Rebuilds the preview now; while a rebuild runs, once right after it.
+    void ShowThemePreview();
+    bool previewRebuildRunning() const;
+    // The browser the preview talks to; the program's main installs the web view's maker, tests
+    // install a stand-in. Made the first time the HTML page shows.
+    using TPreviewBrowserFactory =
+        std::function<IThemePreviewBrowser *(QWidget *panel, const QString &folder)>;
+    static void setPreviewBrowserFactory(TPreviewBrowserFactory factory);
+    void setPreviewBrowser(IThemePreviewBrowser *browser) { m_previewBrowser = browser; }
+    IThemePreviewBrowser *previewBrowser() const { return m_previewBrowser; }
+    void createPreviewBrowser();
+    // The written page, empty before the first rebuild.
+    QString previewPagePath() const { return m_previewPagePath; }
+    // The two code views of the Styles tab and its handlers (the HTML page lays the tab out).
+    void buildStylesViews();
+    void PageControl2Change();
+    void cxFontNameComboBox1PropertiesChange();
+    void btnCompileUserStylesClick();
+    void docUserStylesDocChanged();
+    void pcStylesChange();
+    // True when the key was taken.
+    bool mmStylesKeyDown(QKeyEvent *event);
+    bool mmUserStylesKeyDown(QKeyEvent *event);
+    // 0 browse, 1 edit.
+    void edCSSButtonClick(int button);
 
     QWidget *TabTheme = nullptr;
     class TPropertyGrid *vgTheme = nullptr;
@@ -88,6 +122,21 @@ protected:
     bool m_themeTabBuilt = false;
     std::weak_ptr<KTVProject> m_themeGridProject;
     QStringList m_themeList;
+    // The preview's state: its browser, the rebuild guard, the last page, the copy of the user
+    // sheet and the view the shared find dialog last searched for the Styles tab.
+    void rebuildThemePreview();
+    // A request from the showing of a page (edited false) leaves the project as it is.
+    void restartPreviewTimer(bool edited);
+    bool m_previewEdited = false;
+    bool m_previewShowingOnly = false;
+    bool m_previewReadsGrid = false;
+    bool stylesKeyDown(TCodeEditor *view, QKeyEvent *event, bool replace);
+    IThemePreviewBrowser *m_previewBrowser = nullptr;
+    bool m_previewBrowserTried = false;
+    Settings::TThemePreviewRebuilds m_previewRebuilds;
+    QString m_previewPagePath;
+    QString m_previewUserSheetCopy;
+    TCodeEditor *m_stylesSearchView = nullptr;
 
     TMainFormThemes() = default;
     ~TMainFormThemes() = default;

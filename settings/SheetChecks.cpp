@@ -139,7 +139,8 @@ bool isValidCustomFileName(const QString &name)
 std::optional<TSheetFailure> closeCheck(const QString &caption, const QList<TSheetRowState> &rows,
                                         const TSheetCheckContext &context)
 {
-    if (caption == QLatin1String("Copy Field Settings"))
+    if (caption == QLatin1String("Copy Field Settings") ||
+        caption == QLatin1String("Copy Table Settings"))
         return copyFieldSettings(rows);
     if (caption == QLatin1String("Languages"))
         return languages(rows);

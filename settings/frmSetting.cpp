@@ -96,6 +96,8 @@ TPropertyRow gridRow(const TSheetRow &row)
 
 } // namespace
 
+TfrmSetting *frmSetting = nullptr;
+
 TfrmSetting::TfrmSetting(QWidget *parent, KTVPtr root) : QDialog(parent), m_root(std::move(root))
 {
     setObjectName(QStringLiteral("frmSetting"));

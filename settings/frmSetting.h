@@ -102,3 +102,6 @@ private:
     QNetworkAccessManager *m_network = nullptr;
     QPointer<QNetworkReply> m_request;
 };
+
+// The sheet a command keeps open for the close checks and the row popup; null otherwise.
+extern TfrmSetting *frmSetting;

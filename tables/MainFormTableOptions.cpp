@@ -119,8 +119,8 @@ void TMainFormTables::buildTableOptions()
                                    colFilterPropertiesButtonClick();
                                else if (row == QLatin1String("vgrTableSort"))
                                    colTableSortPropertiesButtonClick();
-                               else if (row == QLatin1String("vgrMultiPageLabels") && index == 1)
-                                   mainForm().ShowPropertyEditor(15);
+                               else if (row == QLatin1String("vgrMultiPageLabels"))
+                                   mainForm().vgrMultiPageLabelsEditPropertiesButtonClick(index);
                            });
                        });
 }

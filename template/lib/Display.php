@@ -20,6 +20,9 @@ final class Display
         if (Upload::applies($field)) {
             return Upload::display($field, $value);
         }
+        if (Format::applies($field)) {
+            return Format::value($field, $value);
+        }
         switch ($field['kind'] ?? 'text') {
             case 'bool':
                 $on = $dialect->readBool($value);

@@ -19,7 +19,9 @@ final class Form
     /** The fields a page of this kind ('add' or 'edit') shows as form controls. */
     public static function shownFields(Table $table, string $kind): array
     {
-        return $table->fields(static fn(array $f) => !empty($f[$kind]) && ($f['editTag'] ?? 'TEXT') !== 'NO');
+        // A custom field is computed by the database: never a control, never read from a post.
+        return $table->fields(static fn(array $f) => !empty($f[$kind]) && ($f['editTag'] ?? 'TEXT') !== 'NO'
+            && !CustomSql::isCustomField($f));
     }
 
     public static function inputName(array $field): string
@@ -60,6 +62,10 @@ final class Form
                     $result['input'][$name] = $value;
                     $result['write'][$name] = $value === null ? null : self::typed($field, $value);
                 }
+                continue;
+            }
+            if (Lookup\Pages::postsList($field)) {
+                Lookup\Pages::readList($field, $request, $result, false);
                 continue;
             }
             if (self::isCheckbox($field)) {
@@ -116,6 +122,10 @@ final class Form
         foreach ($fields as $field) {
             $name = (string)$field['name'];
             if (!empty($field['readOnly'])) {
+                continue;
+            }
+            if (Lookup\Pages::postsList($field)) {
+                Lookup\Pages::readList($field, $request, $result, true);
                 continue;
             }
             if (self::isCheckbox($field)) {
@@ -278,6 +288,7 @@ final class Form
             // A stored password is never sent back to the browser.
             $attributes = ['type' => 'password', 'value' => '', 'autocomplete' => 'new-password'] + $attributes;
         }
+        $attributes += Validation::attributes($field);
         $size = (int)($field['size'] ?? 0);
         if ($field['kind'] === 'text' && $size > 0 && $size < 65536) {
             $attributes['maxlength'] = (string)$size;

@@ -39,6 +39,14 @@ final class Lookup
             throw new \LogicException('A lookup needs its table and link field');
         }
         $this->filter = $filter;
+        // The display fields of the active language, where the project gives it its own.
+        $byLanguage = $this->lookup['displayByLanguage'] ?? null;
+        if (\is_array($byLanguage)) {
+            $names = $byLanguage[Language::current()->id()] ?? null;
+            if (\is_array($names) && $names) {
+                $this->lookup['display'] = \array_values(\array_map('strval', $names));
+            }
+        }
     }
 
     /** Whether the field has a table lookup the runtime can use. */
@@ -78,7 +86,7 @@ final class Lookup
      * per cascade level whose parent value is given (a level without a value lists nothing).
      * Returns [list of SQL conditions, list of values].
      */
-    private function conditions(array $parentValues): array
+    private function conditions(array $parentValues, bool $withParents = true): array
     {
         $parts = [];
         $values = [];
@@ -96,7 +104,7 @@ final class Lookup
                 $parts[] = '(' . $result . ')';
             }
         }
-        foreach ((array)$this->lookup['parents'] as $i => $level) {
+        foreach ($withParents ? (array)$this->lookup['parents'] : [] as $i => $level) {
             $filterField = (string)($level['filterField'] ?? '');
             if ($filterField === '') {
                 continue;
@@ -349,6 +357,34 @@ final class Lookup
             self::where($parts);
         $row = $this->db->query($sql, \array_merge($bound, $unique))->fetch(\PDO::FETCH_NUM);
         return $row !== false && (int)$row[0] === \count($unique);
+    }
+
+    /**
+     * The options a search page offers: those of the form under the lookup's filter, a cascade
+     * child's for every parent value (the search has no parent chosen).
+     */
+    public function searchOptions(int $limit): array
+    {
+        [$parts, $values] = $this->conditions([], false);
+        $sql = 'SELECT ' . (!empty($this->lookup['distinct']) ? 'DISTINCT ' : '') . $this->selectList() .
+            ' FROM ' . $this->quotedTable() . self::where($parts);
+        $sql = $this->dialect->page($sql, \ltrim($this->orderBy()), $limit, 0);
+        return $this->optionsOf($this->db->query($sql, $values));
+    }
+
+    /** Whether one value (never a list) is among searchOptions(): a row under the filter. */
+    public function offers(string $value): bool
+    {
+        $link = $this->linkValues([$value]);
+        if (!$link || (\is_string($link[0]) && \trim($link[0]) === '')) {
+            return false;
+        }
+        [$parts, $bound] = $this->conditions([], false);
+        $parts[] = $this->q((string)$this->lookup['link']) . ' = ?';
+        $bound[] = $link[0];
+        $sql = 'SELECT COUNT(*) FROM ' . $this->quotedTable() . self::where($parts);
+        $row = $this->db->query($sql, $bound)->fetch(\PDO::FETCH_NUM);
+        return $row !== false && (int)$row[0] > 0;
     }
 
     /**

@@ -14,14 +14,21 @@ final class Notifications
     private const SUBJECTS = ['add' => 'Record added', 'edit' => 'Record changed',
         'delete' => 'Record deleted'];
 
-    public static function written(App $app, string $what, array $values): void
+    /** Whether a write of that kind ('add', 'edit', 'delete') on the page's object mails. */
+    public static function wants(App $app, string $what): bool
     {
         $flag = self::FLAGS[$what] ?? '';
-        $mail = (array)($app->app['mail'] ?? []);
-        $recipient = (string)($mail['recipient'] ?? '');
-        if ($flag === '' || empty($app->object['mail'][$flag]) || $recipient === '') {
+        return $flag !== '' && !empty($app->object['mail'][$flag])
+            && (string)($app->app['mail']['recipient'] ?? '') !== '';
+    }
+
+    public static function written(App $app, string $what, array $values): void
+    {
+        if (!self::wants($app, $what)) {
             return;
         }
+        $mail = (array)($app->app['mail'] ?? []);
+        $recipient = (string)($mail['recipient'] ?? '');
         $caption = (string)($app->object['caption'] ?? $app->object['name'] ?? '');
         $lines = [self::SUBJECTS[$what] . ': ' . $caption, ''];
         foreach ((array)($app->object['fields'] ?? []) as $field) {

@@ -86,6 +86,30 @@ final class Request
         return $file;
     }
 
+    /**
+     * A posted table of rows ("name[i][input]"): one request per row, in the posted order, whose
+     * post is that row's inputs (read as any post is); null when missing. More than $max rows,
+     * or a row that is not a list of inputs, is refused.
+     */
+    public function postRows(string $name, int $max): ?array
+    {
+        if (!\array_key_exists($name, $this->post) || $this->post[$name] === null) {
+            return null;
+        }
+        $rows = $this->post[$name];
+        if (!\is_array($rows) || \count($rows) > $max) {
+            throw new HttpError(400, HttpError::BAD_REQUEST);
+        }
+        $requests = [];
+        foreach ($rows as $row) {
+            if (!\is_array($row)) {
+                throw new HttpError(400, HttpError::BAD_REQUEST);
+            }
+            $requests[] = new self($this->query, $row, $this->server, $this->cookies);
+        }
+        return $requests;
+    }
+
     /** A posted list ("name[]"): its texts, or null when it is missing; anything else is refused. */
     public function postList(string $name, int $limit = self::POST_LIMIT): ?array
     {

@@ -94,6 +94,37 @@ final class Session
         return \is_array($flash) && isset($flash['text']) ? $flash : null;
     }
 
+    /** A value another module keeps in the session (Security.php's user); null when none. */
+    public function value(string $key)
+    {
+        return $this->read()[$key] ?? null;
+    }
+
+    /** Stores a value for another module; null removes it. */
+    public function setValue(string $key, $value): void
+    {
+        $this->write(static function (array &$session) use ($key, $value): void {
+            if ($value === null) {
+                unset($session[$key]);
+            } else {
+                $session[$key] = $value;
+            }
+        });
+    }
+
+    /** A new session id for the same data (at login and logout); the old id is dropped. */
+    public function renew(): void
+    {
+        if (\session_status() !== PHP_SESSION_ACTIVE) {
+            \session_start($this->options());
+        }
+        if (!\headers_sent()) {
+            \session_regenerate_id(true);
+        }
+        $this->data = $_SESSION;
+        \session_write_close();
+    }
+
     private function read(): array
     {
         if ($this->data !== null) {

@@ -63,6 +63,10 @@ final class Table
     /** The object's name, with its schema when it has one, quoted. */
     public function quotedName(): string
     {
+        // A custom view reads its stored SELECT as a derived table.
+        if (\trim((string)($this->object['customViewSql'] ?? '')) !== '') {
+            return CustomSql::derivedTable((string)$this->object['customViewSql'], $this->dialect);
+        }
         // A linked table reads its source table, whose name may differ from the object's.
         $name = $this->dialect->quoteIdentifier((string)($this->object['sourceTable'] ?? $this->object['name']));
         $schema = (string)($this->object['schema'] ?? '');
@@ -71,6 +75,10 @@ final class Table
 
     public function column(array $field): string
     {
+        // A custom field is its expression wherever it is compared, sorted or summed.
+        if (CustomSql::isCustomField($field)) {
+            return CustomSql::expression($field);
+        }
         return $this->dialect->quoteIdentifier((string)$field['name']);
     }
 
@@ -327,7 +335,9 @@ final class Table
         if (!$fields) {
             throw new \LogicException('Nothing to select');
         }
-        return \implode(', ', \array_map([$this, 'column'], $fields));
+        return \implode(', ', \array_map(fn(array $f) => CustomSql::isCustomField($f)
+            ? CustomSql::expression($f) . ' AS ' . $this->dialect->quoteIdentifier((string)$f['name'])
+            : $this->column($f), $fields));
     }
 
     private function rows(\PDOStatement $statement, array $fields): array

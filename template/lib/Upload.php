@@ -116,6 +116,10 @@ final class Upload
             }
             return;
         }
+        if (StoredFiles::tooLarge($file)) {
+            $result['errors'][$name] = StoredFiles::TOO_LARGE;
+            return;
+        }
         if ((int)$file['error'] !== \UPLOAD_ERR_OK || !\is_string($file['tmp_name'] ?? null)) {
             $result['errors'][$name] = self::FAILED;
             return;

@@ -19,7 +19,11 @@
 //   Locale.php       numbers, amounts and dates as the active language shows and reads them
 //   Phrases.php      the fixed texts in English, by phrase id
 //   SiteOptions.php  the captions of the active language, site title and footer, no-cache headers
+//   Charset.php      the pages in the project's charset, posted input back to UTF-8
+//   StoredFiles.php  the upload size limit; files removed after an edit replaced them or a delete
+//   EmailExport.php  a list's records mailed to one typed address
 //   Mailer.php       our own small SMTP client (MailError.php)
+//   Security.php     logins and rights of a secured application (Pages/LoginPage.php)
 //   HttpError.php    a fixed sentence with its HTTP status
 //   Events.php       the project's server events, client scripts and templates (EventCancelled.php)
 //   Pages/Page.php   what every page kind shares; Pages/FormPage.php what add and edit share
@@ -97,10 +101,13 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
 function run(string $kind, string $object, array $pageOptions = []): void
 {
     Headers::send(Request::fromGlobals()->isHttps());
+    // Outermost: the page, or the error page, in the project's charset (Charset.php).
+    \ob_start([Charset::class, 'output']);
     $app = null;
     \ob_start();
     try {
         $app = App::load(\dirname(__DIR__), $kind, $object, $pageOptions);
+        SiteOptions::begin($app);
         $request = Request::fromGlobals();
         // Only a multi-language application reads the session's choice.
         $chosen = !empty($app->app['multiLanguage']) ? (new Session($request))->language() : null;
@@ -108,6 +115,11 @@ function run(string $kind, string $object, array $pageOptions = []): void
         SiteOptions::localize($app, Language::current()->id());
         SiteOptions::sendCacheHeaders($app->app);
         if (Language::handleChoice($app, $request)) {
+            \ob_end_flush();
+            return;
+        }
+        // A secured application answers its login pages and refuses pages without the right.
+        if (Security::handle($app, $request)) {
             \ob_end_flush();
             return;
         }

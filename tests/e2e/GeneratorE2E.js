@@ -221,8 +221,11 @@ async function main() {
         ['a script that is not JSON', () => '{ not json'],
         ['an Oracle database', (s) => { s.Database.DbType = 'Oracle'; }],
         ['a SQL Server database', (s) => { s.Database.DbType = 'Microsoft SQL Server'; }],
-        ['a security mode other than None', (s) => { s.Project.SecurityMode = 'Hard Code'; }],
-        ['user levels', (s) => { s.Database.UserLevels = '0,"Default",8'; }],
+        ['a hard-coded login without its password', (s) => { s.Project.SecurityMode = 'Hard Code'; }],
+        ['a permission list that cannot be read', (s) => {
+            Object.assign(s.Project, { SecurityMode: 'Hard Code', AdminLoginName: 'admin', AdminPassword: 'pw' });
+            s.Objects[0].Permissions = '0,"Default",eight';
+        }],
         ['a table filter that is not one expression', (s) => { s.Objects[0].TblFilter = '"City = \'Oulu\'"; echo 1'; }],
         ['a user ID field', (s) => { s.Objects[0].UserIdField = 'CustomerID'; }],
         ['a missing template package', (s) => { s.TemplateFile = path.join(work, 'none.zip'); }],

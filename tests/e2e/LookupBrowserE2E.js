@@ -2,7 +2,9 @@
 // Table lookups in chromium (puppeteer-core): a cascade on a countries-and-cities fixture lists
 // only the chosen country's cities, a TEXT lookup with forced selection lists matches while
 // typing, choosing a product on the shipped demo's order lines fills the unit price, and the
-// add-option modal adds a customer and selects it. Screenshots of the add forms are saved.
+// add-option modal adds a customer and selects it; a multi-value CHECKBOX lookup saves two
+// ticked cities, the view page shows both, and the search page's select of its options finds
+// the row. Screenshots of the add forms are saved.
 // Usage: node LookupBrowserE2E.js <base folder> <demo folder> <varnisto_e2e_site> [screenshot folder]
 
 const assert = require('assert');
@@ -25,6 +27,8 @@ const CASCADE = [
     "INSERT INTO countries VALUES ('FI', 'Finland'), ('SE', 'Sweden'), ('FR', 'France')",
     "INSERT INTO cities (CountryCode, Name) VALUES ('FI', 'Helsinki'), ('FI', 'Tampere'), ('FI', 'Turku'), " +
         "('SE', 'Malmö'), ('SE', 'Göteborg'), ('FR', 'Lyon'), ('FR', 'Lille'), ('FR', 'Toulouse')",
+    'CREATE TABLE trips (TripID INTEGER PRIMARY KEY AUTOINCREMENT, Title VARCHAR(40), Stops VARCHAR(200))',
+    "INSERT INTO trips (Title, Stops) VALUES ('Southern', '6,8')",
 ];
 
 function cascadeSets() {
@@ -38,6 +42,11 @@ function cascadeSets() {
         ['DisplayField1', 'Name'], ['ParentField1', 'Country'], ['FilterField1', 'CountryCode']]);
     set('Nearest', [['LookupKind', 'Table'], ['EditTag', 'TEXT'], ['ForceSelection', 'True'],
         ['LinkTable', 'cities'], ['LinkField', 'Name'], ['DisplayField1', 'Name']]);
+    // Trips stop in several cities, searched on the advanced search page through the options.
+    sets.push(['set', 'trips.TblSearch=true']);
+    for (const [key, value] of [['LookupKind', 'Table'], ['EditTag', 'CHECKBOX'], ['LinkTable', 'cities'],
+        ['LinkField', 'CityID'], ['DisplayField1', 'Name'], ['AdvancedSearch', 'true']])
+        sets.push(['set', `trips.Stops.${key}=${value}`]);
     return sets;
 }
 
@@ -54,6 +63,7 @@ async function main() {
     const demoDb = sqliteDatabase(path.join(demo, 'demo.db'));
 
     const places = readSite(cascadeSite).objects.places;
+    const trips = readSite(cascadeSite).objects.trips;
     const { objects } = readSite(demoSite);
     const cascadeServer = await startPhp(work, cascadeSite);
     const demoServer = await startPhp(work, demoSite);
@@ -97,6 +107,45 @@ async function main() {
             const refused = await page.$eval(nearest + ' ~ .invalid-feedback', (e) => e.textContent).catch(() => '');
             assert.ok(refused.includes('Please choose one of the offered values.'), 'a typed value not in the list');
             assert.strictEqual(Number(sql(cascadeDb, 'SELECT COUNT(*) AS n FROM places')[0].n), 0);
+        });
+
+        await check('a multi-value CHECKBOX lookup saves two cities, shows both and is searched', async () => {
+            const stops = 'x_' + param(trips, 'Stops');
+            const cityId = (name) => String(sql(cascadeDb, `SELECT CityID FROM cities WHERE Name = '${name}'`)[0].CityID);
+            await page.goto(cascadeServer.url + trips.pages.add, { waitUntil: 'load' });
+            await page.type('#x_' + param(trips, 'Title'), 'Nordic');
+            for (const name of ['Helsinki', 'Malmö']) {
+                const id = await page.$eval(`input[name="${stops}[]"][value="${cityId(name)}"]`, (e) => e.id);
+                await page.click(`label[for="${id}"]`);
+            }
+            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('form button[type="submit"]')]);
+            const saved = sql(cascadeDb, "SELECT TripID, Stops FROM trips WHERE Title = 'Nordic'");
+            assert.strictEqual(saved.length, 1, 'the trip is saved');
+            assert.deepStrictEqual(String(saved[0].Stops).split(',').sort(), [cityId('Helsinki'), cityId('Malmö')].sort());
+
+            await page.goto(cascadeServer.url + trips.pages.list, { waitUntil: 'load' });
+            const view = await page.$$eval(`a[href*="${trips.pages.view}"]`, (links) => links.map((a) => a.href));
+            const own = view.find((href) => new URL(href).searchParams.get('key') === String(saved[0].TripID)) ||
+                view.find((href) => href.includes('=' + saved[0].TripID));
+            assert.ok(own, 'a view link of the trip: ' + view.join(' '));
+            await page.goto(own, { waitUntil: 'load' });
+            const shown = await page.$eval('.content', (e) => e.textContent);
+            assert.ok(shown.includes('Helsinki') && shown.includes('Malmö'), 'both labels on the view page');
+            assert.ok(!shown.includes('Lyon'), 'only the trip\'s own stops');
+
+            const search = async (name) => {
+                await page.goto(cascadeServer.url + trips.pages.search, { waitUntil: 'load' });
+                await page.select('#as_' + param(trips, 'Stops'), cityId(name));
+                await shot(page, 'lookup-search-options.png');
+                await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+                    page.click('form[role="search"] button[type="submit"]')]);
+                return page.$eval('.content', (e) => e.textContent);
+            };
+            const malmo = await search('Malmö');
+            assert.ok(malmo.includes('Nordic') && !malmo.includes('Southern'), 'Malmö finds the Nordic trip only');
+            const lyon = await search('Toulouse');
+            assert.ok(lyon.includes('Southern') && !lyon.includes('Nordic'), 'Toulouse finds the Southern trip only');
+            assert.deepStrictEqual(page.problems, []);
         });
 
         const lines = objects.orderdetails;

@@ -7,6 +7,7 @@
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/BandedTreeGrid.h"
+#include "platform/PropertyGrid.h"
 #include "tests/fields/FieldsTestSupport.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
@@ -64,6 +65,53 @@ TEST_F(FieldPanelsScreens, EditTagAndViewTag)
     importScreen(QStringLiteral("field-panels-select-user-values.png"));
     form->tlFields->setCurrentIndex(rows->index(2, 0));
     importScreen(QStringLiteral("field-panels-file-image.png"));
+}
+
+// Not a check: the Edit Tag grid on TEXT with Range validation and on FILE, the View Tag grid on
+// FORMATTED TEXT with Number, and a summary report field's Report Settings.
+TEST_F(FieldPanelsScreens, TagGridsRows)
+{
+    ASSERT_FALSE(screensFolder().isEmpty()) << "set VARNISTO_SCREENS_DIR to the pictures' folder";
+    Model::ProjectBuilder builder;
+    auto items = builder.addTable(QStringLiteral("items"));
+    auto qty = builder.addField(*items, QStringLiteral("qty"), 3);
+    qty->SetEditTag(QStringLiteral("TEXT"));
+    qty->SetValidationType(QStringLiteral("RANGE"));
+    qty->SetValidationMin(QStringLiteral("1"));
+    qty->SetValidationMax(QStringLiteral("99"));
+    qty->SetViewTag(QStringLiteral("FORMATTED TEXT"));
+    qty->SetViewFormat(QStringLiteral("Number"));
+    qty->SetDecimalDigits(2);
+    qty->SetGroupDigits(-2);
+    auto photo = builder.addField(*items, QStringLiteral("photo"), 202, 200);
+    photo->SetEditTag(QStringLiteral("FILE"));
+    photo->SetViewTag(QStringLiteral("IMAGE"));
+    photo->SetFileNameField(QStringLiteral("photo"));
+    auto sales = builder.addTable(QStringLiteral("sales"), QStringLiteral("REPORT"));
+    sales->SetReportKind(QStringLiteral("summary"));
+    auto sold = builder.addField(*sales, QStringLiteral("sold_on"), 133);
+    sold->SetEditTag(QStringLiteral("TEXT"));
+    sold->SetGroupLevel(1);
+    sold->SetGroupByInterval(QStringLiteral("m"));
+    sold->SetAdvancedSearch(true);
+    sold->SetRelativePeriods(QStringLiteral("\"Relative Days\",\"Relative Weeks\""));
+    sold->SetDateInterval(QStringLiteral("Month"));
+    FieldsTestSupport::openShop(*form, builder);
+    form->pcMain->setCurrentWidget(form->tsGrids);
+    form->PageControl1->setCurrentWidget(form->TabFields);
+    form->LoadFieldGrid(QStringLiteral("items"), true);
+    form->resize(1380, 900);
+    form->show();
+    QStandardItemModel *rows = form->FieldGridModel();
+    form->tlFields->setCurrentIndex(rows->index(0, 0));
+    importScreen(QStringLiteral("tag-grids-text-range-number.png"));
+    form->tlFields->setCurrentIndex(rows->index(1, 0));
+    importScreen(QStringLiteral("tag-grids-file.png"));
+    form->FindObjectNode(form->PROJECT()->Database()->TableByName(QStringLiteral("sales")), true);
+    form->LoadFieldGrid(QStringLiteral("sales"), true);
+    form->tlFields->setCurrentIndex(form->FieldGridModel()->index(0, 0));
+    form->vgEditTag->scrollToBottom();
+    importScreen(QStringLiteral("tag-grids-report-settings.png"));
 }
 
 } // namespace

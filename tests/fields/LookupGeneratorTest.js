@@ -82,3 +82,22 @@ test('field client events: one binding per shown field of the object', () => {
     assert.strictEqual(queued.length, 1);
     assert.strictEqual(lookups.fieldEventsScript(obj, [entry('note', '{}')]), null);
 });
+
+// Catches a language's display field of another field or object taken, a name that is no field of
+// the lookup table passed on to the SQL, and a language entry that only repeats the project's own.
+test('display fields per language: each slot the language\'s name or the own one', () => {
+    const phrase = (lang, tag, value, extra = {}) => ({ Scope: 'Field', LangId: lang, Table: 'orders',
+        Item: 'customer', Tag: tag, Text: value, ...extra });
+    const raw = { DisplayField1: 'name', DisplayField2: 'city' };
+    const fields = ['id', 'name', 'city', 'name_de'];
+    const result = lookups.displayByLanguage([
+        phrase('de', 'FldTagLnkDisplay', 'name_de'),
+        phrase('fr', 'FldTagLnkDisplay', 'name'),
+        phrase('es', 'FldTagLnkDisp2', 'no such field'),
+        phrase('it', 'FldTagLnkDisplay', 'name_de', { Item: 'payer' }),
+        phrase('nl', 'FldTagLnkDisplay', 'name_de', { Table: 'invoices' }),
+        phrase('pt', 'FldTagLnkDisp3', 'name_de'),
+    ], 'orders', 'customer', raw, fields, ['name', 'city']);
+    assert.deepStrictEqual(result, { de: ['name_de', 'city'], pt: ['name', 'city', 'name_de'] });
+    assert.strictEqual(lookups.displayByLanguage([], 'orders', 'customer', raw, fields, ['name', 'city']), null);
+});

@@ -8,8 +8,10 @@
 #include "fields/frmChildField.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
+#include "platform/BandedTreeGrid.h"
 #include "platform/PropertyGrid.h"
 #include "settings/frmSetting.h"
+#include "tables/SQLBuilderForm.h"
 #include "tests/fields/FieldsTestSupport.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
@@ -17,7 +19,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QMainWindow>
 #include <QProcess>
+#include <QStandardItemModel>
+#include <QTreeWidgetItemIterator>
 #include <QTest>
 #include <QTimer>
 
@@ -103,8 +108,18 @@ TEST_F(LookupScreens, PanelAndDialogs)
     dock->show();
     dock->raise();
     form->resizeDocks({dock}, {430}, Qt::Horizontal);
+    form->tlFields->setCurrentIndex(form->FieldGridModel()->index(1, 0));
+    form->PROJECT()
+        ->Database()
+        ->TableByName(QStringLiteral("orders"))
+        ->Fields()
+        ->SetCurrent(QStringLiteral("CustomerID"));
+    if (form->spFieldDockSite)
+        form->spFieldDockSite->resizeDocks({dock}, {560}, Qt::Horizontal);
     form->ShowLookupTable();
-    form->vgLookupTable->setCategoryExpanded(QStringLiteral("vgrParentFilterFld1"), true);
+    form->vgLookupTable->setCategoryExpanded(QStringLiteral("vgrParentFilterFld1"), false);
+    form->vgLookupTable->setCategoryExpanded(QStringLiteral("vgrDisplayFields"), false);
+    form->vgLookupTable->setColumnWidth(0, 200);
     importScreen(QStringLiteral("lookup-table-panel.png"));
 
     whenOpen<TfrmAutoFill>(QStringLiteral("auto-fill-dialog.png"),
@@ -123,6 +138,21 @@ TEST_F(LookupScreens, PanelAndDialogs)
     whenOpen<TfrmSetting>(QStringLiteral("set-field-properties.png"),
                           [](TfrmSetting &sheet) { sheet.reject(); });
     form->dxBarBtnSetFieldPropClick();
+
+    whenOpen<TSQLBuilderForm>(QStringLiteral("lookup-filter-editor.png"),
+                              [](TSQLBuilderForm &dialog) { dialog.reject(); });
+    form->vgrLinkFilterEditPropertiesButtonClick();
+
+    // The Edit Tag panel with the custom edit tag row current: its drop-down and "..." buttons.
+    if (auto *editTag = form->findChild<QDockWidget *>(QStringLiteral("dpEditTag"))) {
+        editTag->show();
+        editTag->raise();
+    }
+    form->vgEditTag->editor(QStringLiteral("vgrEditTemplate"));
+    for (QTreeWidgetItemIterator it(form->vgEditTag); *it; ++it)
+        if ((*it)->text(0) == QLatin1String("Custom Edit Tag"))
+            form->vgEditTag->setCurrentItem(*it);
+    importScreen(QStringLiteral("edit-tag-custom-tag-row.png"));
 }
 
 } // namespace

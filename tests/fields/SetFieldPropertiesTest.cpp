@@ -68,7 +68,7 @@ TEST(SetFieldProperties, DateFormatIds)
     EXPECT_EQ(GetDateFormatId(kFormats, QStringLiteral("dmyHi")), 117);
     EXPECT_EQ(GetDateFormatId(kFormats, QStringLiteral("dmY")), 7);
     EXPECT_EQ(GetDateFormatId(kFormats, QStringLiteral("no such format")), 0);
-    EXPECT_EQ(GetDateFormatId(kFormats, QString()), 0) << "the unnamed key 8 is no choice";
+    EXPECT_EQ(GetDateFormatId(kFormats, QString()), 8) << "the empty name is key 8's";
 }
 
 // Catches a shipped setting id the model does not take (the sheet would fail for every user),

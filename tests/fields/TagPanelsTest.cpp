@@ -182,12 +182,32 @@ TEST(TagPanels, VisibleRowsOfTheTenPages)
                      "vgrViewCustomAttributes", "vgrHyperlink", "vgrHrefFld", "vgrHrefFldOrig",
                      "vgrTarget", "vgrAPrefix", "vgrASuffix", "vgrACustomAttributes", "vgrTooltip",
                      "vgrTooltipFld", "vgrTooltipWidth", "vgrViewTemplate"}));
-    EXPECT_EQ(
-        viewTagPageRows(QStringLiteral("Formatted Text")),
-        (QStringList{"vgrFormat", "vgrDiv", "vgrBold", "vgrItalic", "vgrAlign",
-                     "vgrViewCustomAttributes", "vgrHyperlink", "vgrHrefFld", "vgrHrefFldOrig",
-                     "vgrTarget", "vgrAPrefix", "vgrASuffix", "vgrACustomAttributes", "vgrTooltip",
-                     "vgrTooltipFld", "vgrTooltipWidth", "vgrViewTemplate"}));
+    EXPECT_EQ(viewTagPageRows(QStringLiteral("Formatted Text")),
+              (QStringList{"vgrFormat",
+                           "vgrStringFunc",
+                           "vgrDTNamedFormat",
+                           "vgrDigitNo",
+                           "vgrLeadDigit",
+                           "vgrUseParen",
+                           "vgrGroupDigits",
+                           "vgrMemoReplaceCrLf",
+                           "vgrMemoMaxLength",
+                           "vgrDiv",
+                           "vgrBold",
+                           "vgrItalic",
+                           "vgrAlign",
+                           "vgrViewCustomAttributes",
+                           "vgrHyperlink",
+                           "vgrHrefFld",
+                           "vgrHrefFldOrig",
+                           "vgrTarget",
+                           "vgrAPrefix",
+                           "vgrASuffix",
+                           "vgrACustomAttributes",
+                           "vgrTooltip",
+                           "vgrTooltipFld",
+                           "vgrTooltipWidth",
+                           "vgrViewTemplate"}));
     // Every row a page names exists in its grid, and the property it loads is the model's.
     for (const TTagPageRow &row : editTagRows())
         EXPECT_EQ(row.kind == TTagPageRow::Category,

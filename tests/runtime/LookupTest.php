@@ -160,6 +160,22 @@ final class LookupTest extends TestCase
         self::assertNull($lookup->autoFillRow('5 OR 1=1'));
     }
 
+    /** The active language's display fields where the project gives them; the own ones elsewhere. */
+    public function testDisplayFieldsOfTheLanguage(): void
+    {
+        $this->fixture('sqlite');
+        $lookup = fn() => $this->lookup(['displayByLanguage' => ['de' => [self::GROUP, self::DISPLAY]]]);
+        try {
+            \Varnisto\Language::setCurrent(new \Varnisto\Language('de', []));
+            self::assertSame('2, n005', $lookup()->labels(['5'])['5']);
+            self::assertSame('0, n003', $lookup()->options([], null, 1)[0]['label'], 'ordered by the label');
+            \Varnisto\Language::setCurrent(new \Varnisto\Language('fr', []));
+            self::assertSame('n005', $lookup()->labels(['5'])['5']);
+        } finally {
+            \Varnisto\Language::setCurrent(null);
+        }
+    }
+
     public function testRefusesALookupWithoutTableOrLink(): void
     {
         $this->db = Databases::connect('sqlite', $this);

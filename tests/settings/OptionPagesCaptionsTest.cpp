@@ -380,3 +380,24 @@ TEST_F(OptionPagesCaptionsTest, EachButtonOpensItsKind)
 }
 
 } // namespace
+
+namespace {
+
+// Catches a testing URL stored with the blanks it was typed with (the browser would be sent to
+// " http://…"), and the URL edit left enabled while "Browse after generation" is off.
+TEST_F(OptionPagesCaptionsTest, TestingUrlTrimmedAndEnabledByBrowse)
+{
+    open();
+    auto *browse = control<QCheckBox>("chkbxBrowse");
+    auto *url = control<QLineEdit>("edTestingURL");
+    ASSERT_TRUE(browse && url);
+    browse->setChecked(true);
+    EXPECT_TRUE(url->isEnabled());
+    type(url, "  http://127.0.0.1:8080/shop/ ");
+    EXPECT_EQ(project().TestingUrl(), "http://127.0.0.1:8080/shop/");
+    browse->setChecked(false);
+    EXPECT_FALSE(url->isEnabled());
+    EXPECT_FALSE(project().BrowseAfterGeneration());
+}
+
+} // namespace

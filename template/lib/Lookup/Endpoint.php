@@ -56,6 +56,10 @@ final class Endpoint
         $self = new self();
         $self->app = App::load($root, 'lookup', $object, []);
         $self->request = $request;
+        // The answers speak the page's language: its display fields and its texts.
+        $chosen = !empty($self->app->app['multiLanguage']) ? (new \Varnisto\Session($request))->language() : null;
+        \Varnisto\Language::setCurrent(\Varnisto\Language::load($self->app->root, $self->app->app, $chosen));
+        \Varnisto\Security::requireRight($self->app, $request, \Varnisto\Security::LOOKUP);
         [$field, $lookup] = $self->lookupOf((string)$request->query('field'));
         switch ((string)$request->query('action')) {
             case 'options':

@@ -126,6 +126,52 @@ final class Pages
         return [' WHERE (' . \implode(' OR ', $conditions) . ')', $values];
     }
 
+    /** Whether the field's form control posts a list ("x_f[]"): a CHECKBOX, or a multiple SELECT. */
+    public static function postsList(array $field): bool
+    {
+        $description = Lookup::of($field);
+        if ($description === null || !empty($field['readOnly'])) {
+            return false;
+        }
+        $tag = $field['editTag'] ?? 'TEXT';
+        return $tag === 'CHECKBOX' || ($tag === 'SELECT' && !empty($description['multiple']));
+    }
+
+    /**
+     * Reads a posted list into the form's result (see Form): the values once each, in the posted
+     * order, joined by "," when the lookup stores several; a single-value lookup takes at most
+     * one, and a value holding the separator is refused. Nothing ticked is empty (the field's
+     * default, NULL or required). Whether the values are options is checked by check().
+     */
+    public static function readList(array $field, Request $request, array &$result, bool $edit): void
+    {
+        $name = (string)$field['name'];
+        $multiple = !empty(Lookup::of($field)['multiple']);
+        $values = [];
+        foreach ($request->postList(\Varnisto\Form::inputName($field)) ?? [] as $value) {
+            if ($value !== '') {
+                $values[$value] = true;
+            }
+        }
+        $values = \array_map('strval', \array_keys($values));
+        $text = \implode(',', $values);
+        $result['input'][$name] = $text;
+        if ((!$multiple && \count($values) > 1) ||
+            ($multiple && \array_filter($values, static fn(string $v) => \strpos($v, ',') !== false))) {
+            $result['errors'][$name] = self::text(self::NOT_AN_OPTION);
+            return;
+        }
+        if ($text !== '') {
+            $result['write'][$name] = $multiple ? $text : \Varnisto\Form::typed($field, $text);
+        } elseif (!$edit && (!empty($field['hasDefault']) || !empty($field['autoIncrement']))) {
+            return;
+        } elseif (!empty($field['nullable'])) {
+            $result['write'][$name] = null;
+        } else {
+            $result['errors'][$name] = self::text(\Varnisto\Form::REQUIRED);
+        }
+    }
+
     /** The rows with each lookup field's value replaced by its label; one query per lookup field. */
     public static function shownRows(App $app, array $fields, array $rows): array
     {

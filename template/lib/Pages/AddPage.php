@@ -20,6 +20,10 @@ final class AddPage extends FormPage
         $fields = Form::shownFields($this->table(), 'add');
         if ($this->request->isPost()) {
             $this->requireToken();
+            if (\Varnisto\InlineRows::posted($this->request)) {
+                // A row of the list posts only the list's fields: the others keep their values.
+                $fields = \Varnisto\InlineRows::fields($fields);
+            }
             $this->post($fields);
             return;
         }
@@ -38,6 +42,7 @@ final class AddPage extends FormPage
     private function post(array $fields): void
     {
         $form = Form::readAdd($fields, $this->request, $this->app->defaultValues());
+        \Varnisto\Validation::refine($this->app->object, $this->table(), $fields, $form, []);
         $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $this->request);
         if (\Varnisto\Captcha::required($this->app, 'add') && !\Varnisto\Captcha::passes($this->request)) {
             $form['errors'][\Varnisto\Captcha::INPUT] = \Varnisto\Captcha::WRONG;
@@ -50,13 +55,25 @@ final class AddPage extends FormPage
                 : ['type' => 'danger', 'text' => self::CORRECT]);
             return;
         }
+        if (\Varnisto\ConfirmStep::back($this->request)) {
+            $this->showForm('add', $fields, $form['input'], [], [], null);
+            return;
+        }
+        if (\Varnisto\ConfirmStep::pending($this->app->object, 'addConfirm', $this->request, $fields,
+            $grid->any() || \Varnisto\Captcha::required($this->app, 'add'))) {
+            $this->showConfirm('add', $fields, $form['input'], []);
+            return;
+        }
         $table = $this->table();
         try {
             $events = \Varnisto\Events::of($this->app);
+            // The written values, for the return page (an object: the closures below copy it).
+            $inserted = new \ArrayObject();
             $table->db()->transaction(fn() => $events->write('Insert', null, $form['write'],
                 fn(array $values) => \Varnisto\MasterDetail::of($this->app)->inserting($values,
-                    static function (array $write) use ($table, $grid, $gridWork) {
+                    static function (array $write) use ($table, $grid, $gridWork, $inserted) {
                         $table->insert($write);
+                        $inserted->exchangeArray($write);
                         $grid->write($gridWork, $grid->masterValuesAfterInsert($write));
                     })));
         } catch (\Varnisto\EventCancelled $e) {
@@ -69,7 +86,39 @@ final class AddPage extends FormPage
         }
         // After the commit: a mail that fails cannot take the record back.
         \Varnisto\Notifications::written($this->app, 'add', $form['write']);
-        $this->redirect($this->backUrl(), 'The record was added.');
+        $returnPage = (string)($this->app->object['options']['returnOnAdd'] ?? '');
+        $needsKey = \in_array(\strtoupper($returnPage), ['_VIEW', '_EDIT', '_DELETE'], true);
+        $this->redirect(\Varnisto\ReturnPage::url($returnPage, (array)($this->app->object['pages'] ?? []),
+            $needsKey ? $this->insertedKey($inserted->getArrayCopy()) : [], $this->backUrl()), 'The record was added.');
+    }
+
+    /**
+     * The new record's key for the return page: the written key values, or the number the
+     * database gave a single auto-increment key; [] when neither is known.
+     */
+    private function insertedKey(array $written): array
+    {
+        $keyFields = $this->table()->keyFields();
+        $key = [];
+        foreach ($keyFields as $field) {
+            $name = (string)$field['name'];
+            if (\array_key_exists($name, $written) && $written[$name] !== null) {
+                $key[$name] = $written[$name];
+            } elseif (\count($keyFields) === 1 && !empty($field['autoIncrement'])) {
+                try {
+                    $id = $this->table()->db()->pdo()->lastInsertId();
+                } catch (\PDOException $e) {
+                    $id = false;
+                }
+                if ($id === false || $id === '' || $id === '0') {
+                    return [];
+                }
+                $key[$name] = $id;
+            } else {
+                return [];
+            }
+        }
+        return $key ? $this->keyParameters($key) : [];
     }
 
     /** The DefaultValues of the shown fields, each the project's own expression. */

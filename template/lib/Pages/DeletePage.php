@@ -22,6 +22,8 @@ final class DeletePage extends Page
             try {
                 $events = \Varnisto\Events::of($this->app);
                 $old = $events->has('Row_Deleting') || $events->has('Row_Deleted')
+                    || \Varnisto\Notifications::wants($this->app, 'delete')
+                    || \Varnisto\StoredFiles::removes($this->app)
                     ? $this->findRecord($this->table()->fields(), $key) : null;
                 $deleted = $this->table()->db()->transaction(fn() => $events->write('Delete', $old, [],
                     fn() => \Varnisto\MasterDetail::of($this->app)->deleting($key,
@@ -36,6 +38,11 @@ final class DeletePage extends Page
             }
             if ($deleted === 0) {
                 throw new HttpError(404, HttpError::RECORD_NOT_FOUND);
+            }
+            if ($old !== null) {
+                // After the commit: the row's files go, and the recipient hears of it.
+                \Varnisto\StoredFiles::deleted($this->app, $old);
+                \Varnisto\Notifications::written($this->app, 'delete', $old);
             }
             $this->redirect($this->backUrl(), 'The record was deleted.');
             return;

@@ -20,6 +20,10 @@ final class EditPage extends FormPage
         $fields = Form::shownFields($this->table(), 'edit');
         if ($this->request->isPost()) {
             $this->requireToken();
+            if (\Varnisto\InlineRows::posted($this->request)) {
+                // A row of the list posts only the list's fields: the others keep their values.
+                $fields = \Varnisto\InlineRows::fields($fields);
+            }
             $this->post($fields);
             return;
         }
@@ -27,7 +31,15 @@ final class EditPage extends FormPage
         $row = $this->findRecord($grid->any() ? \Varnisto\Table::union($fields,
             \Varnisto\MasterDetail::of($this->app)->masterPairFields()) : $fields, $this->requestKey(false));
         $this->detailGrids = $grid->grids($row);
-        $this->showForm('edit', $fields, $this->storedValues($fields, $row), [], $this->keyParameters($row), null);
+        $this->showForm('edit', $fields, $this->storedValues($fields, $row), [],
+            $this->keyParameters($row) + $this->rowHash($fields, $row), null);
+    }
+
+    /** The hidden hash of the record as the form shows it, where conflicts are checked. */
+    private function rowHash(array $fields, array $row): array
+    {
+        return \Varnisto\Concurrency::applies($this->app->object)
+            ? [\Varnisto\Concurrency::INPUT => \Varnisto\Concurrency::hash($fields, $row)] : [];
     }
 
     private function post(array $fields): void
@@ -35,12 +47,19 @@ final class EditPage extends FormPage
         $key = $this->requestKey(true);
         $row = $this->findRecord($fields, $key);
         $form = Form::readEdit($fields, $this->request);
+        \Varnisto\Validation::refine($this->app->object, $this->table(), $fields, $form, $key);
         $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $this->request);
         if (\Varnisto\Captcha::required($this->app, 'edit') && !\Varnisto\Captcha::passes($this->request)) {
             $form['errors'][\Varnisto\Captcha::INPUT] = \Varnisto\Captcha::WRONG;
         }
         $values = $form['input'] + $this->storedValues($fields, $row);
         $keyParameters = $this->keyParameters($row);
+        // The hash travels on in a form shown again; after a conflict it is the hash of the record
+        // as it is now, so that saving again overwrites knowingly.
+        $postedHash = $this->request->post(\Varnisto\Concurrency::INPUT, 64);
+        if ($postedHash !== null && \Varnisto\Concurrency::applies($this->app->object)) {
+            $keyParameters[\Varnisto\Concurrency::INPUT] = $postedHash;
+        }
         $grid = new \Varnisto\MasterDetailGrid($this->app, 'edit');
         [$gridRows, $gridErrors, $gridWork] = $grid->read($this->request);
         $this->detailGrids = $grid->any() ? $grid->grids(null, $gridRows) : [];
@@ -53,6 +72,21 @@ final class EditPage extends FormPage
         }
         if ($form['errors']) {
             $this->showForm('edit', $fields, $values, $form['errors'], $keyParameters, null);
+            return;
+        }
+        if (\Varnisto\ConfirmStep::back($this->request)) {
+            $this->showForm('edit', $fields, $values, [], $keyParameters, null);
+            return;
+        }
+        if (\Varnisto\Concurrency::applies($this->app->object) && !\Varnisto\Concurrency::isCurrent(
+            $postedHash, $fields, $row)) {
+            $this->showForm('edit', $fields, $values, [], $this->keyParameters($row) + $this->rowHash($fields, $row),
+                ['type' => 'danger', 'text' => \Varnisto\Concurrency::CHANGED]);
+            return;
+        }
+        if (\Varnisto\ConfirmStep::pending($this->app->object, 'editConfirm', $this->request, $fields,
+            $grid->any() || \Varnisto\Captcha::required($this->app, 'edit'))) {
+            $this->showConfirm('edit', $fields, $form['input'], $keyParameters);
             return;
         }
         $table = $this->table();
@@ -76,7 +110,12 @@ final class EditPage extends FormPage
         if (!$found) {
             throw new HttpError(404, HttpError::RECORD_NOT_FOUND);
         }
-        $this->redirect($this->backUrl(), 'The record was saved.');
+        // After the commit: neither a replaced file's removal nor a mail can take the write back.
+        \Varnisto\StoredFiles::replaced($this->app, $row, $form['write']);
+        \Varnisto\Notifications::written($this->app, 'edit', $form['write'] + $row);
+        $this->redirect(\Varnisto\ReturnPage::url((string)($this->app->object['options']['returnOnEdit'] ?? ''),
+            (array)($this->app->object['pages'] ?? []), $this->keyParameters($form['write'] + $row), $this->backUrl()),
+            'The record was saved.');
     }
 
     private function storedValues(array $fields, array $row): array

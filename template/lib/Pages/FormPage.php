@@ -50,6 +50,20 @@ abstract class FormPage extends Page
             'grids' => $this->detailGrids,
             'multipart' => (bool)\array_filter($fields, [\Varnisto\Upload::class, 'applies']),
             'dialect' => $this->table()->db()->dialect(),
+            'pages' => \Varnisto\Paging::formPages($this->app->object, $kind),
         ], $this->kindCaption($action), [$this->objectCrumb(), [$action, null]], 200, $alert);
+    }
+
+    /** The confirm step of a checked post (ConfirmStep); $hidden: the key and hash of an edit. */
+    protected function showConfirm(string $kind, array $fields, array $input, array $hidden): void
+    {
+        if (\Varnisto\InlineRows::posted($this->request)) {
+            $hidden[\Varnisto\InlineRows::MARK] = '1';
+        }
+        $action = $kind === 'add' ? 'Add' : 'Edit';
+        $this->render('confirm', \Varnisto\ConfirmStep::view($fields, $input, $this->request, $hidden) + [
+            'action' => $this->pageFile($kind) ?? '',
+            'token' => $this->session()->token(),
+        ], $this->kindCaption($action), [$this->objectCrumb(), [$action, null]]);
     }
 }

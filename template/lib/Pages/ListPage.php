@@ -16,9 +16,22 @@ final class ListPage extends Page
 {
     public function handle(): void
     {
-        $this->allowMethods(false);
+        // Grid add and grid edit (GridPage.php) post to the list's own address.
+        $grid = GridPage::asked($this->app, $this->request);
+        if ($grid !== null && $this->request->isPost()) {
+            (new GridPage($this->app, $this->request))->handle();
+            return;
+        }
+        // The Email export (EmailExport.php) answers on the list's own address, with its rows.
+        $emailExport = \Varnisto\EmailExport::requested($this->app, $this->request);
+        // The multiple delete and the export of selected records post the ticked rows (r[]).
+        $this->allowMethods($emailExport || $this->request->hasPost('r') || $this->request->hasPost('multidelete'));
         $table = $this->table();
         $object = $this->app->object;
+        $paging = \Varnisto\Paging::of($object, $this->app->pageSize());
+        $exportFormat = (string)$this->request->query('export');
+        $exports = !empty($object['export']['list']) ? \Varnisto\Export::offered($object,
+            isset($this->app->app['extensions']['PdfExport'])) : [];
         $fields = $table->fields(static fn(array $f) => !empty($f['list']));
         $keyFields = $table->keyFields();
 
@@ -38,21 +51,39 @@ final class ListPage extends Page
             $searchType = \Varnisto\Search::EXACT;
         }
         $sortField = null;
-        $sort = (string)$this->request->query('sort');
+        $sort = $paging->sortType() === 0 ? '' : (string)$this->request->query('sort');
         foreach ($fields as $field) {
             if (!empty($field['sortable']) && (string)$field['param'] === $sort) {
                 $sortField = $field;
             }
         }
         $direction = \strtoupper((string)$this->request->query('dir')) === 'DESC' ? 'DESC' : 'ASC';
-        $pageSize = $this->app->pageSize();
+        $pageSize = \Varnisto\Paging::limit($paging->pageSize($this->request));
         $pageNumber = $this->request->queryInt('page', 1, 1, \intdiv(PHP_INT_MAX, $pageSize));
+        if ($emailExport && \Varnisto\EmailExport::exportsAll($this->app)) {
+            [$pageSize, $pageNumber] = [\Varnisto\EmailExport::MAX_ROWS, 1];
+        }
         $aggregateFields = \array_values(\array_filter($fields, static fn(array $f) => ($f['aggregate'] ?? '') !== ''));
 
+        $options = (array)($object['options'] ?? []);
+        $panelFields = !empty($options['extendedSearch'])
+            ? \Varnisto\AdvancedSearch::fields($table, 'extendedSearch') : [];
+        $advancedFields = Table::union($panelFields, $this->pageFile('search') !== null
+            ? \Varnisto\AdvancedSearch::fields($table, 'advancedSearch') : []);
+        // Lookup fields searched through their options (no query until drawn or searched).
+        $panelFields = \Varnisto\Lookup\Search::withOptions($this->app, $panelFields);
+        $advancedFields = \Varnisto\Lookup\Search::withOptions($this->app, $advancedFields);
         $masterDetail = \Varnisto\MasterDetail::of($this->app);
         $master = $masterDetail->listFilter($this->request);
         try {
             [$where, $values] = self::quickSearch($this->app, $table, $search, $searchFields, $searchType);
+            // The advanced search page's and the search panel's conditions.
+            [$advancedWhere, $advancedValues, $advancedState] = \Varnisto\AdvancedSearch::where($table,
+                $advancedFields, $this->request);
+            if ($advancedWhere !== '') {
+                $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . $advancedWhere;
+                $values = \array_merge($values, $advancedValues);
+            }
             $filter = \Varnisto\Events::of($this->app)->listFilter();
             if ($filter !== '') {
                 $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . '(' . $filter . ')';
@@ -71,7 +102,8 @@ final class ListPage extends Page
             $rows = null;
             $totals = [];
             // A table that requires a search lists no rows (and runs no query) until one is given.
-            $waitsForSearch = $searchFields && $search === '' && !empty($object['options']['showBlankListPage']);
+            $waitsForSearch = ($searchFields || $advancedFields) && $search === '' && $advancedWhere === ''
+                && !empty($object['options']['showBlankListPage']);
             if ($waitsForSearch) {
                 [$rows, $total, $pageNumber] = [[], 0, 1];
             } elseif (!$aggregateFields) {
@@ -113,8 +145,33 @@ final class ListPage extends Page
         $state = ['q' => $search, 'qt' => isset($searchTypes[$askedType]) && $search !== '' ? $askedType : '',
             'sort' => $sortField ? (string)$sortField['param'] : '',
             'dir' => $sortField ? $direction : '', 'page' => $pageNumber > 1 ? (string)$pageNumber : '']
-            + ($master[3] ?? []);
+            + ($master[3] ?? []) + $advancedState;
+        if ($this->request->isPost() && $this->request->post('multidelete') !== null) {
+            $this->requireToken();
+            $this->deleteSelected($table, $paging, $state);
+            return;
+        }
+        if (\in_array($exportFormat, $exports, true)) {
+            $this->exportRows($table, $exportFormat, $fields, $rows, $where, $values, $orderBy);
+            return;
+        }
+        if ($emailExport) {
+            \Varnisto\EmailExport::answer($this->app, $this->request, $this->session(), ['fields' => $fields,
+                'rows' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows), 'state' => $state,
+                'dialect' => $table->db()->dialect(), 'listFile' => $this->pageFile('list') ?? ''],
+                fn(string $view, array $variables, ?array $alert) => $this->render($view, $variables,
+                    $this->objectCaption(), [$this->objectCrumb(), ['Email', null]], 200, $alert),
+                fn(string $url, string $flash) => $this->redirect($url, $flash));
+            return;
+        }
+        if ($grid !== null) {
+            (new GridPage($this->app, $this->request))->show($grid, $rows);
+            return;
+        }
         $this->render('list', [
+            'emailExport' => \Varnisto\EmailExport::enabled($this->app) ? ['action' => \Varnisto\Html::url(
+                $this->pageFile('list') ?? '', \Varnisto\EmailExport::query($state)),
+                'token' => $this->session()->existingToken()] : null,
             'fields' => $fields,
             'rows' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows),
             'keys' => \array_map([$this, 'keyParameters'], $rows),
@@ -124,9 +181,38 @@ final class ListPage extends Page
             'listFile' => $this->pageFile('list') ?? '',
             'state' => $state,
             'searchable' => (bool)$searchFields,
+            'searchPanel' => $panelFields ? ['fields' => $panelFields, 'values' => $advancedState,
+                'perRow' => (int)($options['extSearchFieldsPerRow'] ?? 1), 'searchFile' => $this->pageFile('search')]
+                : null,
+            'searchFile' => $this->pageFile('search'),
+            'importFile' => !empty($options['import']) ? $this->pageFile('import') : null,
+            'updateFile' => !empty($options['multiUpdate']) && $keyFields ? $this->pageFile('update') : null,
+            'rowNumbers' => !empty($options['displayRowCount']),
+            'modalSearch' => !empty($options['modalSearch']),
+            'searchTypeKey' => (string)\array_search($searchType, $searchTypes, true),
+            'inline' => \Varnisto\InlineRows::of($this->app, $table, $this->request, $rows,
+                \array_map([$this, 'keyParameters'], $rows), fn() => $this->session()->token()),
+            'gridLinks' => ['add' => !empty($options['gridAdd']) && !empty($object['add']),
+                'edit' => !empty($options['gridEdit']) && $keyFields && $this->pageFile('edit') !== null],
+            'inlineLinks' => ['add' => !empty($options['inlineAdd']), 'copy' => !empty($options['inlineCopy']),
+                'edit' => !empty($options['inlineEdit'])],
+            'modalLinks' => ['view' => !empty($options['modalView']), 'add' => !empty($options['modalAdd']),
+                'edit' => !empty($options['modalEdit'])],
             'highlight' => !empty($object['options']['searchHighlight'])
                 ? \Varnisto\Search::words($search, $searchType) : [],
-            'sortField' => $shownSort,
+            'sortField' => $paging->sortType() === 0 ? null : $shownSort,
+            'paging' => [
+                'sortType' => $paging->sortType(),
+                'sizes' => $paging->sizes(),
+                'size' => $paging->pageSize($this->request),
+                'top' => (bool)$paging->option('topPager'),
+                'bottom' => (bool)$paging->option('bottomPager'),
+                'items' => $paging->pagerItems($pageNumber, $pageCount),
+                'multiDelete' => $paging->option('multiDelete') && $keyFields && $deleteFile !== null,
+            ],
+            'exports' => $exports,
+            'exportSelected' => $exports && \Varnisto\Export::type($object, (bool)$keyFields) === 'SELECTED',
+            'selectionToken' => ($paging->option('multiDelete') && $keyFields) ? $this->session()->token() : null,
             'direction' => $shownDirection,
             'pageNumber' => $pageNumber,
             'pageCount' => $pageCount,
@@ -145,6 +231,64 @@ final class ListPage extends Page
             // script fetches the delete page's form), so that a list creates no session.
             'token' => $deleteFile !== null ? $this->session()->existingToken() : null,
         ], $this->objectCaption(), [[$this->objectCaption(), null]]);
+    }
+
+    /** The export of all rows found, the page shown or the ticked records (Export.php). */
+    private function exportRows(Table $table, string $format, array $fields, array $pageRows, string $where,
+        array $values, string $orderBy): void
+    {
+        $type = \Varnisto\Export::type($this->app->object, (bool)$table->keyFields());
+        try {
+            if ($type === 'SELECTED') {
+                $rows = [];
+                foreach (\Varnisto\Export::selectedKeys($table, (array)$this->request->postList('r')) as $key) {
+                    $row = $table->find(Table::union($fields, $table->keyFields()), $key);
+                    if ($row !== null) {
+                        $rows[] = $row;
+                    }
+                }
+            } elseif ($type === 'ALL') {
+                $rows = $table->select(Table::union($fields, $table->keyFields()), $where, $values, $orderBy,
+                    \Varnisto\Paging::ALL_ROWS, 0);
+            } else {
+                $rows = $pageRows;
+            }
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            throw new HttpError(500, HttpError::READ);
+        }
+        $caption = $this->objectCaption();
+        $bytes = \Varnisto\Export::render($format === 'print' ? 'html' : $format, $fields, $rows, $caption,
+            (string)$this->app->object['name']);
+        \header('Content-Type: ' . \Varnisto\Export::contentType($format === 'print' ? 'html' : $format));
+        if ($format !== 'print') {
+            \header('Content-Disposition: attachment; filename="' .
+                \Varnisto\Export::fileName((string)$this->app->object['name'], $format) . '"');
+        }
+        echo $bytes;
+    }
+
+    /** The multiple delete: every ticked record in one transaction, or none. */
+    private function deleteSelected(Table $table, \Varnisto\Paging $paging, array $state): void
+    {
+        if (!$paging->option('multiDelete') || $this->pageFile('delete') === null) {
+            throw new HttpError(403, HttpError::FORBIDDEN);
+        }
+        $listUrl = \Varnisto\Html::url($this->pageFile('list') ?? '', \array_filter($state, 'strlen'));
+        try {
+            $keys = \Varnisto\Export::selectedKeys($table, (array)$this->request->postList('r'));
+            $count = \Varnisto\Paging::deleteRows($table, $keys);
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            $this->session()->flash('danger', \Varnisto\Language::current()->phrase('RecordNotDeleted'));
+            \header('Location: ' . $listUrl, true, 303);
+            return;
+        } catch (\RuntimeException $e) {
+            $this->session()->flash('danger', \Varnisto\Language::current()->phrase('RecordNotDeleted'));
+            \header('Location: ' . $listUrl, true, 303);
+            return;
+        }
+        $this->redirect($listUrl, \Varnisto\Language::current()->phrase('RecordsDeleted', (string)$count));
     }
 
     /**

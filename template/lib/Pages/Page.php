@@ -43,6 +43,14 @@ abstract class Page
                 return new DeletePage($app, $request);
             case 'index':
                 return new IndexPage($app, $request);
+            case 'search':
+                return new SearchPage($app, $request);
+            case 'update':
+                return new UpdatePage($app, $request);
+            case 'import':
+                return new ImportPage($app, $request);
+            case 'custom':
+                return new CustomPage($app, $request);
         }
         throw new \LogicException('Unknown page kind: ' . $app->kind);
     }

@@ -81,6 +81,47 @@
     }
 
     // The first invalid field of a re-shown form gets the focus.
+    // A list's Email button opens the export's modal; as with the delete modal, a missing token
+    // is taken from the export's own form page. Without Bootstrap the button stays a link to it.
+    function openEmailModal(event) {
+        var button = event.target.closest('[data-varnisto-email]');
+        var modal = document.getElementById('varnisto-email-modal');
+        var $ = window.jQuery;
+        if (!button || !modal || !$ || !$.fn || !$.fn.modal) {
+            return;
+        }
+        var token = modal.querySelector('input[name="token"]');
+        if (!token || (!token.value && !window.fetch)) {
+            return;
+        }
+        event.preventDefault();
+        var show = function () {
+            $(modal).one('shown.bs.modal', function () {
+                modal.querySelector('input[name="recipient"]').focus();
+            }).modal('show');
+        };
+        if (token.value) {
+            show();
+            return;
+        }
+        window.fetch(button.getAttribute('href'), { credentials: 'same-origin', headers: { Accept: 'text/html' } })
+            .then(function (response) {
+                return response.ok ? response.text() : Promise.reject(new Error(String(response.status)));
+            })
+            .then(function (html) {
+                var page = new window.DOMParser().parseFromString(html, 'text/html');
+                var input = page.querySelector('form.varnisto-email input[name="token"]');
+                if (!input || !input.value) {
+                    throw new Error('The export page has no token');
+                }
+                token.value = input.value;
+                show();
+            })
+            .catch(function () {
+                window.location.href = button.getAttribute('href');
+            });
+    }
+
     function focusFirstInvalid() {
         var invalid = document.querySelector('.varnisto-form .is-invalid');
         if (invalid && typeof invalid.focus === 'function') {
@@ -429,12 +470,98 @@
             }, function () {});
     }
 
+    // A link marked data-varnisto-modal (modal view, add, edit and search) shows its page's card
+    // in a Bootstrap modal instead of leaving the list; the card's form posts as on its own page.
+    // Without Bootstrap's modal, or when the page cannot be fetched, the link is followed.
+    function openPageModal(event) {
+        var $ = window.jQuery;
+        var link = event.target.closest('a[data-varnisto-modal]');
+        if (!link || !$ || !$.fn || !$.fn.modal || !window.fetch || event.ctrlKey || event.metaKey) {
+            return;
+        }
+        event.preventDefault();
+        window.fetch(link.href, { credentials: 'same-origin', headers: { Accept: 'text/html' } })
+            .then(function (response) {
+                if (!response.ok) {
+                    throw new Error('The page answered ' + response.status);
+                }
+                return response.text();
+            })
+            .then(function (html) {
+                var page = new window.DOMParser().parseFromString(html, 'text/html');
+                var card = page.querySelector('section.content .card');
+                if (!card) {
+                    throw new Error('The page has no card');
+                }
+                var modal = document.getElementById('varnisto-page-modal');
+                if (!modal) {
+                    modal = document.createElement('div');
+                    modal.id = 'varnisto-page-modal';
+                    modal.className = 'modal fade';
+                    modal.setAttribute('tabindex', '-1');
+                    modal.setAttribute('role', 'dialog');
+                    modal.innerHTML = '<div class="modal-dialog modal-lg" role="document"><div class="modal-content">' +
+                        '<div class="modal-header"><h5 class="modal-title"></h5><button type="button" class="close" ' +
+                        'data-dismiss="modal"><span aria-hidden="true">&times;</span></button></div>' +
+                        '<div class="modal-body p-0"></div></div></div>';
+                    document.body.appendChild(modal);
+                }
+                var title = page.querySelector('section.content-header h1');
+                modal.querySelector('.modal-title').textContent = title ? title.textContent : '';
+                var body = modal.querySelector('.modal-body');
+                body.textContent = '';
+                card.classList.add('mb-0');
+                body.appendChild(document.importNode(card, true));
+                $(modal).modal('show');
+                startPickers();
+            })
+            .catch(function () {
+                window.location.href = link.href;
+            });
+    }
+
+    // The list's page-size selector (views/pager.php) reloads the list with the chosen size.
+    function choosePageSize(event) {
+        var select = event.target;
+        if (select && select.matches && select.matches('select[data-varnisto-page-size]') && select.form) {
+            select.form.submit();
+        }
+    }
+
+    // A multi-page form (views/form_pages.php) opens the page of the first field the server or
+    // the browser refused, so that its message shows.
+    function openInvalidPage(field) {
+        var pane = field && field.closest ? field.closest('.varnisto-form-page') : null;
+        if (!pane || !pane.id) return;
+        var tab = document.querySelector('[data-varnisto-page-tab="' + pane.id + '"]');
+        if (tab && window.jQuery) {
+            if (tab.getAttribute('data-toggle') === 'collapse') window.jQuery(pane).collapse('show');
+            else window.jQuery(tab).tab('show');
+        }
+    }
+
+    function openRefusedPage() {
+        var invalid = document.querySelector('.varnisto-form-pages .is-invalid');
+        if (invalid) openInvalidPage(invalid);
+    }
+
+    document.addEventListener('invalid', function (event) {
+        openInvalidPage(event.target);
+    }, true);
+    if (document.readyState === 'loading') {
+        document.addEventListener('DOMContentLoaded', openRefusedPage);
+    } else {
+        openRefusedPage();
+    }
+    document.addEventListener('change', choosePageSize);
+    document.addEventListener('click', openPageModal);
     document.addEventListener('change', reloadChildren);
     document.addEventListener('change', autoFill);
     document.addEventListener('input', typeAhead);
     document.addEventListener('click', addOption);
     document.addEventListener('click', editDetailRows);
     document.addEventListener('click', openDeleteModal);
+    document.addEventListener('click', openEmailModal);
     if (document.readyState === 'loading') {
         document.addEventListener('DOMContentLoaded', ready);
     } else {

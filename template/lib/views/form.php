@@ -9,7 +9,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <?php foreach ($key as $name => $value): ?>
 <input type="hidden" name="<?= $this->e($name) ?>" value="<?= $this->e($value) ?>">
 <?php endforeach; ?>
-<?php foreach ($controls as $control): ?>
+<?php if (!empty($pages)): ?>
+<?= $this->partial('form_pages', ['pages' => $pages, 'controls' => $controls]) ?>
+<?php endif; ?>
+<?php foreach (empty($pages) ? $controls : [] as $control): ?>
 <?php if ($control['hidden']): ?>
 <?= $control['html'] ?>
 <?php else: ?>

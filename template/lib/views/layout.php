@@ -12,8 +12,11 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <!DOCTYPE html>
 <html lang="<?= $this->e($this->language()->id()) ?>" dir="<?= $direction ?>">
 <head>
-<meta charset="utf-8">
+<meta charset="<?= $this->e(\Varnisto\Charset::current()) ?>">
 <meta name="viewport" content="width=device-width, initial-scale=1">
+<?php if (($base ?? '') !== ''): ?>
+<base href="<?= $this->e($base) ?>">
+<?php endif; ?>
 <title><?= $this->e($title) ?></title>
 <?php foreach (\array_merge((array)$app['styles'], \Varnisto\GlobalAssets::stylesheets($app)) as $sheet): ?>
 <link rel="stylesheet" href="<?= $this->e($sheet) ?>">

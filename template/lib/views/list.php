@@ -23,24 +23,90 @@ foreach ($actions as $action => $file) {
 $namedByFirst = $fields && ($fields[0]['kind'] ?? '') !== 'bool';
 $details ??= [];
 $highlight ??= [];
+$rowNumbers ??= false;
+$updateFile ??= null;
+$extraColumns = ($rowNumbers ? 1 : 0) + ($updateFile !== null ? 1 : 0);
+$inline ??= null;
+$inlineLinks ??= [];
+$modalLinks ??= [];
+$modal = fn(string $kind) => !empty($modalLinks[$kind]) ? ' data-varnisto-modal="' . $kind . '"' : '';
+// An inline row: the form view's controls in the cells of the list's fields, Save and Cancel.
+$inlineRow = function () use ($inline, $fields, $hasActions, &$extraColumns, $link): string {
+    $cells = $extraColumns ? '<td colspan="' . $extraColumns . '"></td>' : '';
+    $buttons = '<button type="submit" class="btn btn-sm btn-primary">' . $this->e($this->p('Save')) . '</button> ' .
+        '<a class="btn btn-sm btn-outline-secondary" href="' . $this->e($link(['inline' => ''])) . '">' .
+        $this->e($this->p('Cancel')) . '</a>';
+    $cells .= $hasActions ? '<td class="varnisto-actions text-nowrap">' . $buttons . '</td>' : '';
+    foreach ($fields as $field) {
+        $control = $inline['controls'][$field['name']] ?? null;
+        $cells .= '<td>' . ($control !== null ? (string)$control : '') . '</td>';
+    }
+    return '<tr class="varnisto-inline-row table-active">' . $cells . ($hasActions ? '' : '<td>' . $buttons . '</td>') . '</tr>';
+};
 $hasActions = $hasActions || (bool)array_filter($details);
+// The paging module's options (Paging.php) and the export menu (Export.php).
+$paging ??= ['sortType' => 1, 'sizes' => [], 'size' => 0, 'top' => false, 'bottom' => true, 'items' => null,
+    'multiDelete' => false];
+$exports ??= [];
+$exportSelected ??= false;
+$selectionForm = $updateFile !== null ? 'varnisto-multi-update' : 'varnisto-selection';
+$selecting = $updateFile === null && ($paging['multiDelete'] || $exportSelected);
+$extraColumns += $selecting ? 1 : 0;
 ?>
 <?php if (!empty($masterCard)): ?>
 <?= $this->partial('master_card', $masterCard + ['dialect' => $dialect]) ?>
+<?php endif; ?>
+<?php if (!empty($searchPanel)): ?>
+<?= $this->partial('search_panel', $searchPanel + ['listFile' => $listFile, 'modalSearch' => !empty($modalSearch)]) ?>
+<?php endif; ?>
+<?php if ($updateFile !== null): ?>
+<form id="varnisto-multi-update" method="post" action="<?= $this->e($updateFile) ?>"></form>
+<?php endif; ?>
+<?php if ($selecting): ?>
+<form id="varnisto-selection" method="post" action="<?= $this->e($link([])) ?>"></form>
 <?php endif; ?>
 <div class="card">
 <div class="card-header">
 <div class="row">
 <div class="col-sm-6">
 <?php if ($addFile !== null): ?>
-<a class="btn btn-primary btn-sm" href="<?= $this->e($addFile) ?>"><?= $this->e($this->p('Add')) ?></a>
+<a class="btn btn-primary btn-sm" href="<?= $this->e(!empty($inlineLinks['add']) ? $link(['inline' => 'add']) : $addFile) ?>"<?= empty($inlineLinks['add']) ? $modal('add') : '' ?>><?= $this->e($this->p('Add')) ?></a>
 <?php endif; ?>
+<?php if (!empty($gridLinks['add'])): ?>
+<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($link(['grid' => 'add'])) ?>"><?= $this->e($this->t('Grid Add')) ?></a>
+<?php endif; ?>
+<?php if (!empty($gridLinks['edit']) && $rows): ?>
+<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($link(['grid' => 'edit'])) ?>"><?= $this->e($this->t('Grid Edit')) ?></a>
+<?php endif; ?>
+<?php if (!empty($importFile)): ?>
+<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($importFile) ?>"><?= $this->e($this->t('Import')) ?></a>
+<?php endif; ?>
+<?php if ($updateFile !== null && $rows): ?>
+<button type="submit" form="varnisto-multi-update" class="btn btn-outline-secondary btn-sm"><?= $this->e($this->t('Update selected')) ?></button>
+<?php endif; ?>
+<?php if (!empty($searchFile) && empty($searchPanel)): ?>
+<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($searchFile) ?>"<?= !empty($modalSearch) ? ' data-varnisto-modal="search"' : '' ?>><?= $this->e($this->t('Advanced search')) ?></a>
+<?php endif; ?>
+<?php if (!empty($emailExport)): ?>
+<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($emailExport['action']) ?>" data-varnisto-email><?= $this->e($this->p('EmailExport')) ?></a>
+<?php endif; ?>
+<?= $this->partial('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
+    'selectionForm' => $selectionForm, 'multiDelete' => $paging['multiDelete'] && $rows,
+    'token' => $selectionToken ?? '']) ?>
 </div>
 <div class="col-sm-6">
 <?php if ($searchable): ?>
 <form method="get" action="<?= $this->e($listFile) ?>" class="varnisto-search float-sm-right" role="search">
 <div class="input-group input-group-sm">
-<?php if (($state['qt'] ?? '') !== ''): ?><input type="hidden" name="qt" value="<?= $this->e($state['qt']) ?>"><?php endif; ?>
+<?php if (!empty($searchTypeKey)): ?>
+<div class="input-group-prepend">
+<select name="qt" class="custom-select custom-select-sm varnisto-search-type" aria-label="<?= $this->e($this->t('Search type')) ?>">
+<?php foreach (['OR' => 'Any word', 'AND' => 'All words', 'EXACT' => 'Exact phrase'] as $typeKey => $typeLabel): ?>
+<option value="<?= $typeKey ?>"<?= $typeKey === $searchTypeKey ? ' selected' : '' ?>><?= $this->e($this->t($typeLabel)) ?></option>
+<?php endforeach; ?>
+</select>
+</div>
+<?php elseif (($state['qt'] ?? '') !== ''): ?><input type="hidden" name="qt" value="<?= $this->e($state['qt']) ?>"><?php endif; ?>
 <input type="search" name="q" class="form-control" value="<?= $this->e($state['q']) ?>" placeholder="<?= $this->e($this->p('Search')) ?>" aria-label="<?= $this->e($this->p('Search')) ?>">
 <div class="input-group-append">
 <button type="submit" class="btn btn-default btn-outline-secondary"><?= $this->e($this->p('Search')) ?></button>
@@ -54,13 +120,24 @@ $hasActions = $hasActions || (bool)array_filter($details);
 </div>
 </div>
 </div>
+<?php if ($paging['top'] && $pageCount > 1): ?>
+<div class="card-header clearfix varnisto-pager-top"><?= $this->partial('pager', ['paging' => ['sizes' => []] + $paging, 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $listFile, 'state' => $state]) ?></div>
+<?php endif; ?>
 <div class="card-body table-responsive p-0">
+<?php if ($inline !== null): ?>
+<form method="post" action="<?= $this->e($inline['action']) ?>" class="varnisto-inline" novalidate>
+<?php foreach ($inline['hidden'] as $name => $value): ?>
+<input type="hidden" name="<?= $this->e($name) ?>" value="<?= $this->e($value) ?>">
+<?php endforeach; ?>
+<?php endif; ?>
 <table class="table table-sm table-striped table-hover varnisto-list">
 <thead>
 <tr>
+<?php if ($updateFile !== null || $selecting): ?><th class="varnisto-select"><span class="sr-only"><?= $this->e($this->t('Select')) ?></span></th><?php endif; ?>
+<?php if ($rowNumbers): ?><th class="varnisto-row-number">#</th><?php endif; ?>
 <?php if ($hasActions): ?><th class="varnisto-actions"><span class="sr-only"><?= $this->e($this->p('Actions')) ?></span></th><?php endif; ?>
 <?php foreach ($fields as $field): ?>
-<?php if (!empty($field['sortable'])):
+<?php if (!empty($field['sortable']) && $paging['sortType'] !== 0):
     $current = $sortField !== null && $sortField['name'] === $field['name'];
     $nextDirection = ($current && $direction === 'ASC') ? 'DESC' : 'ASC';
 ?>
@@ -76,13 +153,22 @@ $hasActions = $hasActions || (bool)array_filter($details);
 </tr>
 </thead>
 <tbody>
+<?php if ($inline !== null && $inline['index'] < 0): ?>
+<?= $inlineRow() ?>
+<?php endif; ?>
 <?php foreach ($rows as $i => $row):
+    if ($inline !== null && $inline['index'] === $i) {
+        echo $inlineRow();
+        continue;
+    }
     $shown = [];
     foreach ($fields as $field) {
         $shown[] = Display::value($field, $row[$field['name']] ?? null, $dialect);
     }
 ?>
 <tr>
+<?php if ($updateFile !== null || $selecting): ?><td class="varnisto-select"><input type="checkbox" name="r[]" form="<?= $selectionForm ?>" value="<?= $this->e(\Varnisto\Html::query($keys[$i])) ?>" aria-label="<?= $this->e($this->t('Select')) ?>"></td><?php endif; ?>
+<?php if ($rowNumbers): ?><td class="varnisto-row-number"><?= $this->e((string)($first + $i)) ?></td><?php endif; ?>
 <?php if ($hasActions):
     $keyQuery = $this->e(\Varnisto\Html::query($keys[$i]));
     $recordName = $namedByFirst ? (string)$shown[0] : '';
@@ -96,8 +182,11 @@ $hasActions = $hasActions || (bool)array_filter($details);
 <a class="btn btn-sm btn-outline-danger" href="<?= $keyQuery === '' ? $bare : $start . $keyQuery ?>"
  data-varnisto-delete="<?= $this->e(\Varnisto\Html::json($keys[$i])) ?>"
  data-varnisto-delete-name="<?= $this->e($recordName) ?>"><?= $actionLinks['delete'][2] ?></a>
+<?php elseif (($action === 'edit' || $action === 'copy') && !empty($inlineLinks[$action])): ?>
+<a class="btn btn-sm btn-outline-secondary varnisto-inline-<?= $action ?>" href="<?= $this->e($link(['inline' => $action] + $keys[$i])) ?>">
+<?= $label ?></a>
 <?php else: ?>
-<a class="btn btn-sm btn-outline-secondary" href="<?= $keyQuery === '' ? $bare : $start . $keyQuery ?>">
+<a class="btn btn-sm btn-outline-secondary" href="<?= $keyQuery === '' ? $bare : $start . $keyQuery ?>"<?= $modal($action) ?>>
 <?= $label ?></a>
 <?php endif; ?>
 <?php endforeach; ?>
@@ -113,6 +202,7 @@ $hasActions = $hasActions || (bool)array_filter($details);
 <?php if ($totals): ?>
 <tfoot>
 <tr>
+<?php if ($extraColumns): ?><td colspan="<?= $extraColumns ?>"></td><?php endif; ?>
 <?php if ($hasActions): ?><td></td><?php endif; ?>
 <?php foreach ($fields as $field): ?>
 <td><?php if (array_key_exists($field['name'], $totals)):
@@ -128,6 +218,9 @@ $hasActions = $hasActions || (bool)array_filter($details);
 </tfoot>
 <?php endif; ?>
 </table>
+<?php if ($inline !== null): ?>
+</form>
+<?php endif; ?>
 </div>
 <div class="card-footer clearfix">
 <?php if ($total === 0): ?>
@@ -135,31 +228,8 @@ $hasActions = $hasActions || (bool)array_filter($details);
 <?php else: ?>
 <span class="varnisto-range"><?= $this->e($this->p('RecordRange', (string)$first, (string)$last, (string)$total)) ?></span>
 <?php endif; ?>
-<?php if ($pageCount > 1):
-    $from = max(1, $pageNumber - 2);
-    $to = min($pageCount, $pageNumber + 2);
-    // The list's state without its page, once; a page's link adds its number last, as url() would.
-    $pageBase = $link(['page' => '']);
-    $pageJoin = strpos($pageBase, '?') === false ? '?page=' : '&page=';
-    $item = function (string $label, int $page, bool $enabled, bool $active = false) use ($pageBase,
-        $pageJoin): string {
-        $class = 'page-item' . ($active ? ' active' : '') . ($enabled ? '' : ' disabled');
-        $href = $page > 1 ? $pageBase . $pageJoin . $page : $pageBase;
-        return '<li class="' . $class . '"' . ($active ? ' aria-current="page"' : '') . '><a class="page-link" href="' .
-            $this->e($href) . '">' . $this->e($label) . '</a></li>';
-    };
-?>
-<nav aria-label="<?= $this->e($this->p('Pages')) ?>" class="float-right">
-<ul class="pagination pagination-sm m-0">
-<?= $item($this->p('First'), 1, $pageNumber > 1) ?>
-<?= $item($this->p('Previous'), max(1, $pageNumber - 1), $pageNumber > 1) ?>
-<?php for ($p = $from; $p <= $to; $p++): ?>
-<?= $item((string)$p, $p, true, $p === $pageNumber) ?>
-<?php endfor; ?>
-<?= $item($this->p('Next'), min($pageCount, $pageNumber + 1), $pageNumber < $pageCount) ?>
-<?= $item($this->p('Last'), $pageCount, $pageNumber < $pageCount) ?>
-</ul>
-</nav>
+<?php if ($paging['bottom'] || $paging['sizes']): ?>
+<?= $this->partial('pager', ['paging' => $paging + ['bottomOnly' => !$paging['bottom']], 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $listFile, 'state' => $state]) ?>
 <?php endif; ?>
 </div>
 </div>
@@ -184,4 +254,7 @@ $hasActions = $hasActions || (bool)array_filter($details);
 </form>
 </div>
 </div>
+<?php endif; ?>
+<?php if (!empty($emailExport)): ?>
+<?= $this->partial('email_export', ['modal' => true, 'action' => $emailExport['action'], 'token' => $emailExport['token'] ?? '', 'values' => ['recipient' => '', 'subject' => $caption, 'message' => '']]) ?>
 <?php endif; ?>

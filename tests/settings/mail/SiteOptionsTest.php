@@ -28,4 +28,30 @@ final class SiteOptionsTest extends TestCase
     {
         $this->assertSame($shown, SiteOptions::caption($captions, $language, $own));
     }
+
+    /**
+     * Catches a text of the descriptions that stays in the project's language: the site texts,
+     * a nested menu item, a page name, a choice label, the object and its field.
+     */
+    public function testLocalizeReachesEveryText(): void
+    {
+        $app = new \Varnisto\App();
+        $app->app = ['siteTitle' => 'Shop', 'siteTitles' => ['de-DE' => 'Laden'], 'footerText' => 'F',
+            'menu' => [['id' => 1, 'text' => 'Sales', 'children' => [['id' => 3, 'text' => 'Orders', 'children' => []]]],
+                ['id' => 4, 'text' => 'Other', 'children' => []]],
+            'menuCaptions' => [3 => ['de-DE' => 'Bestellungen'], 1 => ['fr-FR' => 'Ventes']]];
+        $app->object = ['name' => 'orders', 'captions' => ['de-DE' => 'Aufträge'],
+            'multiPage' => ['labels' => ['One', 'Two']], 'pageCaptions' => [2 => ['de-DE' => 'Zwei'], 5 => ['de-DE' => 'x']],
+            'fields' => [['name' => 'state', 'captions' => [], 'choices' => ['options' => [
+                ['value' => 'o', 'label' => 'Open'], ['value' => 'c', 'label' => 'Closed', 'captions' => ['de-DE' => 'Zu']]]]]]];
+        SiteOptions::localize($app, 'de-DE');
+        $this->assertSame('Laden', $app->app['siteTitle']);
+        $this->assertSame('F', $app->app['footerText']);
+        $this->assertSame(['Sales', 'Bestellungen', 'Other'], [$app->app['menu'][0]['text'],
+            $app->app['menu'][0]['children'][0]['text'], $app->app['menu'][1]['text']]);
+        $this->assertSame(['One', 'Zwei'], $app->object['multiPage']['labels']);
+        $this->assertSame('Aufträge', $app->object['caption']);
+        $this->assertSame('state', $app->object['fields'][0]['caption']);
+        $this->assertSame(['Open', 'Zu'], array_column($app->object['fields'][0]['choices']['options'], 'label'));
+    }
 }

@@ -1,0 +1,90 @@
+#include "platform/WebPreview.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <QWidget>
+
+#include <unistd.h>
+
+namespace WebPreview {
+
+void prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+bool isAllowedAddress(const QUrl &url, const QString &folder)
+{
+    if (url.scheme() == QLatin1String("data"))
+        return true;
+    if (!url.isLocalFile() || !url.host().isEmpty() || folder.isEmpty())
+        return false;
+    const QString inside = QDir::cleanPath(QFileInfo(url.toLocalFile()).absolutePath());
+    return inside == QDir::cleanPath(QDir(folder).absolutePath());
+}
+
+namespace {
+
+class TLocalOnly : public QWebEngineUrlRequestInterceptor
+{
+public:
+    TLocalOnly(QObject *parent, QString folder)
+        : QWebEngineUrlRequestInterceptor(parent), m_folder(std::move(folder))
+    {}
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override
+    {
+        if (!isAllowedAddress(info.requestUrl(), m_folder))
+            info.block(true);
+    }
+
+private:
+    QString m_folder;
+};
+
+} // namespace
+
+TWebPreviewBrowser::TWebPreviewBrowser(QWidget *parent, const QString &folder)
+{
+    auto *profile = new QWebEngineProfile; // no storage name: off the record
+    profile->setUrlRequestInterceptor(new TLocalOnly(profile, folder));
+    profile->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
+    m_view = new QWebEngineView(parent);
+    m_view->setObjectName(QStringLiteral("wbPreview"));
+    // The page is the view's child and goes with it; the profile must outlive its page.
+    m_view->setPage(new QWebEnginePage(profile, m_view));
+    QObject::connect(m_view, &QObject::destroyed, profile, &QObject::deleteLater);
+    m_view->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
+    auto *layout = qobject_cast<QBoxLayout *>(parent->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(m_view);
+    m_view->show();
+}
+
+QUrl TWebPreviewBrowser::currentUrl() const
+{
+    return m_view->url();
+}
+
+void TWebPreviewBrowser::navigate(const QUrl &url)
+{
+    m_view->setUrl(url);
+}
+
+void TWebPreviewBrowser::reloadBypassingCache()
+{
+    m_view->page()->triggerAction(QWebEnginePage::ReloadAndBypassCache);
+}
+
+} // namespace WebPreview

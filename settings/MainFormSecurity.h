@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/MainFormPart.h"
+#include "settings/frmUserLevel.h"
+
+class TDropDownComboBox;
+class TfrmAdvSecu;
+
+// TMainForm's share for the Security tab: the login mode, the hard-coded administrator, the
+// user table with its login name and password fields, "Remember me" and the "&Advanced"
+// command. The tab keeps no state: showing it reloads every control, each control writes its
+// property on every change (settings/MainFormSecurity.cpp, settings/MainFormAdvSecurity.cpp).
+class TMainFormSecurity : public TMainFormPart<TMainFormSecurity>
+{
+public:
+    void buildSecurityPage();
+
+    void TabSecurityShow();
+    void chkSecuHardCodeClick();
+    void chkSecuUseTblClick();
+    void EditSecuUserNameChange();
+    void EditSecuPwdChange();
+    void cbSecuTblPropertiesInitPopup();
+    void cbSecuTblPropertiesChange();
+    void cbSecuUserNameFieldPropertiesInitPopup();
+    void cbSecuUserNameFieldPropertiesChange();
+    void cbSecuPasswordFieldPropertiesInitPopup();
+    void cbSecuPasswordFieldPropertiesChange();
+    void chkAutoLoginPropertiesChange();
+    void UpdateAdvancedSecurityButton();
+    void btnUserLevelClick();
+    // Makes the field required when the database has the object and the object the field.
+    void MarkFieldRequired(const QString &tableName, const QString &fieldName);
+
+    // Loads the dialog from the model, runs it (or lets `answer` drive it; null: exec) and
+    // writes it back when it is accepted. True when it was.
+    bool runAdvancedSecurity(const std::function<bool(TfrmAdvSecu &)> &answer);
+    void writeAdvancedSecurity(TfrmAdvSecu &dialog);
+
+    // The long-lived "User Level" dialog that start-up creates.
+    TfrmUserLevel *frmUserLevel() const { return m_frmUserLevel; }
+    void setFrmUserLevel(TfrmUserLevel *dialog);
+
+    QCheckBox *chkSecuHardCode = nullptr;
+    QCheckBox *chkSecuUseTbl = nullptr;
+    QGroupBox *GpBxHdCode = nullptr;
+    QLineEdit *EditSecuUserName = nullptr;
+    QLineEdit *EditSecuPwd = nullptr;
+    QGroupBox *GpBxUseTbl = nullptr;
+    TDropDownComboBox *cbSecuTbl = nullptr;
+    TDropDownComboBox *cbSecuUserNameField = nullptr;
+    TDropDownComboBox *cbSecuPasswordField = nullptr;
+    QPushButton *btnUserLevel = nullptr;
+    QCheckBox *chkAutoLogin = nullptr;
+
+private:
+    bool securityProjectOpen() const;
+    void writeSecurityMode();
+    void fillFieldBox(TDropDownComboBox *box);
+    static void setComboText(QComboBox *box, const QString &text);
+
+    QPointer<TfrmUserLevel> m_frmUserLevel;
+};

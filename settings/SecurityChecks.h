@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The close checks of the Advanced Security dialog on what the dialog holds, without widgets.
+namespace Settings {
+
+struct TAdvSecuState
+{
+    QString userIdField, parentUserIdField, userLevelField; // empty: "(Disabled)"
+    int userIdFieldType = 0, parentUserIdFieldType = 0;     // ADO type codes
+    bool dynamicLevels = false;
+    QStringList dynamicNames; // the seven boxes, in the tab's order
+    // The permission table's "Table Name Field": -1 when the table is not found, -2 when the
+    // field is not there, else its size.
+    int tableNameFieldSize = -1;
+    QStringList userTableFields; // empty when the model does not find the user table
+    bool registrationFieldsChosen = true;
+    // The login option rows by name: "True"/"False" or text.
+    QHash<QString, QString> rows;
+};
+
+struct TAdvSecuFailure
+{
+    QString message;
+    QString control; // objectName of the control or login option row to focus
+    bool warning = false;
+};
+
+// Both string or both numeric ADO types.
+bool userIdTypesMatch(int userIdType, int parentType);
+
+// The first failing check in the dialog's order; nothing when all pass. Checks that ask the
+// user (the user table without a user ID field, the e-mail field not on the registration page)
+// are the caller's.
+std::optional<TAdvSecuFailure> advSecuCloseFailure(const TAdvSecuState &state);
+
+// The login option rows: name, caption, kind ('c' check box, 's' spin, 'f' field, 't' text).
+struct TLoginOptionRow
+{
+    const char *category;
+    const char *name;
+    const char *caption;
+    char kind;
+};
+const QList<TLoginOptionRow> &loginOptionRows();
+
+} // namespace Settings

@@ -1,0 +1,34 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\AdvancedSearch;
+use Varnisto\HttpError;
+
+/** The advanced search page: a condition for each of its fields, sent to the list by GET. */
+final class SearchPage extends Page
+{
+    public function handle(): void
+    {
+        $this->allowMethods(false);
+        $fields = \Varnisto\Lookup\Search::withOptions($this->app,
+            AdvancedSearch::fields($this->table(), 'advancedSearch'));
+        $listFile = $this->pageFile('list');
+        if (!$fields || $listFile === null) {
+            throw new HttpError(404, HttpError::NOT_FOUND);
+        }
+        $values = [];
+        foreach ($fields as $field) {
+            foreach (['z_', 'x_', 'y_'] as $prefix) {
+                $name = $prefix . $field['param'];
+                $value = $this->request->query($name);
+                if ($value !== null) {
+                    $values[$name] = $value;
+                }
+            }
+        }
+        $this->render('search', ['fields' => $fields, 'listFile' => $listFile, 'values' => $values],
+            $this->kindCaption('Advanced search'), [$this->objectCrumb(), ['Advanced search', null]]);
+    }
+}

@@ -1,0 +1,247 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * Logins and rights. meta/app.php "security" holds the mode ("Hard Code", "Use Table", "Both"),
+ * the user table (table, login, password, level, profile fields), the password options, the
+ * static levels or the dynamic level tables; meta/<object>.php "security" the object's masks by
+ * level ID and its Anonymous mask; config.php "security" the administrator's login name and a
+ * salted PBKDF2-SHA256 hash of the password (never the password itself).
+ *
+ * Every request of a secured application passes handle(): the login and logout pages are
+ * answered here, every other page is refused unless the user holds its right (Anonymous gets
+ * the login page, a signed-in user 403).
+ */
+final class Security
+{
+    public const ADD = 1;
+    public const DELETE = 2;
+    public const EDIT = 4;
+    public const LIST = 8;
+    public const VIEW = 32;
+    public const SEARCH = 64;
+    public const IMPORT = 128;
+    public const LOOKUP = 256;
+    public const ALL = 511;
+    public const ADMINISTRATOR = -1;
+    public const ANONYMOUS = -2;
+
+    /** The right each page kind needs. */
+    public const KIND_RIGHTS = [
+        'list' => self::LIST, 'view' => self::VIEW, 'add' => self::ADD, 'edit' => self::EDIT,
+        'delete' => self::DELETE, 'search' => self::SEARCH, 'import' => self::IMPORT,
+        'update' => self::EDIT, 'lookup' => self::LOOKUP,
+    ];
+
+    private const SESSION_USER = 'varnisto_user';
+    public const INVALID_LOGIN = 'Incorrect user name or password.';
+    public const LOCKED = 'The account is locked after too many failed logins. Please try again later.';
+    public const NO_RIGHT = 'You do not have the right to use this page.';
+
+    /** Masks of dynamic levels read this request, by level ID and object. */
+    private static array $dynamicMasks = [];
+
+    public static function enabled(array $app): bool
+    {
+        $mode = (string)($app['security']['mode'] ?? '');
+        return $mode !== '' && \strcasecmp($mode, 'None') !== 0;
+    }
+
+    /** Answers the login and logout pages, or refuses a page the user may not use. */
+    public static function handle(App $app, Request $request): bool
+    {
+        if ($app->kind === 'login' || $app->kind === 'logout') {
+            if (!self::enabled($app->app)) {
+                throw new HttpError(404, HttpError::NOT_FOUND);
+            }
+            $page = new Pages\LoginPage($app, $request);
+            $app->kind === 'login' ? $page->handle() : $page->logout();
+            return true;
+        }
+        if (!self::enabled($app->app) || !isset(self::KIND_RIGHTS[$app->kind])) {
+            return false;
+        }
+        $user = self::user(new Session($request));
+        if (self::allows($app, $user, self::KIND_RIGHTS[$app->kind])) {
+            return false;
+        }
+        if ($user === null) {
+            \header('Location: login.php?return=' . \rawurlencode(self::currentPage($request)), true, 303);
+            return true;
+        }
+        throw new HttpError(403, self::NO_RIGHT);
+    }
+
+    /** For endpoints outside the pages (lookup.php): throws unless the right is held. */
+    public static function requireRight(App $app, Request $request, int $right): void
+    {
+        if (!self::enabled($app->app)) {
+            return;
+        }
+        $user = self::user(new Session($request));
+        if (!self::allows($app, $user, $right)) {
+            throw new HttpError($user === null ? 401 : 403, self::NO_RIGHT);
+        }
+    }
+
+    /** The signed-in user (name, level, admin) or null for Anonymous. */
+    public static function user(Session $session): ?array
+    {
+        $user = $session->value(self::SESSION_USER);
+        return \is_array($user) ? $user : null;
+    }
+
+    public static function signIn(Session $session, array $user): void
+    {
+        // A new session id at login: an id planted before it is worth nothing after.
+        $session->renew();
+        $session->setValue(self::SESSION_USER, $user);
+    }
+
+    public static function signOut(Session $session): void
+    {
+        $session->setValue(self::SESSION_USER, null);
+        $session->renew();
+    }
+
+    public static function allows(App $app, ?array $user, int $right): bool
+    {
+        return (self::mask($app, $user) & $right) === $right;
+    }
+
+    /** The user's mask on the page's object. */
+    public static function mask(App $app, ?array $user): int
+    {
+        $object = (array)($app->object['security'] ?? []);
+        if ($user === null) {
+            return (int)($object['anonymous'] ?? 0);
+        }
+        if (!empty($user['admin'])) {
+            return self::ALL;
+        }
+        $level = $user['level'] ?? null;
+        if ($level === null || (string)($app->app['security']['userTable']['level'] ?? '') === '') {
+            return self::ALL;
+        }
+        $level = (int)$level;
+        if ($level === self::ADMINISTRATOR) {
+            return self::ALL;
+        }
+        if ($level === self::ANONYMOUS) {
+            return (int)($object['anonymous'] ?? 0);
+        }
+        $dynamic = $app->app['security']['dynamic'] ?? null;
+        if (\is_array($dynamic)) {
+            return self::dynamicMask($app, $dynamic, $level, (string)($object['name'] ?? ''));
+        }
+        return (int)(((array)($object['permissions'] ?? []))[$level] ?? 0);
+    }
+
+    /** A level's mask from the permission table; every row of the level read once a request. */
+    private static function dynamicMask(App $app, array $d, int $level, string $object): int
+    {
+        if (!isset(self::$dynamicMasks[$level])) {
+            $db = $app->connections()->get(Connections::MAIN);
+            $q = [$db->dialect(), 'quoteIdentifier'];
+            $rows = $db->query('SELECT ' . $q($d['nameField']) . ', ' . $q($d['maskField']) . ' FROM ' .
+                $q($d['table']) . ' WHERE ' . $q($d['levelField']) . ' = ?', [$level])->fetchAll(\PDO::FETCH_NUM);
+            self::$dynamicMasks[$level] = [];
+            foreach ($rows as [$name, $mask]) {
+                self::$dynamicMasks[$level][(string)$name] = (int)$mask;
+            }
+        }
+        return self::$dynamicMasks[$level][(string)($d['projectId'] ?? '') . $object] ?? 0;
+    }
+
+    /** Forgets what dynamic levels were read (between requests of a test). */
+    public static function reset(): void
+    {
+        self::$dynamicMasks = [];
+    }
+
+    // ---- passwords
+
+    /**
+     * Whether a typed password fits the stored one, and whether the stored value is to be
+     * replaced by a password_hash value (a legacy MD5 digest that matched).
+     *
+     * @return array{0: bool, 1: bool}
+     */
+    public static function passwordMatches(string $typed, string $stored, bool $hashed, bool $caseSensitive): array
+    {
+        if ($hashed) {
+            if (\preg_match('/^[0-9a-f]{32}$/i', $stored)) {
+                $ok = \hash_equals(\strtolower($stored), \md5($typed));
+                return [$ok, $ok];
+            }
+            return [$stored !== '' && \password_verify($typed, $stored), false];
+        }
+        if ($stored === '') {
+            return [false, false];
+        }
+        if ($caseSensitive) {
+            return [\hash_equals($stored, $typed), false];
+        }
+        return [\hash_equals(\mb_strtolower($stored), \mb_strtolower($typed)), false];
+    }
+
+    /** The administrator's password against "pbkdf2_sha256$iterations$salt$hash" (base64 parts). */
+    public static function adminPasswordMatches(string $typed, string $encoded): bool
+    {
+        $parts = \explode('$', $encoded);
+        if (\count($parts) !== 4 || $parts[0] !== 'pbkdf2_sha256' || !\ctype_digit($parts[1])) {
+            return false;
+        }
+        $salt = \base64_decode($parts[2], true);
+        $hash = \base64_decode($parts[3], true);
+        $iterations = (int)$parts[1];
+        if ($salt === false || $hash === false || $hash === '' || $iterations < 1) {
+            return false;
+        }
+        return \hash_equals($hash, \hash_pbkdf2('sha256', $typed, $salt, $iterations, \strlen($hash), true));
+    }
+
+    // ---- failed attempts (kept as JSON in the user's profile field)
+
+    /** Whether the profile's failures lock the account now. */
+    public static function isLocked(array $profile, array $options, int $now): bool
+    {
+        $max = (int)($options['maxRetry'] ?? 0);
+        if (empty($options['trackRetry']) || $max < 1) {
+            return false;
+        }
+        $window = \max(1, (int)($options['retryWindow'] ?? 0)) * 60;
+        $recent = \array_filter((array)($profile['failedLogins'] ?? []),
+            static fn($t) => \is_int($t) && $t > $now - $window);
+        return \count($recent) >= $max;
+    }
+
+    /** The profile after one more failure, keeping only those inside the window. */
+    public static function withFailure(array $profile, array $options, int $now): array
+    {
+        $window = \max(1, (int)($options['retryWindow'] ?? 0)) * 60;
+        $kept = \array_values(\array_filter((array)($profile['failedLogins'] ?? []),
+            static fn($t) => \is_int($t) && $t > $now - $window));
+        $kept[] = $now;
+        $profile['failedLogins'] = $kept;
+        return $profile;
+    }
+
+    /** The page to go back to after a login: a page of this application only. */
+    public static function safeReturn(?string $page): ?string
+    {
+        if ($page === null || !\preg_match('~^[A-Za-z0-9_.\-]+\.php(\?[A-Za-z0-9_.\-=&%+]*)?$~', $page)) {
+            return null;
+        }
+        return $page;
+    }
+
+    private static function currentPage(Request $request): string
+    {
+        $script = \basename((string)($_SERVER['SCRIPT_NAME'] ?? 'index.php'));
+        $query = (string)($_SERVER['QUERY_STRING'] ?? '');
+        return $script . ($query !== '' ? '?' . $query : '');
+    }
+}

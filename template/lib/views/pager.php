@@ -1,0 +1,39 @@
+<?php
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+// The list's paging section (Paging.php): the page-size selector and the Bootstrap pagination,
+// with numbers or previous and next only. Variables: paging, link, pageNumber, pageCount,
+// listFile, state.
+$sizes = (array)($paging['sizes'] ?? []);
+?>
+<?php if ($sizes): ?>
+<form method="get" action="<?= $this->e($listFile) ?>" class="form-inline d-inline-flex mr-2 varnisto-page-size">
+<?php foreach ($state as $name => $value):
+    if ($name === 'page' || $name === 'recperpage' || !is_string($value) || $value === '') {
+        continue;
+    } ?>
+<input type="hidden" name="<?= $this->e((string)$name) ?>" value="<?= $this->e($value) ?>">
+<?php endforeach; ?>
+<label class="mr-1 mb-0 small" for="varnisto-page-size"><?= $this->e($this->p('PageSize')) ?></label>
+<select id="varnisto-page-size" name="recperpage" class="custom-select custom-select-sm" data-varnisto-page-size>
+<?php foreach ($sizes as $size): ?>
+<option value="<?= (int)$size ?>"<?= (int)$size === (int)$paging['size'] ? ' selected' : '' ?>><?= $size <= 0 ? $this->e($this->p('AllRecords')) : (int)$size ?></option>
+<?php endforeach; ?>
+</select>
+<noscript><button type="submit" class="btn btn-sm btn-outline-secondary ml-1"><?= $this->e($this->p('Search')) ?></button></noscript>
+</form>
+<?php endif; ?>
+<?php if ($pageCount > 1 && empty($paging['bottomOnly'])):
+    $pageBase = $link(['page' => '']);
+    $pageJoin = strpos($pageBase, '?') === false ? '?page=' : '&page=';
+?>
+<nav aria-label="<?= $this->e($this->p('Pages')) ?>" class="float-right">
+<ul class="pagination pagination-sm m-0">
+<?php foreach ($paging['items'] as [$label, $page, $enabled, $active]):
+    $href = $page > 1 ? $pageBase . $pageJoin . $page : $pageBase;
+    $text = ctype_digit((string)$label) ? (string)$label : $this->p((string)$label);
+?>
+<li class="page-item<?= $active ? ' active' : '' ?><?= $enabled ? '' : ' disabled' ?>"<?= $active ? ' aria-current="page"' : '' ?>><a class="page-link" href="<?= $this->e($href) ?>"><?= $this->e($text) ?></a></li>
+<?php endforeach; ?>
+</ul>
+</nav>
+<?php endif; ?>

@@ -1,0 +1,119 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+use PHPUnit\Framework\TestCase;
+
+/**
+ * The lookup controls that post a list ("x_f[]"): a CHECKBOX over a lookup storing several
+ * values and one storing a single value, through the add and edit pages on the three databases.
+ */
+final class LookupListPostTest extends TestCase
+{
+    private array $cleanup = [];
+
+    protected function tearDown(): void
+    {
+        foreach (array_reverse($this->cleanup) as $step) {
+            $step();
+        }
+        $this->cleanup = [];
+    }
+
+    private function config(string $type): array
+    {
+        if ($type !== 'sqlite') {
+            return Databases::config($type, $this);
+        }
+        $file = sys_get_temp_dir() . '/varnisto-lookuplist-' . bin2hex(random_bytes(6)) . '.db';
+        $this->cleanup[] = static fn() => @unlink($file);
+        return ['type' => 'sqlite', 'dsn' => 'sqlite:' . $file, 'user' => null, 'password' => null, 'schemas' => []];
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testListPosts(string $type): void
+    {
+        $config = $this->config($type);
+        $db = new \Varnisto\Db(new \PDO($config['dsn'], $config['user'], $config['password']),
+            \Varnisto\Dialect::forType($type));
+        $d = $db->dialect();
+        $tags = Databases::tableName('lkl_tags');
+        $notes = Databases::tableName('lkl_notes');
+        [$qt, $qn] = [$d->quoteIdentifier($tags), $d->quoteIdentifier($notes)];
+        $db->query("DROP TABLE IF EXISTS $qn");
+        $db->query("DROP TABLE IF EXISTS $qt");
+        $db->query("CREATE TABLE $qt (id " . Databases::type($type, 'id') . ', name VARCHAR(20) NOT NULL)');
+        $db->query("CREATE TABLE $qn (id " . Databases::type($type, 'id') . ', tags VARCHAR(100), ' .
+            'owner INTEGER NOT NULL, title VARCHAR(20))');
+        $this->cleanup[] = static function () use ($db, $qt, $qn) {
+            $db->query("DROP TABLE $qn");
+            $db->query("DROP TABLE $qt");
+        };
+        $db->query("INSERT INTO $qt (name) VALUES ('red'), ('green'), ('blue')");
+
+        $lookup = static fn(bool $multiple) => ['table' => $tags, 'schema' => '', 'link' => 'id',
+            'linkKind' => 'int', 'display' => ['name'], 'order' => 'id', 'orderType' => 'ASC', 'distinct' => false,
+            'filter' => '', 'parents' => [], 'autoFill' => [], 'allowAdd' => false, 'sortSearch' => false,
+            'textSearch' => false, 'forceSelection' => false, 'modal' => false, 'multiple' => $multiple];
+        $app = AppFixture::create($config, [
+            'n' => ['name' => $notes, 'key' => ['id'], 'metaName' => 'n', 'fields' => [
+                ['name' => 'id', 'kind' => 'int', 'hasDefault' => true, 'autoIncrement' => true, 'readOnly' => true],
+                ['name' => 'tags', 'editTag' => 'CHECKBOX', 'nullable' => true, 'lookup' => $lookup(true)],
+                ['name' => 'owner', 'kind' => 'int', 'editTag' => 'CHECKBOX', 'nullable' => false,
+                    'lookup' => $lookup(false)],
+                ['name' => 'title', 'nullable' => true],
+            ]],
+        ]);
+        $this->cleanup[] = static fn() => $app->remove();
+        $server = new HttpServer($app->root);
+        $this->cleanup[] = static fn() => $server->stop();
+
+        $add = $server->get('nadd.php')['body'];
+        self::assertSame(1, preg_match('/name="token" value="([0-9a-f]{64})"/', $add, $m), $add);
+        $token = $m[1];
+        self::assertStringContainsString('name="x_tags[]" value="3"', $add);
+        $count = fn() => (int)$db->query("SELECT COUNT(*) FROM $qn")->fetchColumn();
+
+        // Several ticked values are stored joined, each once, in the order posted.
+        $saved = $server->post('nadd.php', ['token' => $token, 'x_tags' => ['3', '1', '3'], 'x_owner' => ['2'],
+            'x_title' => 'first']);
+        self::assertSame(303, $saved['status'], $saved['body']);
+        $row = $db->query("SELECT tags, owner FROM $qn")->fetch(\PDO::FETCH_NUM);
+        self::assertSame(['3,1', 2], [$row[0], (int)$row[1]]);
+        self::assertStringContainsString('blue, red', $server->get('nlist.php')['body']);
+
+        // Refused with the form shown again and nothing written: a value that is no option, two
+        // values for a single-value lookup, a value holding the separator, no owner at all.
+        $refusals = [
+            'not an option' => [['1', '99'], ['2'], 'Please choose one of the offered values.'],
+            'two for one' => [['1'], ['1', '2'], 'Please choose one of the offered values.'],
+            'separator' => [['1,2'], ['2'], 'Please choose one of the offered values.'],
+            'required' => [['1'], [], 'This field is required.'],
+        ];
+        foreach ($refusals as $what => [$tagList, $owner, $message]) {
+            $post = ['token' => $token, 'x_tags' => $tagList, 'x_title' => $what];
+            if ($owner) {
+                $post['x_owner'] = $owner;
+            }
+            $refused = $server->post('nadd.php', $post);
+            self::assertSame(200, $refused['status'], $what);
+            self::assertStringContainsString($message, $refused['body'], $what);
+        }
+        self::assertSame(1, $count());
+        // A single text where the control posts a list is a bad request.
+        self::assertSame(400, $server->post('nadd.php', ['token' => $token, 'x_tags' => '1', 'x_owner' => ['2']])
+            ['status']);
+        self::assertSame(1, $count());
+
+        // The edit form ticks the stored values; nothing ticked stores NULL.
+        $id = (int)$db->query("SELECT id FROM $qn")->fetchColumn();
+        $edit = $server->get('nedit.php?k_id=' . $id)['body'];
+        self::assertSame(1, preg_match('/name="x_tags\[\]" value="1" checked/', $edit), 'red ticked');
+        self::assertSame(0, preg_match('/name="x_tags\[\]" value="2" checked/', $edit), 'green not ticked');
+        self::assertSame(303, $server->post('nedit.php', ['token' => $token, 'k_id' => (string)$id,
+            'x_owner' => ['3']])['status']);
+        $row = $db->query("SELECT tags, owner FROM $qn")->fetch(\PDO::FETCH_NUM);
+        self::assertSame([null, 3], [$row[0], (int)$row[1]]);
+    }
+}

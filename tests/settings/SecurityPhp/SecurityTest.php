@@ -1,0 +1,150 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+use PHPUnit\Framework\TestCase;
+use Varnisto\App;
+use Varnisto\Security;
+
+/** Password checks, the administrator's PBKDF2 hash, lockout windows and the rights table. */
+final class SecurityTest extends TestCase
+{
+    public static function passwordCases(): array
+    {
+        $bcrypt = password_hash('Secret1', PASSWORD_DEFAULT);
+        return [
+            'hashed matches' => ['Secret1', $bcrypt, true, false, [true, false]],
+            'hashed wrong' => ['secret1', $bcrypt, true, false, [false, false]],
+            'legacy md5 matches and is replaced' => ['Secret1', md5('Secret1'), true, false, [true, true]],
+            'legacy md5 upper-case digest' => ['Secret1', strtoupper(md5('Secret1')), true, false, [true, true]],
+            'legacy md5 wrong' => ['secret1', md5('Secret1'), true, false, [false, false]],
+            'plain case-sensitive' => ['Secret1', 'Secret1', false, true, [true, false]],
+            'plain case-sensitive wrong case' => ['secret1', 'Secret1', false, true, [false, false]],
+            'plain ignoring case' => ['SECRET1', 'Secret1', false, false, [true, false]],
+            'plain empty stored never matches' => ['', '', false, false, [false, false]],
+            'hashed empty stored never matches' => ['', '', true, false, [false, false]],
+        ];
+    }
+
+    /** @dataProvider passwordCases */
+    public function testPasswordChecks(string $typed, string $stored, bool $hashed, bool $case, array $expected): void
+    {
+        $this->assertSame($expected, Security::passwordMatches($typed, $stored, $hashed, $case));
+    }
+
+    /** The generator's node code writes the hash; PHP must verify exactly that form. */
+    public function testAdministratorHashFromTheGenerator(): void
+    {
+        $module = dirname(__DIR__, 3) . '/template/node_modules/varnisto/security.js';
+        $command = 'node -e ' . escapeshellarg('process.stdout.write(require(' . json_encode($module) .
+            ').adminHash("pä\$s w0rd"))');
+        $hash = (string)shell_exec($command);
+        $this->assertMatchesRegularExpression('/^pbkdf2_sha256\$\d+\$[A-Za-z0-9+\/=]+\$[A-Za-z0-9+\/=]+$/', $hash);
+        $this->assertStringNotContainsString('w0rd', $hash);
+        $this->assertTrue(Security::adminPasswordMatches('pä$s w0rd', $hash));
+        $this->assertFalse(Security::adminPasswordMatches('pä$s w0rD', $hash));
+        foreach (['', 'plain', 'pbkdf2_sha256$x$a$b', 'md5$1$a$b', 'pbkdf2_sha256$0$YQ==$YQ=='] as $bad) {
+            $this->assertFalse(Security::adminPasswordMatches('plain', $bad), $bad);
+        }
+    }
+
+    public function testLockoutWindows(): void
+    {
+        $options = ['trackRetry' => true, 'maxRetry' => 3, 'retryWindow' => 10];
+        $now = 1_000_000;
+        $profile = [];
+        foreach ([1, 2] as $n) {
+            $profile = Security::withFailure($profile, $options, $now + $n);
+        }
+        $this->assertFalse(Security::isLocked($profile, $options, $now + 3));
+        $profile = Security::withFailure($profile, $options, $now + 3);
+        $this->assertTrue(Security::isLocked($profile, $options, $now + 4));
+        // Failures older than the window no longer count.
+        $this->assertFalse(Security::isLocked($profile, $options, $now + 600 + 2));
+        $this->assertFalse(Security::isLocked($profile, ['trackRetry' => false] + $options, $now + 4));
+        $this->assertCount(1, Security::withFailure($profile, $options, $now + 10_000)['failedLogins']);
+    }
+
+    public function testSafeReturnKeepsThisApplicationsPages(): void
+    {
+        $this->assertSame('orderslist.php?page=2', Security::safeReturn('orderslist.php?page=2'));
+        foreach (['https://evil.example/x.php', '//evil.example/a.php', '../x.php', 'a.php?x=<b>', '', null] as $bad) {
+            $this->assertNull(Security::safeReturn($bad));
+        }
+    }
+
+    private static function app(array $object, ?string $levelField = 'level', ?array $dynamic = null,
+        array $config = []): App
+    {
+        $app = new App();
+        $app->root = sys_get_temp_dir();
+        $app->kind = 'list';
+        $app->config = $config;
+        $app->pageOptions = [];
+        $app->app = ['security' => ['mode' => 'Both', 'userTable' => ['level' => (string)$levelField],
+            'dynamic' => $dynamic]];
+        $app->object = ['security' => $object];
+        return $app;
+    }
+
+    public function testRightsTable(): void
+    {
+        $orders = ['name' => 'orders', 'permissions' => [0 => Security::LIST | Security::VIEW,
+            1 => Security::LIST | Security::VIEW | Security::ADD | Security::EDIT], 'anonymous' => Security::LIST];
+        $cases = [
+            // user, right, expected
+            'anonymous list' => [null, Security::LIST, true],
+            'anonymous view' => [null, Security::VIEW, false],
+            'default view' => [['level' => 0], Security::VIEW, true],
+            'default edit' => [['level' => 0], Security::EDIT, false],
+            'sales edit' => [['level' => 1], Security::EDIT, true],
+            'sales delete' => [['level' => 1], Security::DELETE, false],
+            'unknown level has nothing' => [['level' => 7], Security::LIST, false],
+            'level -2 is anonymous' => [['level' => -2], Security::VIEW, false],
+            'level -1 has all' => [['level' => -1], Security::DELETE, true],
+            'hard-coded administrator' => [['admin' => true, 'level' => -1], Security::IMPORT, true],
+        ];
+        foreach ($cases as $name => [$user, $right, $expected]) {
+            $this->assertSame($expected, Security::allows(self::app($orders), $user, $right), $name);
+        }
+        // Without a level field every signed-in user has every right; Anonymous keeps its mask.
+        $this->assertTrue(Security::allows(self::app($orders, ''), ['level' => 0], Security::DELETE));
+        $this->assertFalse(Security::allows(self::app($orders, ''), null, Security::DELETE));
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testDynamicLevelsReadThePermissionTable(string $type): void
+    {
+        $config = Databases::config($type, $this);
+        if ($type === 'sqlite') {
+            $config['dsn'] = 'sqlite:' . sys_get_temp_dir() . '/varnisto-sec-' . bin2hex(random_bytes(4)) . '.db';
+        }
+        $db = new \Varnisto\Db(new \PDO($config['dsn'], $config['user'], $config['password']),
+            \Varnisto\Dialect::forType($type));
+        $table = Databases::tableName('sec_perms');
+        $q = [$db->dialect(), 'quoteIdentifier'];
+        $db->pdo()->exec('DROP TABLE IF EXISTS ' . $q($table));
+        $db->pdo()->exec('CREATE TABLE ' . $q($table) . ' (lvl INTEGER, tname VARCHAR(80), perm INTEGER)');
+        try {
+            $id = '{11111111-2222-3333-4444-555555555555}';
+            $insert = $db->pdo()->prepare('INSERT INTO ' . $q($table) . ' VALUES (?, ?, ?)');
+            $insert->execute([1, $id . 'orders', Security::LIST | Security::EDIT]);
+            $insert->execute([1, $id . 'products', Security::LIST]);
+            $insert->execute([0, $id . 'orders', Security::LIST]);
+            $dynamic = ['table' => $table, 'nameField' => 'tname', 'levelField' => 'lvl', 'maskField' => 'perm',
+                'projectId' => $id];
+            $app = self::app(['name' => 'orders', 'permissions' => [1 => 0], 'anonymous' => 0], 'level',
+                $dynamic, ['type' => $type, 'dsn' => $config['dsn'], 'user' => $config['user'],
+                    'password' => $config['password'], 'schemas' => []]);
+            Security::reset();
+            $this->assertTrue(Security::allows($app, ['level' => 1], Security::EDIT));
+            $this->assertFalse(Security::allows($app, ['level' => 0], Security::EDIT));
+            $this->assertTrue(Security::allows($app, ['level' => 0], Security::LIST));
+            $this->assertFalse(Security::allows($app, ['level' => 3], Security::LIST));
+        } finally {
+            $db->pdo()->exec('DROP TABLE ' . $q($table));
+            Security::reset();
+        }
+    }
+}

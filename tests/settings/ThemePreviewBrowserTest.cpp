@@ -1,0 +1,185 @@
+// The theme preview in the real web view, under an X server (xvfb-run): the page loads, a theme
+// change reaches the page's computed style once the timer fired, and a user sheet's remote
+// url() is refused before it leaves the program. With VARNISTO_SCREENS_DIR set, it keeps
+// pictures of the preview on "Silver", after a colour change and after "Compile styles".
+#include "app/MainForm.h"
+
+#include "app/MessageService.h"
+#include "platform/CodeEditor.h"
+#include "platform/SettingsStore.h"
+#include "platform/WebPreview.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString g_base;
+
+QString screens()
+{
+    return qEnvironmentVariable("VARNISTO_SCREENS_DIR");
+}
+
+void saveScreen(QWidget &widget, const QString &name)
+{
+    if (screens().isEmpty())
+        return;
+    QTest::qWait(300);
+    widget.grab().save(QDir(screens()).filePath(name));
+}
+
+QString evaluate(QWebEngineView *view, const QString &script)
+{
+    // The answer may come after the wait gave up: it lands in state of its own.
+    auto answer = std::make_shared<std::pair<bool, QString>>();
+    view->page()->runJavaScript(script, [answer](const QVariant &value) {
+        *answer = {true, value.toString()};
+    });
+    if (!QTest::qWaitFor([&] { return answer->first; }, 10000))
+        return QStringLiteral("(no answer)");
+    return answer->second;
+}
+
+void writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text.toUtf8());
+}
+
+QString bodyBackground(QWebEngineView *view)
+{
+    return evaluate(view, QStringLiteral("getComputedStyle(document.body).backgroundColor"));
+}
+
+} // namespace
+
+TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
+{
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                          QStringLiteral("GitPath"), g_base);
+    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
+        return new WebPreview::TWebPreviewBrowser(panel, folder);
+    });
+    QTemporaryDir folder;
+    TMainForm form;
+    const QString database = folder.filePath(QStringLiteral("browser.db"));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("b"));
+        db.setDatabaseName(database);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("b"));
+    form.ROOT()->NewProject(QStringLiteral("browser"));
+    form.SetPROJECT(form.ROOT()->Project());
+    KTVConnectValues values;
+    values.dbName = QStringLiteral("browser.db");
+    values.dbType = QStringLiteral("SQLITE");
+    values.dbPhyPath = database;
+    values.dbConnectMethod = QStringLiteral("DIRECT");
+    form.ROOT()->Connect(values);
+    form.cbTheme->setCurrentIndex(form.cbTheme->findText(QStringLiteral("Silver")));
+    form.cbThemeChange();
+
+    // A loopback server that counts every connection made to it.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->close();
+        }
+    });
+    const QString sheet = folder.filePath(QStringLiteral("remote.css"));
+    writeFile(sheet, QStringLiteral(
+                         ".content-header { background-image: url(http://127.0.0.1:%1/x.png); }")
+                         .arg(server.serverPort()));
+    form.PROJECT()->SetUserStyleSheetFile(sheet);
+
+    form.resize(1400, 900);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.dxBarBtnHTMLClick();
+    form.pcHTML->setCurrentWidget(form.TabTheme);
+    auto *browser = dynamic_cast<WebPreview::TWebPreviewBrowser *>(form.previewBrowser());
+    ASSERT_NE(browser, nullptr) << "the web view was not made when the HTML page showed";
+    form.RestartPreviewTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->currentUrl().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return bodyBackground(browser->view()) == QLatin1String("rgb(244, 246, 249)"); },
+        20000))
+        << bodyBackground(browser->view()).toStdString(); // Silver's #f4f6f9
+    // The inline AdminLTE sheet, the compiled sheet and the user sheet.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(browser->view(), QStringLiteral("document.styleSheets.length")) ==
+                   QLatin1String("3");
+        },
+        10000));
+    saveScreen(form, QStringLiteral("preview-silver.png"));
+
+    form.SetThemeRowValue(QStringLiteral("ThemeBodyBgColor"), QStringLiteral("#336699"));
+    form.RestartPreviewTimer();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return bodyBackground(browser->view()) == QLatin1String("rgb(51, 102, 153)"); },
+        20000))
+        << bodyBackground(browser->view()).toStdString();
+    saveScreen(form, QStringLiteral("preview-colour.png"));
+
+    form.pcHTML->setCurrentWidget(form.pcHTML->findChild<QWidget *>(QStringLiteral("TabStyles")));
+    form.pcStyles->setCurrentWidget(form.mmUserStyles);
+    form.mmUserStyles->setText(QStringLiteral(".card { border: 4px solid #ff8800; }"));
+    form.btnCompileUserStylesClick();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return evaluate(browser->view(),
+                            QStringLiteral("getComputedStyle(document.querySelectorAll('.card')[1])"
+                                           ".borderLeftColor")) ==
+                   QLatin1String("rgb(255, 136, 0)");
+        },
+        20000));
+    EXPECT_EQ(form.pcStyles->currentWidget(), form.mmStyles);
+    saveScreen(form, QStringLiteral("preview-compiled.png"));
+    QTest::qWait(500);
+    EXPECT_EQ(connections, 0) << "the preview reached the loopback server";
+}
+
+// The preview's own main: the test environment's folders, and the platform xvfb-run gives.
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    const QByteArray root = home.path().toUtf8();
+    for (const char *sub : {"config", "data", "cache", "runtime", "tmp"})
+        QDir(home.path()).mkpath(QString::fromLatin1(sub));
+    setenv("HOME", root.constData(), 1);
+    setenv("XDG_CONFIG_HOME", (root + "/config").constData(), 1);
+    setenv("XDG_DATA_HOME", (root + "/data").constData(), 1);
+    setenv("XDG_CACHE_HOME", (root + "/cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
+    setenv("TMPDIR", (root + "/tmp").constData(), 1);
+    chmod((root + "/runtime").constData(), 0700);
+    g_base = QStringLiteral(VARNISTO_BASE_FOLDER);
+    WebPreview::prepareApplication();
+    QApplication application(argc, argv);
+    MessageService::setTestMode(true);
+    TSettingsStore::setProgramFile(home.path() + QStringLiteral("/config/Varnisto/17.0.ini"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
