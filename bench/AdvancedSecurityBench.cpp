@@ -25,9 +25,7 @@ int main(int argc, char *argv[])
     const int runs = Bench::runCount(argc, argv);
 
     TMainForm window;
-    Model::ProjectBuilder builder(QStringLiteral("bench"));
-    builder.addTables(objectCount, 2);
-    Bench::adoptProject(window, builder);
+    Bench::openBuiltProject(window, objectCount, 2);
     const KTVProjectPtr project = window.PROJECT();
     const KTVDatabasePtr db = project->Database();
     const QString levels = QStringLiteral("0,\"Default\",8;1,\"Sales\",111;2,\"Staff\",45;"
@@ -53,8 +51,7 @@ int main(int argc, char *argv[])
         });
         times.push_back(clock.elapsed());
     }
-    std::sort(times.begin(), times.end());
-    const qint64 medianMs = times.at(times.size() / 2);
+    const qint64 medianMs = Bench::median(times);
     std::printf("AdvancedSecurityBench: %d objects, 5 levels, %d grid rows, %d runs\n", objectCount,
                 rows, runs);
     std::printf("  Advanced Security opened, a level selected, OK pressed  median %lld ms "

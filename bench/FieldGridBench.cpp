@@ -22,9 +22,7 @@ int main(int argc, char *argv[])
     const int runs = Bench::runCount(argc, argv);
 
     TMainForm window;
-    Model::ProjectBuilder builder(QStringLiteral("bench"));
-    builder.addTables(2, fieldCount, QStringLiteral("wide"));
-    Bench::adoptProject(window, builder);
+    Bench::openBuiltProject(window, 2, fieldCount, QStringLiteral("wide"));
     window.BrowseData();
     window.show();
     QApplication::processEvents();

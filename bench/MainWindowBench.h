@@ -57,6 +57,25 @@ inline void adoptProject(TMainForm &window, Model::ProjectBuilder &builder)
     window.SetPROJECT(root->Project());
 }
 
+// A project "bench" of `tables` tables of `fields` fields each (named `prefix` and a number)
+// open in the window.
+inline void openBuiltProject(TMainForm &window, int tables, int fields,
+                             const QString &prefix = QStringLiteral("table"))
+{
+    Model::ProjectBuilder builder(QStringLiteral("bench"));
+    builder.addTables(tables, fields, prefix);
+    adoptProject(window, builder);
+}
+
+// The middle one of the times; 0 for none.
+inline qint64 median(std::vector<qint64> times)
+{
+    if (times.empty())
+        return 0;
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
 inline qint64 worst(const std::vector<qint64> &times)
 {
     return times.empty() ? 0 : *std::max_element(times.begin(), times.end());

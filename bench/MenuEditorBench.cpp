@@ -40,9 +40,7 @@ int main(int argc, char *argv[])
     const int runs = Bench::runCount(argc, argv);
 
     TMainForm window;
-    Model::ProjectBuilder builder(QStringLiteral("bench"));
-    builder.addTables(objectCount, 2);
-    Bench::adoptProject(window, builder);
+    Bench::openBuiltProject(window, objectCount, 2);
     QAction *editor = window.action(QStringLiteral("dxBarBtnMenuEditor"));
 
     std::vector<qint64> times;
@@ -53,8 +51,7 @@ int main(int argc, char *argv[])
         editor->trigger();
         times.push_back(clock.elapsed());
     }
-    std::sort(times.begin(), times.end());
-    const qint64 medianMs = times.at(times.size() / 2);
+    const qint64 medianMs = Bench::median(times);
     const int items = window.ROOT()->Menus()->Count();
     std::printf("MenuEditorBench: %d objects, %d menu items, %d runs\n", objectCount, items, runs);
     std::printf("  Menu Editor opened and OK pressed  median %lld ms (goal < 300 ms)\n", medianMs);

@@ -24,9 +24,7 @@ int main(int argc, char *argv[])
     const int runs = Bench::runCount(argc, argv);
 
     TMainForm window;
-    Model::ProjectBuilder builder(QStringLiteral("bench"));
-    builder.addTables(tableCount, fieldsPerTable);
-    Bench::adoptProject(window, builder);
+    Bench::openBuiltProject(window, tableCount, fieldsPerTable);
     window.show();
     QApplication::processEvents();
 

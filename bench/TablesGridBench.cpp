@@ -15,13 +15,7 @@ namespace {
 constexpr int tableCount = 1000;
 constexpr int fieldsPerTable = 20;
 
-qint64 median(std::vector<qint64> times)
-{
-    if (times.empty())
-        return 0;
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
-}
+using Bench::median;
 
 } // namespace
 
@@ -31,9 +25,7 @@ int main(int argc, char *argv[])
     const int runs = Bench::runCount(argc, argv);
 
     TMainForm window;
-    Model::ProjectBuilder builder(QStringLiteral("bench"));
-    builder.addTables(tableCount, fieldsPerTable);
-    Bench::adoptProject(window, builder);
+    Bench::openBuiltProject(window, tableCount, fieldsPerTable);
     window.show();
     window.BrowseData();
     QApplication::processEvents();

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/ThemePreviewBrowser.h"
 #include "platform/WebPreview.h"
+#include "tests/settings/SavedProjectSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,22 +35,10 @@ private:
 
 void openSilverProject(TMainForm &form, const QTemporaryDir &folder)
 {
-    const QString database = folder.filePath(QStringLiteral("bench.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("b"));
-        db.setDatabaseName(database);
-        if (db.open())
-            QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("b"));
+    const QString database = SavedProject::makeDatabase(folder, QStringLiteral("bench"));
     form.ROOT()->NewProject(QStringLiteral("bench"));
     form.SetPROJECT(form.ROOT()->Project());
-    KTVConnectValues values;
-    values.dbName = QStringLiteral("bench.db");
-    values.dbType = QStringLiteral("SQLITE");
-    values.dbPhyPath = database;
-    values.dbConnectMethod = QStringLiteral("DIRECT");
-    form.ROOT()->Connect(values);
+    SavedProject::connectDirect(form, database);
     form.cbTheme->setCurrentIndex(form.cbTheme->findText(QStringLiteral("Silver")));
     form.cbThemeChange();
 }

@@ -20,6 +20,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
+
 namespace Model {
 
 namespace {
@@ -90,6 +92,25 @@ bool isFieldName(const QString &name)
     return pattern.match(name).hasMatch();
 }
 
+// The type of a custom field's expression on its object; `fallback` on a linked table, whose
+// rows come from another database (its expressions are tried there when the page runs). Empty,
+// the database's message in `error`, when the expression is refused.
+std::optional<int> customFieldType(const Database &database, const Table &table,
+                                   const QString &expression, const QString &projectFile,
+                                   int fallback, QString &error)
+{
+    if (!table.LinkDbID().isEmpty())
+        return fallback;
+    try {
+        return expressionType(database, table, expression, projectFile);
+    } catch (const TDatabaseError &failure) {
+        error = failure.message();
+    } catch (const KTVError &failure) {
+        error = failure.message();
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void Root::SynchronizeCustomView(const QString &name)
@@ -154,24 +175,17 @@ bool Root::AddCustomField(const QString &object, const QString &field, const QSt
         m_project->setLastError(QStringLiteral("Field '%1' already exists.").arg(field));
         return false;
     }
-    int type = ::Database::Ado::adVarWChar;
-    // A linked table's rows come from another database: its expressions are tried there when
-    // the page runs.
-    if (table->LinkDbID().isEmpty()) {
-        try {
-            type = expressionType(*database, *table, expression, m_projectFile);
-        } catch (const TDatabaseError &error) {
-            m_project->setLastError(error.message());
-            return false;
-        } catch (const KTVError &error) {
-            m_project->setLastError(error.message());
-            return false;
-        }
+    QString error;
+    const std::optional<int> type = customFieldType(*database, *table, expression, m_projectFile,
+                                                    ::Database::Ado::adVarWChar, error);
+    if (!type) {
+        m_project->setLastError(error);
+        return false;
     }
     const auto added = table->fields()->add(field);
     added->SetCustomFieldSql(expression);
-    added->SetAdoType(type);
-    added->SetSupported(::Database::Ado::isSupported(type));
+    added->SetAdoType(*type);
+    added->SetSupported(::Database::Ado::isSupported(*type));
     added->SetCaption(field);
     added->SetShowOnList(true);
     added->SetShowOnView(true);
@@ -195,20 +209,15 @@ bool Root::UpdateCustomField(const QString &object, const QString &field, const 
         return false;
     }
     const QString expression = sql.trimmed().isEmpty() ? QStringLiteral("''") : sql.trimmed();
-    int type = target->AdoType();
-    if (table->LinkDbID().isEmpty()) {
-        try {
-            type = expressionType(*database, *table, expression, m_projectFile);
-        } catch (const TDatabaseError &error) {
-            m_project->setLastError(error.message());
-            return false;
-        } catch (const KTVError &error) {
-            m_project->setLastError(error.message());
-            return false;
-        }
+    QString error;
+    const std::optional<int> type =
+        customFieldType(*database, *table, expression, m_projectFile, target->AdoType(), error);
+    if (!type) {
+        m_project->setLastError(error);
+        return false;
     }
     target->SetCustomFieldSql(expression);
-    target->SetAdoType(type);
+    target->SetAdoType(*type);
     return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/TreeSearches.h"
 #include "app/qvMessageBoxDlg.h"
+#include "objects/DeletePrompt.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeNodes.h"
 #include "objects/ObjectTreeRoles.h"
@@ -315,10 +316,7 @@ void TMainFormObjects::dxBarBtnDeleteFileClick()
     if (nodeRole(node) != nrObject)
         return;
     const QString name = objectNameOf(node);
-    TqvMessageBoxDlg box;
-    if (box.MessageDlg(QStringLiteral("Are you sure you want to delete '") + name +
-                           QStringLiteral("'?"),
-                       mtConfirmation, mbYes | mbNo, 0) != mrYes)
+    if (!ObjectTree::confirmDelete(name))
         return;
     int code = 0;
     if (!deleteObject(name, code))

@@ -9,6 +9,7 @@
 #include "app/WaitCursor.h"
 #include "app/qvMessageBoxDlg.h"
 #include "database/frmLinkTable.h"
+#include "objects/DeletePrompt.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeNodes.h"
 #include "objects/ObjectTreeRoles.h"
@@ -42,14 +43,6 @@ int levelOf(const QTreeWidgetItem *node)
     for (const QTreeWidgetItem *up = node->parent(); up; up = up->parent())
         ++level;
     return level;
-}
-
-bool confirmDelete(const QString &name)
-{
-    TqvMessageBoxDlg box;
-    return box.MessageDlg(QStringLiteral("Are you sure you want to delete '") + name +
-                              QStringLiteral("'?"),
-                          mtConfirmation, mbYes | mbNo, 0) == mrYes;
 }
 
 // A node in error: a custom view or summary image with an error, or an object node that

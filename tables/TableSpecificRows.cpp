@@ -13,6 +13,24 @@ using E = TSpecificEditor;
             [](const KTVProject &project) { return QVariant(project.projectOption()); }            \
     }
 
+// The captions of the sort types (1, "Single column", stands for any other number).
+struct TSortTypeCaption
+{
+    int sortType;
+    const char *caption;
+};
+constexpr TSortTypeCaption kSortTypes[] = {
+    {0, "None"}, {1, "Single column"}, {2, "Multiple column"}};
+
+// The captions of the stored export types.
+struct TExportTypeCaption
+{
+    const char *exportType;
+    const char *caption;
+};
+constexpr TExportTypeCaption kExportTypes[] = {
+    {"ALL", "All pages"}, {"PAGE", "Current page"}, {"SELECTED", "Selected records"}};
+
 bool sameValue(const QVariant &own, const QVariant &global)
 {
     if (global.typeId() == QMetaType::Bool)
@@ -111,41 +129,37 @@ std::optional<int> pagerStyleOfCaption(const QString &caption)
 
 QString sortTypeCaption(int sortType)
 {
-    if (sortType == 0)
-        return QStringLiteral("None");
-    if (sortType == 2)
-        return QStringLiteral("Multiple column");
+    for (const TSortTypeCaption &entry : kSortTypes) {
+        if (entry.sortType == sortType)
+            return QLatin1String(entry.caption);
+    }
     return QStringLiteral("Single column");
 }
 
 int sortTypeOfCaption(const QString &caption)
 {
-    if (caption == QLatin1String("None"))
-        return 0;
-    if (caption == QLatin1String("Multiple column"))
-        return 2;
+    for (const TSortTypeCaption &entry : kSortTypes) {
+        if (caption == QLatin1String(entry.caption))
+            return entry.sortType;
+    }
     return 1;
 }
 
 QString exportTypeCaption(const QString &exportType)
 {
-    if (exportType == QLatin1String("ALL"))
-        return QStringLiteral("All pages");
-    if (exportType == QLatin1String("PAGE"))
-        return QStringLiteral("Current page");
-    if (exportType == QLatin1String("SELECTED"))
-        return QStringLiteral("Selected records");
+    for (const TExportTypeCaption &entry : kExportTypes) {
+        if (exportType == QLatin1String(entry.exportType))
+            return QLatin1String(entry.caption);
+    }
     return {};
 }
 
 QString exportTypeOfCaption(const QString &caption)
 {
-    if (caption == QLatin1String("All pages"))
-        return QStringLiteral("ALL");
-    if (caption == QLatin1String("Current page"))
-        return QStringLiteral("PAGE");
-    if (caption == QLatin1String("Selected records"))
-        return QStringLiteral("SELECTED");
+    for (const TExportTypeCaption &entry : kExportTypes) {
+        if (caption == QLatin1String(entry.caption))
+            return QLatin1String(entry.exportType);
+    }
     return {};
 }
 

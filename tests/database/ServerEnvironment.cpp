@@ -3,6 +3,7 @@
 #include "database/QtConnection.h"
 
 #include <QSqlError>
+#include <QFile>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,20 @@ void openLockedFixture(TQtConnection &admin, const Database::TOpenArgs &args,
     const bool postgres = args.ProviderName == QLatin1String("PostgreSQL");
     ASSERT_TRUE(q.exec(postgres ? QStringLiteral("SELECT pg_advisory_lock(4711)")
                                 : QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")));
+    for (const char *statement : statements)
+        ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
+}
+
+void openSqliteFixture(TQtConnection &admin, Database::TOpenArgs &args, const QString &file,
+                       std::span<const char *const> statements)
+{
+    args.ProviderName = QStringLiteral("SQLite");
+    args.Database = file;
+    QFile empty(file);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly)) << file.toStdString();
+    empty.close();
+    admin.open(Database::qtConnectionSettings(Database::providerSettings(args, {})), false);
+    QSqlQuery q(admin.database());
     for (const char *statement : statements)
         ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
 }

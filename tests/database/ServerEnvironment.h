@@ -43,4 +43,10 @@ std::optional<Database::TOpenArgs> argsOrSkip(const TServer &server);
 void openLockedFixture(TQtConnection &admin, const Database::TOpenArgs &args,
                        std::span<const char *const> statements);
 
+// Makes the empty SQLite file `file`, its open arguments in `args`, opens the administrative
+// connection to it and runs the fixture statements. Fails fatally: call it through
+// ASSERT_NO_FATAL_FAILURE.
+void openSqliteFixture(TQtConnection &admin, Database::TOpenArgs &args, const QString &file,
+                       std::span<const char *const> statements = {});
+
 } // namespace ServerEnvironment

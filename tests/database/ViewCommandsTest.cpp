@@ -48,11 +48,8 @@ protected:
         values.dbConnectMethod = QStringLiteral("DIRECT");
         if (isSqlite()) {
             Database::TOpenArgs args;
-            args.ProviderName = QStringLiteral("SQLite");
-            args.Database = files.filePath(QStringLiteral("views.db"));
-            QFile(args.Database).open(QIODevice::WriteOnly);
-            m_admin.open(Database::qtConnectionSettings(Database::providerSettings(args, {})),
-                         false);
+            ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openSqliteFixture(
+                m_admin, args, files.filePath(QStringLiteral("views.db"))));
             values.dbType = QStringLiteral("SQLITE");
             values.dbPhyPath = args.Database;
         } else {

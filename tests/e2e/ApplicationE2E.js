@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const hostile = require('../fixtures/hostile');
-const { check, finish, generateSite, readSite, param, database, sqliteDatabase, sql, startPhp, Browser,
+const { check, finish, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp, Browser,
     postForms, tableRows } = require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
@@ -56,12 +56,7 @@ async function prepare() {
         sql(db, hostile.statements('sqlite'));
         return { db, source: [['sqlite', db.file]], table: (n) => hostile.quote('sqlite', n) };
     }
-    const db = database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
-        process.exit(77);
-    }
+    const db = serverDatabase(kind);
     if (db.dialect === 'pgsql') {
         sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`, `CREATE SCHEMA ${PG_SCHEMA}`,
             ...hostile.statements('pgsql', PG_SCHEMA)]);

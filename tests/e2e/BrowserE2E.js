@@ -11,7 +11,7 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, readSite, param, database, sqliteDatabase, sql, startPhp } =
+const { check, finish, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp } =
     require('./e2eSupport');
 const browserSupport = require('./browserSupport');
 
@@ -48,12 +48,7 @@ function prepare() {
         const q = (name) => '"' + name + '"';
         return { db: sqliteDatabase(path.join(folder, 'demo.db')), site, q, table: q, customers: 'customers' };
     }
-    const db = database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
-        process.exit(77);
-    }
+    const db = serverDatabase(kind);
     sql(db, serverStatements(db.dialect));
     const q = (name) => (db.dialect === 'mysql' ? '`' + name + '`' : '"' + name + '"');
     const source = db.dialect === 'pgsql' ? ['postgres', PG_SCHEMA] : ['mariadb', 'yes'];

@@ -200,13 +200,9 @@ TEST_P(CustomObjectsE2E, CustomViewsFieldsAndFilesAreServed)
     EXPECT_FALSE(bare.body.contains(QLatin1String("<html"))) << bare.body.toStdString();
 
     if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty()) {
-        QProcess node;
-        node.setProcessChannelMode(QProcess::MergedChannels);
-        node.start(QStringLiteral("node"),
-                   {QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"), base,
-                    qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});
-        ASSERT_TRUE(node.waitForFinished(120000));
-        EXPECT_EQ(node.exitCode(), 0) << node.readAll().toStdString();
+        E2eGeneration::runBrowserScript(
+            QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
+            {base, qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});
     }
 
     // An output folder that leaves the site: errors, and nothing written.

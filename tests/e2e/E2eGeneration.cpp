@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QHttpMultiPart>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QProcess>
@@ -32,8 +33,12 @@ TPage answerOf(QNetworkReply *reply)
     QObject::connect(reply, &QNetworkReply::finished, &wait, &QEventLoop::quit);
     QTimer::singleShot(20000, &wait, &QEventLoop::quit);
     wait.exec();
-    TPage page{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-               QString::fromUtf8(reply->readAll())};
+    TPage page;
+    page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    page.bytes = reply->readAll();
+    page.body = QString::fromUtf8(page.bytes);
+    page.location = QString::fromUtf8(reply->rawHeader("Location"));
+    page.type = QString::fromUtf8(reply->rawHeader("Content-Type"));
     reply->deleteLater();
     return page;
 }
@@ -47,17 +52,54 @@ TPage TBrowser::post(const QString &page, const QList<std::pair<QString, QString
     return send(page, &body);
 }
 
+TPage TBrowser::postFile(const QString &page, const QList<std::pair<QString, QString>> &form,
+                         const QString &fileField, const QString &fileName,
+                         const QByteArray &content)
+{
+    auto *parts = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    for (const auto &[name, value] : form) {
+        QHttpPart part;
+        part.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"%1\"").arg(name));
+        part.setBody(value.toUtf8());
+        parts->append(part);
+    }
+    QHttpPart file;
+    file.setHeader(
+        QNetworkRequest::ContentDispositionHeader,
+        QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"").arg(fileField, fileName));
+    file.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("text/csv"));
+    file.setBody(content);
+    parts->append(file);
+    QNetworkReply *reply = m_network.post(request(page), parts);
+    parts->setParent(reply);
+    return answerOf(reply);
+}
+
 QString TBrowser::token(const QString &page)
 {
     static const QRegularExpression field(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
     return field.match(get(page).body).captured(1);
 }
 
-TPage TBrowser::send(const QString &page, const QByteArray *form)
+QString TBrowser::input(const QString &body, const QString &name)
+{
+    const QRegularExpression pattern(
+        QStringLiteral("name=\"%1\" value=\"([^\"]*)\"").arg(QRegularExpression::escape(name)));
+    return pattern.match(body).captured(1);
+}
+
+QNetworkRequest TBrowser::request(const QString &page) const
 {
     QNetworkRequest request(QUrl(m_base + page));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+TPage TBrowser::send(const QString &page, const QByteArray *form)
+{
+    QNetworkRequest request = this->request(page);
     if (!form)
         return answerOf(m_network.get(request));
     request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -158,6 +200,17 @@ void stopPhp(QProcess &php)
         php.kill();
         php.waitForFinished();
     }
+}
+
+void runBrowserScript(const QString &script, const QStringList &arguments,
+                      const QProcessEnvironment &environment)
+{
+    QProcess node;
+    node.setProcessChannelMode(QProcess::MergedChannels);
+    node.setProcessEnvironment(environment);
+    node.start(QStringLiteral("node"), QStringList{script} + arguments);
+    ASSERT_TRUE(node.waitForFinished(120000)) << script.toStdString();
+    EXPECT_EQ(node.exitCode(), 0) << node.readAll().toStdString();
 }
 
 KTVConnectValues directConnection(const QString &name, const QString &sqliteFile,

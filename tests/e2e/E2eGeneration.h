@@ -5,7 +5,10 @@
 // its pages.
 #include <QList>
 #include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <span>
@@ -25,6 +28,10 @@ struct TPage
 {
     int status = 0;
     QString body;
+    QByteArray bytes;
+    // The headers a redirect and a download are judged by.
+    QString location;
+    QString type;
 };
 
 // The reply's status and body once it has finished (or after 20 s); the reply is let go.
@@ -38,10 +45,16 @@ public:
 
     TPage get(const QString &page) { return send(page, nullptr); }
     TPage post(const QString &page, const QList<std::pair<QString, QString>> &form);
+    // A multipart post of the form's fields and one file `content` as `fileField`.
+    TPage postFile(const QString &page, const QList<std::pair<QString, QString>> &form,
+                   const QString &fileField, const QString &fileName, const QByteArray &content);
     // The form token of the page's form.
     QString token(const QString &page);
+    // The value of the page's input `name`.
+    static QString input(const QString &body, const QString &name);
 
 private:
+    QNetworkRequest request(const QString &page) const;
     TPage send(const QString &page, const QByteArray *form);
 
     QString m_base;
@@ -69,6 +82,12 @@ QString consoleText(TMainForm &form);
 // empty); returns the base URL once index.php answers.
 QString startPhp(QProcess &php, const QString &site, const QString &sessions);
 void stopPhp(QProcess &php);
+
+// Runs the browser `script` with node and its `arguments` (the site's base URL, the screenshot
+// folder, ...); fails when it does not end with 0 within two minutes.
+void runBrowserScript(
+    const QString &script, const QStringList &arguments,
+    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
 // A direct connection: to the SQLite file when `sqliteFile` is given, else to the server of
 // `args` as `dbType` ("PostgreSQL", "MySQL") in `schema`.

@@ -64,6 +64,18 @@ void TProjectTest::connectProject(const QString &pgSchema,
         database->Tables()->Delete(name);
 }
 
+KTVTablePtr TProjectTest::generatedTable(const QString &name)
+{
+    const KTVTablePtr table = m_form->PROJECT()->Database()->TableByName(name);
+    if (!table)
+        return table;
+    table->SetTblGen(true);
+    for (const char *page : {"TblView", "TblEdit", "TblDelete", "TblAdd"})
+        table->SetProperty(QLatin1String(page), true);
+    m_form->BrowseData();
+    return table;
+}
+
 void TProjectTest::generate()
 {
     m_form->chkbxBrowse->setChecked(false);
@@ -84,6 +96,18 @@ QVariant TProjectTest::scalar(const QString &sql)
         return sqliteScalar(m_sqliteFile, sql);
     QSqlQuery query(m_admin.database());
     return query.exec(sql) && query.next() ? query.value(0) : QVariant();
+}
+
+void TProjectTest::execute(const QString &sql)
+{
+    if (isSqlite()) {
+        const QByteArray statement = sql.toUtf8();
+        const char *const statements[] = {statement.constData()};
+        ASSERT_NO_FATAL_FAILURE(createSqlite(m_sqliteFile, statements));
+        return;
+    }
+    QSqlQuery query(m_admin.database());
+    ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
 }
 
 QString TProjectTest::tableName(const QString &pgSchema, const QString &table) const

@@ -45,6 +45,10 @@ protected:
     // objects `keep` accepts: the shared MariaDB database holds the other tests' tables.
     void connectProject(const QString &pgSchema, const std::function<bool(const QString &)> &keep);
 
+    // The project's table `name` generated with its view, edit, delete and add pages; null when
+    // the project has no such table.
+    KTVTablePtr generatedTable(const QString &name);
+
     QString site() const { return m_folder.filePath(QStringLiteral("site")); }
     // Generate All into site() with the shipped template; fails when the run does not end cleanly.
     void generate();
@@ -53,6 +57,8 @@ protected:
 
     // The first value of `sql`'s first row, read on the fixture's own database.
     QVariant scalar(const QString &sql);
+    // Runs `sql` on the fixture's own database; fails when the database refuses it.
+    void execute(const QString &sql);
     // The fixture's table as the pages' SQL names it: in its schema on PostgreSQL.
     QString tableName(const QString &pgSchema, const QString &table) const;
 

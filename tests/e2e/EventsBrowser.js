@@ -6,28 +6,15 @@
 
 const assert = require('assert');
 const path = require('path');
-const { launch, watchedPage } = require('./browserSupport');
+const { runBrowserChecks } = require('./browserSupport');
 
 const [base, shots] = process.argv.slice(2);
 
-async function main() {
-    const browser = await launch(shots);
-    try {
-        const page = await watchedPage(browser);
-        await page.goto(base + 'evt_customerslist.php', { waitUntil: 'networkidle0' });
-        const ran = await page.evaluate(() => document.body.getAttribute('data-evt-ran'));
-        assert.strictEqual(ran, 'yes', 'the client Global Code ran');
-        const header = await page.evaluate(() => !!document.querySelector('.evt-header'));
-        assert.ok(header, 'the header template is on the page');
-        await page.screenshot({ path: path.join(shots, 'events-page.png') });
-        assert.deepStrictEqual(page.problems, [], page.problems.join('\n'));
-        console.log('events browser check passed');
-    } finally {
-        await browser.close();
-    }
-}
-
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
+runBrowserChecks('events', shots, async ({ page }) => {
+    await page.goto(base + 'evt_customerslist.php', { waitUntil: 'networkidle0' });
+    const ran = await page.evaluate(() => document.body.getAttribute('data-evt-ran'));
+    assert.strictEqual(ran, 'yes', 'the client Global Code ran');
+    const header = await page.evaluate(() => !!document.querySelector('.evt-header'));
+    assert.ok(header, 'the header template is on the page');
+    await page.screenshot({ path: path.join(shots, 'events-page.png') });
 });

@@ -205,13 +205,9 @@ TEST_P(EventsE2E, EditorCodeRunsInTheGeneratedApplication)
     const QString chromium = qEnvironmentVariable("VARNISTO_CHROMIUM");
     if (!isSqlite() || chromium.isEmpty())
         return;
-    QProcess node;
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(VARNISTO_E2E_FOLDER "/EventsBrowser.js"), base,
-                qEnvironmentVariable("VARNISTO_EVENTS_SCREENSHOTS", m_folder.path())});
-    ASSERT_TRUE(node.waitForFinished(120000));
-    EXPECT_EQ(node.exitCode(), 0) << node.readAll().toStdString();
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/EventsBrowser.js"),
+        {base, qEnvironmentVariable("VARNISTO_EVENTS_SCREENSHOTS", m_folder.path())});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, EventsE2E,

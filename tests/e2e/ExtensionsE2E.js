@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { check, finish, generateSite, database, sqliteDatabase, sql, startPhp, postForms, Browser } =
+const { check, finish, generateSite, serverDatabase, sqliteDatabase, sql, startPhp, postForms, Browser } =
     require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
@@ -66,12 +66,7 @@ function prepare(remote) {
             output: generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')],
                 ...options((n) => n)]) };
     }
-    const db = database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log('skipped: ' + kind + ' is not configured');
-        process.exit(77);
-    }
+    const db = serverDatabase(kind);
     const q = (n) => '"' + n + '"';
     const table = (n) => PG_SCHEMA + '.' + q(n);
     sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`, `CREATE SCHEMA ${PG_SCHEMA}`,

@@ -9,8 +9,8 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, readSite, param, database, sqliteDatabase, sql, startPhp, Browser,
-    postForms, tableRows } = require('./e2eSupport');
+const { check, finish, generateTableSite, readSite, param, sql, startPhp, Browser, postForms, tableRows } =
+    require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-choices-e2e-'));
@@ -51,32 +51,8 @@ function sets(object) {
 }
 
 function prepare() {
-    const site = path.join(work, 'site');
-    if (kind === 'SQLite') {
-        const file = path.join(work, 'demo.db');
-        fs.copyFileSync(path.join(demoFolder, 'demo.db'), file);
-        const db = sqliteDatabase(file);
-        const table = PREFIX + 'items';
-        sql(db, statements('sqlite', table));
-        generateSite(siteTool, baseFolder, site, [['sqlite', file], ['only', table], ...sets(table)]);
-        return { db, site, table, object: table };
-    }
-    const db = database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
-        process.exit(77);
-    }
-    if (db.dialect === 'pgsql') {
-        sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`, `CREATE SCHEMA ${PG_SCHEMA}`,
-            ...statements('pgsql', PG_SCHEMA + '.items')]);
-        generateSite(siteTool, baseFolder, site, [['postgres', PG_SCHEMA], ...sets('items')]);
-        return { db, site, table: PG_SCHEMA + '.items', object: 'items' };
-    }
-    const table = PREFIX + 'items';
-    sql(db, [`DROP TABLE IF EXISTS ${table}`, ...statements('mysql', table)]);
-    generateSite(siteTool, baseFolder, site, [['mariadb', 'yes'], ['only', table], ...sets(table)]);
-    return { db, site, table, object: table };
+    return generateTableSite({ kind, work, demoFolder, baseFolder, siteTool, pgSchema: PG_SCHEMA, prefix: PREFIX,
+        statements, sets });
 }
 
 // A multipart post with the browser's cookies.

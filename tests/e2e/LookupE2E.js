@@ -11,7 +11,7 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, readSite, param, database, sqliteDatabase, sql, startPhp, Browser,
+const { check, finish, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp, Browser,
     postForms, tableRows } = require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
@@ -71,12 +71,7 @@ function prepare() {
         return { db: sqliteDatabase(path.join(folder, 'demo.db')), site, table: (n) => n, object: (n) => n,
             quote: (n) => n };
     }
-    const db = database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
-        process.exit(77);
-    }
+    const db = serverDatabase(kind);
     if (db.dialect === 'pgsql') {
         const table = (n) => PG_SCHEMA + '.' + n;
         sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`, `CREATE SCHEMA ${PG_SCHEMA}`,

@@ -12,7 +12,7 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, database, sqliteDatabase, sql, startPhp, Browser, postForms, tableRows } =
+const { check, finish, generateSite, serverDatabase, sqliteDatabase, sql, startPhp, Browser, postForms, tableRows } =
     require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
@@ -74,12 +74,7 @@ function prepare() {
         return { db: sqliteDatabase(path.join(folder, 'demo.db')), source: [['project', path.join(folder, 'demo.qrx')],
             ['set', 'orders.CustomerID.LookupKind=']], table: (n) => n };
     }
-    const db = database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log(kind + ' is not configured: skipped');
-        process.exit(77);
-    }
+    const db = serverDatabase(kind);
     dropServerTables(db);
     if (db.dialect === 'pgsql') sql(db, [`CREATE SCHEMA ${PG_SCHEMA}`]);
     sql(db, serverStatements(db.dialect));

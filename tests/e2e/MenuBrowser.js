@@ -7,35 +7,22 @@
 
 const assert = require('assert');
 const path = require('path');
-const { launch, watchedPage } = require('./browserSupport');
+const { runBrowserChecks } = require('./browserSupport');
 
 const [base, shots] = process.argv.slice(2);
 
-async function main() {
-    const browser = await launch(shots);
-    try {
-        const page = await watchedPage(browser);
-        await page.goto(base + 'menu_customerslist.php', { waitUntil: 'networkidle0' });
-        const tools = await page.evaluateHandle(() =>
-            [...document.querySelectorAll('.nav-sidebar > .nav-item')].find((li) => li.textContent.includes('Tools')));
-        assert.ok(tools, 'the sidebar has the Tools item');
-        const shownBefore = await page.evaluate((li) => getComputedStyle(li.querySelector('.nav-treeview')).display, tools);
-        assert.strictEqual(shownBefore, 'none', 'the sub-menu starts closed');
-        await page.evaluate((li) => li.querySelector(':scope > a').click(), tools);
-        await page.waitForFunction((li) => li.classList.contains('menu-open') &&
-            getComputedStyle(li.querySelector('.nav-treeview')).display !== 'none', { timeout: 5000 }, tools);
-        await page.click('.varnisto-navbar-menu .dropdown-toggle');
-        await page.waitForSelector('.varnisto-navbar-menu .dropdown-menu.show', { timeout: 5000 });
-        await new Promise((resolve) => setTimeout(resolve, 400));
-        await page.screenshot({ path: path.join(shots, 'menu-page.png') });
-        assert.deepStrictEqual(page.problems, [], page.problems.join('\n'));
-        console.log('menu browser check passed');
-    } finally {
-        await browser.close();
-    }
-}
-
-main().catch((e) => {
-    console.error(e && e.stack ? e.stack : String(e));
-    process.exit(1);
+runBrowserChecks('menu', shots, async ({ page }) => {
+    await page.goto(base + 'menu_customerslist.php', { waitUntil: 'networkidle0' });
+    const tools = await page.evaluateHandle(() =>
+        [...document.querySelectorAll('.nav-sidebar > .nav-item')].find((li) => li.textContent.includes('Tools')));
+    assert.ok(tools, 'the sidebar has the Tools item');
+    const shownBefore = await page.evaluate((li) => getComputedStyle(li.querySelector('.nav-treeview')).display, tools);
+    assert.strictEqual(shownBefore, 'none', 'the sub-menu starts closed');
+    await page.evaluate((li) => li.querySelector(':scope > a').click(), tools);
+    await page.waitForFunction((li) => li.classList.contains('menu-open') &&
+        getComputedStyle(li.querySelector('.nav-treeview')).display !== 'none', { timeout: 5000 }, tools);
+    await page.click('.varnisto-navbar-menu .dropdown-toggle');
+    await page.waitForSelector('.varnisto-navbar-menu .dropdown-menu.show', { timeout: 5000 });
+    await new Promise((resolve) => setTimeout(resolve, 400));
+    await page.screenshot({ path: path.join(shots, 'menu-page.png') });
 });

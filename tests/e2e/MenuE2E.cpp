@@ -231,13 +231,9 @@ TEST_P(MenuE2E, EveryPageShowsTheEditedMenu)
     const QString browser = qEnvironmentVariable("VARNISTO_CHROMIUM");
     if (!isSqlite() || browser.isEmpty())
         return;
-    QProcess node;
-    node.setProcessChannelMode(QProcess::MergedChannels);
-    node.start(QStringLiteral("node"),
-               {QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"), base,
-                qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
-    ASSERT_TRUE(node.waitForFinished(120000));
-    EXPECT_EQ(node.exitCode(), 0) << node.readAll().toStdString();
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
+        {base, qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, MenuE2E,

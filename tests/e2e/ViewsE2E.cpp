@@ -42,11 +42,8 @@ protected:
     void SetUp() override
     {
         if (isSqlite()) {
-            m_args.ProviderName = QStringLiteral("SQLite");
-            m_args.Database = m_folder.filePath(QStringLiteral("views.db"));
-            QFile(m_args.Database).open(QIODevice::WriteOnly);
-            m_admin.open(Database::qtConnectionSettings(Database::providerSettings(m_args, {})),
-                         false);
+            ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openSqliteFixture(
+                m_admin, m_args, m_folder.filePath(QStringLiteral("views.db"))));
         } else {
             const auto found = ServerEnvironment::argsOrSkip(GetParam());
             if (!found)

@@ -3,6 +3,7 @@
 // with a fresh profile, and pages that record every console error, script error, failed
 // resource and Content-Security-Policy violation in page.problems.
 
+const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
 
@@ -53,4 +54,24 @@ async function watchedPage(browser) {
     return page;
 }
 
-module.exports = { launch, watchedPage };
+// Runs a browser script's checks: `body({ browser, page })` drives a watched page, whose
+// problems must stay empty; the browser's profile lives in `shots`. Ends the script with 1 and
+// the error when a check fails.
+function runBrowserChecks(name, shots, body) {
+    (async () => {
+        const browser = await launch(shots);
+        try {
+            const page = await watchedPage(browser);
+            await body({ browser, page });
+            assert.deepStrictEqual(page.problems, [], page.problems.join('\n'));
+            console.log(name + ' browser check passed');
+        } finally {
+            await browser.close();
+        }
+    })().catch((e) => {
+        console.error(e && e.stack ? e.stack : String(e));
+        process.exit(1);
+    });
+}
+
+module.exports = { launch, watchedPage, runBrowserChecks };

@@ -99,6 +99,16 @@ function database(kind) {
     throw new Error('unknown database ' + kind);
 }
 
+// The server database of `kind`; where its server is not configured the script ends as skipped
+// (77), or fails when VARNISTO_REQUIRE_SERVERS=1 asks for every server.
+function serverDatabase(kind) {
+    const db = database(kind);
+    if (db) return db;
+    if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
+    console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
+    process.exit(77);
+}
+
 function sqliteDatabase(file) {
     return { kind: 'SQLite', dialect: 'sqlite', dsn: 'sqlite:' + file, user: null, password: null, file };
 }
@@ -110,6 +120,61 @@ function sql(db, statements) {
         input: JSON.stringify({ dsn: db.dsn, user: db.user, password: db.password, statements: list }) });
     if (run.status !== 0) throw new Error('SQL failed: ' + list.join('; ').slice(0, 300) + '\n' + run.stdout + run.stderr);
     return JSON.parse(run.stdout || '[]');
+}
+
+// A site generated from one table `items` of the test's own: beside a copy of the demo on SQLite,
+// in `pgSchema` on PostgreSQL, named with `prefix` on MariaDB. `statements(dialect, table)` make
+// it; `sets(object)` are the program's settings for it. Returns { db, site, table, object }.
+function generateTableSite({ kind, work, demoFolder, baseFolder, siteTool, pgSchema, prefix, statements, sets }) {
+    const site = path.join(work, 'site');
+    if (kind === 'SQLite') {
+        const file = path.join(work, 'demo.db');
+        fs.copyFileSync(path.join(demoFolder, 'demo.db'), file);
+        const db = sqliteDatabase(file);
+        const table = prefix + 'items';
+        sql(db, statements('sqlite', table));
+        generateSite(siteTool, baseFolder, site, [['sqlite', file], ['only', table], ...sets(table)]);
+        return { db, site, table, object: table };
+    }
+    const db = serverDatabase(kind);
+    if (db.dialect === 'pgsql') {
+        sql(db, [`DROP SCHEMA IF EXISTS ${pgSchema} CASCADE`, `CREATE SCHEMA ${pgSchema}`,
+            ...statements('pgsql', pgSchema + '.items')]);
+        generateSite(siteTool, baseFolder, site, [['postgres', pgSchema], ...sets('items')]);
+        return { db, site, table: pgSchema + '.items', object: 'items' };
+    }
+    const table = prefix + 'items';
+    sql(db, [`DROP TABLE IF EXISTS ${table}`, ...statements('mysql', table)]);
+    generateSite(siteTool, baseFolder, site, [['mariadb', 'yes'], ['only', table], ...sets(table)]);
+    return { db, site, table, object: table };
+}
+
+// A copy of the demo project and its database in `work`/demo: { folder, project }.
+function copyDemo(work, demoFolder) {
+    const folder = path.join(work, 'demo');
+    fs.mkdirSync(folder);
+    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
+    return { folder, project: path.join(folder, 'demo.qrx') };
+}
+
+// ---- mail
+
+// The SMTP sink of the mailer's tests (python3-aiosmtpd) on `port`, writing each mail as a JSON
+// line to `out`; resolves once it listens.
+function startSmtpSink(port, out) {
+    const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+    const sink = spawn(python, [path.join(__dirname, '..', 'settings', 'mail', 'smtp_sink.py'), '--port', String(port),
+        '--out', out], { stdio: ['ignore', 'pipe', 'inherit'] });
+    return new Promise((resolve, reject) => {
+        sink.stdout.once('data', (data) => String(data).startsWith('READY') ? resolve(sink) : reject(data));
+        sink.once('exit', (code) => reject(new Error('the SMTP sink ended: ' + code)));
+    });
+}
+
+// The mails the sink has written to `out` so far.
+function receivedMails(out) {
+    if (!fs.existsSync(out)) return [];
+    return fs.readFileSync(out, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
 }
 
 // ---- the web server and the browser
@@ -268,4 +333,4 @@ function tableRows(body) {
 }
 
 module.exports = { check, failureCount, finish, freePort, generateSite, phpArray, readSite, param, database,
-    sqliteDatabase, sql, startPhp, Browser, postForms, tableRows, decodeEntities, attributes };
+    serverDatabase, sqliteDatabase, sql, generateTableSite, copyDemo, startSmtpSink, receivedMails, startPhp, Browser, postForms, tableRows, decodeEntities, attributes };

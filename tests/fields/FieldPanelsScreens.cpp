@@ -10,10 +10,10 @@
 #include "platform/PropertyGrid.h"
 #include "tests/fields/FieldsTestSupport.h"
 #include "tests/main/MainWindowFixture.h"
+#include "tests/main/Screens.h"
 #include "tests/main/TestEnvironment.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTest>
@@ -26,13 +26,23 @@ using TestEnvironment::screensFolder;
 
 void importScreen(const QString &name)
 {
-    QTest::qWait(400);
-    QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"),
-                                                 QDir(screensFolder()).filePath(name)});
+    Screens::saveScreen(QDir(screensFolder()).filePath(name), 400);
 }
 
 class FieldPanelsScreens : public TMainWindowTest
 {
+protected:
+    // The shop of `builder` open in the main window on the fields grid of "items"; its rows.
+    QStandardItemModel *showItemsFields(Model::ProjectBuilder &builder)
+    {
+        FieldsTestSupport::openShop(*form, builder);
+        form->pcMain->setCurrentWidget(form->tsGrids);
+        form->PageControl1->setCurrentWidget(form->TabFields);
+        form->LoadFieldGrid(QStringLiteral("items"), true);
+        form->resize(1380, 900);
+        form->show();
+        return form->FieldGridModel();
+    }
 };
 
 // Not a check: writes the pictures that are looked at by eye.
@@ -54,13 +64,7 @@ TEST_F(FieldPanelsScreens, EditTagAndViewTag)
     photo->SetViewTag(QStringLiteral("IMAGE"));
     photo->SetUploadFolder(QStringLiteral("uploads/"));
     photo->SetImageWidth(120);
-    FieldsTestSupport::openShop(*form, builder);
-    form->pcMain->setCurrentWidget(form->tsGrids);
-    form->PageControl1->setCurrentWidget(form->TabFields);
-    form->LoadFieldGrid(QStringLiteral("items"), true);
-    form->resize(1380, 900);
-    form->show();
-    QStandardItemModel *rows = form->FieldGridModel();
+    QStandardItemModel *rows = showItemsFields(builder);
     form->tlFields->setCurrentIndex(rows->index(1, 0));
     importScreen(QStringLiteral("field-panels-select-user-values.png"));
     form->tlFields->setCurrentIndex(rows->index(2, 0));
@@ -96,13 +100,7 @@ TEST_F(FieldPanelsScreens, TagGridsRows)
     sold->SetAdvancedSearch(true);
     sold->SetRelativePeriods(QStringLiteral("\"Relative Days\",\"Relative Weeks\""));
     sold->SetDateInterval(QStringLiteral("Month"));
-    FieldsTestSupport::openShop(*form, builder);
-    form->pcMain->setCurrentWidget(form->tsGrids);
-    form->PageControl1->setCurrentWidget(form->TabFields);
-    form->LoadFieldGrid(QStringLiteral("items"), true);
-    form->resize(1380, 900);
-    form->show();
-    QStandardItemModel *rows = form->FieldGridModel();
+    QStandardItemModel *rows = showItemsFields(builder);
     form->tlFields->setCurrentIndex(rows->index(0, 0));
     importScreen(QStringLiteral("tag-grids-text-range-number.png"));
     form->tlFields->setCurrentIndex(rows->index(1, 0));

@@ -185,6 +185,10 @@ TEST_F(LookupTagRowsTest, DateIntervalRows)
 {
     TPropertyGrid *grid = form->vgEditTag;
     ASSERT_TRUE(grid->hasRow(QStringLiteral("vgrDefaultYear")));
+    EXPECT_EQ(grid->categoryOf(QStringLiteral("vgrDefaultYear")), QStringLiteral("vgrDateInterval"))
+        << "Default year is a child row of Date interval";
+    EXPECT_EQ(grid->categoryOf(QStringLiteral("vgrDefaultMonth")),
+              QStringLiteral("vgrFldReportSettings"));
     struct Case
     {
         const char *interval;
@@ -275,16 +279,10 @@ TEST_F(LookupTagRowsTest, GlyphButtonsOpenTheirKinds)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title);
         QString seen;
-        QTimer probe;
-        probe.setInterval(10);
-        QObject::connect(&probe, &QTimer::timeout, [&seen, &probe] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
-                seen = dialog->windowTitle();
-                probe.stop();
-                dialog->close();
-            }
+        TModalAnswer<QWidget> probe([&seen](QWidget &dialog) {
+            seen = dialog.windowTitle();
+            dialog.close();
         });
-        probe.start();
         c.click();
         EXPECT_TRUE(seen.startsWith(QStringLiteral("Multi-Language Property Editor (")))
             << seen.toStdString();

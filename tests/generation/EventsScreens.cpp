@@ -11,6 +11,7 @@
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"
 
+#include "tests/main/Screens.h"
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -20,13 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-void saveScreen(const QString &file)
-{
-    QTest::qWait(600);
-    QProcess::execute(QStringLiteral("import"),
-                      {QStringLiteral("-window"), QStringLiteral("root"), file});
-}
 
 QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &text)
 {
@@ -42,12 +36,9 @@ QTreeWidgetItem *findNode(QTreeWidget *tree, const QString &text)
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir settings;
-    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
     MessageService::setTestMode(true);
     TMainForm form;
     MessageService::clearTest();
@@ -75,13 +66,13 @@ int main(int argc, char **argv)
                        "        \\Varnisto\\Events::setMessage(\"A company needs a name\");\n"
                        "        return false;\n    }\n    return true; // 42\n}\n"));
     form.StoreEventCode(form.smEvent);
-    saveScreen(out + QStringLiteral("/code-tab-php-event.png"));
+    Screens::saveScreen(out + QStringLiteral("/code-tab-php-event.png"));
 
     form.dxBarBtnCodeRepositoryClick();
     if (TfrmCodeRepository *repository = form.CodeRepository()) {
         repository->move(form.x() + 200, form.y() + 150);
         repository->selectSnippet(0);
-        saveScreen(out + QStringLiteral("/code-repository.png"));
+        Screens::saveScreen(out + QStringLiteral("/code-repository.png"));
         repository->close();
     }
 
@@ -105,7 +96,7 @@ int main(int argc, char **argv)
         dialog.SetLanguage(e.language);
         dialog.smEditor->loadText(QString::fromUtf8(e.text));
         QTimer::singleShot(0, &dialog, [&dialog, file = out + QString::fromLatin1(e.file)] {
-            saveScreen(file);
+            Screens::saveScreen(file);
             dialog.reject();
         });
         dialog.exec();

@@ -5,6 +5,7 @@
 #include "generation/TemplatePackage.h"
 #include "generation/TemplateUpdateCheck.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/HttpsTestServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,10 +13,6 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QProcess>
-#include <QSslCertificate>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -69,105 +66,8 @@ void writeFile(const QString &path, const QByteArray &data)
     file.write(data);
 }
 
-// A certificate authority and a server certificate for 127.0.0.1, made with openssl.
-struct TTestCertificates
-{
-    QTemporaryDir folder;
-    QSslCertificate ca;
-    QSslCertificate server;
-    QSslKey key;
-
-    TTestCertificates()
-    {
-        const auto run = [this](const QStringList &arguments) {
-            QProcess openssl;
-            openssl.setWorkingDirectory(folder.path());
-            openssl.start(QStringLiteral("openssl"), arguments);
-            openssl.waitForFinished(60000);
-            if (openssl.exitCode() != 0)
-                ADD_FAILURE() << openssl.readAllStandardError().toStdString();
-        };
-        const QStringList ec{
-            QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
-        run(QStringList{"req", "-x509"} + ec +
-            QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Test CA",
-                        "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
-                        "keyUsage=critical,keyCertSign,cRLSign"});
-        run(QStringList{"req"} + ec +
-            QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"});
-        writeFile(folder.filePath(QStringLiteral("ext.cnf")),
-                  "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\nextendedKeyUsage="
-                  "serverAuth\n");
-        run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-             "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"});
-        ca = QSslCertificate(readFile(folder.filePath(QStringLiteral("ca.pem"))));
-        server = QSslCertificate(readFile(folder.filePath(QStringLiteral("server.pem"))));
-        key = QSslKey(readFile(folder.filePath(QStringLiteral("server.key"))), QSsl::Ec);
-    }
-
-    QSslConfiguration trusting() const
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificate(ca);
-        return tls;
-    }
-};
-
-TTestCertificates &certificates()
-{
-    static TTestCertificates made;
-    return made;
-}
-
-// An HTTPS server on 127.0.0.1 that answers each path with a fixed body.
-class TTestHttpsServer : public QSslServer
-{
-public:
-    QHash<QString, QByteArray> bodies;
-    QStringList requests;
-
-    TTestHttpsServer()
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(certificates().server);
-        tls.setPrivateKey(certificates().key);
-        setSslConfiguration(tls);
-        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (auto *socket = qobject_cast<QSslSocket *>(nextPendingConnection()))
-                serve(socket);
-        });
-        listen(QHostAddress::LocalHost);
-    }
-
-    QString address(const QString &path) const
-    {
-        return QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path);
-    }
-
-private:
-    void serve(QSslSocket *socket)
-    {
-        connect(socket, &QIODevice::readyRead, socket, [this, socket] {
-            QByteArray &seen = m_received[socket];
-            seen += socket->readAll();
-            if (!seen.contains("\r\n\r\n"))
-                return;
-            const QString target = QString::fromLatin1(seen.split(' ').value(1));
-            requests << target;
-            const QString path = target.section(QLatin1Char('?'), 0, 0);
-            const bool found = bodies.contains(path);
-            const QByteArray body = bodies.value(path);
-            socket->write((found ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                          QByteArray("Content-Length: ") + QByteArray::number(body.size()) +
-                          "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    QHash<QSslSocket *, QByteArray> m_received;
-};
+using HttpsTest::certificates;
+using TTestHttpsServer = HttpsTest::TServer;
 
 QByteArray checkReply(const QByteArray &json)
 {

@@ -11,6 +11,7 @@
 #include "objects/frmProperties.h"
 #include "platform/SettingsStore.h"
 
+#include "tests/main/Screens.h"
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -20,26 +21,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
-
-void saveScreen(const QString &file)
-{
-    QTest::qWait(600);
-    QProcess::execute(QStringLiteral("import"),
-                      {QStringLiteral("-window"), QStringLiteral("root"), file});
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir settings;
-    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
     MessageService::setTestMode(true);
     TMainForm form;
     MessageService::clearTest();
@@ -69,7 +56,7 @@ int main(int argc, char **argv)
             if (!dialog)
                 return;
             dialog->PageControl->setCurrentIndex(page);
-            saveScreen(QDir(out).filePath(file));
+            Screens::saveScreen(QDir(out).filePath(file));
             dialog->reject();
         });
         TfrmProperties dialog(&form);

@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
 
+#include "tests/main/Screens.h"
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -18,26 +19,12 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-namespace {
-
-void saveScreen(const QString &file)
-{
-    QTest::qWait(600);
-    QProcess::execute(QStringLiteral("import"),
-                      {QStringLiteral("-window"), QStringLiteral("root"), file});
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir settings;
-    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
     MessageService::setTestMode(true);
     TMainForm form;
     MessageService::clearTest();
@@ -62,7 +49,7 @@ int main(int argc, char **argv)
         QTest::qWait(200);
         const QRect at = tree->visualItemRect(found.first());
         QTimer::singleShot(800, [&] {
-            saveScreen(QDir(out).filePath(QStringLiteral("tree-popup-view.png")));
+            Screens::saveScreen(QDir(out).filePath(QStringLiteral("tree-popup-view.png")));
             form.TreeViewPopupMenu->close();
         });
         form.TreeViewPopupMenu->exec(tree->viewport()->mapToGlobal(at.center()));
@@ -73,7 +60,7 @@ int main(int argc, char **argv)
         sheet.vgSetting->setValue(QStringLiteral("FldCaption"), QStringLiteral("Doubled"));
         sheet.vgSetting->setValue(QStringLiteral("FldSQL"), QStringLiteral("amount * 2"));
         QTimer::singleShot(800, [&] {
-            saveScreen(QDir(out).filePath(QStringLiteral("custom-field-sheet.png")));
+            Screens::saveScreen(QDir(out).filePath(QStringLiteral("custom-field-sheet.png")));
             sheet.reject();
         });
         return sheet.Execute();

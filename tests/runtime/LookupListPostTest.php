@@ -3,60 +3,26 @@ declare(strict_types=1);
 
 namespace Varnisto\Tests;
 
-use PHPUnit\Framework\TestCase;
-
 /**
  * The lookup controls that post a list ("x_f[]"): a CHECKBOX over a lookup storing several
  * values and one storing a single value, through the add and edit pages on the three databases.
  */
-final class LookupListPostTest extends TestCase
+final class LookupListPostTest extends DatabaseTestCase
 {
-    private array $cleanup = [];
-
-    protected function tearDown(): void
-    {
-        foreach (array_reverse($this->cleanup) as $step) {
-            $step();
-        }
-        $this->cleanup = [];
-    }
-
-    private function config(string $type): array
-    {
-        if ($type !== 'sqlite') {
-            return Databases::config($type, $this);
-        }
-        $file = sys_get_temp_dir() . '/varnisto-lookuplist-' . bin2hex(random_bytes(6)) . '.db';
-        $this->cleanup[] = static fn() => @unlink($file);
-        return ['type' => 'sqlite', 'dsn' => 'sqlite:' . $file, 'user' => null, 'password' => null, 'schemas' => []];
-    }
-
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testListPosts(string $type): void
     {
         $config = $this->config($type);
-        $db = new \Varnisto\Db(new \PDO($config['dsn'], $config['user'], $config['password']),
-            \Varnisto\Dialect::forType($type));
-        $d = $db->dialect();
+        $db = self::connect($config);
         $tags = Databases::tableName('lkl_tags');
         $notes = Databases::tableName('lkl_notes');
-        [$qt, $qn] = [$d->quoteIdentifier($tags), $d->quoteIdentifier($notes)];
-        $db->query("DROP TABLE IF EXISTS $qn");
-        $db->query("DROP TABLE IF EXISTS $qt");
-        $db->query("CREATE TABLE $qt (id " . Databases::type($type, 'id') . ', name VARCHAR(20) NOT NULL)');
-        $db->query("CREATE TABLE $qn (id " . Databases::type($type, 'id') . ', tags VARCHAR(100), ' .
-            'owner INTEGER NOT NULL, title VARCHAR(20))');
-        $this->cleanup[] = static function () use ($db, $qt, $qn) {
-            $db->query("DROP TABLE $qn");
-            $db->query("DROP TABLE $qt");
-        };
+        [$qt, $qn] = $this->createTables($db, $type, [$tags => 'name VARCHAR(20) NOT NULL',
+            $notes => 'tags VARCHAR(100), owner INTEGER NOT NULL, title VARCHAR(20)']);
         $db->query("INSERT INTO $qt (name) VALUES ('red'), ('green'), ('blue')");
 
-        $lookup = static fn(bool $multiple) => ['table' => $tags, 'schema' => '', 'link' => 'id',
-            'linkKind' => 'int', 'display' => ['name'], 'order' => 'id', 'orderType' => 'ASC', 'distinct' => false,
-            'filter' => '', 'parents' => [], 'autoFill' => [], 'allowAdd' => false, 'sortSearch' => false,
-            'textSearch' => false, 'forceSelection' => false, 'modal' => false, 'multiple' => $multiple];
-        $app = AppFixture::create($config, [
+        $lookup = static fn(bool $multiple) =>
+            self::lookup($tags, ['order' => 'id', 'orderType' => 'ASC', 'multiple' => $multiple]);
+        $app = $this->app($config, [
             'n' => ['name' => $notes, 'key' => ['id'], 'metaName' => 'n', 'fields' => [
                 ['name' => 'id', 'kind' => 'int', 'hasDefault' => true, 'autoIncrement' => true, 'readOnly' => true],
                 ['name' => 'tags', 'editTag' => 'CHECKBOX', 'nullable' => true, 'lookup' => $lookup(true)],
@@ -65,9 +31,7 @@ final class LookupListPostTest extends TestCase
                 ['name' => 'title', 'nullable' => true],
             ]],
         ]);
-        $this->cleanup[] = static fn() => $app->remove();
-        $server = new HttpServer($app->root);
-        $this->cleanup[] = static fn() => $server->stop();
+        $server = $this->serve($app);
 
         $add = $server->get('nadd.php')['body'];
         self::assertSame(1, preg_match('/name="token" value="([0-9a-f]{64})"/', $add, $m), $add);

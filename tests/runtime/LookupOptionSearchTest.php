@@ -11,47 +11,17 @@ use PHPUnit\Framework\TestCase;
  * applied), the chosen value compared with the stored value; a value that is not an option
  * finds nothing. A lookup storing several values finds the rows holding the chosen one.
  */
-final class LookupOptionSearchTest extends TestCase
+final class LookupOptionSearchTest extends DatabaseTestCase
 {
-    private array $cleanup = [];
-
-    protected function tearDown(): void
-    {
-        foreach (array_reverse($this->cleanup) as $step) {
-            $step();
-        }
-        $this->cleanup = [];
-    }
-
-    private function config(string $type): array
-    {
-        if ($type !== 'sqlite') {
-            return Databases::config($type, $this);
-        }
-        $file = sys_get_temp_dir() . '/varnisto-lookupoption-' . bin2hex(random_bytes(6)) . '.db';
-        $this->cleanup[] = static fn() => @unlink($file);
-        return ['type' => 'sqlite', 'dsn' => 'sqlite:' . $file, 'user' => null, 'password' => null, 'schemas' => []];
-    }
-
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testOptionSearch(string $type): void
     {
         $config = $this->config($type);
-        $db = new \Varnisto\Db(new \PDO($config['dsn'], $config['user'], $config['password']),
-            \Varnisto\Dialect::forType($type));
-        $d = $db->dialect();
+        $db = self::connect($config);
         $people = Databases::tableName('lko_people');
         $tasks = Databases::tableName('lko_tasks');
-        [$qp, $qt] = [$d->quoteIdentifier($people), $d->quoteIdentifier($tasks)];
-        $db->query("DROP TABLE IF EXISTS $qt");
-        $db->query("DROP TABLE IF EXISTS $qp");
-        $db->query("CREATE TABLE $qp (id " . Databases::type($type, 'id') . ', name VARCHAR(40) NOT NULL)');
-        $db->query("CREATE TABLE $qt (id " . Databases::type($type, 'id') .
-            ', owner INTEGER, tags VARCHAR(80), title VARCHAR(40))');
-        $this->cleanup[] = static function () use ($db, $qp, $qt) {
-            $db->query("DROP TABLE $qt");
-            $db->query("DROP TABLE $qp");
-        };
+        [$qp, $qt] = $this->createTables($db, $type, [$people => 'name VARCHAR(40) NOT NULL',
+            $tasks => 'owner INTEGER, tags VARCHAR(80), title VARCHAR(40)']);
         // Ids 1 to 12; the filter leaves out Ulm (3).
         $db->query("INSERT INTO $qp (name) VALUES ('Dresden'), ('Berlin'), ('Ulm')");
         for ($i = 4; $i <= 12; $i++) {
@@ -60,11 +30,8 @@ final class LookupOptionSearchTest extends TestCase
         $db->query("INSERT INTO $qt (owner, tags, title) VALUES (1, '1,12', 'task-a'), (2, '2', 'task-b'), " .
             "(3, '12,2', 'task-c'), (2, NULL, 'task-d')");
 
-        $lookup = static fn(bool $multiple) => ['table' => $people, 'schema' => '', 'link' => 'id',
-            'linkKind' => 'int', 'display' => ['name'], 'order' => '', 'orderType' => '', 'distinct' => false,
-            'filter' => 'notUlm', 'parents' => [], 'autoFill' => [], 'allowAdd' => false, 'sortSearch' => false,
-            'textSearch' => false, 'forceSelection' => false, 'modal' => false, 'multiple' => $multiple];
-        $app = AppFixture::create($config, ['t' => ['name' => $tasks, 'key' => ['id'], 'metaName' => 't',
+        $lookup = static fn(bool $multiple) => self::lookup($people, ['filter' => 'notUlm', 'multiple' => $multiple]);
+        $app = $this->app($config, ['t' => ['name' => $tasks, 'key' => ['id'], 'metaName' => 't',
             'options' => ['extendedSearch' => true], 'lookupsFile' => 'events/t_lookups.php',
             'pages' => ['list' => 'tlist.php', 'view' => 'tview.php', 'add' => 'tadd.php', 'edit' => 'tedit.php',
                 'delete' => 'tdelete.php', 'search' => 'tsearch.php'],
@@ -76,12 +43,10 @@ final class LookupOptionSearchTest extends TestCase
                     'lookup' => $lookup(true)],
                 ['name' => 'title'],
             ]]]);
-        $this->cleanup[] = static fn() => $app->remove();
         $app->writePage('tsearch.php', 'search', 't');
         file_put_contents($app->root . '/events/t_lookups.php', AppFixture::GUARD .
             "return ['notUlm' => static function () { return ['name <> ?', ['Ulm']]; }];\n");
-        $server = new HttpServer($app->root);
-        $this->cleanup[] = static fn() => $server->stop();
+        $server = $this->serve($app);
 
         // The search page and the panel offer the form's options, the filter applied.
         foreach (['tsearch.php?x_owner=2', 'tlist.php?as=1&x_owner=2'] as $url) {

@@ -3,67 +3,33 @@ declare(strict_types=1);
 
 namespace Varnisto\Tests;
 
-use PHPUnit\Framework\TestCase;
-
 /**
  * Lookups through the real request path on the three databases: labels on the list and view,
  * the option control, a forged value refused, the JSON endpoint (cascade options, auto fill) and
  * the add-option post (token, marked fields only).
  */
-final class LookupPagesTest extends TestCase
+final class LookupPagesTest extends DatabaseTestCase
 {
-    private array $cleanup = [];
-
-    protected function tearDown(): void
-    {
-        foreach (array_reverse($this->cleanup) as $step) {
-            $step();
-        }
-        $this->cleanup = [];
-    }
-
-    private function config(string $type): array
-    {
-        if ($type !== 'sqlite') {
-            return Databases::config($type, $this);
-        }
-        $file = sys_get_temp_dir() . '/varnisto-lookup-' . bin2hex(random_bytes(6)) . '.db';
-        $this->cleanup[] = static fn() => @unlink($file);
-        return ['type' => 'sqlite', 'dsn' => 'sqlite:' . $file, 'user' => null, 'password' => null, 'schemas' => []];
-    }
-
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testLookupPages(string $type): void
     {
         $config = $this->config($type);
-        $db = new \Varnisto\Db(new \PDO($config['dsn'], $config['user'], $config['password']),
-            \Varnisto\Dialect::forType($type));
-        $d = $db->dialect();
+        $db = self::connect($config);
         $customers = Databases::tableName('lk_customers');
         $orders = Databases::tableName('lk_orders');
-        [$qc, $qo] = [$d->quoteIdentifier($customers), $d->quoteIdentifier($orders)];
-        $db->query("DROP TABLE IF EXISTS $qo");
-        $db->query("DROP TABLE IF EXISTS $qc");
-        $db->query("CREATE TABLE $qc (id " . Databases::type($type, 'id') . ', name VARCHAR(40) NOT NULL, ' .
-            'country VARCHAR(20), price INTEGER, secret VARCHAR(20))');
-        $db->query("CREATE TABLE $qo (id " . Databases::type($type, 'id') . ', customer INTEGER, ' .
-            'country VARCHAR(20), price INTEGER, note VARCHAR(40))');
-        $this->cleanup[] = static function () use ($db, $qc, $qo) {
-            $db->query("DROP TABLE $qo");
-            $db->query("DROP TABLE $qc");
-        };
+        [$qc, $qo] = $this->createTables($db, $type, [
+            $customers => 'name VARCHAR(40) NOT NULL, country VARCHAR(20), price INTEGER, secret VARCHAR(20)',
+            $orders => 'customer INTEGER, country VARCHAR(20), price INTEGER, note VARCHAR(40)']);
         $db->query("INSERT INTO $qc (name, country, price) VALUES ('Alfreds <b>', 'DE', 10), ('Bólido', 'ES', 20), " .
             "('Chop-suey', 'CH', 30), ('Dresden', 'DE', 40)");
         $db->query("INSERT INTO $qo (customer, country, note) VALUES (2, 'ES', 'a'), (1, 'DE', 'b'), (4, 'DE', 'c')");
 
-        $lookup = ['table' => $customers, 'schema' => '', 'link' => 'id', 'linkKind' => 'int', 'display' => ['name'],
-            'order' => 'name', 'orderType' => 'ASC', 'distinct' => false, 'filter' => '', 'parents' => [
+        $lookup = self::lookup($customers, ['order' => 'name', 'orderType' => 'ASC', 'parents' => [
                 ['table' => '', 'field' => 'country', 'param' => 'x_country', 'filterField' => 'country',
                     'filterKind' => 'text']],
             'autoFill' => [['target' => 'price', 'targetParam' => 'x_price', 'source' => 'price']],
-            'allowAdd' => true, 'addObject' => 'c', 'sortSearch' => false, 'textSearch' => false,
-            'forceSelection' => false, 'modal' => false, 'multiple' => false];
-        $app = AppFixture::create($config, [
+            'allowAdd' => true, 'addObject' => 'c']);
+        $app = $this->app($config, [
             'o' => ['name' => $orders, 'key' => ['id'], 'metaName' => 'o', 'fields' => [
                 ['name' => 'id', 'kind' => 'int', 'hasDefault' => true, 'autoIncrement' => true, 'readOnly' => true],
                 ['name' => 'customer', 'kind' => 'int', 'editTag' => 'SELECT', 'lookup' => $lookup],
@@ -79,9 +45,7 @@ final class LookupPagesTest extends TestCase
                 ['name' => 'secret'],
             ]],
         ]);
-        $this->cleanup[] = static fn() => $app->remove();
-        $server = new HttpServer($app->root);
-        $this->cleanup[] = static fn() => $server->stop();
+        $server = $this->serve($app);
         file_put_contents($app->root . '/lookup.php',
             "<?php\nrequire __DIR__ . '/lib/bootstrap.php';\n\\Varnisto\\Lookup\\Endpoint::run(__DIR__);\n");
 

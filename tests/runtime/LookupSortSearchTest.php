@@ -3,44 +3,14 @@ declare(strict_types=1);
 
 namespace Varnisto\Tests;
 
-use PHPUnit\Framework\TestCase;
-
 /**
  * "Allow sort/search" on the three databases: a list sorted by a lookup field is in the order of
  * its labels (over pages, the key breaking ties), the quick search finds rows by the label's
  * words (bound, case folded), and a lookup without it keeps sorting and searching the stored
  * value. The lookup table holds a column of the list's own name, and one table looks itself up.
  */
-final class LookupSortSearchTest extends TestCase
+final class LookupSortSearchTest extends DatabaseTestCase
 {
-    private array $cleanup = [];
-
-    protected function tearDown(): void
-    {
-        foreach (array_reverse($this->cleanup) as $step) {
-            $step();
-        }
-        $this->cleanup = [];
-    }
-
-    private function config(string $type): array
-    {
-        if ($type !== 'sqlite') {
-            return Databases::config($type, $this);
-        }
-        $file = sys_get_temp_dir() . '/varnisto-lookup-sort-' . bin2hex(random_bytes(6)) . '.db';
-        $this->cleanup[] = static fn() => @unlink($file);
-        return ['type' => 'sqlite', 'dsn' => 'sqlite:' . $file, 'user' => null, 'password' => null, 'schemas' => []];
-    }
-
-    private static function lookup(string $table, bool $sortSearch, array $display): array
-    {
-        return ['table' => $table, 'schema' => '', 'link' => 'id', 'linkKind' => 'int', 'display' => $display,
-            'order' => '', 'orderType' => '', 'distinct' => false, 'filter' => '', 'parents' => [], 'autoFill' => [],
-            'allowAdd' => false, 'addObject' => '', 'sortSearch' => $sortSearch, 'textSearch' => false,
-            'forceSelection' => false, 'modal' => false, 'multiple' => false];
-    }
-
     /** The first cells after the actions column of the list's rows. */
     private static function column(string $body, int $index): array
     {
@@ -58,34 +28,24 @@ final class LookupSortSearchTest extends TestCase
     public function testSortAndSearchByTheLabel(string $type): void
     {
         $config = $this->config($type);
-        $db = new \Varnisto\Db(new \PDO($config['dsn'], $config['user'], $config['password']),
-            \Varnisto\Dialect::forType($type));
-        $d = $db->dialect();
+        $db = self::connect($config);
         $people = Databases::tableName('lks_people');
         $orders = Databases::tableName('lks_orders');
-        [$qp, $qo] = [$d->quoteIdentifier($people), $d->quoteIdentifier($orders)];
-        $db->query("DROP TABLE IF EXISTS $qo");
-        $db->query("DROP TABLE IF EXISTS $qp");
         // The people table has a "customer" column too, and "boss" looks people up.
-        $db->query("CREATE TABLE $qp (id " . Databases::type($type, 'id') . ', name VARCHAR(40) NOT NULL, ' .
-            'customer INTEGER, boss INTEGER)');
-        $db->query("CREATE TABLE $qo (id " . Databases::type($type, 'id') . ', customer INTEGER, helper INTEGER, ' .
-            'note VARCHAR(40))');
-        $this->cleanup[] = static function () use ($db, $qp, $qo) {
-            $db->query("DROP TABLE $qo");
-            $db->query("DROP TABLE $qp");
-        };
+        [$qp, $qo] = $this->createTables($db, $type, [
+            $people => 'name VARCHAR(40) NOT NULL, customer INTEGER, boss INTEGER',
+            $orders => 'customer INTEGER, helper INTEGER, note VARCHAR(40)']);
         $db->query("INSERT INTO $qp (name, customer, boss) VALUES ('Zelda', 9, 3), ('Anna', 8, 1), " .
             "('Mira', 7, 2), ('Dresden', 6, 1)");
         $db->query("INSERT INTO $qo (customer, helper, note) VALUES (1, 1, 'first'), (2, 2, 'second'), " .
             "(3, 3, 'third'), (4, 4, 'fourth'), (2, 3, 'fifth')");
-        $app = AppFixture::create($config, [
+        $app = $this->app($config, [
             'o' => ['name' => $orders, 'key' => ['id'], 'metaName' => 'o', 'fields' => [
                 ['name' => 'id', 'kind' => 'int', 'hasDefault' => true, 'autoIncrement' => true, 'readOnly' => true],
                 ['name' => 'customer', 'kind' => 'int', 'editTag' => 'SELECT', 'quickSearch' => true,
-                    'lookup' => self::lookup($people, true, ['name'])],
+                    'lookup' => self::lookup($people, ['sortSearch' => true])],
                 ['name' => 'helper', 'kind' => 'int', 'editTag' => 'SELECT', 'quickSearch' => true,
-                    'lookup' => self::lookup($people, false, ['name'])],
+                    'lookup' => self::lookup($people, ['sortSearch' => false])],
                 ['name' => 'note', 'quickSearch' => true],
             ]],
             'p' => ['name' => $people, 'key' => ['id'], 'metaName' => 'p', 'fields' => [
@@ -93,12 +53,10 @@ final class LookupSortSearchTest extends TestCase
                 ['name' => 'name'],
                 ['name' => 'customer', 'kind' => 'int'],
                 ['name' => 'boss', 'kind' => 'int', 'editTag' => 'SELECT', 'quickSearch' => true,
-                    'lookup' => self::lookup($people, true, ['name'])],
+                    'lookup' => self::lookup($people, ['sortSearch' => true])],
             ]],
         ]);
-        $this->cleanup[] = static fn() => $app->remove();
-        $server = new HttpServer($app->root);
-        $this->cleanup[] = static fn() => $server->stop();
+        $server = $this->serve($app);
 
         // Sorted by the label over two pages of three; equal labels in key order.
         $first = $server->get('olist.php?sort=customer')['body'];

@@ -9,57 +9,25 @@ use PHPUnit\Framework\TestCase;
  * "Text input for search": the list's search panel looks for the typed text in a lookup field's
  * label, not in its stored value, on the three databases; without it the stored value is searched.
  */
-final class LookupTextSearchTest extends TestCase
+final class LookupTextSearchTest extends DatabaseTestCase
 {
-    private array $cleanup = [];
-
-    protected function tearDown(): void
-    {
-        foreach (array_reverse($this->cleanup) as $step) {
-            $step();
-        }
-        $this->cleanup = [];
-    }
-
-    private function config(string $type): array
-    {
-        if ($type !== 'sqlite') {
-            return Databases::config($type, $this);
-        }
-        $file = sys_get_temp_dir() . '/varnisto-lookuptext-' . bin2hex(random_bytes(6)) . '.db';
-        $this->cleanup[] = static fn() => @unlink($file);
-        return ['type' => 'sqlite', 'dsn' => 'sqlite:' . $file, 'user' => null, 'password' => null, 'schemas' => []];
-    }
-
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testTextSearch(string $type): void
     {
         $config = $this->config($type);
-        $db = new \Varnisto\Db(new \PDO($config['dsn'], $config['user'], $config['password']),
-            \Varnisto\Dialect::forType($type));
-        $d = $db->dialect();
+        $db = self::connect($config);
         $people = Databases::tableName('lkt_people');
         $tasks = Databases::tableName('lkt_tasks');
-        [$qp, $qt] = [$d->quoteIdentifier($people), $d->quoteIdentifier($tasks)];
-        $db->query("DROP TABLE IF EXISTS $qt");
-        $db->query("DROP TABLE IF EXISTS $qp");
-        $db->query("CREATE TABLE $qp (id " . Databases::type($type, 'id') . ', name VARCHAR(40) NOT NULL)');
-        $db->query("CREATE TABLE $qt (id " . Databases::type($type, 'id') . ', owner INTEGER, title VARCHAR(40))');
-        $this->cleanup[] = static function () use ($db, $qp, $qt) {
-            $db->query("DROP TABLE $qt");
-            $db->query("DROP TABLE $qp");
-        };
+        [$qp, $qt] = $this->createTables($db, $type, [$people => 'name VARCHAR(40) NOT NULL',
+            $tasks => 'owner INTEGER, title VARCHAR(40)']);
         $db->query("INSERT INTO $qp (name) VALUES ('Dresden'), ('Berlin 100%'), ('Ulm')");
         $db->query("INSERT INTO $qt (owner, title) VALUES (1, 'task-a'), (2, 'task-b'), (3, 'task-c'), (2, 'task-d')");
 
         $objects = static fn(bool $textSearch) => ['t' => ['name' => $tasks, 'key' => ['id'], 'metaName' => 't',
             'options' => ['extendedSearch' => true], 'fields' => [
                 ['name' => 'id', 'kind' => 'int', 'hasDefault' => true, 'autoIncrement' => true, 'readOnly' => true],
-                ['name' => 'owner', 'kind' => 'int', 'editTag' => 'SELECT', 'extendedSearch' => true, 'lookup' => [
-                    'table' => $people, 'schema' => '', 'link' => 'id', 'linkKind' => 'int', 'display' => ['name'],
-                    'order' => '', 'orderType' => '', 'distinct' => false, 'filter' => '', 'parents' => [],
-                    'autoFill' => [], 'allowAdd' => false, 'sortSearch' => true, 'textSearch' => $textSearch,
-                    'forceSelection' => false, 'modal' => false, 'multiple' => false]],
+                ['name' => 'owner', 'kind' => 'int', 'editTag' => 'SELECT', 'extendedSearch' => true, 'lookup' =>
+                    self::lookup($people, ['sortSearch' => true, 'textSearch' => $textSearch])],
                 ['name' => 'title'],
             ]]];
         $found = static function (HttpServer $server, string $query): array {
@@ -71,10 +39,8 @@ final class LookupTextSearchTest extends TestCase
             return $titles;
         };
 
-        $app = AppFixture::create($config, $objects(true));
-        $this->cleanup[] = static fn() => $app->remove();
-        $server = new HttpServer($app->root);
-        $this->cleanup[] = static fn() => $server->stop();
+        $app = $this->app($config, $objects(true));
+        $server = $this->serve($app);
         $cases = [
             'x_owner=dres' => ['task-a'],
             'x_owner=' . rawurlencode('100%') => ['task-b', 'task-d'],
@@ -90,10 +56,8 @@ final class LookupTextSearchTest extends TestCase
             'an operator the label search does not offer');
 
         // Without the text input the stored value is compared.
-        $plain = AppFixture::create($config, $objects(false));
-        $this->cleanup[] = static fn() => $plain->remove();
-        $plainServer = new HttpServer($plain->root);
-        $this->cleanup[] = static fn() => $plainServer->stop();
+        $plain = $this->app($config, $objects(false));
+        $plainServer = $this->serve($plain);
         self::assertSame(['task-b', 'task-d'], $found($plainServer, 'x_owner=2'));
         self::assertSame([], $found($plainServer, 'x_owner=dres'));
     }

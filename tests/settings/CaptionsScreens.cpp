@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "settings/frmCaptions.h"
 
+#include "tests/main/Screens.h"
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -19,28 +20,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(50);
-    }
-}
-
-bool shoot(QWidget &window, const QString &file)
-{
-    window.show();
-    window.raise();
-    window.activateWindow();
-    settle();
-    return QProcess::execute(QStringLiteral("import"),
-                             {QStringLiteral("-window"), QStringLiteral("root"), file}) == 0;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -48,14 +27,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: CaptionsScreens <output folder>\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    QDir().mkpath(out);
+    const QString out = Screens::outputFolder(argc, argv, QString()) + QLatin1Char('/');
     QTemporaryDir settings;
     MessageService::setTestMode(true);
-    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
     TMainForm form;
     form.resize(1200, 800);
     Model::ProjectBuilder builder(QStringLiteral("shop"));
@@ -99,7 +74,7 @@ int main(int argc, char **argv)
         form.action(QString::fromLatin1(page.command))->trigger();
         if (QString::fromLatin1(page.command) == "dxBarBtnCode")
             form.pcOptions->setCurrentWidget(form.TabASPGeneralOptions);
-        ok = shoot(form, out + QString::fromLatin1(page.file)) && ok;
+        ok = Screens::shoot(form, out + QString::fromLatin1(page.file)) && ok;
     }
     TfrmCaptions editor(
         &form, form.ROOT(),
@@ -109,7 +84,7 @@ int main(int argc, char **argv)
         QStringLiteral(VARNISTO_BASE_FOLDER "/languages/"));
     editor.selectKind(2);
     editor.resize(1000, 600);
-    ok = shoot(editor, out + QStringLiteral("caption-editor-kind2.png")) && ok;
+    ok = Screens::shoot(editor, out + QStringLiteral("caption-editor-kind2.png")) && ok;
     editor.hide();
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
+#include "tests/settings/SavedProjectSupport.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -65,27 +66,10 @@ protected:
     // A saved project on a small SQLite database, opened again: nothing in it is modified.
     static QString openSavedProject(TMainForm &form, const QTemporaryDir &folder)
     {
-        const QString database = folder.filePath(QStringLiteral("shop.db"));
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("themes"));
-            db.setDatabaseName(database);
-            if (db.open())
-                QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("themes"));
+        const QString database = SavedProject::makeDatabase(folder, QStringLiteral("shop"));
         openNewProject(form);
-        KTVConnectValues values;
-        values.dbName = QStringLiteral("shop.db");
-        values.dbType = QStringLiteral("SQLITE");
-        values.dbPhyPath = database;
-        values.dbConnectMethod = QStringLiteral("DIRECT");
-        form.ROOT()->Connect(values);
-        const QString file = folder.filePath(QStringLiteral("shop.qrx"));
-        form.ROOT()->SaveProject(file);
-        form.ROOT()->OpenProject(file, false);
-        form.SetPROJECT(form.ROOT()->Project());
-        return file;
+        SavedProject::connectDirect(form, database);
+        return SavedProject::saveAndReopen(form, folder, QStringLiteral("shop"));
     }
     static QStringList items(const QComboBox *combo)
     {

@@ -9,6 +9,7 @@
 #include "model/Root.h"
 #include "settings/OptionPageRules.h"
 #include "tests/main/MainWindowFixture.h"
+#include "tests/main/ModalAnswer.h"
 
 #include <QAction>
 #include <QApplication>
@@ -364,16 +365,10 @@ TEST_F(OptionPagesCaptionsTest, EachButtonOpensItsKind)
         SCOPED_TRACE(c.title);
         QString seen;
         // The editor lets timers run while it loads: the probe waits until it is shown modally.
-        QTimer probe;
-        probe.setInterval(10);
-        QObject::connect(&probe, &QTimer::timeout, [&seen, &probe] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
-                seen = dialog->windowTitle();
-                probe.stop();
-                dialog->close();
-            }
+        TModalAnswer<QWidget> probe([&seen](QWidget &dialog) {
+            seen = dialog.windowTitle();
+            dialog.close();
         });
-        probe.start();
         c.click();
         EXPECT_TRUE(seen.endsWith(QString::fromLatin1(c.title))) << seen.toStdString();
     }

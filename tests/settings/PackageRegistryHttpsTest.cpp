@@ -3,6 +3,7 @@
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
+#include "tests/main/HttpsTestServer.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -10,12 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
-#include <QSslCertificate>
-#include <QSslKey>
-#include <QSslServer>
-#include <QSslSocket>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -24,108 +20,13 @@
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using HttpsTest::certificates;
 
-// A certificate authority and a server certificate for 127.0.0.1 it signed, made by openssl.
-struct TRegistryCertificates
-{
-    QTemporaryDir folder;
-    QSslCertificate ca;
-    QSslCertificate server;
-    QSslKey key;
-
-    TRegistryCertificates()
-    {
-        const auto run = [this](const QStringList &arguments) {
-            QProcess openssl;
-            openssl.setWorkingDirectory(folder.path());
-            openssl.start(QStringLiteral("openssl"), arguments);
-            openssl.waitForFinished(60000);
-            if (openssl.exitCode() != 0)
-                ADD_FAILURE() << openssl.readAllStandardError().toStdString();
-        };
-        const QStringList ec{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
-        run(QStringList{"req", "-x509"} + ec +
-            QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj",
-                        "/CN=Registry Test CA", "-addext", "basicConstraints=critical,CA:TRUE",
-                        "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
-        run(QStringList{"req"} + ec +
-            QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"});
-        QFile ext(folder.filePath(QStringLiteral("ext.cnf")));
-        if (ext.open(QIODevice::WriteOnly))
-            ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-                      "extendedKeyUsage=serverAuth\n");
-        ext.close();
-        run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-             "-CAcreateserial", "-out", "server.pem", "-days", "2", "-extfile", "ext.cnf"});
-        ca = QSslCertificate(readFile(folder.filePath(QStringLiteral("ca.pem"))));
-        server = QSslCertificate(readFile(folder.filePath(QStringLiteral("server.pem"))));
-        key = QSslKey(readFile(folder.filePath(QStringLiteral("server.key"))), QSsl::Ec);
-    }
-
-    QSslConfiguration trusting() const
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.addCaCertificate(ca);
-        return tls;
-    }
-};
-
-TRegistryCertificates &certificates()
-{
-    static TRegistryCertificates made;
-    return made;
-}
-
-// The registry: answers each path (the query aside) with its body, 404 otherwise, and
-// records every request target.
-class TRegistryServer : public QSslServer
+// The registry: answers in JSON.
+class TRegistryServer : public HttpsTest::TServer
 {
 public:
-    QHash<QString, QByteArray> bodies;
-    QStringList requests;
-
-    TRegistryServer()
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        tls.setLocalCertificate(certificates().server);
-        tls.setPrivateKey(certificates().key);
-        setSslConfiguration(tls);
-        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (auto *socket = qobject_cast<QSslSocket *>(nextPendingConnection()))
-                serve(socket);
-        });
-        listen(QHostAddress::LocalHost);
-    }
-
-    QString address() const { return QStringLiteral("https://127.0.0.1:%1").arg(serverPort()); }
-
-private:
-    void serve(QSslSocket *socket)
-    {
-        connect(socket, &QIODevice::readyRead, socket, [this, socket] {
-            QByteArray &seen = m_received[socket];
-            seen += socket->readAll();
-            if (!seen.contains("\r\n\r\n"))
-                return;
-            const QString target = QString::fromLatin1(seen.split(' ').value(1));
-            requests << target;
-            const QString path = target.section(QLatin1Char('?'), 0, 0);
-            const QByteArray body = bodies.value(path);
-            socket->write(
-                (bodies.contains(path) ? "HTTP/1.1 200 OK\r\n" : "HTTP/1.1 404 Not Found\r\n") +
-                QByteArray("Content-Type: application/json\r\nContent-Length: ") +
-                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QAbstractSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-    QHash<QSslSocket *, QByteArray> m_received;
+    TRegistryServer() : TServer("application/json") {}
 };
 
 bool waitFor(const std::function<bool()> &done, int ms = 10000)

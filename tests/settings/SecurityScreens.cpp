@@ -10,6 +10,7 @@
 #include "settings/frmAdvSecurity.h"
 #include "settings/frmUserLevel.h"
 
+#include "tests/main/Screens.h"
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -21,28 +22,6 @@
 
 #include <cstdio>
 
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(50);
-    }
-}
-
-bool shoot(QWidget &window, const QString &file)
-{
-    window.show();
-    window.raise();
-    window.activateWindow();
-    settle();
-    return QProcess::execute(QStringLiteral("import"),
-                             {QStringLiteral("-window"), QStringLiteral("root"), file}) == 0;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
@@ -50,14 +29,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: SecurityScreens <output folder>\n");
         return 2;
     }
-    const QString out = QString::fromLocal8Bit(argv[1]) + QLatin1Char('/');
-    QDir().mkpath(out);
+    const QString out = Screens::outputFolder(argc, argv, QString()) + QLatin1Char('/');
     QTemporaryDir settings;
     MessageService::setTestMode(true);
-    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
     TMainForm form;
     TfrmUserLevel userLevel(&form);
     form.setFrmUserLevel(&userLevel);
@@ -89,21 +64,21 @@ int main(int argc, char **argv)
             ->SetPermissions(QStringLiteral("0,\"Default\",40;1,\"Sales\",45"));
     form.resize(1200, 800);
     form.dxBarBtnSecuClick();
-    bool ok = shoot(form, out + QStringLiteral("security-tab.png"));
+    bool ok = Screens::shoot(form, out + QStringLiteral("security-tab.png"));
     form.runAdvancedSecurity([&](TfrmAdvSecu &dialog) {
         dialog.selectLevel(3);
-        ok = shoot(dialog, out + QStringLiteral("advsecu-levels.png")) && ok;
+        ok = Screens::shoot(dialog, out + QStringLiteral("advsecu-levels.png")) && ok;
         dialog.tvSecurity->setCurrentItem(dialog.tvSecurity->topLevelItem(0));
-        ok = shoot(dialog, out + QStringLiteral("advsecu-userid.png")) && ok;
+        ok = Screens::shoot(dialog, out + QStringLiteral("advsecu-userid.png")) && ok;
         dialog.tvSecurity->setCurrentItem(dialog.tvSecurity->topLevelItem(1));
         dialog.pcUserLevels->setCurrentIndex(1);
-        ok = shoot(dialog, out + QStringLiteral("advsecu-dynamic.png")) && ok;
+        ok = Screens::shoot(dialog, out + QStringLiteral("advsecu-dynamic.png")) && ok;
         dialog.tvSecurity->setCurrentItem(dialog.tvSecurity->topLevelItem(2));
-        ok = shoot(dialog, out + QStringLiteral("advsecu-login.png")) && ok;
+        ok = Screens::shoot(dialog, out + QStringLiteral("advsecu-login.png")) && ok;
         dialog.hide();
         return false;
     });
     userLevel.load(QStringLiteral("Sales"), 45, true);
-    ok = shoot(userLevel, out + QStringLiteral("userlevel.png")) && ok;
+    ok = Screens::shoot(userLevel, out + QStringLiteral("userlevel.png")) && ok;
     return ok ? 0 : 1;
 }

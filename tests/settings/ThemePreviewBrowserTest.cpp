@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/WebPreview.h"
 
+#include "tests/settings/SavedProjectSupport.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -78,22 +79,10 @@ TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
     });
     QTemporaryDir folder;
     TMainForm form;
-    const QString database = folder.filePath(QStringLiteral("browser.db"));
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("b"));
-        db.setDatabaseName(database);
-        ASSERT_TRUE(db.open());
-        QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("b"));
+    const QString database = SavedProject::makeDatabase(folder, QStringLiteral("browser"));
     form.ROOT()->NewProject(QStringLiteral("browser"));
     form.SetPROJECT(form.ROOT()->Project());
-    KTVConnectValues values;
-    values.dbName = QStringLiteral("browser.db");
-    values.dbType = QStringLiteral("SQLITE");
-    values.dbPhyPath = database;
-    values.dbConnectMethod = QStringLiteral("DIRECT");
-    form.ROOT()->Connect(values);
+    SavedProject::connectDirect(form, database);
     form.cbTheme->setCurrentIndex(form.cbTheme->findText(QStringLiteral("Silver")));
     form.cbThemeChange();
 

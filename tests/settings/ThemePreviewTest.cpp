@@ -10,6 +10,7 @@
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
+#include "tests/settings/SavedProjectSupport.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -90,30 +91,14 @@ protected:
     // A new project on a small SQLite database in the Silver theme, saved and opened again.
     static void openSavedProject(TMainForm &form, const QTemporaryDir &folder)
     {
-        const QString database = folder.filePath(QStringLiteral("preview.db"));
-        {
-            QSqlDatabase db =
-                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("preview"));
-            db.setDatabaseName(database);
-            if (db.open())
-                QSqlQuery(db).exec(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY)"));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("preview"));
+        const QString database = SavedProject::makeDatabase(folder, QStringLiteral("preview"));
         form.ROOT()->NewProject(QStringLiteral("preview"));
         form.SetPROJECT(form.ROOT()->Project());
         form.cbTheme->setCurrentIndex(form.cbTheme->findText(QStringLiteral("Silver")));
         form.cbThemeChange();
-        KTVConnectValues values;
-        values.dbName = QStringLiteral("preview.db");
-        values.dbType = QStringLiteral("SQLITE");
-        values.dbPhyPath = database;
-        values.dbConnectMethod = QStringLiteral("DIRECT");
-        form.ROOT()->Connect(values);
+        SavedProject::connectDirect(form, database);
         form.ShowThemePreview(); // the grid's values reach the settings before the save
-        const QString file = folder.filePath(QStringLiteral("preview.qrx"));
-        form.ROOT()->SaveProject(file);
-        form.ROOT()->OpenProject(file, false);
-        form.SetPROJECT(form.ROOT()->Project());
+        SavedProject::saveAndReopen(form, folder, QStringLiteral("preview"));
         timer5(form)->stop();
     }
     static bool waitRebuilds(const TRecordingBrowser &browser, int count)

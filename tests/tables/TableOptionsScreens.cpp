@@ -10,6 +10,7 @@
 #include "reports/frmRptWiz.h"
 #include "tables/SQLBuilderForm.h"
 
+#include "tests/main/Screens.h"
 #include <QApplication>
 #include <QDockWidget>
 #include <QPlainTextEdit>
@@ -17,33 +18,12 @@
 #include <QThread>
 #include <QTreeWidget>
 
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-void save(QWidget &widget, const QString &file)
-{
-    settle();
-    widget.grab().save(file);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString folder = Screens::outputFolder(argc, argv, QStringLiteral("."));
     QTemporaryDir settings;
-    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
 
     TSQLBuilderForm filter;
     filter.SetTableName(QStringLiteral("orders"));
@@ -54,7 +34,7 @@ int main(int argc, char **argv)
     filter.fieldTree()->setCurrentItem(filter.fieldTree()->topLevelItem(0)->child(1));
     filter.dropSelectedField(0);
     filter.editor()->insertPlainText(QStringLiteral(" . \" = \" . SqlValue($_GET[\"state\"])"));
-    save(filter, folder + QStringLiteral("/filter-editor.png"));
+    Screens::saveWidget(filter, folder + QStringLiteral("/filter-editor.png"));
     filter.hide();
 
     TfrmRptWiz sort;
@@ -64,7 +44,7 @@ int main(int argc, char **argv)
     sort.SetSortFields(QStringLiteral("State=1,total=2"));
     sort.showSortPage();
     sort.show();
-    save(sort, folder + QStringLiteral("/sort-dialog.png"));
+    Screens::saveWidget(sort, folder + QStringLiteral("/sort-dialog.png"));
     sort.hide();
 
     TMainForm form;
@@ -86,10 +66,10 @@ int main(int argc, char **argv)
                                      std::pair{"sales", "table-options-report.png"}}) {
         form.PROJECT()->Database()->Tables()->SetCurrent(QString::fromLatin1(name));
         form.LoadTableSettings();
-        settle();
+        Screens::settle(400);
         dock->resize(360, 800);
-        save(*dock, folder + QLatin1Char('/') + QLatin1String(file));
+        Screens::saveWidget(*dock, folder + QLatin1Char('/') + QLatin1String(file));
     }
-    save(form, folder + QStringLiteral("/main-window.png"));
+    Screens::saveWidget(form, folder + QStringLiteral("/main-window.png"));
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "tables/TableGridColumns.h"
 #include "tables/TableGridModel.h"
 #include "tables/TableOptionsRows.h"
-#include "tests/main/MainWindowFixture.h"
+#include "tests/tables/TableGridTest.h"
 
 #include "reports/frmRptWiz.h"
 #include "tables/SQLBuilderForm.h"
@@ -53,13 +53,12 @@ void whenShown(std::function<void(T &)> act, int attempts = 100)
     });
 }
 
-class TableOptionsTest : public TMainWindowTest
+class TableOptionsTest : public TTableGridTest
 {
 protected:
     void SetUp() override
     {
-        ShowAgain::resetFlags();
-        TMainWindowTest::SetUp();
+        TTableGridTest::SetUp();
         Model::ProjectBuilder builder;
         builder.addTables(2, 2);
         builder.addTable(QStringLiteral("users"));
@@ -67,29 +66,10 @@ protected:
             ->SetReportKind(QStringLiteral("summary"));
         builder.addTable(QStringLiteral("d1"), QStringLiteral("REPORT"))
             ->SetReportKind(QStringLiteral("dashboard"));
-        builder.project()->database()->SetDbName(QStringLiteral("built"));
-        auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
-        root->adoptProject(builder.build());
-        form->SetPROJECT(form->ROOT()->Project());
-        form->BrowseData();
-        form->ShowTableGrid();
-    }
-    void TearDown() override
-    {
-        TMainWindowTest::TearDown();
-        ShowAgain::resetFlags();
+        openProject(builder);
     }
 
     TPropertyGrid &grid() const { return *form->vgTable; }
-    KTVTablePtr object(const QString &name) const
-    {
-        return form->PROJECT()->Database()->TableByName(name);
-    }
-    void select(const QString &name)
-    {
-        form->PROJECT()->Database()->Tables()->SetCurrent(name);
-        form->LoadTableSettings();
-    }
     QStringList shownEditorRows() const
     {
         QStringList shown;

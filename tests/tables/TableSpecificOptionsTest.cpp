@@ -10,7 +10,7 @@
 #include "model/Root.h"
 #include "platform/PropertyGrid.h"
 #include "settings/frmSetting.h"
-#include "tests/main/MainWindowFixture.h"
+#include "tests/tables/TableGridTest.h"
 #include "tests/main/ModalAnswer.h"
 
 #include <QCheckBox>
@@ -21,13 +21,12 @@
 
 namespace {
 
-class TableSpecificOptionsTest : public TMainWindowTest
+class TableSpecificOptionsTest : public TTableGridTest
 {
 protected:
     void SetUp() override
     {
-        ShowAgain::resetFlags();
-        TMainWindowTest::SetUp();
+        TTableGridTest::SetUp();
         Model::ProjectBuilder builder;
         builder.addTables(2, 3);
         auto nokey = builder.addTable(QStringLiteral("nokey"));
@@ -44,29 +43,10 @@ protected:
             ->SetReportKind(QStringLiteral("dashboard"));
         builder.addTable(QStringLiteral("cf1"), QStringLiteral("REPORT"))
             ->SetReportKind(QStringLiteral("custom"));
-        builder.project()->database()->SetDbName(QStringLiteral("built"));
-        auto root = std::static_pointer_cast<Model::Root>(form->ROOT());
-        root->adoptProject(builder.build());
-        form->SetPROJECT(form->ROOT()->Project());
-        form->BrowseData();
-        form->ShowTableGrid();
-    }
-    void TearDown() override
-    {
-        TMainWindowTest::TearDown();
-        ShowAgain::resetFlags();
+        openProject(builder);
     }
 
     TPropertyGrid &grid() const { return *form->vgTableOptions; }
-    KTVTablePtr object(const QString &name) const
-    {
-        return form->PROJECT()->Database()->TableByName(name);
-    }
-    void select(const QString &name)
-    {
-        form->PROJECT()->Database()->Tables()->SetCurrent(name);
-        form->LoadTableSettings();
-    }
     bool shown(const QString &row) const
     {
         const QString category = grid().categoryOf(row);

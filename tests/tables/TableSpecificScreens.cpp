@@ -11,39 +11,19 @@
 #include "settings/frmSetting.h"
 #include "tables/CopySettingsSheet.h"
 
+#include "tests/main/Screens.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
 #include <QTemporaryDir>
 #include <QThread>
 
-namespace {
-
-void settle()
-{
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-void save(QWidget &widget, const QString &file)
-{
-    settle();
-    widget.grab().save(file);
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    const QString folder = Screens::outputFolder(argc, argv, QStringLiteral("."));
     QTemporaryDir settings;
-    TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
     TMainForm form;
     Model::ProjectBuilder builder;
     builder.addTables(3, 4);
@@ -70,9 +50,9 @@ int main(int argc, char **argv)
                                      std::pair{"table2", "table-specific-global.png"}}) {
         form.PROJECT()->Database()->Tables()->SetCurrent(QString::fromLatin1(name));
         form.LoadTableSettings();
-        settle();
+        Screens::settle(400);
         dock->resize(380, 820);
-        save(*dock, folder + QLatin1Char('/') + QLatin1String(file));
+        Screens::saveWidget(*dock, folder + QLatin1Char('/') + QLatin1String(file));
     }
 
     TfrmMultiPage pages(&form);
@@ -80,7 +60,7 @@ int main(int argc, char **argv)
     pages.setCaptions(
         {QStringLiteral("Customer"), QStringLiteral("Order details"), QStringLiteral("Page 3")});
     pages.show();
-    save(pages, folder + QStringLiteral("/multi-page-dialog.png"));
+    Screens::saveWidget(pages, folder + QStringLiteral("/multi-page-dialog.png"));
     pages.hide();
 
     TfrmSetting sheet(&form, form.ROOT());
@@ -99,6 +79,6 @@ int main(int argc, char **argv)
         ->setCurrentText(QStringLiteral("table2"));
     qobject_cast<QComboBox *>(sheet.vgSetting->editor(QStringLiteral("rSourceTable")))
         ->setCurrentText(QStringLiteral("table1"));
-    save(sheet, folder + QStringLiteral("/copy-field-settings.png"));
+    Screens::saveWidget(sheet, folder + QStringLiteral("/copy-field-settings.png"));
     return 0;
 }

@@ -8,7 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "tables/TableGridColumns.h"
 #include "tables/TableGridModel.h"
-#include "tests/main/MainWindowFixture.h"
+#include "tests/tables/TableGridTest.h"
 #include "tests/main/TestEnvironment.h"
 #include "tests/objects/ObjectsTestSupport.h"
 
@@ -49,20 +49,9 @@ const char *const kShop[] = {
     "CREATE VIEW customer_names AS SELECT name FROM customers",
 };
 
-class TablesGridTest : public TMainWindowTest
+class TablesGridTest : public TTableGridTest
 {
 protected:
-    void SetUp() override
-    {
-        ShowAgain::resetFlags();
-        TMainWindowTest::SetUp();
-    }
-    void TearDown() override
-    {
-        TMainWindowTest::TearDown();
-        ShowAgain::resetFlags();
-    }
-
     // A project connected to a small SQLite database with three tables and two views.
     void openShop(bool dynamicLoad = false)
     {
@@ -106,10 +95,6 @@ protected:
     }
 
     TTableGridModel &grid() const { return *form->TableGridModel(); }
-    KTVTablePtr object(const QString &name) const
-    {
-        return form->PROJECT()->Database()->TableByName(name);
-    }
     QModelIndex category(int c) const { return grid().categoryIndex(c); }
     QModelIndex row(const QString &name) const { return grid().findObjectRow(name); }
     QString cell(const QModelIndex &row, int column) const { return grid().text(row, column); }

@@ -59,13 +59,8 @@ protected:
         values.dbConnectMethod = QStringLiteral("DIRECT");
         if (isSqlite()) {
             Database::TOpenArgs args;
-            args.ProviderName = QStringLiteral("SQLite");
-            args.Database = files.filePath(QStringLiteral("qb.db"));
-            QFile(args.Database).open(QIODevice::WriteOnly);
-            m_admin.open(Database::qtConnectionSettings(Database::providerSettings(args, {})),
-                         false);
-            for (const char *statement : kFixture)
-                exec(QString::fromUtf8(statement));
+            ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openSqliteFixture(
+                m_admin, args, files.filePath(QStringLiteral("qb.db")), kFixture));
             values.dbType = QStringLiteral("SQLITE");
             values.dbPhyPath = args.Database;
         } else {

@@ -42,12 +42,8 @@ protected:
     {
         if (QLatin1String(GetParam().name) == "SQLite") {
             Database::TOpenArgs args;
-            args.ProviderName = QStringLiteral("SQLite");
-            args.Database = folder.filePath(QStringLiteral("qb.db"));
-            QFile(args.Database).open(QIODevice::WriteOnly);
-            m_db.open(Database::qtConnectionSettings(Database::providerSettings(args, {})), false);
-            for (const char *statement : kTables)
-                ASSERT_TRUE(QSqlQuery(m_db.database()).exec(QString::fromUtf8(statement)));
+            ASSERT_NO_FATAL_FAILURE(ServerEnvironment::openSqliteFixture(
+                m_db, args, folder.filePath(QStringLiteral("qb.db")), kTables));
             type = qb::qbSQLite;
             return;
         }

@@ -10,40 +10,18 @@
 
 const assert = require('assert');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
-const { spawn } = require('child_process');
 const e2e = path.join(__dirname, '..', '..', 'e2e');
 const browserSupport = require(path.join(e2e, 'browserSupport'));
-const { check, finish, generateSite, readSite, startPhp } = require(path.join(e2e, 'e2eSupport'));
+const { check, finish, generateSite, readSite, startPhp, freePort, copyDemo, startSmtpSink, receivedMails } =
+    require(path.join(e2e, 'e2eSupport'));
 
 const [baseFolder, demoFolder, siteTool, shots] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-captions-browser-'));
-const folder = path.join(work, 'demo');
-fs.mkdirSync(folder);
-for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
-const project = path.join(folder, 'demo.qrx');
+const { folder, project } = copyDemo(work, demoFolder);
 const mails = path.join(work, 'mails.jsonl');
 
-function freePort() {
-    return new Promise((resolve) => {
-        const server = net.createServer().listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
-
-function startSink(port) {
-    const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
-    const sink = spawn(python, [path.join(__dirname, '..', 'mail', 'smtp_sink.py'), '--port', String(port),
-        '--out', mails], { stdio: ['ignore', 'pipe', 'inherit'] });
-    return new Promise((resolve, reject) => {
-        sink.stdout.once('data', (data) => String(data).startsWith('READY') ? resolve(sink) : reject(data));
-        sink.once('exit', (code) => reject(new Error('the SMTP sink ended: ' + code)));
-    });
-}
 
 // A 48 x 48 PNG (a blue square), the brand logo.
 const LOGO = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAADAAAAAwCAIAAADYYG7QAAAAOklEQVR42u3OQQ0AAAgEoEtiMBMbyxbOBxsBSPW8EiEhISEhISEhISEhISEhISEhISEhISEhISGhOwsXT0CmAPiVQQAAAABJRU5ErkJggg==', 'base64');
@@ -70,7 +48,7 @@ function prepare(smtpPort) {
 
 async function main() {
     const port = await freePort();
-    const sink = await startSink(port);
+    const sink = await startSmtpSink(port, mails);
     prepare(port);
     const site = path.join(folder, 'site');
     generateSite(siteTool, baseFolder, site, [['project', project]]);
@@ -121,7 +99,7 @@ async function main() {
                 page.click('#varnisto-email-modal button[type="submit"]')]);
             const alert = await page.$eval('.alert-success', (a) => a.textContent.trim());
             assert.ok(alert.includes('Die E-Mail wurde gesendet.'), alert);
-            const sent = fs.readFileSync(mails, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+            const sent = receivedMails(mails);
             assert.strictEqual(sent.length, 1);
             assert.deepStrictEqual(sent[0].to, ['boss@example.com']);
         });

@@ -11,38 +11,15 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const e2e = path.join(__dirname, '..', '..', 'e2e');
-const { check, finish, generateSite, readSite, startPhp, Browser, postForms, param } =
+const { check, finish, generateSite, readSite, startPhp, Browser, postForms, param, freePort, copyDemo,
+    startSmtpSink, receivedMails } =
     require(path.join(e2e, 'e2eSupport'));
-const { spawn } = require('child_process');
-const net = require('net');
 
 const [baseFolder, demoFolder, siteTool] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-captions-e2e-'));
-const folder = path.join(work, 'demo');
-fs.mkdirSync(folder);
-for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
-const project = path.join(folder, 'demo.qrx');
+const { folder, project } = copyDemo(work, demoFolder);
 const mails = path.join(work, 'mails.jsonl');
 
-function freePort() {
-    return new Promise((resolve) => {
-        const server = net.createServer().listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
-
-// The SMTP sink of the mailer's tests; resolves once it listens.
-function startSink(port) {
-    const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
-    const sink = spawn(python, [path.join(__dirname, '..', 'mail', 'smtp_sink.py'), '--port', String(port),
-        '--out', mails], { stdio: ['ignore', 'pipe', 'inherit'] });
-    return new Promise((resolve, reject) => {
-        sink.stdout.once('data', (data) => String(data).startsWith('READY') ? resolve(sink) : reject(data));
-        sink.once('exit', (code) => reject(new Error('the SMTP sink ended: ' + code)));
-    });
-}
 const phrase = (scope, table, item, tag, textValue) =>
     ` <Phrase Scope="${scope}" LangId="de-DE" Table="${table}" Item="${item}" Tag="${tag}" Text="${textValue}"/>\n`;
 const ICON = Buffer.from([0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 32, 0]);
@@ -70,7 +47,7 @@ fs.writeFileSync(project, text);
 
 async function main() {
     const smtpPort = await freePort();
-    const sink = await startSink(smtpPort);
+    const sink = await startSmtpSink(smtpPort, mails);
     prepare(smtpPort);
     const site = path.join(folder, 'site');
     generateSite(siteTool, baseFolder, site, [['project', project]]);
@@ -124,7 +101,7 @@ async function main() {
         const company = 'x_' + param(customers, 'CompanyName');
         const added = await browser.request(customers.pages.add, { ...form.fields, [company]: 'Mail GmbH' });
         assert.strictEqual(added.status, 303, added.body.slice(0, 300));
-        const received = fs.readFileSync(mails, 'utf8').trim().split('\n').map((l) => JSON.parse(l));
+        const received = receivedMails(mails);
         assert.strictEqual(received.length, 1);
         assert.deepStrictEqual(received[0].to, ['owner@example.com']);
         assert.strictEqual(received[0].from, 'shop@example.com');

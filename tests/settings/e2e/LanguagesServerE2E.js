@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const e2e = path.join(__dirname, '..', '..', 'e2e');
-const { check, finish, generateSite, readSite, startPhp, Browser, postForms, database, sql, param, tableRows } =
+const { check, finish, generateSite, readSite, startPhp, Browser, postForms, serverDatabase, sql, param, tableRows } =
     require(path.join(e2e, 'e2eSupport'));
 
 const [kind, baseFolder, siteTool] = process.argv.slice(2);
@@ -37,12 +37,7 @@ function prepare(db) {
 }
 
 async function main() {
-    const db = database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
-        process.exit(77);
-    }
+    const db = serverDatabase(kind);
     const { site, table } = prepare(db);
     const { app, objects } = readSite(site);
     const products = objects[TABLE];

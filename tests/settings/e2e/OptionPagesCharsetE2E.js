@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const e2e = path.join(__dirname, '..', '..', 'e2e');
-const { check, finish, generateSite, readSite, startPhp, Browser, database, sqliteDatabase, sql, param } =
+const { check, finish, generateSite, readSite, startPhp, Browser, serverDatabase, sqliteDatabase, sql, param } =
     require(path.join(e2e, 'e2eSupport'));
 
 const [kind, baseFolder, siteTool] = process.argv.slice(2);
@@ -49,12 +49,7 @@ async function raw(browser, page, body, accept) {
 }
 
 async function main() {
-    const db = kind === 'SQLite' ? sqliteDatabase(path.join(work, 'notes.db')) : database(kind);
-    if (!db) {
-        if (process.env.VARNISTO_REQUIRE_SERVERS === '1') throw new Error(kind + ' is not configured');
-        console.log('skipped: ' + kind + ' is not configured (source the servers\' environment)');
-        process.exit(77);
-    }
+    const db = kind === 'SQLite' ? sqliteDatabase(path.join(work, 'notes.db')) : serverDatabase(kind);
     const { site, table } = prepare(db);
     const { app, objects } = readSite(site);
     const notes = objects[TABLE];

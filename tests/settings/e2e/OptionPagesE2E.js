@@ -9,46 +9,20 @@
 
 const assert = require('assert');
 const fs = require('fs');
-const net = require('net');
 const os = require('os');
 const path = require('path');
-const { spawn } = require('child_process');
 const e2e = path.join(__dirname, '..', '..', 'e2e');
 const { check, finish, generateSite, readSite, startPhp, Browser, postForms, param, sqliteDatabase, sql,
-    tableRows } = require(path.join(e2e, 'e2eSupport'));
+    tableRows, freePort, copyDemo, startSmtpSink, receivedMails } = require(path.join(e2e, 'e2eSupport'));
 
 const [baseFolder, demoFolder, siteTool] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-optpage-e2e-'));
-const folder = path.join(work, 'demo');
-fs.mkdirSync(folder);
-for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
-const project = path.join(folder, 'demo.qrx');
+const { folder, project } = copyDemo(work, demoFolder);
 const mails = path.join(work, 'mails.jsonl');
 const db = sqliteDatabase(path.join(folder, 'demo.db'));
 
-function freePort() {
-    return new Promise((resolve) => {
-        const server = net.createServer().listen(0, '127.0.0.1', () => {
-            const { port } = server.address();
-            server.close(() => resolve(port));
-        });
-    });
-}
 
-function startSink(port) {
-    const python = fs.existsSync('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
-    const sink = spawn(python, [path.join(__dirname, '..', 'mail', 'smtp_sink.py'), '--port', String(port),
-        '--out', mails], { stdio: ['ignore', 'pipe', 'inherit'] });
-    return new Promise((resolve, reject) => {
-        sink.stdout.once('data', (data) => String(data).startsWith('READY') ? resolve(sink) : reject(data));
-        sink.once('exit', (code) => reject(new Error('the SMTP sink ended: ' + code)));
-    });
-}
-
-function received() {
-    if (!fs.existsSync(mails)) return [];
-    return fs.readFileSync(mails, 'utf8').trim().split('\n').filter(Boolean).map((l) => JSON.parse(l));
-}
+const received = () => receivedMails(mails);
 
 // The mail's text: quoted-printable and base64 bodies decoded.
 function mailText(mail) {
@@ -94,10 +68,10 @@ async function postMultipart(browser, page, fields, files) {
 }
 
 async function main() {
-    const sink = await startSink(await freePort().then(async (port) => {
+    const sink = await startSmtpSink(await freePort().then(async (port) => {
         prepare(port);
         return port;
-    }));
+    }), mails);
     const site = path.join(folder, 'site');
     generateSite(siteTool, baseFolder, site, [['project', project]]);
     const { app, objects } = readSite(site);
