@@ -37,14 +37,9 @@ bool isProjectFileArgument(const QString &path)
 QStringList notBuiltCommands()
 {
     return {
-        // Tools
-        QStringLiteral("dxBarBtnCreateReportHistoryTable"),
-        QStringLiteral("dxBarBtnCreateEmailHistoryTable"),
         // Reports
-        QStringLiteral("dxBarBtnAddSummaryReport"),
         QStringLiteral("dxBarBtnAddCrosstabReport"),
         QStringLiteral("dxBarBtnAddDashboardReport"),
-        QStringLiteral("dxBarBtnEditReport"),
     };
 }
 

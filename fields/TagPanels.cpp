@@ -232,7 +232,7 @@ const QList<TTagPageRow> &editTagRows()
         {"vgrRelYears", "Relative years", {}, "vgrFldReportSettings", R::Check},
         {"vgrPastFuture", "Past/Future", {}, "vgrFldReportSettings", R::Check},
         {"vgrDateInterval", "Date interval", "DateInterval", "vgrFldReportSettings", R::Combo},
-        {"vgrDefaultYear", "Default year", "DefaultYear", "vgrFldReportSettings", R::Text},
+        {"vgrDefaultYear", "Default year", "DefaultYear", "vgrDateInterval", R::Text},
         {"vgrDefaultQuarter", "Default quarter", "DefaultQuarter", "vgrFldReportSettings", R::Text},
         {"vgrDefaultMonth", "Default month", "DefaultMonth", "vgrFldReportSettings", R::Text},
         {"vgrDefaultDay", "Default day", "DefaultDay", "vgrFldReportSettings", R::Text},

@@ -208,7 +208,37 @@ QJsonObject GenerationScript::projectObject() const
     QJsonObject object{{QStringLiteral("ProjectName"), m_project.ProjectName()},
                        {QStringLiteral("ProjectID"), m_project.ProjectID()}};
     addProperties(object, m_project.values());
+    object.insert(QStringLiteral("LogSettings"), logSettingsObject());
     return object;
+}
+
+// The audit trail's and the e-mail log's table and column names, which the project keeps as
+// settings by name; only these (other settings by name may hold secrets).
+QJsonObject GenerationScript::logSettingsObject() const
+{
+    static const char *const names[] = {"AuditDateTime",
+                                        "AuditScript",
+                                        "AuditUser",
+                                        "AuditAction",
+                                        "AuditTable",
+                                        "AuditField",
+                                        "AuditKeyValue",
+                                        "AuditOldValue",
+                                        "AuditNewValue",
+                                        "EmailLogTable",
+                                        "EmailLogFieldDateTime",
+                                        "EmailLogFieldIp",
+                                        "EmailLogFieldSender",
+                                        "EmailLogFieldRecipient",
+                                        "EmailLogFieldSubject",
+                                        "EmailLogFieldMessage"};
+    QJsonObject settings;
+    for (const char *name : names) {
+        const QVariant value = m_project.setting(QLatin1String(name));
+        if (!value.isNull())
+            settings.insert(QLatin1String(name), value.toString());
+    }
+    return settings;
 }
 
 QJsonObject GenerationScript::databaseObject() const

@@ -40,6 +40,7 @@ private:
     bool say(const QString &line);
     std::optional<QJsonObject> content();
     QJsonObject projectObject() const;
+    QJsonObject logSettingsObject() const;
     QJsonObject databaseObject() const;
     QJsonObject tableObject(const Table &table) const;
     QJsonObject fieldObject(const Field &field) const;

@@ -139,9 +139,53 @@ ObjectShape shapeOf(const Table &table)
     return shape;
 }
 
-bool pageExists(const Table &table, const ObjectShape &shape, const PageManifest::ObjectPage &page)
+bool isReport(const Table &table, const QString &reportKind)
 {
-    if (!page.kinds.contains(table.TblType().toUpper()))
+    return table.TblType().toUpper() == QLatin1String("REPORT") &&
+           table.ReportKind().compare(reportKind, Qt::CaseInsensitive) == 0;
+}
+
+// A summary report the generator writes reads a table or a view of the main database.
+bool hasWritableSource(const Table &report, const Database &database)
+{
+    const auto source = database.tables()->table(report.SourceObject());
+    if (!source)
+        return false;
+    const QString type = source->TblType().toUpper();
+    return type == QLatin1String("TABLE") || type == QLatin1String("VIEW");
+}
+
+// The object's kind as the manifest's "Kinds" names it: its type, and for a report its report
+// kind before "REPORT" ("SUMMARYREPORT"). A summary report on a source the generator cannot
+// read yet has no kind, so it gets no pages.
+QString manifestKind(const Table &table, const Database &database)
+{
+    const QString type = table.TblType().toUpper();
+    if (type != QLatin1String("REPORT"))
+        return type;
+    if (isReport(table, QStringLiteral("summary")) && !hasWritableSource(table, database))
+        return {};
+    return table.ReportKind().toUpper() + type;
+}
+
+// The file page streams a binary field's stored bytes: only a binary field that is uploaded
+// (FILE) or shown as a picture (IMAGE) has any, as the generator decides too.
+bool hasStoredFileField(const Table &table)
+{
+    const auto &fields = table.fields()->items();
+    return std::any_of(fields.begin(), fields.end(), [](const auto &field) {
+        return isBinary(field->AdoType()) &&
+               (field->EditTag().compare(QLatin1String("FILE"), Qt::CaseInsensitive) == 0 ||
+                field->ViewTag().compare(QLatin1String("IMAGE"), Qt::CaseInsensitive) == 0);
+    });
+}
+
+bool pageExists(const Table &table, const QString &kind, const ObjectShape &shape,
+                const PageManifest::ObjectPage &page)
+{
+    if (kind.isEmpty() || !page.kinds.contains(kind))
+        return false;
+    if (page.kind == QLatin1String("file") && !hasStoredFileField(table))
         return false;
     if (!page.options.isEmpty() &&
         std::none_of(page.options.begin(), page.options.end(),
@@ -162,11 +206,12 @@ QString fullPath(const Project &project, const QString &fileName)
 void updateTable(Project &project, Table &table, const QString &safeName,
                  const PageManifest &manifest)
 {
+    const QString kind = manifestKind(table, *project.database());
     const ObjectShape shape = shapeOf(table);
     const QHash<QString, Choice> choices = parseSelection(table.OutputSelection());
     std::vector<std::shared_ptr<OtherFile>> pages;
     for (const auto &page : manifest.objectPages) {
-        if (!pageExists(table, shape, page))
+        if (!pageExists(table, kind, shape, page))
             continue;
         const Choice choice = choices.value(page.id);
         const QString fileName = pageFileName(project, safeName, page.kind);
@@ -187,8 +232,12 @@ void updateTable(Project &project, Table &table, const QString &safeName,
 
 bool isGenerated(const Table &table)
 {
-    return table.TblGen() &&
-           (table.TblType() == QLatin1String("TABLE") || table.TblType() == QLatin1String("VIEW"));
+    if (!table.TblGen())
+        return false;
+    const QString type = table.TblType().toUpper();
+    return type == QLatin1String("TABLE") || type == QLatin1String("VIEW") ||
+           type == QLatin1String("CUSTOMVIEW") || type == QLatin1String("LINKTABLE") ||
+           isReport(table, QStringLiteral("summary"));
 }
 
 std::optional<PageManifest> parseManifest(const QByteArray &json, QString *error)

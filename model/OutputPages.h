@@ -51,7 +51,8 @@ std::optional<PageManifest> parseManifest(const QByteArray &json, QString *error
 // an id not selected is output). Gives the number of pages and files.
 int update(Project &project, const PageManifest &manifest);
 
-// The objects the generator writes: generate flag on, kind "TABLE" or "VIEW".
+// The objects the generator writes pages for, in the order it takes their names: generate flag
+// on, a table, view, custom view, linked table or summary report.
 bool isGenerated(const Table &table);
 
 } // namespace OutputPages

@@ -146,6 +146,7 @@ void TMainFormObjects::buildObjectPages()
                 wait->start();
         });
     }
+    connectReportCommands();
 }
 
 QTreeWidgetItem *TMainFormObjects::treeRoot() const
@@ -763,4 +764,3 @@ void TMainFormObjects::LoadTableSettings()
 }
 
 void TMainFormObjects::LoadCharts() {}
-void TMainFormObjects::dxBarBtnEditReportClick() {}

@@ -95,6 +95,16 @@ public:
     // Both menus' commands in their order; made once at start-up.
     void buildTreeCommands();
 
+    // ---- the report commands (objects/MainFormReports.cpp)
+    void dxBarBtnAddReportClick();
+    void EditSummaryReport();
+    // Clears the report's chart fields that no longer fit it.
+    void CheckCharts(const QString &tableName);
+    // Gives the add and edit report commands their handlers; made once at start-up.
+    void connectReportCommands();
+    // Shows the report wizard; tests answer it instead (true: OK).
+    std::function<bool(class TfrmRptWiz &)> runReportWizard;
+
     void PageControl1Change();
     void Timer2Timer();
 
@@ -122,6 +132,11 @@ protected:
     // The fields grid's selected rows' field names, in selection order.
     QStringList selectedFieldNames() const;
     void syncAfterCustomField(QObject *sender);
+    // The report wizard on the main window's database, with the loaded-object list.
+    std::unique_ptr<class TfrmRptWiz> makeReportWizard();
+    bool runWizard(class TfrmRptWiz &wizard);
+    // Renames the report in the model, the kind list, its tree node and its grid row.
+    void renameReport(const QString &oldName, const QString &newName, QTreeWidgetItem *node);
     mutable std::shared_ptr<class TObjectTreeState> m_objectTree;
 
     TMainFormObjects() = default;

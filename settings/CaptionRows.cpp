@@ -1,6 +1,7 @@
 #include "settings/CaptionRows.h"
 
 #include "app/ListEscaping.h"
+#include "tables/MultiPageRules.h"
 
 #include <QDir>
 #include <QSet>
@@ -471,29 +472,27 @@ bool kindHasPhrases(const KTVLanguage &language, int kind)
     return false;
 }
 
+namespace {
+
+QList<int> pageNumbersOf(const KTVTable &table)
+{
+    QList<int> pages;
+    const KTVFieldsPtr fields = table.Fields();
+    for (int i = 1; fields && i <= fields->Count(); ++i)
+        pages << fields->Item(i)->PageNo();
+    return pages;
+}
+
+} // namespace
+
 int GetPageCount(const KTVTable &table)
 {
-    const KTVFieldsPtr fields = table.Fields();
-    if (!fields)
-        return 0;
-    int highest = 0;
-    for (int i = 1; i <= fields->Count(); ++i)
-        highest = std::max(highest, fields->Item(i)->PageNo());
-    return highest < 0 || highest > fields->Count() ? 0 : highest;
+    return Tables::pageCountOf(pageNumbersOf(table));
 }
 
 bool IsMultiPage(const KTVTable &table)
 {
-    const KTVFieldsPtr fields = table.Fields();
-    if (!fields)
-        return false;
-    QSet<int> pages;
-    for (int i = 1; i <= fields->Count(); ++i) {
-        pages.insert(fields->Item(i)->PageNo());
-        if (pages.size() > 1)
-            return true;
-    }
-    return false;
+    return Tables::isMultiPageOf(pageNumbersOf(table));
 }
 
 QList<TUserValueCaption> userValueCaptions(const QString &userValues)

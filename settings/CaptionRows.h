@@ -91,8 +91,8 @@ void resetKindPhrases(KTVLanguage &language, int kind);
 // Some language has a phrase of the kind (the kinds list draws it in bold).
 bool kindHasPhrases(const KTVLanguage &language, int kind);
 
-// The object's pages: the highest page number of its fields (0 when below 0 or above the
-// number of fields); an object is multi-page when its fields use more than one page number.
+// The object's pages: the highest page number of its fields that counts (one below 0 or above
+// the number of fields counts as 0); multi-page when its fields use more than one page number.
 int GetPageCount(const KTVTable &table);
 bool IsMultiPage(const KTVTable &table);
 

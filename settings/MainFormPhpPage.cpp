@@ -17,6 +17,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -149,6 +150,8 @@ void TMainFormPhpPage::buildPhpPage()
     auditForm->addRow(chkLogInOutAuditTrail);
     auto *tableRow = new QHBoxLayout;
     tableRow->addWidget(cbAuditTrailTable, 1);
+    buildAuditTrailCommands(audit);
+    tableRow->addWidget(btnAuditTrailFields);
     tableRow->addWidget(btnCreateAuditTrailTable);
     auditForm->addRow(chkAuditTrailToDb, tableRow);
 
@@ -415,22 +418,7 @@ void TMainFormPhpPage::TabASPShow()
     edAuditTrailFolder->setText(project->AuditTrailFolder());
     edAuditTrailFolderChange();
     chkLogInOutAuditTrail->setChecked(project->AuditTrailLogInOut());
-    {
-        const QSignalBlocker blocker(cbAuditTrailTable);
-        cbAuditTrailTable->clear();
-        if (form.m_root->DatabaseCount() > 0) {
-            const KTVDatabasePtr database = project->Database();
-            for (int i = 1; i <= database->ObjectCount(); ++i) {
-                const KTVTablePtr table = database->ObjectByIndex(i);
-                if (table && table->TblType() == QLatin1String("TABLE"))
-                    cbAuditTrailTable->addItem(table->TblName());
-            }
-        }
-        const QString stored = project->AuditTrailTable();
-        if (!stored.isEmpty() && cbAuditTrailTable->findText(stored) < 0)
-            cbAuditTrailTable->addItem(stored);
-        cbAuditTrailTable->setCurrentIndex(cbAuditTrailTable->findText(stored));
-    }
+    cbAuditTrailTableDropDown();
     chkAuditTrailToDb->setChecked(project->AuditTrailToDb());
     chkClientSideValidate->setChecked(project->ClientSideValidation());
     chkServerSideValidate->setChecked(project->ServerSideValidation());
@@ -497,6 +485,7 @@ void TMainFormPhpPage::chkAuditTrailToDbClick()
 {
     const bool on = chkAuditTrailToDb->isChecked();
     cbAuditTrailTable->setEnabled(on);
+    btnAuditTrailFields->setEnabled(on);
     btnCreateAuditTrailTable->setEnabled(on);
     if (projectOpen())
         mainForm().m_project->SetAuditTrailToDb(on);

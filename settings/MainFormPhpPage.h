@@ -2,7 +2,12 @@
 
 #include "app/MainFormPart.h"
 
+#include <functional>
+
 class QDoubleSpinBox;
+class QToolButton;
+class TfrmCreateTable;
+class TfrmSetting;
 class QPlainTextEdit;
 class QSpinBox;
 class TCodeEditor;
@@ -36,6 +41,17 @@ public:
     void cbSMTPSecureChange();
     void edUploadPathMouseMove();
     void edAuditTrailFolderMouseMove();
+
+    // The Audit Trail tab's table commands and the e-mail history table
+    // (settings/MainFormAuditTrail.cpp); `answer` drives the dialog (null: it is shown).
+    void cbAuditTrailTableDropDown();
+    void cbAuditTrailTableButtonClick();
+    void btnCreateAuditTrailTableClick();
+    void dxBarBtnCreateEmailHistoryTableClick();
+    bool mapAuditTrailColumns(const std::function<bool(TfrmSetting &)> &answer);
+    bool createLogTable(const QString &statementId,
+                        const std::function<bool(TfrmCreateTable &)> &answer);
+    QToolButton *btnAuditTrailFields = nullptr;
 
     // HTML page handlers.
     void EditHTMLTitleChange();
@@ -120,6 +136,8 @@ protected:
     };
     bool projectOpen() const;
     void showFolderHint(QWidget *edit, const QString &hint);
+    void buildAuditTrailCommands(QWidget *tableRow);
+    bool runOnProjectDatabase(const QString &sql);
     QList<TBoolOption> m_boolOptions;
     QList<TTextOption> m_textOptions;
     bool m_loadingPdf = false;

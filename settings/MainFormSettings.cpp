@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -69,6 +70,11 @@ void TMainFormSettings::connectSettingsCommands()
         layout->addRow(chkMultiLang);
         layout->addRow(TMainForm::tr("Default language"), row);
     } else if (auto *box = qobject_cast<QBoxLayout *>(page->layout())) {
+        // A box layout draws no row labels: the combo's label goes in front of it.
+        auto *label = new QLabel(TMainForm::tr("Default language"), page);
+        label->setObjectName(QStringLiteral("lblDefLang"));
+        label->setBuddy(cbDefLang);
+        row->insertWidget(0, label);
         box->addWidget(chkMultiLang);
         box->addLayout(row);
     }

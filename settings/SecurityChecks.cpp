@@ -83,23 +83,30 @@ const QList<TLoginOptionRow> &loginOptionRows()
     return rows;
 }
 
+std::optional<TAdvSecuFailure> userIdFieldsFailure(const TAdvSecuState &s)
+{
+    if (s.parentUserIdField.isEmpty())
+        return std::nullopt;
+    if (s.userIdField.isEmpty())
+        return fail(QStringLiteral("You have enabled Parent User ID field but the User ID "
+                                   "field is disabled."),
+                    "cbUserIDField");
+    if (s.typeCheckOn && !userIdTypesMatch(s.userIdFieldType, s.parentUserIdFieldType)) {
+        TAdvSecuFailure f = fail(QStringLiteral("Data types of User ID field and Parent User "
+                                                "ID field not matching. Please make sure they "
+                                                "are both string or both numeric."),
+                                 "cbParentUserIDField");
+        f.warning = true;
+        return f;
+    }
+    return std::nullopt;
+}
+
 std::optional<TAdvSecuFailure> advSecuCloseFailure(const TAdvSecuState &s)
 {
     // 1. The user ID fields.
-    if (!s.parentUserIdField.isEmpty()) {
-        if (s.userIdField.isEmpty())
-            return fail(QStringLiteral("You have enabled Parent User ID field but the User ID "
-                                       "field is disabled."),
-                        "cbUserIDField");
-        if (!userIdTypesMatch(s.userIdFieldType, s.parentUserIdFieldType)) {
-            TAdvSecuFailure f = fail(QStringLiteral("Data types of User ID field and Parent User "
-                                                    "ID field not matching. Please make sure they "
-                                                    "are both string or both numeric."),
-                                     "cbParentUserIDField");
-            f.warning = true;
-            return f;
-        }
-    }
+    if (const auto failure = userIdFieldsFailure(s))
+        return failure;
     // 2. Dynamic levels need all seven names.
     static const char *const dynamicBoxes[][2] = {
         {"cbUserLevelTable", "Please select User Level Table."},

@@ -13,6 +13,7 @@ struct TAdvSecuState
 {
     QString userIdField, parentUserIdField, userLevelField; // empty: "(Disabled)"
     int userIdFieldType = 0, parentUserIdFieldType = 0;     // ADO type codes
+    bool typeCheckOn = true; // the types' warning (message 26) is not silenced
     bool dynamicLevels = false;
     QStringList dynamicNames; // the seven boxes, in the tab's order
     // The permission table's "Table Name Field": -1 when the table is not found, -2 when the
@@ -33,6 +34,10 @@ struct TAdvSecuFailure
 
 // Both string or both numeric ADO types.
 bool userIdTypesMatch(int userIdType, int parentType);
+
+// Steps 2 to 4 of the user ID check: a parent field needs the user ID field, and both hold
+// strings or both numbers (only while the types' warning is on).
+std::optional<TAdvSecuFailure> userIdFieldsFailure(const TAdvSecuState &state);
 
 // The first failing check in the dialog's order; nothing when all pass. Checks that ask the
 // user (the user table without a user ID field, the e-mail field not on the registration page)

@@ -1,5 +1,6 @@
 #include "settings/frmAdvSecurity.h"
 
+#include "app/ShowAgainMessages.h"
 #include "app/qvMessageBoxDlg.h"
 #include "settings/frmUserLevel.h"
 
@@ -112,6 +113,10 @@ QWidget *TfrmAdvSecu::buildUserIdPage()
     cbParentUserIDField = addBox(page, "cbParentUserIDField");
     bar->addRow(tr("User ID Field"), cbUserIDField);
     bar->addRow(tr("Parent User ID Field"), cbParentUserIDField);
+    connect(cbParentUserIDField, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_shown)
+            CheckUserIDFields();
+    });
     layout->addLayout(bar);
     UserIDGrid = new QTreeWidget(page);
     UserIDGrid->setObjectName(QStringLiteral("UserIDGrid"));
@@ -611,6 +616,49 @@ void TfrmAdvSecu::deleteLevel()
     treeChanged();
 }
 
+bool TfrmAdvSecu::CheckUserIDFields()
+{
+    if (!UserIDField().isEmpty()) {
+        const QList<QTreeWidgetItem *> rows = UserIDGrid->findItems(m_userTable, Qt::MatchExactly);
+        if (!rows.isEmpty() && rows.first()->text(1).isEmpty() &&
+            ShowAgain::showAgainDialog(
+                50, mtWarning,
+                tr("You have enabled User ID Security but the user table (%1) does not have User "
+                   "ID field selected\nand therefore it is not protected by User ID Security. Do "
+                   "you want to continue?")
+                    .arg(m_userTable),
+                mbYes | mbNo)
+                    .value_or(mrYes) != mrYes) {
+            UserIDGrid->setCurrentItem(rows.first());
+            UserIDGrid->setFocus();
+            return false;
+        }
+    }
+    TAdvSecuState state;
+    state.userIdField = UserIDField();
+    state.parentUserIdField = ParentUserIDField();
+    state.userIdFieldType = cbUserIDField->currentData().toInt();
+    state.parentUserIdFieldType = cbParentUserIDField->currentData().toInt();
+    state.typeCheckOn = ShowAgain::isOn(26);
+    const auto failure = userIdFieldsFailure(state);
+    if (!failure)
+        return true;
+    tvSecurity->setCurrentItem(tvSecurity->topLevelItem(0));
+    if (failure->warning)
+        ShowAgain::showAgainMessage(26, mtWarning, failure->message);
+    else
+        message(failure->message, mtError);
+    if (QWidget *control = findChild<QWidget *>(failure->control))
+        control->setFocus();
+    return false;
+}
+
+void TfrmAdvSecu::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    m_shown = true;
+}
+
 std::optional<TAdvSecuFailure> TfrmAdvSecu::closeFailure() const
 {
     TAdvSecuState state;
@@ -619,6 +667,7 @@ std::optional<TAdvSecuFailure> TfrmAdvSecu::closeFailure() const
     state.userLevelField = UserLevelField();
     state.userIdFieldType = cbUserIDField->currentData().toInt();
     state.parentUserIdFieldType = cbParentUserIDField->currentData().toInt();
+    state.typeCheckOn = ShowAgain::isOn(26);
     state.dynamicLevels = dynamicLevels();
     state.dynamicNames = dynamicNames();
     for (auto it = loginRows.cbegin(); it != loginRows.cend(); ++it)
@@ -646,6 +695,8 @@ void TfrmAdvSecu::showFailure(const TAdvSecuFailure &failure)
 
 void TfrmAdvSecu::accept()
 {
+    if (!CheckUserIDFields())
+        return;
     if (const auto failure = closeFailure()) {
         showFailure(*failure);
         return;

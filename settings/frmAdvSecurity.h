@@ -69,6 +69,9 @@ public:
     std::function<void()> onCreateTables, onMigrate;
 
     bool Execute();
+    // The user ID check: the user table without its user ID field (asked), then the fields'
+    // rules; a failure is shown and focused.
+    bool CheckUserIDFields();
     std::optional<Settings::TAdvSecuFailure> closeFailure() const;
     void selectLevel(int position); // 0 Anonymous, 1 Administrator, 2.. the levels
     void fillPermissionGrid();
@@ -95,6 +98,9 @@ public:
 public slots:
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QWidget *buildUserIdPage();
     QWidget *buildLevelsPage();
@@ -111,4 +117,5 @@ private:
     QList<TObjectInfo> m_objects;
     QString m_userTable;
     QString m_level;
+    bool m_shown = false;
 };

@@ -66,7 +66,18 @@ INSERT INTO orders (OrderID, CustomerID, EmployeeID, OrderDate, ShipCity) VALUES
     (1, 1, 2, '2021-02-03', 'Tampere'),
     (2, 2, 3, '2021-02-10', 'Bristol'),
     (3, 3, 2, '2021-03-01', 'Lyon'),
-    (4, 1, 3, '2021-03-15', 'Tampere');
+    (4, 1, 3, '2021-03-15', 'Tampere'),
+    (5, 4, 2, '2021-05-20', 'Uppsala'),
+    (6, 2, 3, '2021-06-08', 'Bristol'),
+    (7, 3, 2, '2021-08-17', 'Lyon'),
+    (8, 1, 3, '2021-11-02', 'Tampere'),
+    (9, 4, 1, '2022-01-12', 'Uppsala'),
+    (10, 2, 2, '2022-02-25', 'Bristol'),
+    (11, 1, 2, '2022-04-19', 'Tampere'),
+    (12, 3, 3, '2022-07-04', 'Lyon'),
+    (13, 2, 3, '2022-09-30', 'Bristol'),
+    (14, 4, 2, '2022-10-14', 'Uppsala'),
+    (15, 1, 3, '2022-12-01', 'Tampere');
 
 INSERT INTO orderdetails (OrderID, ProductID, UnitPrice, Quantity) VALUES
     (1, 1, 3.50, 4),
@@ -74,7 +85,23 @@ INSERT INTO orderdetails (OrderID, ProductID, UnitPrice, Quantity) VALUES
     (2, 3, 14.90, 1),
     (3, 5, 2.80, 10),
     (3, 2, 6.20, 3),
-    (4, 4, 29.00, 1);
+    (4, 4, 29.00, 1),
+    (5, 3, 14.90, 2),
+    (5, 1, 3.50, 6),
+    (6, 2, 6.20, 4),
+    (7, 5, 2.80, 12),
+    (7, 3, 14.90, 1),
+    (8, 1, 3.50, 8),
+    (9, 4, 29.00, 2),
+    (10, 3, 14.90, 3),
+    (10, 5, 2.80, 5),
+    (11, 2, 6.20, 2),
+    (12, 1, 3.50, 10),
+    (12, 2, 6.20, 1),
+    (13, 5, 2.80, 20),
+    (14, 3, 14.90, 1),
+    (14, 4, 29.00, 1),
+    (15, 1, 3.50, 3);
 
 CREATE VIEW ordertotals AS
     SELECT o.OrderID, c.CompanyName, o.OrderDate,

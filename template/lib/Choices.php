@@ -6,7 +6,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 /**
  * Fields whose SELECT, RADIO or CHECKBOX offers the fixed values of the project (the field's
  * description key 'choices': 'options' as value/label pairs in order, 'multiple' when several
- * values are stored joined by ","). A posted value not among the options is refused.
+ * values are stored joined by ",", 'columns' the radio buttons or check boxes a row, at most 6).
+ * A posted value not among the options is refused.
  */
 final class Choices
 {
@@ -107,40 +108,20 @@ final class Choices
         }
     }
 
-    /** The SELECT, the radio buttons or the check boxes of the field. */
+    /** The SELECT, the radio buttons or the check boxes of the field (views/choice_control.php). */
     public static function control(array $field, $value, ?string $error): SafeHtml
     {
-        $id = Form::inputName($field);
-        $invalid = $error !== null ? ' is-invalid' : '';
-        $feedback = $error !== null ? Html::tag('div', ['class' => 'invalid-feedback d-block'], $error) : '';
-        $chosen = \array_flip(self::valuesOf($field, $value));
-        $tag = $field['editTag'] ?? 'SELECT';
-        $options = self::options($field);
-        if ($tag === 'SELECT') {
-            $multiple = self::multiple($field);
-            $items = $multiple ? [] : [Html::tag('option', ['value' => ''], self::text(self::PLEASE_SELECT))];
-            foreach ($options as $optionValue => $label) {
-                $items[] = Html::tag('option', ['value' => (string)$optionValue,
-                    'selected' => isset($chosen[(string)$optionValue])], self::text($label));
-            }
-            return Html::join([Html::tag('select', ['class' => 'custom-select' . $invalid, 'id' => $id,
-                'name' => $multiple ? $id . '[]' : $id, 'multiple' => $multiple], Html::join($items)), $feedback]);
-        }
-        $type = $tag === 'RADIO' ? 'radio' : 'checkbox';
-        $items = [];
-        $i = 0;
-        foreach ($options as $optionValue => $label) {
-            $optionId = $id . '_' . $i++;
-            $items[] = Html::tag('div', ['class' => 'custom-control custom-' . $type . ' custom-control-inline'],
-                Html::join([
-                    Html::tag('input', ['type' => $type, 'class' => 'custom-control-input' . $invalid,
-                        'id' => $optionId, 'name' => $type === 'radio' ? $id : $id . '[]',
-                        'value' => (string)$optionValue, 'checked' => isset($chosen[(string)$optionValue])]),
-                    Html::tag('label', ['class' => 'custom-control-label', 'for' => $optionId], self::text($label)),
-                ]));
-        }
-        return Html::join([Html::tag('div', ['id' => $id, 'class' => 'varnisto-options pt-2'], Html::join($items)),
-            $feedback]);
+        $options = \array_map([self::class, 'text'], self::options($field));
+        return (new View())->partial('choice_control', [
+            'id' => Form::inputName($field),
+            'tag' => $field['editTag'] ?? 'SELECT',
+            'multiple' => self::multiple($field),
+            'options' => $options,
+            'chosen' => \array_flip(self::valuesOf($field, $value)),
+            'pleaseSelect' => self::text(self::PLEASE_SELECT),
+            'error' => $error,
+            'columns' => \min(6, \max(0, (int)($field['choices']['columns'] ?? 0))),
+        ]);
     }
 
     /** A label or fixed text in the page's language, as it stands where none has it. */

@@ -78,6 +78,9 @@ abstract class Dialect
         if (\is_int($value)) {
             return [$value, \PDO::PARAM_INT];
         }
+        if ($value instanceof Bytes) {
+            return [$value->bytes, \PDO::PARAM_LOB];
+        }
         return [(string)$value, \PDO::PARAM_STR];
     }
 
@@ -122,6 +125,67 @@ abstract class Dialect
     public function prepareWrites(\PDO $pdo): int
     {
         return 0;
+    }
+
+    /** The grouping interval codes of a date or date/time field. */
+    public const DATE_INTERVALS = ['y', 'q', 'm', 'w', 'd', 'h', 'min'];
+
+    /**
+     * A group's value under a grouping interval: 'f' the first $value letters, 'i' the lower
+     * bound of the numeric interval of size $value, a date interval code its date part; any
+     * other code (and a size below 1) the column itself. Numbers are written into the SQL, never
+     * a request's text. Years, quarters, months and weeks are numbers (2024, 20241, 202401,
+     * 202401), days a date, hours and minutes the text "YYYY-MM-DD HH:MM".
+     */
+    public function groupInterval(string $quotedColumn, string $code, int $value): string
+    {
+        if ($code === 'f') {
+            return $this->initialLetters($quotedColumn, $value >= 1 && $value <= 5 ? $value : 1);
+        }
+        if ($code === 'i' && $value >= 1) {
+            return $this->numericInterval($quotedColumn, $value);
+        }
+        if (\in_array($code, self::DATE_INTERVALS, true)) {
+            return '(' . $this->datePart($quotedColumn, $code) . ')';
+        }
+        return $quotedColumn;
+    }
+
+    protected function initialLetters(string $quotedColumn, int $count): string
+    {
+        return 'SUBSTR(' . $quotedColumn . ', 1, ' . $count . ')';
+    }
+
+    protected function numericInterval(string $quotedColumn, int $size): string
+    {
+        return '(FLOOR(' . $quotedColumn . ' / ' . $size . ') * ' . $size . ')';
+    }
+
+    /** The part of a date for one of DATE_INTERVALS. */
+    abstract protected function datePart(string $quotedColumn, string $code): string;
+
+    /** Texts joined in SQL. */
+    public function concat(array $parts): string
+    {
+        return '(' . \implode(' || ', $parts) . ')';
+    }
+
+    /** The average of a numeric expression. */
+    public function average(string $value): string
+    {
+        return 'AVG(' . $value . ')';
+    }
+
+    /** A comparison that is true when both sides are equal or both NULL. */
+    public function nullSafeEquals(string $left, string $right): string
+    {
+        return '(' . $left . ' = ' . $right . ' OR (' . $left . ' IS NULL AND ' . $right . ' IS NULL))';
+    }
+
+    /** Whether GROUP BY takes texts that differ only in letter case as one group (the collation). */
+    public function groupsIgnoreCase(): bool
+    {
+        return false;
     }
 
     /** Rejects what no quoting can carry (a NUL byte) instead of sending it to the database. */

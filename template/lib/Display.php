@@ -3,10 +3,63 @@ namespace Varnisto;
 
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
-/** A database value as the pages show it: booleans as a check mark, dates and numbers in the locale. */
+/**
+ * A database value as the pages show it: booleans as a check mark, dates and numbers in the locale.
+ *
+ * With the record's row, a field whose 'href' names another 'field' links to that field's
+ * value, and a 'tooltip' => ['field'] shows that field's value as the title.
+ */
 final class Display
 {
-    public static function value(array $field, $value, Dialect $dialect)
+    public static function value(array $field, $value, Dialect $dialect, array $row = [])
+    {
+        $shown = self::plain(self::withoutOtherHref($field), $value, $dialect, $row);
+        $href = $field['href'] ?? null;
+        if (\is_array($href) && isset($href['field']) && $value !== null) {
+            $address = $row[(string)$href['field']] ?? null;
+            if ($address !== null && $address !== '') {
+                $shown = Format::link($href, (string)$address, self::html($shown));
+            }
+        }
+        $tooltip = (string)($field['tooltip']['field'] ?? '');
+        if ($tooltip !== '' && isset($row[$tooltip]) && (string)$row[$tooltip] !== '') {
+            $shown = Html::tag('span', ['title' => (string)$row[$tooltip], 'class' => 'varnisto-tooltip'],
+                self::html($shown));
+        }
+        return $shown;
+    }
+
+    /**
+     * The fields a page must read besides the shown ones for their links and tooltips: those
+     * named by 'href' and 'tooltip', in the table's order.
+     */
+    public static function referencedFields(Table $table, array $shown): array
+    {
+        $names = [];
+        foreach ($shown as $field) {
+            foreach ([$field['href']['field'] ?? null, $field['tooltip']['field'] ?? null] as $name) {
+                if (\is_string($name) && $name !== '') {
+                    $names[$name] = true;
+                }
+            }
+        }
+        return $names ? $table->fields(static fn(array $f) => isset($names[(string)$f['name']])) : [];
+    }
+
+    private static function withoutOtherHref(array $field): array
+    {
+        if (isset($field['href']['field'])) {
+            unset($field['href']);
+        }
+        return $field;
+    }
+
+    private static function html($shown): SafeHtml
+    {
+        return $shown instanceof SafeHtml ? $shown : new SafeHtml(Html::e((string)$shown));
+    }
+
+    private static function plain(array $field, $value, Dialect $dialect, array $row)
     {
         if (CustomTag::appliesToView($field)) {
             return CustomTag::view($field, $value);
@@ -18,7 +71,7 @@ final class Display
             return Choices::label($field, $value);
         }
         if (Upload::applies($field)) {
-            return Upload::display($field, $value);
+            return Upload::display($field, $value, $row);
         }
         if (Format::applies($field)) {
             return Format::value($field, $value);

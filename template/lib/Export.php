@@ -328,4 +328,19 @@ final class Export
         }
         return self::html($fields, $rows, $title);
     }
+
+    /**
+     * Answers the request with an export: Print as the HTML page shown in the browser, every
+     * other format as a download named after the object.
+     */
+    public static function send(string $format, array $fields, array $rows, string $title, string $table): void
+    {
+        $kind = $format === 'print' ? 'html' : $format;
+        $bytes = self::render($kind, $fields, $rows, $title, $table);
+        \header('Content-Type: ' . self::contentType($kind));
+        if ($format !== 'print') {
+            \header('Content-Disposition: attachment; filename="' . self::fileName($table, $format) . '"');
+        }
+        echo $bytes;
+    }
 }

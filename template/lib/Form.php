@@ -140,6 +140,10 @@ final class Form
                 Upload::read($field, $request, $result, true, Upload::root());
                 continue;
             }
+            if (($field['editTag'] ?? '') === 'HIDDEN' && !empty($field['hiddenValue'])) {
+                self::readHiddenCustomValue($field, $result, Upload::root());
+                continue;
+            }
             $raw = $request->post(self::inputName($field));
             if ($raw === null) {
                 continue;
@@ -164,6 +168,33 @@ final class Form
             }
         }
         return $result;
+    }
+
+    /** The loaded custom-value files of HIDDEN fields, by path. */
+    private static array $hiddenValues = [];
+
+    /**
+     * An update writes a HIDDEN field's custom value, whatever the post holds: the closure of
+     * the project's code file that the field's 'hiddenValue' names (events/S_hidden.php).
+     */
+    public static function readHiddenCustomValue(array $field, array &$result, string $root): void
+    {
+        $file = (string)$field['hiddenValue'];
+        if (!\preg_match('~^events/[A-Za-z0-9_]+_hidden\.php$~', $file)) {
+            throw new \LogicException('Invalid custom value file: ' . $file);
+        }
+        $path = $root . '/' . $file;
+        if (!isset(self::$hiddenValues[$path])) {
+            self::$hiddenValues[$path] = (array)(require $path);
+        }
+        $closure = self::$hiddenValues[$path][(string)$field['name']] ?? null;
+        if (!\is_callable($closure)) {
+            return;
+        }
+        $value = self::defaultText($closure());
+        $name = (string)$field['name'];
+        $result['input'][$name] = $value;
+        $result['write'][$name] = $value === null ? null : self::typed($field, $value);
     }
 
     /** A posted text as the value bound for its column. */
@@ -219,6 +250,9 @@ final class Form
         if ($value === null) {
             return null;
         }
+        if (Upload::isBinary($field)) {
+            return true; // the bytes never go into the form: only that a file is stored
+        }
         if (self::isCheckbox($field)) {
             return $dialect->readBool($value);
         }
@@ -273,9 +307,15 @@ final class Form
         if ($tag === 'HIDDEN') {
             return Html::tag('input', ['type' => 'hidden', 'id' => $id, 'name' => $id, 'value' => $value]);
         }
+        $control = (array)($field['control'] ?? []);
+        $message = (string)($control['message'] ?? '') !== ''
+            ? Html::tag('small', ['class' => 'form-text text-muted varnisto-custom-message'], (string)$control['message'])
+            : '';
         if ($tag === 'TEXTAREA' || ($field['kind'] === 'memo' && $tag === 'TEXT')) {
             return Html::join([Html::tag('textarea', ['class' => 'form-control' . $invalid, 'id' => $id,
-                'name' => $id, 'rows' => '4'], (string)$value), $feedback]);
+                'name' => $id, 'rows' => (string)((int)($control['rows'] ?? 0) ?: 4),
+                'cols' => (int)($control['cols'] ?? 0) > 0 ? (string)(int)$control['cols'] : null], (string)$value),
+                $feedback, $message]);
         }
         $attributes = ['type' => 'text', 'class' => 'form-control' . $invalid, 'id' => $id, 'name' => $id,
             'value' => $value];
@@ -284,16 +324,55 @@ final class Form
             $attributes['data-varnisto-picker'] = Html::json($field['picker']);
             $attributes['autocomplete'] = 'off';
         }
+        if (empty($field['picker']) && !empty($field['datePicker'])) {
+            $attributes = self::dateInput($field, $value) + $attributes;
+        }
         if ($tag === 'PASSWORD') {
             // A stored password is never sent back to the browser.
             $attributes = ['type' => 'password', 'value' => '', 'autocomplete' => 'new-password'] + $attributes;
         }
         $attributes += Validation::attributes($field);
         $size = (int)($field['size'] ?? 0);
-        if ($field['kind'] === 'text' && $size > 0 && $size < 65536) {
-            $attributes['maxlength'] = (string)$size;
+        $maxLength = $field['kind'] === 'text' && $size > 0 && $size < 65536 ? $size : 0;
+        $ownMaxLength = (int)($control['maxLength'] ?? 0);
+        if ($ownMaxLength > 0 && ($maxLength === 0 || $ownMaxLength < $maxLength)) {
+            $maxLength = $ownMaxLength;
         }
-        return Html::join([Html::tag('input', $attributes), $feedback]);
+        if ($maxLength > 0) {
+            $attributes['maxlength'] = (string)$maxLength;
+        }
+        if ((int)($control['size'] ?? 0) > 0) {
+            $attributes['size'] = (string)(int)$control['size'];
+        }
+        return Html::join([Html::tag('input', $attributes), $feedback, $message]);
+    }
+
+    /** The input types of the browser's own date and time controls, by field kind. */
+    private const DATE_INPUTS = ['date' => 'date', 'datetime' => 'datetime-local', 'time' => 'time'];
+
+    /**
+     * The type and value of a browser date or time input: the value in the ISO form the input
+     * takes ("1996-07-04", "1996-07-04T14:05", "14:05"); a text no locale reads stays as typed.
+     */
+    private static function dateInput(array $field, $value): array
+    {
+        $type = self::DATE_INPUTS[$field['kind'] ?? ''] ?? null;
+        if ($type === null) {
+            return [];
+        }
+        $text = $value === null ? '' : (string)$value;
+        $locale = Language::current()->locale();
+        $iso = $type === 'time' ? $locale->readTime($text) : $locale->readDateTime($text);
+        if ($text !== '' && $iso !== null) {
+            if ($type === 'date') {
+                $text = \substr($iso, 0, 10);
+            } elseif ($type === 'time') {
+                $text = \substr($iso, 0, 5);
+            } else {
+                $text = \substr($iso, 0, 10) . 'T' . (\strlen($iso) > 10 ? \substr($iso, 11, 5) : '00:00');
+            }
+        }
+        return ['type' => $type, 'value' => $text];
     }
 
     private static function isEmpty(array $field, ?string $raw): bool

@@ -23,6 +23,13 @@ final class Mailer
     private int $timeout;
     /** @var resource|null */
     private $socket = null;
+    /** Told of every message sent (from, to, subject, body): the e-mail log (Audit.php). */
+    private static ?\Closure $sent = null;
+
+    public static function onSent(?callable $hook): void
+    {
+        self::$sent = $hook === null ? null : \Closure::fromCallable($hook);
+    }
 
     public function __construct(array $options)
     {
@@ -81,6 +88,9 @@ final class Mailer
             $this->dialogue($from, $to, $this->message($from, $to, $subject, $body, $html));
         } finally {
             $this->close();
+        }
+        if (self::$sent !== null) {
+            (self::$sent)($from, $to, $subject, $body);
         }
     }
 

@@ -239,4 +239,40 @@ final class Paging
         }
         return [null, null];
     }
+
+    /**
+     * The previous and next record links of a view or edit page ($kind), with the option
+     * 'viewPagePager' or 'editPagePager' on: in the list's order, filter and search, which the
+     * list's record links carry in their query. Null when the option is off; else ['previous'
+     * => url or null, 'next' => url or null, 'state' => the list's query].
+     *
+     * @param array $key the record's k_<param> texts
+     * @param callable $keyParameters a row's key fields => its k_<param> texts
+     */
+    public static function recordPager(App $app, Request $request, Table $table, string $kind, array $key,
+        callable $keyParameters): ?array
+    {
+        $paging = self::of($app->object, $app->pageSize());
+        $file = (string)($app->object['pages'][$kind] ?? '');
+        if (!$paging->option($kind . 'PagePager') || $file === '' || !$table->keyFields()) {
+            return null;
+        }
+        $listFields = $table->fields(static fn(array $f) => !empty($f['list']));
+        $criteria = Pages\ListPage::criteria($app, $request, $table, $paging, $listFields);
+        $state = self::given($criteria['state']);
+        $recordKey = [];
+        foreach ($table->keyFields() as $field) {
+            $recordKey[(string)$field['name']] = (string)($key['k_' . $field['param']] ?? '');
+        }
+        [$previous, $next] = self::neighbours($table, $criteria['where'], $criteria['values'], $criteria['orderBy'],
+            $recordKey);
+        $link = static fn(?array $row) => $row === null ? null : Html::url($file, $keyParameters($row) + $state);
+        return ['previous' => $link($previous), 'next' => $link($next), 'state' => $state];
+    }
+
+    /** The parameters of a list's query that are given (non-empty texts). */
+    public static function given(array $state): array
+    {
+        return \array_filter($state, static fn($value) => \is_string($value) && $value !== '');
+    }
 }

@@ -32,7 +32,7 @@ final class Security
     public const KIND_RIGHTS = [
         'list' => self::LIST, 'view' => self::VIEW, 'add' => self::ADD, 'edit' => self::EDIT,
         'delete' => self::DELETE, 'search' => self::SEARCH, 'import' => self::IMPORT,
-        'update' => self::EDIT, 'lookup' => self::LOOKUP,
+        'update' => self::EDIT, 'lookup' => self::LOOKUP, 'summary' => self::LIST,
     ];
 
     private const SESSION_USER = 'varnisto_user';
@@ -52,6 +52,8 @@ final class Security
     /** Answers the login and logout pages, or refuses a page the user may not use. */
     public static function handle(App $app, Request $request): bool
     {
+        // The audit trail and the e-mail log name this request's user.
+        Audit::begin($app, $request);
         if ($app->kind === 'login' || $app->kind === 'logout') {
             if (!self::enabled($app->app)) {
                 throw new HttpError(404, HttpError::NOT_FOUND);
@@ -159,6 +161,90 @@ final class Security
     public static function reset(): void
     {
         self::$dynamicMasks = [];
+    }
+
+    // ---- user ID security
+
+    /**
+     * Limits a page's table to the signed-in user's rows when its object has a user ID field:
+     * for each right not in the object's "allowViewAll", the rows whose user ID is the user's
+     * or a child's (the user table's parent field naming the user); an added row gets the
+     * user's ID and an update leaves it alone. The Administrator is not limited.
+     */
+    public static function restrictTable(App $app, Request $request, Table $table): void
+    {
+        if (!self::enabled($app->app)) {
+            return;
+        }
+        $user = self::user(new Session($request));
+        $restriction = self::userIdRestriction($app->app, (array)($app->object['security'] ?? []), $user,
+            $app->db()->dialect());
+        if ($restriction !== null) {
+            $table->restrict($restriction['predicates'], self::KIND_RIGHTS[$app->kind] ?? self::ALL,
+                $restriction['forced'], $restriction['kept']);
+        }
+    }
+
+    /**
+     * The predicates ([sql, values] by right), the values an added row gets and the columns an
+     * update keeps, for this user on this object; null when nothing is limited.
+     */
+    public static function userIdRestriction(array $app, array $object, ?array $user, Dialect $dialect): ?array
+    {
+        $users = (array)($app['security']['userTable'] ?? []);
+        $isUserTable = (string)($object['name'] ?? '') === (string)($users['table'] ?? '');
+        if (!empty($user['admin']) || ($user !== null && ($user['level'] ?? null) === self::ADMINISTRATOR)) {
+            return null;
+        }
+        $kept = $isUserTable ? self::adminOnlyColumns($users) : [];
+        $forced = $isUserTable && (string)($users['level'] ?? '') !== '' ? [(string)$users['level'] => 0] : [];
+        $column = (string)($object['userIdField'] ?? '');
+        if ($column === '' || (string)($users['userId'] ?? '') === '') {
+            return $kept || $forced ? ['predicates' => [], 'forced' => $forced, 'kept' => $kept] : null;
+        }
+        $kept[] = $column;
+        $id = $user['id'] ?? null;
+        if ($id !== null && !$isUserTable) {
+            $forced[$column] = $id;
+        }
+        $predicate = self::ownRows($dialect, $users, $column, $id);
+        $allowed = (int)($object['allowViewAll'] ?? 0);
+        $predicates = [];
+        foreach ([self::ADD, self::DELETE, self::EDIT, self::LIST, self::VIEW, self::SEARCH, self::IMPORT,
+            self::LOOKUP, self::ALL] as $right) {
+            if (($allowed & $right) !== $right) {
+                $predicates[$right] = $predicate;
+            }
+        }
+        return ['predicates' => $predicates, 'forced' => $forced, 'kept' => \array_values(\array_unique($kept))];
+    }
+
+    /** "column = ?" or the user's and its children's rows; no row at all without an ID. */
+    private static function ownRows(Dialect $dialect, array $users, string $column, $id): array
+    {
+        if ($id === null || $id === '') {
+            return ['1 = 0', []];
+        }
+        $q = [$dialect, 'quoteIdentifier'];
+        $own = $q($column) . ' = ?';
+        $parent = (string)($users['parentUserId'] ?? '');
+        if ($parent === '') {
+            return [$own, [$id]];
+        }
+        return [$own . ' OR ' . $q($column) . ' IN (SELECT ' . $q((string)$users['userId']) . ' FROM ' .
+            $q((string)$users['table']) . ' WHERE ' . $q($parent) . ' = ?)', [$id, $id]];
+    }
+
+    /** The user table's columns only the Administrator writes: level, user ID, parent, activated. */
+    private static function adminOnlyColumns(array $users): array
+    {
+        $columns = [];
+        foreach (['level', 'userId', 'parentUserId', 'activated'] as $key) {
+            if ((string)($users[$key] ?? '') !== '') {
+                $columns[] = (string)$users[$key];
+            }
+        }
+        return $columns;
     }
 
     // ---- passwords

@@ -22,6 +22,12 @@ final class Table
     private ?array $keyFields = null;
     /** The object's filter (SQL), in parentheses in every statement that reads or changes rows. */
     private string $filter = '';
+    /** User ID predicates ([sql, values]) by the right they guard; reads use $readRight. */
+    private array $restrictions = [];
+    private int $readRight = 0;
+    /** Column values every added row gets; columns an update leaves alone. */
+    private array $forcedValues = [];
+    private array $keptColumns = [];
 
     public function __construct(Db $db, array $object)
     {
@@ -44,20 +50,45 @@ final class Table
         $this->filter = \trim($sql);
     }
 
-    /** A WHERE part ('' or " WHERE ...") with the filter put before it. */
-    public function filtered(string $where): string
+    /**
+     * Limits the rows to a user's (Security::restrictTable): $restrictions maps a right to its
+     * bound predicate, reads use the one of $readRight, updates Edit's and deletes Delete's;
+     * an added row gets $forced, an update never writes the $kept columns.
+     */
+    public function restrict(array $restrictions, int $readRight, array $forced, array $kept): void
     {
-        if ($this->filter === '') {
-            return $where;
+        $this->restrictions = $restrictions;
+        $this->readRight = $readRight;
+        $this->forcedValues = $forced;
+        $this->keptColumns = $kept;
+    }
+
+    /** A WHERE part ('' or " WHERE ...") with the filter and the user's predicate put before it. */
+    public function filtered(string $where, ?int $right = null): string
+    {
+        $parts = $this->filter !== '' ? [$this->filter] : [];
+        $restriction = $this->restrictions[$right ?? $this->readRight][0] ?? '';
+        if ($restriction !== '') {
+            $parts[] = $restriction;
         }
         $rest = \trim($where);
-        if ($rest === '') {
-            return ' WHERE (' . $this->filter . ')';
+        if ($rest !== '') {
+            if (\strncasecmp($rest, 'WHERE ', 6) !== 0) {
+                throw new \LogicException('Not a WHERE part');
+            }
+            $parts[] = \substr($rest, 6);
         }
-        if (\strncasecmp($rest, 'WHERE ', 6) !== 0) {
-            throw new \LogicException('Not a WHERE part');
+        if (!$parts) {
+            return '';
         }
-        return ' WHERE (' . $this->filter . ') AND (' . \substr($rest, 6) . ')';
+        return \count($parts) === 1 && $rest !== '' ? ' ' . $rest : ' WHERE (' . \implode(') AND (', $parts) . ')';
+    }
+
+    /** The values of filtered()'s text: the user's predicate's before the WHERE part's. */
+    private function bound(array $values, ?int $right = null): array
+    {
+        $restriction = $this->restrictions[$right ?? $this->readRight][1] ?? [];
+        return $restriction ? \array_merge($restriction, \array_values($values)) : $values;
     }
 
     /** The object's name, with its schema when it has one, quoted. */
@@ -190,7 +221,7 @@ final class Table
             }
             $parts[] = $function . '(' . $this->column($field) . ')';
         }
-        $row = $this->db->query('SELECT ' . \implode(', ', $parts) . ' FROM ' . $this->quotedName() . $this->filtered($where), $values)
+        $row = $this->db->query('SELECT ' . \implode(', ', $parts) . ' FROM ' . $this->quotedName() . $this->filtered($where), $this->bound($values))
             ->fetch(\PDO::FETCH_NUM);
         $totals = [];
         foreach (\array_values($aggregateFields) as $i => $field) {
@@ -204,7 +235,7 @@ final class Table
     {
         $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ' FROM ' . $this->quotedName() . $this->filtered($where),
             $orderBy, $limit, $offset);
-        return $this->rows($this->db->query($sql, $values), $fields);
+        return $this->rows($this->db->query($sql, $this->bound($values)), $fields);
     }
 
     /**
@@ -221,7 +252,7 @@ final class Table
         $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ', (SELECT COUNT(*)' . $from . ')' .
             $from, $orderBy, $limit, $offset);
         // The subquery's placeholders come first in the text, then the outer WHERE's: the same list.
-        $statement = $this->db->query($sql, \array_merge(\array_values($values), \array_values($values)));
+        $statement = $this->db->query($sql, \array_merge($this->bound($values), $this->bound($values)));
         $names = \array_map(static fn($f) => (string)$f['name'], \array_values($fields));
         $rows = [];
         $total = null;
@@ -258,6 +289,7 @@ final class Table
     /** INSERT of the given column values (field name => value); DEFAULT VALUES when none. */
     public function insert(array $values): void
     {
+        $values = $this->forcedValues + $values;
         $this->db->prepareWrites();
         if (!$values) {
             $this->db->query($this->dialect->insertDefaultValues($this->quotedName()));
@@ -266,15 +298,37 @@ final class Table
         $columns = \array_map(fn($name) => $this->dialect->quoteIdentifier((string)$name), \array_keys($values));
         $this->db->query('INSERT INTO ' . $this->quotedName() . ' (' . \implode(', ', $columns) . ') VALUES (' .
             \implode(', ', \array_fill(0, \count($values), '?')) . ')', \array_values($values));
+        if (Audit::audits($this->object)) {
+            Audit::inserted($this, $this->object, $values, $this->insertedKey($values));
+        }
+    }
+
+    /** The key of the row just added: its written key values, else the database's new ID. */
+    private function insertedKey(array $values): array
+    {
+        $key = [];
+        foreach ($this->keyFields() as $field) {
+            if (\array_key_exists($field['name'], $values)) {
+                $key[$field['name']] = $values[$field['name']];
+            } else {
+                try {
+                    $key[$field['name']] = $this->db->pdo()->lastInsertId();
+                } catch (\PDOException $e) {
+                    $key[$field['name']] = '';
+                }
+            }
+        }
+        return $key;
     }
 
     /** UPDATE of the given column values of the row with this key; false when the key is no value. */
     public function update(array $values, array $key): bool
     {
-        $where = $this->keyWhere($key);
+        $where = $this->keyWhere($key, Security::EDIT);
         if ($where === null) {
             return false;
         }
+        $values = \array_diff_key($values, \array_flip($this->keptColumns));
         if (!$values) {
             return true;
         }
@@ -283,27 +337,37 @@ final class Table
         foreach (\array_keys($values) as $name) {
             $set[] = $this->dialect->quoteIdentifier((string)$name) . ' = ?';
         }
+        $audited = Audit::audits($this->object);
+        $old = $audited ? $this->find($this->fields(static fn($f) => \array_key_exists($f['name'], $values)), $key) : null;
         $this->db->query('UPDATE ' . $this->quotedName() . ' SET ' . \implode(', ', $set) . $where[0],
             \array_merge(\array_values($values), $where[1]));
+        if ($old !== null) {
+            Audit::updated($this, $this->object, $key, $old, $values);
+        }
         return true;
     }
 
     /** DELETE of the row with this key; the number of rows deleted. */
     public function delete(array $key): int
     {
-        $where = $this->keyWhere($key);
+        $where = $this->keyWhere($key, Security::DELETE);
         if ($where === null) {
             return 0;
         }
         $this->db->prepareWrites();
-        return $this->db->query('DELETE FROM ' . $this->quotedName() . $where[0], $where[1])->rowCount();
+        $old = Audit::audits($this->object) ? $this->find($this->fields(), $key) : null;
+        $count = $this->db->query('DELETE FROM ' . $this->quotedName() . $where[0], $where[1])->rowCount();
+        if ($old !== null && $count > 0) {
+            Audit::deleted($this, $this->object, $key, $old);
+        }
+        return $count;
     }
 
     /**
      * " WHERE k1 = ? AND k2 = ?" with the key's values typed, or null when a value cannot be
      * one of its column (a whole number column given other text).
      */
-    private function keyWhere(array $key): ?array
+    private function keyWhere(array $key, ?int $right = null): ?array
     {
         $keyFields = $this->keyFields();
         if (!$keyFields) {
@@ -327,7 +391,7 @@ final class Table
             $parts[] = $this->column($field) . ' = ?';
             $values[] = $value;
         }
-        return [$this->filtered(' WHERE ' . \implode(' AND ', $parts)), $values];
+        return [$this->filtered(' WHERE ' . \implode(' AND ', $parts), $right), $this->bound($values, $right)];
     }
 
     private function selectList(array $fields): string

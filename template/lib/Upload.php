@@ -8,12 +8,16 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * the upload folder relative to the application, ending in "/"; 'allowed', the lower-case
  * extensions allowed, empty for any but the ones a PHP server runs). The file is stored in the
  * folder under a name the server makes, and the column holds that name. 'image': the view
- * pages show the file as a picture.
+ * pages show the file as a picture. 'maxSize': the field's largest file in bytes; 'resize':
+ * ['width', 'height'], the box an uploaded picture is fitted into; 'accept' and 'capture', the
+ * file input's own attributes.
  */
 final class Upload
 {
     public const NOT_ALLOWED = 'This type of file is not allowed.';
     public const FAILED = 'The file could not be uploaded.';
+    public const STORED = 'A file is stored.';
+    public const DOWNLOAD = 'Download';
     /** Extensions a PHP server may run, and the server's own files: refused when no list is given. */
     public const RUNNABLE = ['php', 'php2', 'php3', 'php4', 'php5', 'php6', 'php7', 'php8', 'pht', 'phtml',
         'phtm', 'phps', 'phar', 'pgif', 'inc', 'shtml', 'cgi', 'htaccess', 'htpasswd', 'user.ini'];
@@ -116,7 +120,7 @@ final class Upload
             }
             return;
         }
-        if (StoredFiles::tooLarge($file)) {
+        if (StoredFiles::tooLarge($file) || self::overFieldLimit($field, $file)) {
             $result['errors'][$name] = StoredFiles::TOO_LARGE;
             return;
         }
@@ -129,6 +133,10 @@ final class Upload
             $result['errors'][$name] = self::NOT_ALLOWED;
             return;
         }
+        if (self::isBinary($field)) {
+            self::readBytes($field, $file, $clientName, $result);
+            return;
+        }
         $folder = self::folder($field, $root);
         $stored = self::freeName($folder, self::safeName($clientName) ?: 'file');
         $mover = self::$mover ?? 'move_uploaded_file';
@@ -136,40 +144,186 @@ final class Upload
             $result['errors'][$name] = self::FAILED;
             return;
         }
+        self::fitImage($field, $folder . '/' . $stored);
         $result['input'][$name] = $stored;
         $result['write'][$name] = $stored;
     }
 
-    /** The file input, with the stored file's name. */
+    /** Whether the field stores the file's bytes in its binary column (shown through the file page). */
+    public static function isBinary(array $field): bool
+    {
+        return !empty($field['upload']['binary']);
+    }
+
+    /**
+     * A binary field takes the received file's bytes (a picture fitted into the field's box
+     * first); the field named 'nameField' takes the file's safe name.
+     */
+    private static function readBytes(array $field, array $file, string $clientName, array &$result): void
+    {
+        $name = (string)$field['name'];
+        $path = (string)$file['tmp_name'];
+        // Outside the tests only a file PHP received for this request is read.
+        $bytes = (self::$mover !== null || \is_uploaded_file($path)) ? @\file_get_contents($path) : false;
+        if ($bytes === false) {
+            $result['errors'][$name] = self::FAILED;
+            return;
+        }
+        if (self::fitImage($field, $path)) {
+            $bytes = (string)\file_get_contents($path);
+        }
+        $result['input'][$name] = true;
+        $result['write'][$name] = new Bytes($bytes);
+        $nameField = (string)($field['upload']['nameField'] ?? '');
+        if ($nameField !== '') {
+            $result['write'][$nameField] = self::safeName($clientName) ?: 'file';
+        }
+    }
+
+    /** Whether a received file is larger than the field's own 'maxSize' (bytes; 0 or none: no limit). */
+    public static function overFieldLimit(array $field, array $file): bool
+    {
+        $limit = (int)($field['upload']['maxSize'] ?? 0);
+        return $limit > 0 && (int)($file['size'] ?? 0) > $limit;
+    }
+
+    /**
+     * Fits a stored GIF, JPEG or PNG picture into the field's 'resize' box (width, height; 0
+     * leaves that side free), keeping its proportions; a smaller picture and any other file
+     * stay as they are. Without PHP's GD the file is kept and the server's log says why.
+     * Returns whether the file was rewritten.
+     */
+    public static function fitImage(array $field, string $path): bool
+    {
+        $box = $field['upload']['resize'] ?? null;
+        if (!\is_array($box)) {
+            return false;
+        }
+        $info = @\getimagesize($path);
+        $types = [\IMAGETYPE_GIF => 'gif', \IMAGETYPE_JPEG => 'jpeg', \IMAGETYPE_PNG => 'png'];
+        if ($info === false || !isset($types[$info[2]])) {
+            return false;
+        }
+        if (!\function_exists('imagecreatetruecolor')) {
+            \error_log('Varnisto: PHP has no GD library; the uploaded picture ' . \basename($path) . ' is not resized.');
+            return false;
+        }
+        [$width, $height] = self::fittedSize((int)$info[0], (int)$info[1], (int)($box['width'] ?? 0),
+            (int)($box['height'] ?? 0));
+        if ($width === (int)$info[0] && $height === (int)$info[1]) {
+            return false;
+        }
+        $type = $types[$info[2]];
+        $source = ('imagecreatefrom' . $type)($path);
+        if ($source === false) {
+            return false;
+        }
+        $target = \imagecreatetruecolor($width, $height);
+        if ($type !== 'jpeg') {
+            \imagealphablending($target, false);
+            \imagesavealpha($target, true);
+            \imagefill($target, 0, 0, \imagecolorallocatealpha($target, 0, 0, 0, 127));
+        }
+        \imagecopyresampled($target, $source, 0, 0, 0, 0, $width, $height, (int)$info[0], (int)$info[1]);
+        return ('image' . $type)($target, $path);
+    }
+
+    /** The size of a picture fitted into a box (0: that side is free), never enlarged. */
+    public static function fittedSize(int $width, int $height, int $maxWidth, int $maxHeight): array
+    {
+        $scale = 1.0;
+        if ($maxWidth > 0 && $width > $maxWidth) {
+            $scale = $maxWidth / $width;
+        }
+        if ($maxHeight > 0 && $height * $scale > $maxHeight) {
+            $scale = $maxHeight / $height;
+        }
+        return [\max(1, (int)\round($width * $scale)), \max(1, (int)\round($height * $scale))];
+    }
+
+    /** The file input, with the stored file's name (views/file_control.php). */
     public static function control(array $field, $value, ?string $error): SafeHtml
     {
-        $id = Form::inputName($field);
-        $invalid = $error !== null ? ' is-invalid' : '';
-        $attributes = ['type' => 'file', 'class' => 'form-control-file' . $invalid, 'id' => $id, 'name' => $id];
         $accept = \array_map(static fn($e) => '.' . $e, (array)($field['upload']['allowed'] ?? []));
-        if ($accept) {
-            $attributes['accept'] = \implode(',', $accept);
-        }
-        return Html::join([
-            $value !== null && $value !== '' ? Html::tag('div', ['class' => 'small text-muted varnisto-file'],
-                (string)$value) : '',
-            Html::tag('input', $attributes),
-            $error !== null ? Html::tag('div', ['class' => 'invalid-feedback d-block'], self::text($error)) : '',
+        $own = (string)($field['upload']['accept'] ?? '');
+        return (new View())->partial('file_control', [
+            'id' => Form::inputName($field),
+            'stored' => $value === null || $value === '' ? '' : (self::isBinary($field) ? self::text(self::STORED)
+                : (string)$value),
+            'accept' => $own !== '' ? $own : \implode(',', $accept),
+            'capture' => (string)($field['upload']['capture'] ?? ''),
+            'error' => $error === null ? null : self::text($error),
         ]);
     }
 
-    /** A stored file name as the pages show it: the picture (IMAGE), else a link to the file. */
-    public static function display(array $field, $value)
+    /**
+     * A stored file as the pages show it: the picture (IMAGE), else a link to the file. A binary
+     * field's bytes are shown through the object's file page, with the row's key.
+     */
+    public static function display(array $field, $value, array $row = [])
     {
         if ($value === null || $value === '') {
             return '';
         }
+        if (self::isBinary($field)) {
+            return self::binaryDisplay($field, $row);
+        }
         $name = \basename(\str_replace('\\', '/', (string)$value));
         $url = \trim((string)($field['upload']['folder'] ?? 'uploads/'), '/') . '/' . \rawurlencode($name);
         if (!empty($field['upload']['image'])) {
-            return Html::tag('img', ['src' => $url, 'alt' => $name, 'class' => 'img-thumbnail varnisto-image']);
+            return self::picture($field, $url, $name);
         }
         return Html::tag('a', ['href' => $url, 'target' => '_blank', 'rel' => 'noopener'], $name);
+    }
+
+    /** The link to a binary field's file page for the row, null without the page or the whole key. */
+    public static function fileUrl(array $field, array $row): ?string
+    {
+        $page = (string)($field['upload']['page'] ?? '');
+        $keys = (array)($field['upload']['key'] ?? []);
+        if ($page === '' || !$keys) {
+            return null;
+        }
+        $query = ['field' => (string)$field['param']];
+        foreach ($keys as $name => $parameter) {
+            $value = $row[$name] ?? null;
+            if ($value === null) {
+                return null;
+            }
+            $query[(string)$parameter] = \is_bool($value) ? ($value ? '1' : '0') : (string)$value;
+        }
+        return Html::url($page, $query);
+    }
+
+    private static function binaryDisplay(array $field, array $row)
+    {
+        $url = self::fileUrl($field, $row);
+        if ($url === null) {
+            return self::text(self::STORED);
+        }
+        $name = (string)($row[(string)($field['upload']['nameField'] ?? '')] ?? '');
+        if (!empty($field['upload']['image'])) {
+            return self::picture($field, $url, $name !== '' ? $name : (string)($field['caption'] ?? ''));
+        }
+        return Html::tag('a', ['href' => $url], $name !== '' ? $name : self::text(self::DOWNLOAD));
+    }
+
+    /**
+     * The IMAGE view of a file: its 'picture' entry gives the shown width and height (as
+     * attributes: the pages' content policy keeps style attributes out) and the alternative text,
+     * else the file's name.
+     */
+    public static function picture(array $field, string $url, string $name): SafeHtml
+    {
+        $picture = (array)($field['upload']['picture'] ?? []);
+        $attributes = ['src' => $url, 'alt' => (string)($picture['alt'] ?? $name),
+            'class' => 'img-thumbnail varnisto-image'];
+        foreach (['width', 'height'] as $side) {
+            if ((int)($picture[$side] ?? 0) > 0) {
+                $attributes[$side] = (string)(int)$picture[$side];
+            }
+        }
+        return Html::tag('img', $attributes);
     }
 
     private static function text(string $english): string

@@ -244,8 +244,13 @@ final class Validation
         if (($rules['clientPattern'] ?? '') !== '') {
             $attributes['pattern'] = (string)$rules['clientPattern'];
         }
-        $attributes['data-varnisto-message'] = Language::current()->translate(
-            ($rules['message'] ?? '') !== '' ? (string)$rules['message'] : (self::MESSAGES[$type] ?? self::REQUIRED));
+        $own = (string)($rules['message'] ?? '');
+        $language = Language::current();
+        $attributes['data-varnisto-message'] = $language->translate($own !== '' ? $own
+            : (self::MESSAGES[$type] ?? self::REQUIRED));
+        if (!empty($rules['required'])) {
+            $attributes['data-varnisto-required'] = $language->translate($own !== '' ? $own : self::REQUIRED);
+        }
         return $attributes;
     }
 }

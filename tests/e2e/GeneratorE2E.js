@@ -227,7 +227,10 @@ async function main() {
             s.Objects[0].Permissions = '0,"Default",eight';
         }],
         ['a table filter that is not one expression', (s) => { s.Objects[0].TblFilter = '"City = \'Oulu\'"; echo 1'; }],
-        ['a user ID field', (s) => { s.Objects[0].UserIdField = 'CustomerID'; }],
+        ['a parent user ID field without the user ID field', (s) => {
+            Object.assign(s.Project, { SecurityMode: 'Hard Code', AdminLoginName: 'admin', AdminPassword: 'pw' });
+            s.Database.ParentUserIdField = 'ReportsTo';
+        }],
         ['a missing template package', (s) => { s.TemplateFile = path.join(work, 'none.zip'); }],
         ['a package entry with ..', (s) => { s.TemplateFile = path.join(work, 'dotdot.zip'); s.TemplateCacheFolder = path.join(work, 'c1'); }],
         ['a package entry with an absolute name', (s) => { s.TemplateFile = path.join(work, 'absolute.zip'); s.TemplateCacheFolder = path.join(work, 'c2'); }],

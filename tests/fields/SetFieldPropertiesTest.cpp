@@ -71,6 +71,20 @@ TEST(SetFieldProperties, DateFormatIds)
     EXPECT_EQ(GetDateFormatId(kFormats, QString()), 8) << "the empty name is key 8's";
 }
 
+// A ticked date-format row left empty stores the empty name's key, as the View Tag grid does
+// when its named format is cleared; both show the empty named format again.
+TEST(SetFieldProperties, EmptyDateFormatStoresTheEmptyNamesKey)
+{
+    Model::ProjectBuilder builder;
+    auto t = builder.addTable(QStringLiteral("t"));
+    auto f = builder.addField(*t, QStringLiteral("f"), 135);
+    f->SetDateFormatId(117);
+    const QList<TSheetRow> rows{
+        {QStringLiteral("View Tag"), QStringLiteral("FldDtFormat"), QString(), true}};
+    EXPECT_EQ(applyFieldProperties(t, {QStringLiteral("f")}, rows, kFormats), 1);
+    EXPECT_EQ(f->DateFormatId(), 8);
+}
+
 // Catches a shipped setting id the model does not take (the sheet would fail for every user),
 // or a start value of the wrong type.
 TEST(SetFieldProperties, ShippedDefinitionIdsAccepted)

@@ -82,6 +82,47 @@ TEST(OutputPagesTest, EachObjectKindGetsOnlyItsPages)
     }
 }
 
+struct ReportCase
+{
+    const char *name;
+    const char *reportKind;
+    const char *sourceType;
+    bool showReport;
+    QStringList pages;
+};
+
+// Catches a report given the table pages (which it never gets), a crosstab or a report on a
+// source the generator cannot read offered the summary page, and the summary page ignoring
+// "ShowReport".
+TEST(OutputPagesTest, ASummaryReportGetsItsSummaryPageOnly)
+{
+    const ReportCase cases[] = {
+        {"summary report on a table", "summary", "TABLE", true, {"summary"}},
+        {"summary report on a view", "summary", "VIEW", true, {"summary"}},
+        {"summary report not shown", "summary", "TABLE", false, {}},
+        {"summary report on a custom view", "summary", "CUSTOMVIEW", true, {}},
+        {"crosstab report", "crosstab", "TABLE", true, {}},
+    };
+    const Model::PageManifest manifest = shipped();
+    for (const ReportCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        Model::ProjectBuilder builder(QStringLiteral("reports"));
+        addObject(builder, QStringLiteral("orders"), QLatin1String(c.sourceType), true);
+        const auto report =
+            addObject(builder, QStringLiteral("Sales"), QStringLiteral("REPORT"), true);
+        report->SetReportKind(QLatin1String(c.reportKind));
+        report->SetSourceObject(QStringLiteral("orders"));
+        report->SetShowReport(c.showReport);
+        const auto project = builder.build();
+        Model::OutputPages::update(*project, manifest);
+        EXPECT_EQ(pageIds(*report), c.pages);
+        if (!c.pages.isEmpty()) {
+            EXPECT_EQ(report->outputPages()->Item(1)->FileName(),
+                      QStringLiteral("Salessummary.php"));
+        }
+    }
+}
+
 // Catches a manifest without "Kinds" (an older template package) giving no pages at all, and a
 // page kind list that is ignored.
 TEST(OutputPagesTest, PageKindsComeFromTheManifest)

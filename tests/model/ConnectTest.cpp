@@ -477,6 +477,18 @@ TEST_F(ConnectTest, ConnectionStringPasswordGoesToTheSecretStore)
 
 // Catches a shipped demo project that does not open, has lost its tables, or holds a path of
 // the machine that wrote it.
+namespace {
+
+int schemaObjectCount(const KTVDatabase &database)
+{
+    int count = 0;
+    for (int i = 1; i <= database.ObjectCount(); ++i)
+        count += database.ObjectByIndex(i)->TblType() != QLatin1String("REPORT") ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
 TEST(DemoProject, ShippedFileOpensWithItsTables)
 {
     const QString path = QStringLiteral(VARNISTO_DEMO_PROJECT);
@@ -503,11 +515,12 @@ TEST(DemoProject, ShippedFileOpensWithItsTables)
     EXPECT_FALSE(totals->TblAdd() || totals->TblEdit() || totals->TblDelete());
     EXPECT_EQ(totals->Fields()->ItemByName(QStringLiteral("Total"))->AdoType(), 5);
     EXPECT_EQ(root->Project()->Database()->DbPhyPath(), QStringLiteral("demo.db"));
-    // The database file is found beside the project file.
-    const int objects = root->Project()->Database()->ObjectCount();
+    // The database file is found beside the project file: connecting again reads the same
+    // tables and views (a new connection starts without the project's reports).
+    const int objects = schemaObjectCount(*root->Project()->Database());
     root->Connect(Model::Connection::storedValues(*root->project()->database()));
     EXPECT_EQ(root->Project()->LastError(), QString());
-    EXPECT_EQ(root->Project()->Database()->ObjectCount(), objects);
+    EXPECT_EQ(schemaObjectCount(*root->Project()->Database()), objects);
 }
 
 namespace {

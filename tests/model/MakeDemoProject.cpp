@@ -5,6 +5,7 @@
 //   varnisto_make_demo <demo.db> <demo.qrx>
 
 #include "app/KTV.h"
+#include "reports/SummaryReportSettings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,6 +21,39 @@ int fail(const QString &why)
 {
     std::fprintf(stderr, "varnisto_make_demo: %s\n", qPrintable(why));
     return 1;
+}
+
+// The summary report "Sales" on the view ordertotals: grouped by company, then by the order
+// date's quarter, with the sum, average and count of the totals.
+bool addSalesReport(KTV &model)
+{
+    const QString name = QStringLiteral("Sales");
+    if (!model.AddReport(name, QStringLiteral("ordertotals")))
+        return false;
+    const KTVTablePtr report = model.Project()->Database()->TableByName(name);
+    if (!report)
+        return false;
+    report->SetReportKind(QStringLiteral("summary"));
+    report->SetTblGen(true);
+    report->SetShowReport(true);
+    Reports::WizardState settings;
+    settings.reportName = name;
+    settings.tableName = report->SourceObject();
+    for (const char *field : {"CompanyName", "OrderDate", "OrderID", "Total"})
+        settings.selected << Reports::FieldEntry{QString::fromLatin1(field), 0};
+    settings.groups << Reports::GroupEntry{QStringLiteral("CompanyName"), Reports::ascendingOrder,
+                                           true}
+                    << Reports::GroupEntry{QStringLiteral("OrderDate"), Reports::ascendingOrder,
+                                           true};
+    settings.sorts << Reports::SortEntry{QStringLiteral("OrderID"), Reports::ascendingOrder};
+    settings.summaries << Reports::SummaryEntry{
+        QStringLiteral("Total"), Reports::summarySum | Reports::summaryAvg | Reports::summaryCount};
+    Reports::writeSummaryReport(*report, settings, Reports::TSummaryWrite::Add);
+    const KTVFieldPtr date = report->Fields()->ItemByName(QStringLiteral("OrderDate"));
+    if (!date)
+        return false;
+    date->SetGroupByInterval(QStringLiteral("q"));
+    return true;
 }
 
 } // namespace
@@ -118,6 +152,8 @@ int main(int argc, char *argv[])
     product->SetAutoFill(true);
     product->SetAutoFillTargetFields(QStringLiteral("UnitPrice"));
     product->SetAutoFillSourceFields(QStringLiteral("UnitPrice"));
+    if (!addSalesReport(*model))
+        return fail(QStringLiteral("the demo's summary report was not created"));
     if (!model->SaveProject(workFile))
         return fail(model->Project()->LastError());
 

@@ -112,6 +112,36 @@ TEST_F(CaptionRowsTest, PagesAndCharts)
               (Settings::TCellProp{"orders", "sales", "ChartXAxisName", "en-US"}));
 }
 
+// Catches a page number beyond the fields' count taking the other pages with it (1 and 5 on two
+// fields are one page, not none), and the multi-page test on page numbers alike.
+TEST(CaptionRowsPageCount, OnlyPageNumbersWithinTheFieldCountCount)
+{
+    const struct
+    {
+        const char *name;
+        QList<int> pages;
+        int count;
+        bool multiPage;
+    } cases[] = {
+        {"zero one two", {0, 1, 2}, 2, true},
+        {"all on three", {3, 3, 3}, 3, false},
+        {"one and five on two fields", {1, 5}, 1, true},
+        {"below zero", {-1, 1}, 1, true},
+        {"no fields", {}, 0, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Model::ProjectBuilder builder(QStringLiteral("pages"));
+        auto table = builder.addTable(QStringLiteral("t"));
+        for (int i = 0; i < c.pages.size(); ++i)
+            builder.addField(*table, QStringLiteral("f%1").arg(i), 202, 10);
+        for (int i = 0; i < c.pages.size(); ++i)
+            table->fields()->ItemByName(QStringLiteral("f%1").arg(i))->SetPageNo(c.pages.at(i));
+        EXPECT_EQ(Settings::GetPageCount(*table), c.count);
+        EXPECT_EQ(Settings::IsMultiPage(*table), c.multiPage);
+    }
+}
+
 // Catches user-value entries numbered by rows instead of entries.
 TEST_F(CaptionRowsTest, UserValuesKeepTheirEntryNumbers)
 {

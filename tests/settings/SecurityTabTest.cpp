@@ -3,6 +3,7 @@
 // load, edit and write-back (Cancel writes nothing).
 #include "app/MainForm.h"
 #include "app/MessageService.h"
+#include "app/ShowAgainMessages.h"
 #include "database/DropDownCombo.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
@@ -142,6 +143,65 @@ TEST_F(SecurityTabTest, UserLevelDialogCloseChecks)
     }
     // The dialog shows no Import box: its mask holds only the seven bits.
     EXPECT_EQ(userLevel.permit(), int(Settings::PermitList));
+}
+
+// The user ID check: the user table left unprotected is asked about, a parent field needs the
+// user ID field and the same kind of type; the type warning silenced lets it pass.
+TEST_F(SecurityTabTest, CheckUserIDFields)
+{
+    project()->SetSecurityTable(QStringLiteral("users"));
+    project()->SetLoginNameField(QStringLiteral("login"));
+    project()->SetPasswordField(QStringLiteral("pwd"));
+    ShowAgain::resetFlags();
+    form->runAdvancedSecurity([&](TfrmAdvSecu &dialog) {
+        const QString unprotected = QStringLiteral(
+            "You have enabled User ID Security but the user table (users) does not have User ID "
+            "field selected\nand therefore it is not protected by User ID Security. Do you want "
+            "to continue?");
+        dialog.setUserIDField(QStringLiteral("login"));
+        MessageService::clearTest();
+        MessageService::testQueue().push({mrNo});
+        EXPECT_FALSE(dialog.CheckUserIDFields());
+        EXPECT_EQ(MessageService::shownTexts(), QStringList{unprotected});
+        EXPECT_EQ(dialog.UserIDGrid->currentItem()->text(0), QStringLiteral("users"));
+        MessageService::clearTest();
+        MessageService::testQueue().push({mrYes});
+        EXPECT_TRUE(dialog.CheckUserIDFields());
+        // Checked further below with the user table's row filled.
+        dialog.UserIDGrid->findItems(QStringLiteral("users"), Qt::MatchExactly)
+            .first()
+            ->setText(1, QStringLiteral("login"));
+        struct Case
+        {
+            const char *name;
+            QString userId, parent, message; // message empty: passes
+        } cases[] = {
+            {"no parent", QStringLiteral("login"), QString(), QString()},
+            {"both strings", QStringLiteral("login"), QStringLiteral("pwd"), QString()},
+            {"string and number", QStringLiteral("login"), QStringLiteral("lvl"),
+             QStringLiteral("Data types of User ID field and Parent User ID field not matching. "
+                            "Please make sure they are both string or both numeric.")},
+            {"parent without user ID", QString(), QStringLiteral("pwd"),
+             QStringLiteral("You have enabled Parent User ID field but the User ID field is "
+                            "disabled.")},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            dialog.setUserIDField(c.userId);
+            dialog.setParentUserIDField(c.parent);
+            MessageService::clearTest();
+            EXPECT_EQ(dialog.CheckUserIDFields(), c.message.isEmpty());
+            EXPECT_EQ(MessageService::shownTexts(),
+                      c.message.isEmpty() ? QStringList{} : QStringList{c.message});
+        }
+        ShowAgain::setFlag(26, false);
+        dialog.setUserIDField(QStringLiteral("login"));
+        dialog.setParentUserIDField(QStringLiteral("lvl"));
+        MessageService::clearTest();
+        EXPECT_TRUE(dialog.CheckUserIDFields()) << "the type warning is silenced";
+        return false;
+    });
+    ShowAgain::resetFlags();
 }
 
 class AdvancedSecurityTest : public SecurityTabTest, public ::testing::WithParamInterface<int>

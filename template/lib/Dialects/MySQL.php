@@ -32,6 +32,43 @@ final class MySQL extends Dialect
         return [\PDO::ATTR_PERSISTENT => true];
     }
 
+    protected function datePart(string $quotedColumn, string $code): string
+    {
+        switch ($code) {
+            case 'y':
+                return 'YEAR(' . $quotedColumn . ')';
+            case 'q':
+                return 'YEAR(' . $quotedColumn . ') * 10 + QUARTER(' . $quotedColumn . ')';
+            case 'm':
+                return 'YEAR(' . $quotedColumn . ') * 100 + MONTH(' . $quotedColumn . ')';
+            case 'w':
+                // Mode 3: ISO weeks, with the ISO year.
+                return 'YEARWEEK(' . $quotedColumn . ', 3)';
+            case 'd':
+                return 'DATE(' . $quotedColumn . ')';
+            case 'h':
+                return 'DATE_FORMAT(' . $quotedColumn . ", '%Y-%m-%d %H:00')";
+        }
+        return 'DATE_FORMAT(' . $quotedColumn . ", '%Y-%m-%d %H:%i')";
+    }
+
+    /** "||" is OR unless the server's SQL mode says otherwise. */
+    public function concat(array $parts): string
+    {
+        return 'CONCAT(' . \implode(', ', $parts) . ')';
+    }
+
+    public function nullSafeEquals(string $left, string $right): string
+    {
+        return '(' . $left . ' <=> ' . $right . ')';
+    }
+
+    /** The usual collations fold case, so "east" and "East" are one group. */
+    public function groupsIgnoreCase(): bool
+    {
+        return true;
+    }
+
     public function insertDefaultValues(string $quotedTable): string
     {
         return 'INSERT INTO ' . $quotedTable . ' () VALUES ()';

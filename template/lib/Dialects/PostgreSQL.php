@@ -36,6 +36,37 @@ final class PostgreSQL extends Dialect
         return ($kind === 'text' || $kind === 'memo') ? $quotedColumn : 'CAST(' . $quotedColumn . ' AS TEXT)';
     }
 
+    /** Integer division would truncate: the column is read as NUMERIC first. */
+    protected function numericInterval(string $quotedColumn, int $size): string
+    {
+        return '(FLOOR(CAST(' . $quotedColumn . ' AS NUMERIC) / ' . $size . ') * ' . $size . ')';
+    }
+
+    protected function datePart(string $quotedColumn, string $code): string
+    {
+        $part = static fn(string $field) => 'CAST(EXTRACT(' . $field . ' FROM ' . $quotedColumn . ') AS INTEGER)';
+        switch ($code) {
+            case 'y':
+                return $part('YEAR');
+            case 'q':
+                return $part('YEAR') . ' * 10 + ' . $part('QUARTER');
+            case 'm':
+                return $part('YEAR') . ' * 100 + ' . $part('MONTH');
+            case 'w':
+                return $part('ISOYEAR') . ' * 100 + ' . $part('WEEK');
+            case 'd':
+                return 'CAST(' . $quotedColumn . ' AS DATE)';
+            case 'h':
+                return 'TO_CHAR(' . $quotedColumn . ", 'YYYY-MM-DD HH24:00')";
+        }
+        return 'TO_CHAR(' . $quotedColumn . ", 'YYYY-MM-DD HH24:MI')";
+    }
+
+    public function nullSafeEquals(string $left, string $right): string
+    {
+        return '(' . $left . ' IS NOT DISTINCT FROM ' . $right . ')';
+    }
+
     public function bindable($value): array
     {
         // Bound as text, PostgreSQL reads 'true'/'false' into the boolean column's parameter.

@@ -35,6 +35,43 @@ final class SQLite extends Dialect
         return parent::containsPattern(\mb_strtolower($text, 'UTF-8'));
     }
 
+    /** SQLite's FLOOR is optional (math functions), so the floor is worked out from CAST. */
+    protected function numericInterval(string $quotedColumn, int $size): string
+    {
+        $ratio = '(' . $quotedColumn . ' * 1.0 / ' . $size . ')';
+        $whole = 'CAST(' . $ratio . ' AS INTEGER)';
+        return '((' . $whole . ' - (' . $ratio . ' < ' . $whole . ')) * ' . $size . ')';
+    }
+
+    protected function datePart(string $quotedColumn, string $code): string
+    {
+        $part = static fn(string $format, string $date) =>
+            "CAST(strftime('" . $format . "', " . $date . ') AS INTEGER)';
+        switch ($code) {
+            case 'y':
+                return $part('%Y', $quotedColumn);
+            case 'q':
+                return $part('%Y', $quotedColumn) . ' * 10 + (' . $part('%m', $quotedColumn) . ' + 2) / 3';
+            case 'm':
+                return $part('%Y', $quotedColumn) . ' * 100 + ' . $part('%m', $quotedColumn);
+            case 'w':
+                // The ISO week is the week of the date's Thursday (strftime's %V is too new).
+                $thursday = 'date(' . $quotedColumn . ', (3 - (' . $part('%w', $quotedColumn) .
+                    " + 6) % 7) || ' days')";
+                return $part('%Y', $thursday) . ' * 100 + (' . $part('%j', $thursday) . ' - 1) / 7 + 1';
+            case 'd':
+                return 'date(' . $quotedColumn . ')';
+            case 'h':
+                return "strftime('%Y-%m-%d %H:00', " . $quotedColumn . ')';
+        }
+        return "strftime('%Y-%m-%d %H:%M', " . $quotedColumn . ')';
+    }
+
+    public function nullSafeEquals(string $left, string $right): string
+    {
+        return '(' . $left . ' IS ' . $right . ')';
+    }
+
     /**
      * A database file's connection stays open in the server's process from one request to the
      * next (PDO's persistent connection), so that a request does not read the schema and every

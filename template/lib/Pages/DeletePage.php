@@ -50,6 +50,30 @@ final class DeletePage extends Page
         $this->show($this->requestKey(false), null);
     }
 
+    /**
+     * The multiple delete: the records of $keys in one transaction, all or none (Paging::deleteRows).
+     * Once it is committed each row's stored files go and the recipient hears of each row, as
+     * after a single delete. Returns the number deleted.
+     */
+    public static function deleteRecords(\Varnisto\App $app, \Varnisto\Table $table, array $keys): int
+    {
+        $old = [];
+        if (\Varnisto\Notifications::wants($app, 'delete') || \Varnisto\StoredFiles::removes($app)) {
+            foreach ($keys as $key) {
+                $row = $table->find($table->fields(), (array)$key);
+                if ($row !== null) {
+                    $old[] = $row;
+                }
+            }
+        }
+        $count = \Varnisto\Paging::deleteRows($table, $keys);
+        foreach ($old as $row) {
+            \Varnisto\StoredFiles::deleted($app, $row);
+            \Varnisto\Notifications::written($app, 'delete', $row);
+        }
+        return $count;
+    }
+
     private function show(array $key, ?array $alert): void
     {
         $table = $this->table();

@@ -13,6 +13,20 @@ use Varnisto\HttpError;
 final class EditPage extends FormPage
 {
     private const FAILED = 'The record could not be saved.';
+    /** The previous and next record above the form shown by GET (Paging::recordPager). */
+    private ?array $recordPager = null;
+
+    /** The form under the record pager when there is one. */
+    protected function render(string $viewName, array $variables, string $caption, array $breadcrumb = [],
+        int $status = 200, ?array $alert = null): void
+    {
+        if ($viewName === 'form' && $this->recordPager !== null) {
+            $variables = ['record' => $this->recordPager, 'then' => 'form', 'thenVariables' => $variables
+                + ['caption' => $caption]];
+            $viewName = 'pager';
+        }
+        parent::render($viewName, $variables, $caption, $breadcrumb, $status, $alert);
+    }
 
     public function handle(): void
     {
@@ -31,6 +45,8 @@ final class EditPage extends FormPage
         $row = $this->findRecord($grid->any() ? \Varnisto\Table::union($fields,
             \Varnisto\MasterDetail::of($this->app)->masterPairFields()) : $fields, $this->requestKey(false));
         $this->detailGrids = $grid->grids($row);
+        $this->recordPager = \Varnisto\Paging::recordPager($this->app, $this->request, $this->table(), 'edit',
+            $this->keyParameters($row), fn(array $r) => $this->keyParameters($r));
         $this->showForm('edit', $fields, $this->storedValues($fields, $row), [],
             $this->keyParameters($row) + $this->rowHash($fields, $row), null);
     }

@@ -35,70 +35,21 @@ final class ListPage extends Page
         $fields = $table->fields(static fn(array $f) => !empty($f['list']));
         $keyFields = $table->keyFields();
 
-        $search = '';
-        $searchFields = [];
-        if (!empty($object['basicSearch'])) {
-            $searchFields = $table->fields(static fn(array $f) => !empty($f['quickSearch']));
-            $search = \trim((string)$this->request->query('q'));
-        }
-        // The quick search's type: the one asked for (qt: OR, AND or EXACT), else the table's.
-        $searchTypes = ['OR' => \Varnisto\Search::ANY_WORD, 'AND' => \Varnisto\Search::ALL_WORDS,
-            'EXACT' => \Varnisto\Search::EXACT];
-        $askedType = \strtoupper((string)$this->request->query('qt'));
-        $searchType = $searchTypes[$askedType]
-            ?? (string)($object['options']['searchType'] ?? \Varnisto\Search::ANY_WORD);
-        if (!\in_array($searchType, $searchTypes, true)) {
-            $searchType = \Varnisto\Search::EXACT;
-        }
-        $sortField = null;
-        $sort = $paging->sortType() === 0 ? '' : (string)$this->request->query('sort');
-        foreach ($fields as $field) {
-            if (!empty($field['sortable']) && (string)$field['param'] === $sort) {
-                $sortField = $field;
-            }
-        }
-        $direction = \strtoupper((string)$this->request->query('dir')) === 'DESC' ? 'DESC' : 'ASC';
         $pageSize = \Varnisto\Paging::limit($paging->pageSize($this->request));
         $pageNumber = $this->request->queryInt('page', 1, 1, \intdiv(PHP_INT_MAX, $pageSize));
         if ($emailExport && \Varnisto\EmailExport::exportsAll($this->app)) {
             [$pageSize, $pageNumber] = [\Varnisto\EmailExport::MAX_ROWS, 1];
         }
         $aggregateFields = \array_values(\array_filter($fields, static fn(array $f) => ($f['aggregate'] ?? '') !== ''));
-
         $options = (array)($object['options'] ?? []);
-        $panelFields = !empty($options['extendedSearch'])
-            ? \Varnisto\AdvancedSearch::fields($table, 'extendedSearch') : [];
-        $advancedFields = Table::union($panelFields, $this->pageFile('search') !== null
-            ? \Varnisto\AdvancedSearch::fields($table, 'advancedSearch') : []);
-        // Lookup fields searched through their options (no query until drawn or searched).
-        $panelFields = \Varnisto\Lookup\Search::withOptions($this->app, $panelFields);
-        $advancedFields = \Varnisto\Lookup\Search::withOptions($this->app, $advancedFields);
         $masterDetail = \Varnisto\MasterDetail::of($this->app);
-        $master = $masterDetail->listFilter($this->request);
         try {
-            [$where, $values] = self::quickSearch($this->app, $table, $search, $searchFields, $searchType);
-            // The advanced search page's and the search panel's conditions.
-            [$advancedWhere, $advancedValues, $advancedState] = \Varnisto\AdvancedSearch::where($table,
-                $advancedFields, $this->request);
-            if ($advancedWhere !== '') {
-                $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . $advancedWhere;
-                $values = \array_merge($values, $advancedValues);
-            }
-            $filter = \Varnisto\Events::of($this->app)->listFilter();
-            if ($filter !== '') {
-                $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . '(' . $filter . ')';
-            }
-            if ($master !== null) {
-                $where = ($where === '' ? $master[0] : $where . ' AND ' . \substr($master[0], 7));
-                $values = \array_merge($values, $master[1]);
-            }
+            $criteria = self::criteria($this->app, $this->request, $table, $paging, $fields);
+            ['search' => $search, 'searchFields' => $searchFields, 'searchType' => $searchType,
+                'panelFields' => $panelFields, 'advancedFields' => $advancedFields, 'advancedWhere' => $advancedWhere,
+                'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
+                'searchTypeKey' => $searchTypeKey, 'sorted' => $sorted, 'orderBy' => $orderBy] = $criteria;
             $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields());
-            $orderBy = $table->orderBy($sortField, $direction, (array)($object['defaultSort'] ?? []));
-            if ($sortField !== null) {
-                // A lookup field that sorts by its label.
-                $orderBy = \Varnisto\Lookup\Pages::labelOrderBy($this->app, $table, $sortField, $direction,
-                    $table->orderBy(null, 'ASC', [])) ?? $orderBy;
-            }
             $rows = null;
             $totals = [];
             // A table that requires a search lists no rows (and runs no query) until one is given.
@@ -126,26 +77,10 @@ final class ListPage extends Page
             throw new HttpError(500, HttpError::READ);
         }
 
-        // The header marks the order the rows are in: the chosen sort, else the default's first
-        // field, else the key.
-        $shownSort = $sortField;
-        $shownDirection = $direction;
-        if ($shownSort === null) {
-            $order = (array)($object['defaultSort'] ?? []);
-            $first = $order[0] ?? ['field' => $keyFields[0]['name'] ?? '', 'dir' => 'ASC'];
-            foreach ($fields as $field) {
-                if (!empty($field['sortable']) && $field['name'] === (string)($first['field'] ?? '')) {
-                    $shownSort = $field;
-                    $shownDirection = \strtoupper((string)($first['dir'] ?? 'ASC')) === 'DESC' ? 'DESC' : 'ASC';
-                }
-            }
-        }
         $canCopy = !empty($object['copy']) && $this->pageFile('add') !== null;
         $deleteFile = $keyFields ? $this->pageFile('delete') : null;
-        $state = ['q' => $search, 'qt' => isset($searchTypes[$askedType]) && $search !== '' ? $askedType : '',
-            'sort' => $sortField ? (string)$sortField['param'] : '',
-            'dir' => $sortField ? $direction : '', 'page' => $pageNumber > 1 ? (string)$pageNumber : '']
-            + ($master[3] ?? []) + $advancedState;
+        $state = $criteria['state'] + ['page' => $pageNumber > 1 ? (string)$pageNumber : ''];
+        $shownSort = $paging->sortType() === 0 ? [] : self::shownSort($object, $fields, $keyFields, $sorted);
         if ($this->request->isPost() && $this->request->post('multidelete') !== null) {
             $this->requireToken();
             $this->deleteSelected($table, $paging, $state);
@@ -189,10 +124,11 @@ final class ListPage extends Page
             'updateFile' => !empty($options['multiUpdate']) && $keyFields ? $this->pageFile('update') : null,
             'rowNumbers' => !empty($options['displayRowCount']),
             'modalSearch' => !empty($options['modalSearch']),
-            'searchTypeKey' => (string)\array_search($searchType, $searchTypes, true),
+            'searchTypeKey' => $searchTypeKey,
             'inline' => \Varnisto\InlineRows::of($this->app, $table, $this->request, $rows,
                 \array_map([$this, 'keyParameters'], $rows), fn() => $this->session()->token()),
-            'gridLinks' => ['add' => !empty($options['gridAdd']) && !empty($object['add']),
+            'gridLinks' => ['add' => !empty($options['gridAdd']) && !empty($object['add'])
+                && $this->pageFile('add') !== null,
                 'edit' => !empty($options['gridEdit']) && $keyFields && $this->pageFile('edit') !== null],
             'inlineLinks' => ['add' => !empty($options['inlineAdd']), 'copy' => !empty($options['inlineCopy']),
                 'edit' => !empty($options['inlineEdit'])],
@@ -200,7 +136,8 @@ final class ListPage extends Page
                 'edit' => !empty($options['modalEdit'])],
             'highlight' => !empty($object['options']['searchHighlight'])
                 ? \Varnisto\Search::words($search, $searchType) : [],
-            'sortField' => $paging->sortType() === 0 ? null : $shownSort,
+            'sorted' => $shownSort,
+            'sortLinks' => self::sortLinks($paging, $fields, $shownSort),
             'paging' => [
                 'sortType' => $paging->sortType(),
                 'sizes' => $paging->sizes(),
@@ -210,10 +147,15 @@ final class ListPage extends Page
                 'items' => $paging->pagerItems($pageNumber, $pageCount),
                 'multiDelete' => $paging->option('multiDelete') && $keyFields && $deleteFile !== null,
             ],
+            'layout' => ['columns' => (int)$paging->option('multiColumn'),
+                'linksOnLeft' => (bool)$paging->option('linksOnLeft'), 'linkButton' => (bool)$paging->option('linkButton'),
+                'dropdown' => (bool)$paging->option('listOptionBtnDropdown')],
+            // The view and edit pages with a record pager get the list's query with each link.
+            'recordState' => ['view' => $paging->option('viewPagePager') ? \Varnisto\Paging::given($criteria['state']) : [],
+                'edit' => $paging->option('editPagePager') ? \Varnisto\Paging::given($criteria['state']) : []],
             'exports' => $exports,
             'exportSelected' => $exports && \Varnisto\Export::type($object, (bool)$keyFields) === 'SELECTED',
             'selectionToken' => ($paging->option('multiDelete') && $keyFields) ? $this->session()->token() : null,
-            'direction' => $shownDirection,
             'pageNumber' => $pageNumber,
             'pageCount' => $pageCount,
             'first' => $total === 0 ? 0 : ($pageNumber - 1) * $pageSize + 1,
@@ -231,6 +173,26 @@ final class ListPage extends Page
             // script fetches the delete page's form), so that a list creates no session.
             'token' => $deleteFile !== null ? $this->session()->existingToken() : null,
         ], $this->objectCaption(), [[$this->objectCaption(), null]]);
+    }
+
+    /** A page of the object is linked only when the user holds its right (Security.php). */
+    protected function pageFile(string $kind): ?string
+    {
+        return self::permitted($this->app, $this->session(), $kind, parent::pageFile($kind));
+    }
+
+    /**
+     * $file when the signed-in user (or Anonymous) holds the right of the page kind, else null;
+     * without security every page is permitted.
+     */
+    public static function permitted(\Varnisto\App $app, \Varnisto\Session $session, string $kind,
+        ?string $file): ?string
+    {
+        $right = \Varnisto\Security::KIND_RIGHTS[$kind] ?? null;
+        if ($file === null || $right === null || !\Varnisto\Security::enabled($app->app)) {
+            return $file;
+        }
+        return \Varnisto\Security::allows($app, \Varnisto\Security::user($session), $right) ? $file : null;
     }
 
     /** The export of all rows found, the page shown or the ticked records (Export.php). */
@@ -257,15 +219,7 @@ final class ListPage extends Page
             self::logDatabaseError($e);
             throw new HttpError(500, HttpError::READ);
         }
-        $caption = $this->objectCaption();
-        $bytes = \Varnisto\Export::render($format === 'print' ? 'html' : $format, $fields, $rows, $caption,
-            (string)$this->app->object['name']);
-        \header('Content-Type: ' . \Varnisto\Export::contentType($format === 'print' ? 'html' : $format));
-        if ($format !== 'print') {
-            \header('Content-Disposition: attachment; filename="' .
-                \Varnisto\Export::fileName((string)$this->app->object['name'], $format) . '"');
-        }
-        echo $bytes;
+        \Varnisto\Export::send($format, $fields, $rows, $this->objectCaption(), (string)$this->app->object['name']);
     }
 
     /** The multiple delete: every ticked record in one transaction, or none. */
@@ -277,7 +231,7 @@ final class ListPage extends Page
         $listUrl = \Varnisto\Html::url($this->pageFile('list') ?? '', \array_filter($state, 'strlen'));
         try {
             $keys = \Varnisto\Export::selectedKeys($table, (array)$this->request->postList('r'));
-            $count = \Varnisto\Paging::deleteRows($table, $keys);
+            $count = DeletePage::deleteRecords($this->app, $table, $keys);
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
             $this->session()->flash('danger', \Varnisto\Language::current()->phrase('RecordNotDeleted'));
@@ -289,6 +243,155 @@ final class ListPage extends Page
             return;
         }
         $this->redirect($listUrl, \Varnisto\Language::current()->phrase('RecordsDeleted', (string)$count));
+    }
+
+    /**
+     * What chooses and orders the list's rows, from the request: the quick search, the search
+     * panel's and the advanced search's conditions, the list filter, the master record, and the
+     * header sort. Identifiers come from the description only: a sort parameter that names no
+     * sortable list field is left out. 'state' holds the query that gives the same rows again.
+     * The view and edit pages read their previous and next record through it.
+     */
+    public static function criteria(\Varnisto\App $app, \Varnisto\Request $request, Table $table,
+        \Varnisto\Paging $paging, array $fields): array
+    {
+        $object = $app->object;
+        $options = (array)($object['options'] ?? []);
+        $search = '';
+        $searchFields = [];
+        if (!empty($object['basicSearch'])) {
+            $searchFields = $table->fields(static fn(array $f) => !empty($f['quickSearch']));
+            $search = \trim((string)$request->query('q'));
+        }
+        // The quick search's type: the one asked for (qt: OR, AND or EXACT), else the table's.
+        $searchTypes = ['OR' => \Varnisto\Search::ANY_WORD, 'AND' => \Varnisto\Search::ALL_WORDS,
+            'EXACT' => \Varnisto\Search::EXACT];
+        $askedType = \strtoupper((string)$request->query('qt'));
+        $searchType = $searchTypes[$askedType] ?? (string)($options['searchType'] ?? \Varnisto\Search::ANY_WORD);
+        if (!\in_array($searchType, $searchTypes, true)) {
+            $searchType = \Varnisto\Search::EXACT;
+        }
+        $searchPage = (string)($object['pages']['search'] ?? '') !== '';
+        $panelFields = !empty($options['extendedSearch'])
+            ? \Varnisto\AdvancedSearch::fields($table, 'extendedSearch') : [];
+        $advancedFields = Table::union($panelFields, $searchPage
+            ? \Varnisto\AdvancedSearch::fields($table, 'advancedSearch') : []);
+        // Lookup fields searched through their options (no query until drawn or searched).
+        $panelFields = \Varnisto\Lookup\Search::withOptions($app, $panelFields);
+        $advancedFields = \Varnisto\Lookup\Search::withOptions($app, $advancedFields);
+        $master = \Varnisto\MasterDetail::of($app)->listFilter($request);
+
+        [$where, $values] = self::quickSearch($app, $table, $search, $searchFields, $searchType);
+        [$advancedWhere, $advancedValues, $advancedState] = \Varnisto\AdvancedSearch::where($table,
+            $advancedFields, $request);
+        if ($advancedWhere !== '') {
+            $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . $advancedWhere;
+            $values = \array_merge($values, $advancedValues);
+        }
+        $filter = \Varnisto\Events::of($app)->listFilter();
+        if ($filter !== '') {
+            $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . '(' . $filter . ')';
+        }
+        if ($master !== null) {
+            $where = ($where === '' ? $master[0] : $where . ' AND ' . \substr($master[0], 7));
+            $values = \array_merge($values, $master[1]);
+        }
+        $sorted = self::sortedFields($paging, $fields, $request);
+        $state = ['q' => $search, 'qt' => isset($searchTypes[$askedType]) && $search !== '' ? $askedType : '',
+            'sort' => \implode(',', \array_map(static fn(array $s) => (string)$s[0]['param'], $sorted)),
+            'dir' => \implode(',', \array_map(static fn(array $s) => $s[1], $sorted))]
+            + ($master[3] ?? []) + $advancedState;
+        return ['search' => $search, 'searchFields' => $searchFields, 'searchType' => $searchType,
+            'searchTypeKey' => (string)\array_search($searchType, $searchTypes, true),
+            'panelFields' => $panelFields, 'advancedFields' => $advancedFields, 'advancedWhere' => $advancedWhere,
+            'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
+            'sorted' => $sorted, 'orderBy' => self::orderBy($app, $table, $sorted), 'state' => $state];
+    }
+
+    /** The request's header sort as [field, direction] pairs of sortable list fields, in order. */
+    private static function sortedFields(\Varnisto\Paging $paging, array $fields, \Varnisto\Request $request): array
+    {
+        $byParam = [];
+        foreach ($fields as $field) {
+            if (!empty($field['sortable'])) {
+                $byParam[(string)$field['param']] = $field;
+            }
+        }
+        $sorted = [];
+        foreach ($paging->sortOf($request) as $param => $direction) {
+            if (isset($byParam[(string)$param])) {
+                $sorted[] = [$byParam[(string)$param], $direction];
+            }
+        }
+        return $sorted;
+    }
+
+    /**
+     * ORDER BY for the header sort (a lookup field by its label), else the default sort; the key
+     * fields last, so that pages never share or lose a row.
+     */
+    private static function orderBy(\Varnisto\App $app, Table $table, array $sorted): string
+    {
+        if (!$sorted) {
+            return $table->orderBy(null, 'ASC', (array)($app->object['defaultSort'] ?? []));
+        }
+        $parts = [];
+        $used = [];
+        foreach ($sorted as [$field, $direction]) {
+            $label = \Varnisto\Lookup\Pages::labelOrderBy($app, $table, $field, $direction, '');
+            $parts[] = $label !== null ? \substr($label, \strlen('ORDER BY '))
+                : $table->column($field) . ' ' . $direction;
+            $used[(string)$field['name']] = true;
+        }
+        foreach ($table->keyFields() as $key) {
+            if (!isset($used[(string)$key['name']])) {
+                $parts[] = $table->column($key) . ' ASC';
+            }
+        }
+        return 'ORDER BY ' . \implode(', ', $parts);
+    }
+
+    /**
+     * The directions the header marks, by field name: the chosen sort, else the default's first
+     * field, else the key.
+     */
+    private static function shownSort(array $object, array $fields, array $keyFields, array $sorted): array
+    {
+        $shown = [];
+        foreach ($sorted as [$field, $direction]) {
+            $shown[(string)$field['name']] = $direction;
+        }
+        if ($shown) {
+            return $shown;
+        }
+        $first = ((array)($object['defaultSort'] ?? []))[0] ?? ['field' => $keyFields[0]['name'] ?? '', 'dir' => 'ASC'];
+        foreach ($fields as $field) {
+            if (!empty($field['sortable']) && $field['name'] === (string)($first['field'] ?? '')) {
+                $shown[(string)$field['name']] = \strtoupper((string)($first['dir'] ?? 'ASC')) === 'DESC' ? 'DESC' : 'ASC';
+            }
+        }
+        return $shown;
+    }
+
+    /** Each sortable header's "sort" and "dir" after a click, by field name, from the order shown. */
+    private static function sortLinks(\Varnisto\Paging $paging, array $fields, array $shown): array
+    {
+        if ($paging->sortType() === 0) {
+            return [];
+        }
+        $sort = [];
+        foreach ($fields as $field) {
+            if (isset($shown[(string)$field['name']])) {
+                $sort[(string)$field['param']] = $shown[(string)$field['name']];
+            }
+        }
+        $links = [];
+        foreach ($fields as $field) {
+            if (!empty($field['sortable'])) {
+                $links[(string)$field['name']] = $paging->clicked($sort, (string)$field['param']);
+            }
+        }
+        return $links;
     }
 
     /**

@@ -32,6 +32,7 @@ final class LoginPage extends Page
             return;
         }
         Security::signIn($this->session(), $user);
+        \Varnisto\Audit::loggedIn((string)$user['name']);
         $start = (string)($this->app->app['startPage'] ?? '');
         $this->redirect($return !== '' ? $return : ($start !== '' ? $start : 'index.php'));
     }
@@ -41,6 +42,7 @@ final class LoginPage extends Page
         $this->allowMethods(true);
         if ($this->request->isPost()) {
             $this->requireToken();
+            \Varnisto\Audit::loggedOut((string)(Security::user($this->session())['name'] ?? ''));
             Security::signOut($this->session());
             $this->redirect('login.php');
             return;
@@ -132,6 +134,8 @@ final class LoginPage extends Page
         $levelField = (string)($t['level'] ?? '');
         $level = $levelField !== '' && isset($row[$levelField]) && \is_numeric($row[$levelField])
             ? (int)$row[$levelField] : ($levelField !== '' ? 0 : null);
-        return [['name' => (string)$row[$t['login']], 'level' => $level, 'admin' => $level === Security::ADMINISTRATOR], null];
+        $idField = (string)($t['userId'] ?? '');
+        return [['name' => (string)$row[$t['login']], 'level' => $level, 'admin' => $level === Security::ADMINISTRATOR,
+            'id' => $idField !== '' ? ($row[$idField] ?? null) : null], null];
     }
 }

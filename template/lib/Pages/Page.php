@@ -51,6 +51,10 @@ abstract class Page
                 return new ImportPage($app, $request);
             case 'custom':
                 return new CustomPage($app, $request);
+            case 'summary':
+                return new SummaryReportPage($app, $request);
+            case 'file':
+                return new FilePage($app, $request);
         }
         throw new \LogicException('Unknown page kind: ' . $app->kind);
     }
@@ -68,6 +72,7 @@ abstract class Page
             $this->table = new Table($this->app->db(), $this->app->object);
             // The object's filter holds for every statement of the page.
             $this->table->setFilter($this->app->tableFilter());
+            \Varnisto\Security::restrictTable($this->app, $this->request, $this->table);
         }
         return $this->table;
     }

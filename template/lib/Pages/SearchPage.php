@@ -6,7 +6,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 use Varnisto\AdvancedSearch;
 use Varnisto\HttpError;
 
-/** The advanced search page: a condition for each of its fields, sent to the list by GET. */
+/**
+ * The advanced search page: a condition for each of its fields, sent to the list by GET; on the
+ * object's pages for a multi-page search.
+ */
 final class SearchPage extends Page
 {
     public function handle(): void
@@ -28,7 +31,8 @@ final class SearchPage extends Page
                 }
             }
         }
-        $this->render('search', ['fields' => $fields, 'listFile' => $listFile, 'values' => $values],
+        $this->render('search', ['fields' => $fields, 'listFile' => $listFile, 'values' => $values,
+            'pages' => \Varnisto\Paging::formPages($this->app->object, 'search')],
             $this->kindCaption('Advanced search'), [$this->objectCrumb(), ['Advanced search', null]]);
     }
 }

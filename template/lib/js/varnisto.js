@@ -528,6 +528,129 @@
         }
     }
 
+    // ---- client-side checks: the rules Validation.php writes as attributes (required,
+    // data-varnisto-validate with its min and max, pattern) are checked before the form posts;
+    // a refused field shows its data-varnisto-message as the server would. The server checks
+    // again whatever the browser let through.
+    var CLIENT_PATTERNS = {
+        INTEGER: /^[+-]?\d+$/,
+        FLOAT: /^[+-]?(\d+([.,]\d*)?|[.,]\d+)([eE][+-]?\d+)?$/,
+        TIME: /^([01]?\d|2[0-3]):[0-5]\d(:[0-5]\d)?$/,
+        GUID: /^\{?[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\}?$/i,
+        USPHONE: /^(\(\d{3}\) ?|\d{3}[ .-]?)\d{3}[ .-]?\d{4}$/,
+        USZIP: /^\d{5}(-\d{4})?$/,
+        USSSN: /^\d{3}-?\d{2}-?\d{4}$/,
+        EMAIL: /^[^\s@]+@[^\s@]+\.[^\s@]+$/,
+        // Only the shape: a date in the locale's order is read by the server.
+        DATE: /^\d{1,4}[-/.]\d{1,2}[-/.]\d{1,4}([ T]\d{1,2}:\d{2}(:\d{2})?)?$/
+    };
+
+    function clientNumber(text) {
+        var normal = String(text).trim().replace(',', '.');
+        return normal !== '' && isFinite(Number(normal)) ? Number(normal) : null;
+    }
+
+    function isCardNumber(text) {
+        if (!/^\d[\d -]*\d$/.test(text)) {
+            return false;
+        }
+        var digits = text.replace(/\D/g, '');
+        if (digits.length < 13 || digits.length > 19) {
+            return false;
+        }
+        var sum = 0;
+        for (var i = 0; i < digits.length; ++i) {
+            var digit = Number(digits.charAt(digits.length - 1 - i));
+            if (i % 2 === 1) {
+                digit = digit * 2 > 9 ? digit * 2 - 9 : digit * 2;
+            }
+            sum += digit;
+        }
+        return sum % 10 === 0;
+    }
+
+    function matchesPattern(input, text) {
+        var source = input.getAttribute('pattern');
+        if (!source) {
+            return true;
+        }
+        try {
+            return new RegExp('^(?:' + source + ')$', 'u').test(text);
+        } catch (e) {
+            return true; // a pattern the browser cannot compile is left to the server
+        }
+    }
+
+    function passesType(input, text) {
+        var type = input.getAttribute('data-varnisto-validate') || '';
+        if (CLIENT_PATTERNS[type]) {
+            return CLIENT_PATTERNS[type].test(text);
+        }
+        if (type === 'CREDITCARD') {
+            return isCardNumber(text);
+        }
+        if (type === 'RANGE') {
+            var value = clientNumber(text);
+            var low = clientNumber(input.getAttribute('data-varnisto-min') || '');
+            var high = clientNumber(input.getAttribute('data-varnisto-max') || '');
+            return value !== null && (low === null || value >= low) && (high === null || value <= high);
+        }
+        return true;
+    }
+
+    // The message of a field that fails its checks, null when it passes.
+    function clientMessage(input) {
+        var text = String(input.value || '').trim();
+        var message = input.getAttribute('data-varnisto-message') || '';
+        if (input.validity && input.validity.badInput) {
+            return message;
+        }
+        if (text === '') {
+            return input.hasAttribute('required') ? (input.getAttribute('data-varnisto-required') || message) : null;
+        }
+        return passesType(input, text) && matchesPattern(input, text) ? null : message;
+    }
+
+    function showClientMessage(input, message) {
+        var feedback = input.nextElementSibling;
+        if (!feedback || !feedback.classList.contains('invalid-feedback')) {
+            feedback = document.createElement('div');
+            feedback.className = 'invalid-feedback';
+            input.parentNode.insertBefore(feedback, input.nextSibling);
+        }
+        input.classList.toggle('is-invalid', message !== null);
+        if (message !== null) {
+            feedback.textContent = message;
+        }
+    }
+
+    function checkField(event) {
+        var input = event.target;
+        if (input && input.matches && input.matches('.varnisto-form [data-varnisto-message]')) {
+            showClientMessage(input, clientMessage(input));
+        }
+    }
+
+    function checkForm(event) {
+        var form = event.target;
+        if (!form || !form.matches || !form.matches('form.varnisto-form')) {
+            return;
+        }
+        var first = null;
+        form.querySelectorAll('[data-varnisto-message]').forEach(function (input) {
+            var message = clientMessage(input);
+            showClientMessage(input, message);
+            if (message !== null && first === null) {
+                first = input;
+            }
+        });
+        if (first) {
+            event.preventDefault();
+            openInvalidPage(first);
+            first.focus();
+        }
+    }
+
     // A multi-page form (views/form_pages.php) opens the page of the first field the server or
     // the browser refused, so that its message shows.
     function openInvalidPage(field) {
@@ -553,6 +676,8 @@
     } else {
         openRefusedPage();
     }
+    document.addEventListener('submit', checkForm);
+    document.addEventListener('change', checkField);
     document.addEventListener('change', choosePageSize);
     document.addEventListener('click', openPageModal);
     document.addEventListener('change', reloadChildren);

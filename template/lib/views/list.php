@@ -11,17 +11,22 @@ $hasActions = (bool)array_filter($actions);
 $aggregateLabels = ['COUNT' => $this->p('Count'), 'TOTAL' => $this->p('Total'), 'AVERAGE' => $this->p('Average')];
 // What every row repeats is worked out once: each record action's escaped link without a key
 // and the escaped start to which a row adds its key's query, and its label.
+// The view and edit links carry the list's query where those pages show the previous and
+// next record (recordState).
+$recordState ??= [];
 $actionLinks = [];
 foreach ($actions as $action => $file) {
     if ($file !== null) {
-        $bare = $this->url($file, $action === 'copy' ? ['copy' => '1'] : []);
-        $actionLinks[$action] = [$this->e($bare), $this->e($bare . ($action === 'copy' ? '&' : '?')),
+        $bare = $this->url($file, ($action === 'copy' ? ['copy' => '1'] : []) + ($recordState[$action] ?? []));
+        $actionLinks[$action] = [$this->e($bare), $this->e($bare . (strpos($bare, '?') === false ? '?' : '&')),
             $this->e($actionLabels[$action])];
     }
 }
 // The modal names the record by its first shown field, else by its key.
 $namedByFirst = $fields && ($fields[0]['kind'] ?? '') !== 'bool';
 $details ??= [];
+$sorted ??= [];
+$sortLinks ??= [];
 $highlight ??= [];
 $rowNumbers ??= false;
 $updateFile ??= null;
@@ -30,18 +35,23 @@ $inline ??= null;
 $inlineLinks ??= [];
 $modalLinks ??= [];
 $modal = fn(string $kind) => !empty($modalLinks[$kind]) ? ' data-varnisto-modal="' . $kind . '"' : '';
+// The layout options (Paging.php): records per row as cards, the actions' column on the left or
+// the right, the actions drawn as links, or gathered in a drop-down.
+$layout = ($layout ?? []) + ['columns' => 0, 'linksOnLeft' => true, 'linkButton' => false, 'dropdown' => false];
 // An inline row: the form view's controls in the cells of the list's fields, Save and Cancel.
-$inlineRow = function () use ($inline, $fields, $hasActions, &$extraColumns, $link): string {
+$inlineRow = function () use ($inline, $fields, $hasActions, &$extraColumns, $link, $layout): string {
     $cells = $extraColumns ? '<td colspan="' . $extraColumns . '"></td>' : '';
     $buttons = '<button type="submit" class="btn btn-sm btn-primary">' . $this->e($this->p('Save')) . '</button> ' .
         '<a class="btn btn-sm btn-outline-secondary" href="' . $this->e($link(['inline' => ''])) . '">' .
         $this->e($this->p('Cancel')) . '</a>';
-    $cells .= $hasActions ? '<td class="varnisto-actions text-nowrap">' . $buttons . '</td>' : '';
+    $actionCell = '<td class="varnisto-actions text-nowrap">' . $buttons . '</td>';
+    $cells .= $hasActions && $layout['linksOnLeft'] ? $actionCell : '';
     foreach ($fields as $field) {
         $control = $inline['controls'][$field['name']] ?? null;
         $cells .= '<td>' . ($control !== null ? (string)$control : '') . '</td>';
     }
-    return '<tr class="varnisto-inline-row table-active">' . $cells . ($hasActions ? '' : '<td>' . $buttons . '</td>') . '</tr>';
+    return '<tr class="varnisto-inline-row table-active">' . $cells .
+        ($hasActions && $layout['linksOnLeft'] ? '' : ($hasActions ? $actionCell : '<td>' . $buttons . '</td>')) . '</tr>';
 };
 $hasActions = $hasActions || (bool)array_filter($details);
 // The paging module's options (Paging.php) and the export menu (Export.php).
@@ -52,6 +62,53 @@ $exportSelected ??= false;
 $selectionForm = $updateFile !== null ? 'varnisto-multi-update' : 'varnisto-selection';
 $selecting = $updateFile === null && ($paging['multiDelete'] || $exportSelected);
 $extraColumns += $selecting ? 1 : 0;
+$asCards = $layout['columns'] > 0 && $inline === null;
+$buttonClass = fn(string $outline) => $layout['dropdown'] ? 'dropdown-item' : 'btn btn-sm ' .
+    ($layout['linkButton'] ? 'btn-link' . ($outline === 'btn-outline-danger' ? ' text-danger' : '') : $outline);
+// A row's record actions, as buttons, links or the items of a drop-down.
+$rowActions = function (int $i, array $shown) use ($actionLinks, $inlineLinks, $link, $keys, $namedByFirst, $modal,
+    $details, $buttonClass, $layout): string {
+    $keyQuery = $this->e(\Varnisto\Html::query($keys[$i]));
+    $recordName = $namedByFirst ? (string)$shown[0] : '';
+    if (trim($recordName) === '') {
+        $recordName = implode(', ', $keys[$i]);
+    }
+    $html = '';
+    foreach ($actionLinks as $action => [$bare, $start, $label]) {
+        $href = $keyQuery === '' ? $bare : $start . $keyQuery;
+        if ($action === 'delete') {
+            $html .= '<a class="' . $buttonClass('btn-outline-danger') . '" href="' . $href . '" data-varnisto-delete="' .
+                $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' . $this->e($recordName) .
+                '">' . $label . '</a>' . "\n";
+        } elseif (($action === 'edit' || $action === 'copy') && !empty($inlineLinks[$action])) {
+            $html .= '<a class="' . $buttonClass('btn-outline-secondary') . ' varnisto-inline-' . $action . '" href="' .
+                $this->e($link(['inline' => $action] + $keys[$i])) . '">' . "\n" . $label . '</a>' . "\n";
+        } else {
+            $html .= '<a class="' . $buttonClass('btn-outline-secondary') . '" href="' . $href . '"' . $modal($action) .
+                '>' . "\n" . $label . '</a>' . "\n";
+        }
+    }
+    if ($layout['dropdown'] && $html !== '') {
+        $html = '<div class="btn-group varnisto-actions-menu"><button type="button" class="btn btn-sm ' .
+            'btn-outline-secondary dropdown-toggle" data-toggle="dropdown" aria-haspopup="true" aria-expanded="false">' .
+            $this->e($this->p('Actions')) . '</button><div class="dropdown-menu">' . $html . '</div></div>' . "\n";
+    }
+    if (!empty($details[$i])) {
+        $html .= (string)$this->partial('detail_buttons', ['buttons' => $details[$i]]);
+    }
+    return $html;
+};
+$selectBox = fn(int $i) => '<input type="checkbox" name="r[]" form="' . $selectionForm . '" value="' .
+    $this->e(\Varnisto\Html::query($keys[$i])) . '" aria-label="' . $this->e($this->t('Select')) . '">';
+$shownValues = function (array $row) use ($fields, $dialect): array {
+    $shown = [];
+    foreach ($fields as $field) {
+        $shown[] = Display::value($field, $row[$field['name']] ?? null, $dialect, $row);
+    }
+    return $shown;
+};
+$cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
+    ? \Varnisto\Search::highlight($this->e($value), $highlight) : $this->e($value);
 ?>
 <?php if (!empty($masterCard)): ?>
 <?= $this->partial('master_card', $masterCard + ['dialect' => $dialect]) ?>
@@ -123,6 +180,35 @@ $extraColumns += $selecting ? 1 : 0;
 <?php if ($paging['top'] && $pageCount > 1): ?>
 <div class="card-header clearfix varnisto-pager-top"><?= $this->partial('pager', ['paging' => ['sizes' => []] + $paging, 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $listFile, 'state' => $state]) ?></div>
 <?php endif; ?>
+<?php if ($asCards):
+    $width = max(1, intdiv(12, min(12, (int)$layout['columns'])));
+?>
+<div class="card-body varnisto-cards">
+<div class="row">
+<?php foreach ($rows as $i => $row): $shown = $shownValues($row); ?>
+<div class="col-md-<?= $width ?> mb-3">
+<div class="card h-100 varnisto-record-card">
+<div class="card-body p-0">
+<table class="table table-sm mb-0">
+<tbody>
+<?php foreach ($shown as $n => $value): ?>
+<tr><th scope="row" class="w-25"><?= $this->e($fields[$n]['caption']) ?></th><td><?= $cell($n, $value) ?></td></tr>
+<?php endforeach; ?>
+</tbody>
+</table>
+</div>
+<?php if ($hasActions || $updateFile !== null || $selecting): ?>
+<div class="card-footer varnisto-actions">
+<?php if ($updateFile !== null || $selecting): ?><span class="varnisto-select mr-2"><?= $selectBox($i) ?></span><?php endif; ?>
+<?= $rowActions($i, $shown) ?>
+</div>
+<?php endif; ?>
+</div>
+</div>
+<?php endforeach; ?>
+</div>
+</div>
+<?php else: ?>
 <div class="card-body table-responsive p-0">
 <?php if ($inline !== null): ?>
 <form method="post" action="<?= $this->e($inline['action']) ?>" class="varnisto-inline" novalidate>
@@ -135,21 +221,22 @@ $extraColumns += $selecting ? 1 : 0;
 <tr>
 <?php if ($updateFile !== null || $selecting): ?><th class="varnisto-select"><span class="sr-only"><?= $this->e($this->t('Select')) ?></span></th><?php endif; ?>
 <?php if ($rowNumbers): ?><th class="varnisto-row-number">#</th><?php endif; ?>
-<?php if ($hasActions): ?><th class="varnisto-actions"><span class="sr-only"><?= $this->e($this->p('Actions')) ?></span></th><?php endif; ?>
+<?php $actionsHeader = '<th class="varnisto-actions"><span class="sr-only">' . $this->e($this->p('Actions')) . '</span></th>'; ?>
+<?php if ($hasActions && $layout['linksOnLeft']): ?><?= $actionsHeader ?><?php endif; ?>
 <?php foreach ($fields as $field): ?>
-<?php if (!empty($field['sortable']) && $paging['sortType'] !== 0):
-    $current = $sortField !== null && $sortField['name'] === $field['name'];
-    $nextDirection = ($current && $direction === 'ASC') ? 'DESC' : 'ASC';
+<?php if (isset($sortLinks[$field['name']])):
+    $direction = $sorted[$field['name']] ?? null;
 ?>
-<th<?= $current ? ' aria-sort="' . ($direction === 'ASC' ? 'ascending' : 'descending') . '"' : '' ?>>
-<a href="<?= $this->e($link(['sort' => $field['param'], 'dir' => $nextDirection, 'page' => ''])) ?>">
-<?= $this->e($field['caption']) ?></a><?php if ($current): ?>
+<th<?= $direction !== null ? ' aria-sort="' . ($direction === 'ASC' ? 'ascending' : 'descending') . '"' : '' ?>>
+<a href="<?= $this->e($link($sortLinks[$field['name']] + ['page' => ''])) ?>">
+<?= $this->e($field['caption']) ?></a><?php if ($direction !== null): ?>
 <span class="varnisto-sort"><?= $direction === 'ASC' ? '&#9650;' : '&#9660;' ?></span><?php endif; ?>
 </th>
 <?php else: ?>
 <th><?= $this->e($field['caption']) ?></th>
 <?php endif; ?>
 <?php endforeach; ?>
+<?php if ($hasActions && !$layout['linksOnLeft']): ?><?= $actionsHeader ?><?php endif; ?>
 </tr>
 </thead>
 <tbody>
@@ -161,41 +248,17 @@ $extraColumns += $selecting ? 1 : 0;
         echo $inlineRow();
         continue;
     }
-    $shown = [];
-    foreach ($fields as $field) {
-        $shown[] = Display::value($field, $row[$field['name']] ?? null, $dialect);
-    }
+    $shown = $shownValues($row);
+    $actionCell = $hasActions ? '<td class="varnisto-actions text-nowrap">' . "\n" . $rowActions($i, $shown) . '</td>' . "\n" : '';
 ?>
 <tr>
-<?php if ($updateFile !== null || $selecting): ?><td class="varnisto-select"><input type="checkbox" name="r[]" form="<?= $selectionForm ?>" value="<?= $this->e(\Varnisto\Html::query($keys[$i])) ?>" aria-label="<?= $this->e($this->t('Select')) ?>"></td><?php endif; ?>
+<?php if ($updateFile !== null || $selecting): ?><td class="varnisto-select"><?= $selectBox($i) ?></td><?php endif; ?>
 <?php if ($rowNumbers): ?><td class="varnisto-row-number"><?= $this->e((string)($first + $i)) ?></td><?php endif; ?>
-<?php if ($hasActions):
-    $keyQuery = $this->e(\Varnisto\Html::query($keys[$i]));
-    $recordName = $namedByFirst ? (string)$shown[0] : '';
-    if (trim($recordName) === '') {
-        $recordName = implode(', ', $keys[$i]);
-    }
-?>
-<td class="varnisto-actions text-nowrap">
-<?php foreach ($actionLinks as $action => [$bare, $start, $label]): ?>
-<?php if ($action === 'delete'): ?>
-<a class="btn btn-sm btn-outline-danger" href="<?= $keyQuery === '' ? $bare : $start . $keyQuery ?>"
- data-varnisto-delete="<?= $this->e(\Varnisto\Html::json($keys[$i])) ?>"
- data-varnisto-delete-name="<?= $this->e($recordName) ?>"><?= $actionLinks['delete'][2] ?></a>
-<?php elseif (($action === 'edit' || $action === 'copy') && !empty($inlineLinks[$action])): ?>
-<a class="btn btn-sm btn-outline-secondary varnisto-inline-<?= $action ?>" href="<?= $this->e($link(['inline' => $action] + $keys[$i])) ?>">
-<?= $label ?></a>
-<?php else: ?>
-<a class="btn btn-sm btn-outline-secondary" href="<?= $keyQuery === '' ? $bare : $start . $keyQuery ?>"<?= $modal($action) ?>>
-<?= $label ?></a>
-<?php endif; ?>
-<?php endforeach; ?>
-<?php if (!empty($details[$i])): ?><?= $this->partial('detail_buttons', ['buttons' => $details[$i]]) ?><?php endif; ?>
-</td>
-<?php endif; ?>
+<?= $layout['linksOnLeft'] ? $actionCell : '' ?>
 <?php foreach ($shown as $n => $value): ?>
-<td><?= $highlight && !empty($fields[$n]['quickSearch']) ? \Varnisto\Search::highlight($this->e($value), $highlight) : $this->e($value) ?></td>
+<td><?= $cell($n, $value) ?></td>
 <?php endforeach; ?>
+<?= $layout['linksOnLeft'] ? '' : $actionCell ?>
 </tr>
 <?php endforeach; ?>
 </tbody>
@@ -203,17 +266,18 @@ $extraColumns += $selecting ? 1 : 0;
 <tfoot>
 <tr>
 <?php if ($extraColumns): ?><td colspan="<?= $extraColumns ?>"></td><?php endif; ?>
-<?php if ($hasActions): ?><td></td><?php endif; ?>
+<?php if ($hasActions && $layout['linksOnLeft']): ?><td></td><?php endif; ?>
 <?php foreach ($fields as $field): ?>
 <td><?php if (array_key_exists($field['name'], $totals)):
     $value = $totals[$field['name']];
     if ($field['aggregate'] === 'AVERAGE' && is_numeric($value)) {
         $value = round((float)$value, 2);
     }
-    $shown = is_float($value) ? Display::number($value) : $value;
-    $text = $aggregateLabels[$field['aggregate']] . ': ' . $shown;
+    $shownTotal = is_float($value) ? Display::number($value) : $value;
+    $text = $aggregateLabels[$field['aggregate']] . ': ' . $shownTotal;
 ?><span class="varnisto-aggregate"><?= $this->e($text) ?></span><?php endif; ?></td>
 <?php endforeach; ?>
+<?php if ($hasActions && !$layout['linksOnLeft']): ?><td></td><?php endif; ?>
 </tr>
 </tfoot>
 <?php endif; ?>
@@ -222,6 +286,7 @@ $extraColumns += $selecting ? 1 : 0;
 </form>
 <?php endif; ?>
 </div>
+<?php endif; ?>
 <div class="card-footer clearfix">
 <?php if ($total === 0): ?>
 <span class="varnisto-range"><?= $this->e($this->p('NoRecords')) ?></span>

@@ -2,7 +2,20 @@
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The list's paging section (Paging.php): the page-size selector and the Bootstrap pagination,
 // with numbers or previous and next only. Variables: paging, link, pageNumber, pageCount,
-// listFile, state.
+// listFile, state. With "record" (Paging::recordPager) instead: the previous and next record
+// of a view or edit page, and then the page's own view ("then", "thenVariables") if given.
+if (isset($record)): ?>
+<nav aria-label="<?= $this->e($this->p('Pages')) ?>" class="mb-2 clearfix varnisto-record-pager">
+<ul class="pagination pagination-sm m-0 float-right">
+<?php foreach (['Previous' => $record['previous'], 'Next' => $record['next']] as $label => $href): ?>
+<li class="page-item<?= $href === null ? ' disabled' : '' ?>"><a class="page-link" rel="<?= $label === 'Previous' ? 'prev' : 'next' ?>" href="<?= $this->e($href ?? '#') ?>"<?= $href === null ? ' aria-disabled="true" tabindex="-1"' : '' ?>><?= $this->e($this->p($label)) ?></a></li>
+<?php endforeach; ?>
+</ul>
+</nav>
+<?php if (isset($then)): ?>
+<?= $this->partial($then, $thenVariables) ?>
+<?php endif; ?>
+<?php return; endif;
 $sizes = (array)($paging['sizes'] ?? []);
 ?>
 <?php if ($sizes): ?>

@@ -6,7 +6,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <tbody>
 <?php foreach ($fields as $field): ?>
 <tr><th scope="row" class="w-25"><?= $this->e($field['caption']) ?></th>
-<td><?= $this->e(\Varnisto\Display::value($field, $row[$field['name']] ?? null, $dialect)) ?></td></tr>
+<td><?= $this->e(\Varnisto\Display::value($field, $row[$field['name']] ?? null, $dialect, $row)) ?></td></tr>
 <?php endforeach; ?>
 </tbody>
 </table>

@@ -1,0 +1,179 @@
+'use strict';
+// The generated summary report page over 100,000 rows: two group levels (a region, then the
+// order date by year), three summaries of the amount (Sum, Avg, Count), served by php -S. Two
+// pages are timed: "Detail and summary" with 10 first-level groups a page, and "Summary only"
+// over every group on one page. Prints each page's median time and its ratio to the 1 s goal,
+// and beside it a hand-written PDO page running the same grouping in one GROUP BY, measured in
+// the same run. OPcache is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0: off). Prints, never
+// fails on a time.
+// Usage: node SummaryReportBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
+const support = require('../tests/e2e/e2eSupport');
+const { timed, median } = require('./benchSupport');
+
+const [buildArg, ...kinds] = process.argv.slice(2);
+const buildFolder = path.resolve(buildArg || '.');
+const ROWS = 100000;
+const REGIONS = 1000;
+const GROUPS_A_PAGE = 10;
+const GOAL_MS = 1000;
+const ROUNDS = 15;
+const TABLE = 'bench_sales';
+const PG_SCHEMA = 'bench_summary';
+
+function dateOf(i) {
+    const day = new Date(Date.UTC(2024, 0, 1) + (i % 730) * 86400000);
+    return day.toISOString().slice(0, 10);
+}
+
+function fill(db) {
+    const id = { sqlite: 'INTEGER PRIMARY KEY', pgsql: 'integer PRIMARY KEY', mysql: 'int PRIMARY KEY' }[db.dialect];
+    const table = db.dialect === 'pgsql' ? PG_SCHEMA + '.' + TABLE : TABLE;
+    const statements = db.dialect === 'pgsql'
+        ? [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`, `CREATE SCHEMA ${PG_SCHEMA}`] : [`DROP TABLE IF EXISTS ${TABLE}`];
+    statements.push(`CREATE TABLE ${table} (id ${id}, region varchar(40) NOT NULL, placed date, ` +
+        'amount decimal(10,2), note varchar(60))');
+    for (let start = 1; start <= ROWS; start += 2000) {
+        const values = [];
+        for (let i = start; i < start + 2000; ++i) {
+            const amount = i % 97 === 0 ? 'NULL' : String((i % 1000) / 4);
+            values.push(`(${i}, 'Region ${String(i % REGIONS).padStart(4, '0')}', '${dateOf(i)}', ${amount}, ` +
+                `'Order ${i}')`);
+        }
+        statements.push(`INSERT INTO ${table} (id, region, placed, amount, note) VALUES ${values.join(', ')}`);
+    }
+    statements.push(`CREATE INDEX ${TABLE}_region ON ${table} (region, placed)`);
+    support.sql(db, statements);
+    return table;
+}
+
+function field(Name, AdoType, extra = {}) {
+    return { Name, FldVar: Name, AdoType, Supported: true, ShowOnList: true, EditTag: 'TEXT', ...extra };
+}
+
+function report(name, showDetails) {
+    return { TblName: name, TblType: 'REPORT', ReportKind: 'summary', SourceObject: TABLE, TblGen: true,
+        ShowReport: true, ShowDetailSummary: showDetails, ShowGrandSummary: true,
+        GroupPerPage: showDetails ? GROUPS_A_PAGE : 0,
+        Fields: [field('id', 3), field('region', 202, { GroupLevel: 1, ShowGroupSummary: true }),
+            field('placed', 133, { GroupLevel: 2, GroupByInterval: 'y', ShowGroupSummary: true }),
+            field('amount', 131, { SummarySum: true, SummaryAvg: true, SummaryCount: true }),
+            field('note', 202, { SortPosition: 1 })] };
+}
+
+function databaseOf(db, kind) {
+    if (kind === 'SQLite') return { DbType: 'SQLITE', DbPhyPath: db.file };
+    const env = process.env;
+    const server = kind === 'PostgreSQL'
+        ? { DbType: 'PostgreSQL', DbHost: env.VARNISTO_PG_HOST, DbPort: env.VARNISTO_PG_PORT,
+            DbName: env.VARNISTO_PG_DATABASE, DbSchema: PG_SCHEMA }
+        : { DbType: 'MySQL', DbHost: env.VARNISTO_MARIADB_HOST, DbPort: env.VARNISTO_MARIADB_PORT,
+            DbName: env.VARNISTO_MARIADB_DATABASE };
+    return { ...server, DbUID: db.user, DbPWD: db.password };
+}
+
+// The staged generator on a script of the source table and the two reports.
+function generate(work, site, db, kind) {
+    const source = { TblName: TABLE, TblType: 'TABLE', TblGen: false, PrimaryKey: 'id',
+        Fields: [field('id', 3, { IsPrimaryKey: true }), field('region', 202), field('placed', 133),
+            field('amount', 131), field('note', 202)] };
+    const script = { FormatVersion: 1, GenAll: true, TemplateFile: path.join(buildFolder, 'tpl20210.zip'),
+        TemplateCacheFolder: path.join(work, 'cache'), ProjectFolder: site, Project: { ProjectName: 'Bench' },
+        Database: databaseOf(db, kind), OtherFiles: [],
+        Objects: [source, report('detailed', true), report('summaries', false)] };
+    const scriptFile = path.join(work, 'script-' + kind + '.json');
+    fs.writeFileSync(scriptFile, JSON.stringify(script));
+    const run = spawnSync(process.execPath, [path.join(buildFolder, 'node', 'node_modules', 'varnisto', 'varnisto.js'),
+        scriptFile], { encoding: 'utf8' });
+    if (run.status !== 0) throw new Error('generation failed:\n' + run.stdout + run.stderr);
+}
+
+function phpQuoted(text) {
+    return "'" + text.replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
+}
+
+// The same grouping by hand: one GROUP BY over both levels, its rows printed escaped.
+function handWritten(db, table) {
+    const year = { sqlite: "strftime('%Y', placed)", pgsql: 'EXTRACT(YEAR FROM placed)', mysql: 'YEAR(placed)' }[db.dialect];
+    const sql = `SELECT region, ${year} AS y, SUM(amount), AVG(COALESCE(amount, 0)), COUNT(*) FROM ${table} ` +
+        `GROUP BY region, ${year} ORDER BY region, y`;
+    return `<?php
+declare(strict_types=1);
+$pdo = new PDO(${JSON.stringify(db.dsn)}, ${JSON.stringify(db.user)}, ${JSON.stringify(db.password)},
+    [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_EMULATE_PREPARES => false]);
+$rows = $pdo->query(${phpQuoted(sql)})->fetchAll(PDO::FETCH_NUM);
+$h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+?><!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>Sales</title></head><body><table class="table table-sm">
+<?php foreach ($rows as $row): ?>
+<tr><?php foreach ($row as $value): ?><td><?= $h($value) ?></td><?php endforeach ?></tr>
+<?php endforeach ?>
+</table></body></html>
+`;
+}
+
+async function medianOf(url) {
+    for (let i = 0; i < 3; ++i) await timed(url); // warm the caches
+    const times = [];
+    for (let i = 0; i < ROUNDS; ++i) times.push((await timed(url)).ms);
+    return median(times);
+}
+
+function count(body, rowClass) {
+    return body.split('<tr class="' + rowClass).length - 1;
+}
+
+function goalLine(label, ms, handMs) {
+    const ratio = ms / GOAL_MS;
+    console.log(`${label}: ${ms.toFixed(1)} ms, ratio ${ratio.toFixed(2)} to the ${GOAL_MS} ms goal ` +
+        `(${ratio <= 1 ? 'within' : 'OVER'}); the hand-written GROUP BY page ${handMs.toFixed(1)} ms`);
+}
+
+async function benchOne(kind, work) {
+    const db = kind === 'SQLite' ? support.sqliteDatabase(path.join(work, 'bench.db')) : support.database(kind);
+    if (!db) {
+        console.log(kind + ': not configured, skipped');
+        return;
+    }
+    const table = fill(db);
+    const site = path.join(work, 'site-' + kind);
+    generate(work, site, db, kind);
+    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
+    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
+    const server = await support.startPhp(work, site, { env: { VARNISTO_BENCH_COUNT: '1' },
+        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+    try {
+        const detailed = await timed(server.url + 'detailedsummary.php');
+        const summaries = await timed(server.url + 'summariessummary.php');
+        console.log(`${kind}: ${ROWS} rows, ${REGIONS} regions over two years; OPcache ${opcache ? 'on' : 'off'}; ` +
+            `statements: detail page ${detailed.statements}, summary-only page ${summaries.statements}; ` +
+            `detail rows shown ${count(detailed.body, 'varnisto-detail-row')} and ` +
+            `${count(summaries.body, 'varnisto-detail-row')}, first-level groups ` +
+            `${count(detailed.body, 'varnisto-group-header varnisto-group-level-1')} and ` +
+            `${count(summaries.body, 'varnisto-group-header varnisto-group-level-1')}`);
+        const hand = await medianOf(server.url + 'handwritten.php');
+        goalLine(`${kind}, detail and summary, ${GROUPS_A_PAGE} groups a page (median of ${ROUNDS})`,
+            await medianOf(server.url + 'detailedsummary.php'), hand);
+        goalLine(`${kind}, summary only, every group (median of ${ROUNDS})`,
+            await medianOf(server.url + 'summariessummary.php'), hand);
+    } finally {
+        server.php.kill();
+        if (db.dialect === 'mysql') support.sql(db, [`DROP TABLE IF EXISTS ${TABLE}`]);
+        if (db.dialect === 'pgsql') support.sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
+    }
+}
+
+async function main() {
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-summarybench-'));
+    try {
+        for (const kind of kinds.length ? kinds : ['SQLite', 'MariaDB', 'PostgreSQL']) await benchOne(kind, work);
+    } finally {
+        fs.rmSync(work, { recursive: true, force: true });
+    }
+}
+
+main().catch((e) => { console.log(e.stack || e); process.exit(1); });

@@ -1,0 +1,415 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * A summary report's SQL and its lines. One page of the report runs a fixed number of
+ * statements whatever its rows and groups: the number of first-level groups (only when the
+ * report pages by groups), the page's detail rows (only with details), and every summary the
+ * page shows in one UNION ALL of GROUP BY queries. The page's first-level groups are a common
+ * table expression that the other statements read, so no group value travels back as a parameter.
+ */
+final class SummaryReport
+{
+    /** The summaries in the order the report shows them. */
+    public const TYPES = ['sum', 'avg', 'min', 'max', 'count'];
+    private const NUMBER_KINDS = ['int', 'float', 'decimal'];
+    /** Sum and Avg need numbers; Min, Max and Count take any kind. */
+    private const NUMBER_ONLY = ['sum', 'avg'];
+    private const PAGE_VALUE = 'varnisto_value';
+    private const PAGE_TABLE = 'varnisto_page';
+    private const LEVEL = 'varnisto_level';
+    /** The summary branches' levels beside the group levels 1 .. n. */
+    public const PAGE_LEVEL = 0;
+    public const GRAND_LEVEL = -1;
+
+    private Table $table;
+    private Dialect $dialect;
+    private array $report;
+    private SummaryGroups $groups;
+    /** Fields with summaries: [field, types, skipNull]. */
+    private array $summaries = [];
+
+    public function __construct(Table $table, array $report)
+    {
+        $this->table = $table;
+        $this->dialect = $table->db()->dialect();
+        $this->report = $report;
+        $this->groups = new SummaryGroups($table, (array)($report['groups'] ?? []));
+        foreach ($table->fields() as $field) {
+            $flags = (array)($field['summary'] ?? []);
+            $number = \in_array($field['kind'] ?? 'text', self::NUMBER_KINDS, true);
+            $types = \array_values(\array_filter(self::TYPES, static fn(string $t) => !empty($flags[$t])
+                && ($number || !\in_array($t, self::NUMBER_ONLY, true))));
+            if ($types) {
+                $this->summaries[] = ['field' => $field, 'types' => $types, 'skipNull' => !empty($flags['skipNull'])];
+            }
+        }
+    }
+
+    /** The description of the report's source as a table's, for Table. */
+    public static function sourceObject(array $report): array
+    {
+        return ['name' => (string)($report['source'] ?? ''), 'schema' => (string)($report['schema'] ?? ''),
+            'fields' => (array)($report['fields'] ?? []), 'key' => []];
+    }
+
+    public function dialect(): Dialect
+    {
+        return $this->dialect;
+    }
+
+    public function groups(): SummaryGroups
+    {
+        return $this->groups;
+    }
+
+    /** The fields with summaries, each with its summary types. */
+    public function summaries(): array
+    {
+        return $this->summaries;
+    }
+
+    /** The summary types some field has, in TYPES order. */
+    public function usedTypes(): array
+    {
+        $used = [];
+        foreach ($this->summaries as $summary) {
+            $used += \array_flip($summary['types']);
+        }
+        return \array_values(\array_filter(self::TYPES, static fn(string $t) => isset($used[$t])));
+    }
+
+    /**
+     * The columns: with details the shown fields that are no group field and every summed field;
+     * "Summary only" has the summed fields alone.
+     */
+    public function columns(): array
+    {
+        $grouped = \array_flip($this->groups->fieldNames());
+        $summed = [];
+        foreach ($this->summaries as $summary) {
+            $summed[$summary['field']['name']] = true;
+        }
+        $details = $this->showsDetails();
+        return $this->table->fields(static fn(array $f) => isset($summed[$f['name']])
+            || ($details && !empty($f['list']) && !isset($grouped[$f['name']])));
+    }
+
+    public function showsDetails(): bool
+    {
+        return !\array_key_exists('showDetails', $this->report) || !empty($this->report['showDetails']);
+    }
+
+    public function isCompact(): bool
+    {
+        return !$this->showsDetails() && !empty($this->report['showCompact']) && $this->groups->count() > 0;
+    }
+
+    /** First-level groups a page; 0 when the report is one page. */
+    public function groupsPerPage(): int
+    {
+        return $this->groups->count() > 0 ? \max(0, (int)($this->report['groupPerPage'] ?? 0)) : 0;
+    }
+
+    /**
+     * One page of the report under a search condition ('' or SQL without WHERE, with its bound
+     * values). A page beyond the last shows the last. Returns pageNumber, pageCount, rows (the
+     * detail rows, with the group values as SummaryGroups::alias()) and summaries (level =>
+     * [path key => row]; the last level's rows in report order under 'ordered').
+     */
+    public function read(string $where, array $values, int $pageNumber): array
+    {
+        $where = $this->table->filtered($where === '' ? '' : ' WHERE (' . $where . ')');
+        $perPage = $this->groupsPerPage();
+        $pageCount = 1;
+        if ($perPage > 0) {
+            $pageCount = \max(1, (int)\ceil($this->groupCount($where, $values) / $perPage));
+        }
+        $pageNumber = \max(1, \min($pageNumber, $pageCount));
+        $pageTable = $perPage > 0 ? $this->pageTable($where, $perPage, ($pageNumber - 1) * $perPage) : '';
+        $rows = $this->showsDetails() ? $this->detailRows($pageTable, $where, $values) : [];
+        return ['pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'rows' => $rows,
+            'summaries' => $this->readSummaries($pageTable, $where, $values)];
+    }
+
+    /** The number of first-level groups found (a NULL value is a group of its own). */
+    private function groupCount(string $where, array $values): int
+    {
+        $sql = 'SELECT COUNT(*) FROM (' . $this->firstLevelValues($where) . ') varnisto_groups';
+        return (int)$this->table->db()->query($sql, $values)->fetchColumn();
+    }
+
+    private function firstLevelValues(string $where): string
+    {
+        return 'SELECT DISTINCT ' . $this->groups->sql(0) . ' AS ' . self::PAGE_VALUE . ' FROM ' .
+            $this->table->quotedName() . $where;
+    }
+
+    /** The SELECT of the page's first-level group values, in the first level's order. */
+    private function pageTable(string $where, int $perPage, int $offset): string
+    {
+        $order = $this->groups->orderParts(0, self::PAGE_VALUE);
+        return $this->dialect->page('SELECT ' . self::PAGE_VALUE . ' FROM (' . $this->firstLevelValues($where) .
+            ') varnisto_groups', 'ORDER BY ' . \implode(', ', $order), $perPage, $offset);
+    }
+
+    /** The page's groups as a common table expression that a statement starts with ('' for none). */
+    private static function with(string $pageTable): string
+    {
+        return $pageTable === '' ? '' : 'WITH ' . self::PAGE_TABLE . ' AS (' . $pageTable . ') ';
+    }
+
+    /**
+     * The WHERE part with the condition that keeps the rows of the page's first-level groups. An
+     * IN over the page's values (the databases hash it) and a test for a NULL group, rather than
+     * a join on a NULL-safe comparison, which no database can hash.
+     */
+    private function onPage(string $where, string $pageTable): string
+    {
+        if ($pageTable === '') {
+            return $where;
+        }
+        $value = $this->groups->sql(0);
+        $condition = '(' . $value . ' IN (SELECT ' . self::PAGE_VALUE . ' FROM ' . self::PAGE_TABLE . ') OR (' .
+            $value . ' IS NULL AND EXISTS (SELECT 1 FROM ' . self::PAGE_TABLE . ' WHERE ' . self::PAGE_VALUE .
+            ' IS NULL)))';
+        return ($where === '' ? ' WHERE ' : $where . ' AND ') . $condition;
+    }
+
+    private function detailRows(string $pageTable, string $where, array $values): array
+    {
+        $select = [];
+        foreach ($this->columns() as $field) {
+            $select[] = $this->table->column($field) . ' AS ' . $this->dialect->quoteIdentifier((string)$field['name']);
+        }
+        $count = $this->groups->count();
+        for ($level = 0; $level < $count; $level++) {
+            $select[] = $this->groups->sql($level) . ' AS ' . SummaryGroups::alias($level);
+        }
+        if (!$select) {
+            return [];
+        }
+        $order = $this->groups->orderBy($count, fn(int $level) => $this->groups->sql($level));
+        foreach ((array)($this->report['sorts'] ?? []) as $sort) {
+            $field = $this->table->field((string)($sort['field'] ?? ''));
+            if ($field !== null && !\in_array($field['name'], $this->groups->fieldNames(), true)) {
+                $order = \array_merge($order, SummaryGroups::nullsFirstAscending($this->table->column($field),
+                    \strtoupper((string)($sort['order'] ?? '')) === 'DESC'));
+            }
+        }
+        $sql = self::with($pageTable) . 'SELECT ' . \implode(', ', $select) . ' FROM ' . $this->table->quotedName() .
+            $this->onPage($where, $pageTable) . ($order ? ' ORDER BY ' . \implode(', ', $order) : '');
+        // The page's placeholders come first in the text, then the statement's own WHERE.
+        $bound = $pageTable === '' ? $values : \array_merge($values, $values);
+        return $this->table->db()->query($sql, $bound)->fetchAll(\PDO::FETCH_ASSOC);
+    }
+
+    /**
+     * The lines of a page read by read(), in the order the view prints them: a header per group
+     * value ('header', level, field, label), the detail rows ('detail', row), a summary after a
+     * group whose level shows one ('summary', level, field, label, row), or one 'compact' line per
+     * group of the last level; then the page and the grand summary by their flags. Nothing found
+     * gives no lines.
+     */
+    public function lines(array $page): array
+    {
+        $summaries = $page['summaries'];
+        $lines = [];
+        if ($this->isCompact()) {
+            foreach ($summaries['ordered'] as $row) {
+                $lines[] = ['kind' => 'compact', 'labels' => $this->labels($row, $this->groups->count()),
+                    'row' => $row];
+            }
+        } else {
+            $walked = $this->showsDetails() ? $page['rows'] : $summaries['ordered'];
+            $lines = $this->groupedLines($walked, $summaries, $this->showsDetails());
+        }
+        if (!$lines && ($this->groups->count() > 0 || $this->showsDetails())) {
+            // Nothing found: the view says so instead of showing summaries of nothing.
+            return [];
+        }
+        foreach ([self::PAGE_LEVEL => 'showPageSummary', self::GRAND_LEVEL => 'showGrandSummary'] as $level => $flag) {
+            $row = $summaries[$level][''] ?? null;
+            if (!empty($this->report[$flag]) && $row !== null) {
+                $lines[] = ['kind' => 'summary', 'level' => $level, 'field' => null, 'label' => '', 'row' => $row];
+            }
+        }
+        return $lines;
+    }
+
+    /** Headers, details and group summaries over rows ordered by their groups. */
+    private function groupedLines(array $rows, array $summaries, bool $details): array
+    {
+        $count = $this->groups->count();
+        $levels = $this->groups->levels();
+        $open = [];
+        $lines = [];
+        $close = function (int $from) use (&$open, &$lines, $summaries, $levels): void {
+            for ($level = \count($open) - 1; $level >= $from; $level--) {
+                $row = $summaries[$level + 1][$open[$level]['key']] ?? null;
+                if ($levels[$level]['summary'] && $row !== null) {
+                    $lines[] = ['kind' => 'summary', 'level' => $level + 1, 'field' => $levels[$level]['field'],
+                        'label' => $open[$level]['label'], 'row' => $row];
+                }
+                unset($open[$level]);
+            }
+        };
+        foreach ($rows as $row) {
+            $changed = $count;
+            for ($level = 0; $level < $count; $level++) {
+                if (!isset($open[$level]) || $open[$level]['key'] !== $this->groups->pathKey($row, $level + 1)) {
+                    $changed = $level;
+                    break;
+                }
+            }
+            $close($changed);
+            for ($level = $changed; $level < $count; $level++) {
+                $label = $this->groups->label($level, $row[SummaryGroups::alias($level)] ?? null);
+                $open[$level] = ['key' => $this->groups->pathKey($row, $level + 1), 'label' => $label];
+                $lines[] = ['kind' => 'header', 'level' => $level + 1, 'field' => $levels[$level]['field'],
+                    'label' => $label];
+            }
+            if ($details) {
+                $lines[] = ['kind' => 'detail', 'row' => $row];
+            }
+        }
+        $close(0);
+        return $lines;
+    }
+
+    /** The labels of a row's group values, levels 0 .. $depth - 1. */
+    private function labels(array $row, int $depth): array
+    {
+        $labels = [];
+        for ($level = 0; $level < $depth; $level++) {
+            $labels[] = $this->groups->label($level, $row[SummaryGroups::alias($level)] ?? null);
+        }
+        return $labels;
+    }
+
+    /** A summary's value as the report shows it: numbers in the locale, Avg to two decimals. */
+    public function shownValue(array $summary, string $type, $value)
+    {
+        if ($value === null) {
+            return '';
+        }
+        $locale = Language::current()->locale();
+        if ($type === 'count') {
+            return $locale->formatNumber((int)$value, null, (bool)(int)$locale->setting('use_grouping'));
+        }
+        $field = $summary['field'];
+        if ($type === 'avg') {
+            $value = \round((float)$value, 2);
+            if (($field['kind'] ?? '') === 'int') {
+                $field['kind'] = 'float';
+            }
+        }
+        return Display::value($field, $value, $this->dialect);
+    }
+
+    /** The levels whose summaries the page needs, the deepest first (its columns carry the types). */
+    private function summaryLevels(): array
+    {
+        $count = $this->groups->count();
+        $levels = $count > 0 ? [$count] : [];
+        foreach (\array_reverse($this->groups->levels(), true) as $index => $level) {
+            if ($index + 1 < $count && $level['summary']) {
+                $levels[] = $index + 1;
+            }
+        }
+        if (!empty($this->report['showPageSummary'])) {
+            $levels[] = self::PAGE_LEVEL;
+        }
+        if (!empty($this->report['showGrandSummary'])) {
+            $levels[] = self::GRAND_LEVEL;
+        }
+        return $levels;
+    }
+
+    private function readSummaries(string $pageTable, string $where, array $values): array
+    {
+        $levels = $this->summaryLevels();
+        $result = ['ordered' => []];
+        if (!$levels) {
+            return $result;
+        }
+        $count = $this->groups->count();
+        $branches = [];
+        $bound = $pageTable === '' ? [] : $values;
+        foreach ($levels as $level) {
+            $depth = \max(0, $level);
+            $select = [(string)$level . ' AS ' . self::LEVEL];
+            for ($g = 0; $g < $count; $g++) {
+                $select[] = ($g < $depth ? $this->groups->sql($g) : 'NULL') . ' AS ' . SummaryGroups::alias($g);
+            }
+            $select = \array_merge($select, $this->aggregates());
+            $branchWhere = $level === self::GRAND_LEVEL ? $where : $this->onPage($where, $pageTable);
+            $groupBy = [];
+            for ($g = 0; $g < $depth; $g++) {
+                $groupBy[] = $this->groups->sql($g);
+            }
+            $branches[] = 'SELECT ' . \implode(', ', $select) . ' FROM ' . $this->table->quotedName() . $branchWhere .
+                ($groupBy ? ' GROUP BY ' . \implode(', ', $groupBy) : '');
+            $bound = \array_merge($bound, $values);
+        }
+        $order = \array_merge([self::LEVEL . ' DESC'], $this->groups->orderBy($count,
+            static fn(int $g) => 'varnisto_summaries.' . SummaryGroups::alias($g)));
+        $sql = self::with($pageTable) . 'SELECT * FROM (' . \implode(' UNION ALL ', $branches) .
+            ') varnisto_summaries ORDER BY ' . \implode(', ', $order);
+        foreach ($this->table->db()->query($sql, $bound)->fetchAll(\PDO::FETCH_ASSOC) as $row) {
+            $level = (int)$row[self::LEVEL];
+            $key = $this->groups->pathKey($row, \max(0, $level));
+            $result[$level][$key] = $row;
+            if ($level === $count && $count > 0) {
+                $result['ordered'][] = $row;
+            }
+        }
+        return $result;
+    }
+
+    /** The summary columns of every branch, named by aggregateAlias(). */
+    private function aggregates(): array
+    {
+        $parts = [];
+        foreach ($this->summaries as $index => $summary) {
+            foreach ($summary['types'] as $type) {
+                $parts[] = $this->aggregate($summary, $type) . ' AS ' . self::aggregateAlias($index, $type);
+            }
+        }
+        return $parts;
+    }
+
+    public static function aggregateAlias(int $index, string $type): string
+    {
+        return 'varnisto_s' . $index . '_' . $type;
+    }
+
+    /**
+     * One summary. Skip null/0 off: a NULL counts as 0 in Sum, Avg, Min and Max, and Count counts
+     * the records. On: NULL and 0 are left out of all five. A field that is no number has no 0:
+     * Min and Max leave NULL out, and Count with Skip null/0 counts the values that are not NULL.
+     */
+    private function aggregate(array $summary, string $type): string
+    {
+        $column = $this->table->column($summary['field']);
+        $number = \in_array($summary['field']['kind'] ?? 'text', self::NUMBER_KINDS, true);
+        if (!$number) {
+            if ($type === 'count') {
+                return $summary['skipNull'] ? 'COUNT(' . $column . ')' : 'COUNT(*)';
+            }
+            return \strtoupper($type) . '(' . $column . ')';
+        }
+        if ($summary['skipNull']) {
+            $value = 'CASE WHEN ' . $column . ' <> 0 THEN ' . $column . ' END';
+            return $type === 'count' ? 'COUNT(' . $value . ')' : $this->summaryFunction($type, $value);
+        }
+        return $type === 'count' ? 'COUNT(*)' : $this->summaryFunction($type, 'COALESCE(' . $column . ', 0)');
+    }
+
+    private function summaryFunction(string $type, string $value): string
+    {
+        return $type === 'avg' ? $this->dialect->average($value) : \strtoupper($type) . '(' . $value . ')';
+    }
+}

@@ -1,0 +1,167 @@
+<?php
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+// A summary report (Pages/SummaryReportPage.php): group headers indented per level, detail rows,
+// summary rows, or one compact row per group; page and grand summaries; the pagination by
+// first-level groups. Variables: columns, summaries, types, levels, compact, lines, report,
+// reportFile, state, searchPanel, paging, pageNumber, pageCount.
+use Varnisto\Display;
+use Varnisto\SummaryReport;
+
+$link = fn(array $changes) => $this->url($reportFile, array_filter(array_merge($state, $changes), 'strlen'));
+// The phrase ids of the summary types, the date interval's parts and the relative periods.
+$typePhrase = static fn(string $type) => 'Report' . ucfirst($type);
+$periodPhrase = static fn(string $period) => 'ReportPeriod' . $period;
+// Bootstrap's padding steps, one per level (3rem from the third level on).
+$indent = static fn(int $level) => ['pl-2', 'pl-4'][$level - 1] ?? 'pl-5';
+// The summaries by field name: [index, summary].
+$byField = [];
+foreach ($summaries as $index => $summary) {
+    $byField[(string)$summary['field']['name']] = [$index, $summary];
+}
+$summaryValue = function (array $row, string $name, string $type) use ($byField, $report) {
+    if (!isset($byField[$name]) || !in_array($type, $byField[$name][1]['types'], true)) {
+        return '';
+    }
+    [$index, $summary] = $byField[$name];
+    return $report->shownValue($summary, $type, $row[SummaryReport::aggregateAlias($index, $type)] ?? null);
+};
+$summaryCaption = function (array $line): string {
+    if ($line['level'] === SummaryReport::PAGE_LEVEL) {
+        return $this->p('ReportPageSummary');
+    }
+    if ($line['level'] === SummaryReport::GRAND_LEVEL) {
+        return $this->p('ReportGrandSummary');
+    }
+    $label = $line['label'] instanceof \Varnisto\SafeHtml ? strip_tags((string)$line['label']) : (string)$line['label'];
+    return $this->p('ReportSummary', $line['field']['caption'] . ': ' . $label);
+};
+$width = count($columns) + 1;
+?>
+<?php if ($searchPanel !== null):
+    $open = !empty($searchPanel['values']) || !empty($searchPanel['inputs']);
+    $inputs = $searchPanel['inputs'];
+?>
+<div class="card card-outline card-secondary varnisto-search-panel<?= $open ? '' : ' collapsed-card' ?>">
+<div class="card-header">
+<h3 class="card-title"><?= $this->e($this->p('Search')) ?></h3>
+<div class="card-tools">
+<?php if (!empty($searchPanel['searchFile'])): ?>
+<a class="btn btn-tool" href="<?= $this->e($searchPanel['searchFile']) ?>"><?= $this->e($this->t('Advanced search')) ?></a>
+<?php endif; ?>
+<button type="button" class="btn btn-tool" data-card-widget="collapse" aria-label="<?= $this->e($this->p('Search')) ?>"><span aria-hidden="true"><?= $open ? '&minus;' : '+' ?></span></button>
+</div>
+</div>
+<form method="get" action="<?= $this->e($reportFile) ?>" role="search">
+<input type="hidden" name="<?= \Varnisto\AdvancedSearch::MARK ?>" value="1">
+<div class="card-body">
+<?= $this->partial('search_fields', ['fields' => $searchPanel['fields'], 'values' => $searchPanel['values'], 'perRow' => $searchPanel['perRow'], 'idPrefix' => 'es_']) ?>
+<?php foreach ($searchPanel['dates'] as $date):
+    $param = (string)$date['field']['param'];
+?>
+<div class="form-row varnisto-report-dates">
+<?php if ($date['periods']): $chosen = (string)($inputs['p_' . $param] ?? ''); ?>
+<div class="form-group col-md-4">
+<label for="rp_<?= $this->e($param) ?>"><?= $this->e($date['field']['caption']) ?></label>
+<select class="custom-select custom-select-sm" id="rp_<?= $this->e($param) ?>" name="p_<?= $this->e($param) ?>">
+<option value=""><?= $this->e($this->p('AllRecords')) ?></option>
+<?php foreach ($date['periods'] as $period): ?>
+<option value="<?= $this->e($period) ?>"<?= $period === $chosen ? ' selected' : '' ?>><?= $this->e($this->p($periodPhrase($period))) ?></option>
+<?php endforeach; ?>
+</select>
+</div>
+<?php endif; ?>
+<?php foreach ($date['parts'] as $part):
+    $name = \Varnisto\SummarySearch::PART_INPUTS[$part] . $param;
+?>
+<div class="form-group col-md-2">
+<label for="r<?= $this->e($name) ?>"><?= $this->e($date['field']['caption']) ?>: <?= $this->e($this->p($typePhrase($part))) ?></label>
+<input type="number" class="form-control form-control-sm" id="r<?= $this->e($name) ?>" name="<?= $this->e($name) ?>" value="<?= $this->e($inputs[$name] ?? '') ?>">
+</div>
+<?php endforeach; ?>
+</div>
+<?php endforeach; ?>
+<button type="submit" class="btn btn-primary btn-sm"><?= $this->e($this->p('Search')) ?></button>
+<?php if ($open): ?>
+<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($this->url($reportFile, [\Varnisto\AdvancedSearch::MARK => '1'])) ?>"><?= $this->e($this->p('ShowAll')) ?></a>
+<?php endif; ?>
+</div>
+</form>
+</div>
+<?php endif; ?>
+<div class="card varnisto-summary-report">
+<div class="card-body p-0 table-responsive">
+<?php if (!$lines): ?>
+<p class="p-3 mb-0 text-muted varnisto-empty"><?= $this->e($this->p('NoRecords')) ?></p>
+<?php elseif ($compact): ?>
+<table class="table table-sm table-striped mb-0 varnisto-summary-compact">
+<thead><tr>
+<?php foreach ($levels as $level): ?>
+<th scope="col"><?= $this->e($level['field']['caption']) ?></th>
+<?php endforeach; ?>
+<?php foreach ($summaries as $summary): foreach ($summary['types'] as $type): ?>
+<th scope="col" class="text-right"><?= $this->e($summary['field']['caption']) ?> <small class="text-muted"><?= $this->e($this->p($typePhrase($type))) ?></small></th>
+<?php endforeach; endforeach; ?>
+</tr></thead>
+<tbody>
+<?php foreach ($lines as $line): ?>
+<tr class="<?= $line['kind'] === 'compact' ? 'varnisto-compact-row' : 'varnisto-summary-total font-weight-bold' ?>">
+<?php if ($line['kind'] === 'compact'): foreach ($line['labels'] as $label): ?>
+<td><?= $this->e($label) ?></td>
+<?php endforeach; else: ?>
+<td colspan="<?= count($levels) ?>"><?= $this->e($summaryCaption($line)) ?></td>
+<?php endif; ?>
+<?php foreach ($summaries as $summary): foreach ($summary['types'] as $type): ?>
+<td class="text-right"><?= $this->e($summaryValue($line['row'], (string)$summary['field']['name'], $type)) ?></td>
+<?php endforeach; endforeach; ?>
+</tr>
+<?php endforeach; ?>
+</tbody>
+</table>
+<?php else: ?>
+<table class="table table-sm mb-0 varnisto-summary-table">
+<thead><tr>
+<th scope="col" class="varnisto-summary-label"></th>
+<?php foreach ($columns as $field): ?>
+<th scope="col"><?= $this->e($field['caption']) ?></th>
+<?php endforeach; ?>
+</tr></thead>
+<tbody>
+<?php foreach ($lines as $line): ?>
+<?php if ($line['kind'] === 'header'): ?>
+<tr class="varnisto-group-header varnisto-group-level-<?= (int)$line['level'] ?>">
+<th colspan="<?= $width ?>" class="<?= $indent($line['level']) ?>"><?= $this->e($line['field']['caption']) ?>: <?= $this->e($line['label']) ?></th>
+</tr>
+<?php elseif ($line['kind'] === 'detail'): ?>
+<tr class="varnisto-detail-row">
+<td></td>
+<?php foreach ($columns as $field): ?>
+<td><?= $this->e(Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect())) ?></td>
+<?php endforeach; ?>
+</tr>
+<?php else:
+    $total = $line['level'] <= 0;
+    $class = $total ? 'varnisto-summary-total' : 'varnisto-group-summary varnisto-group-level-' . (int)$line['level'];
+?>
+<tr class="<?= $class ?> table-active">
+<th colspan="<?= $width ?>" class="<?= $indent(max(1, $line['level'])) ?> font-italic"><?= $this->e($summaryCaption($line)) ?></th>
+</tr>
+<?php foreach ($types as $type): ?>
+<tr class="<?= $class ?> varnisto-summary-<?= $this->e($type) ?>">
+<td class="<?= $indent(max(1, $line['level'])) ?> text-muted"><?= $this->e($this->p($typePhrase($type))) ?></td>
+<?php foreach ($columns as $field): ?>
+<td<?= $total ? ' class="font-weight-bold"' : '' ?>><?= $this->e($summaryValue($line['row'], (string)$field['name'], $type)) ?></td>
+<?php endforeach; ?>
+</tr>
+<?php endforeach; ?>
+<?php endif; ?>
+<?php endforeach; ?>
+</tbody>
+</table>
+<?php endif; ?>
+</div>
+<?php if ($pageCount > 1): ?>
+<div class="card-footer clearfix">
+<?= $this->partial('pager', ['paging' => $paging, 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $reportFile, 'state' => $state]) ?>
+</div>
+<?php endif; ?>
+</div>

@@ -1,0 +1,181 @@
+'use strict';
+// The staged generator on summary reports: the description of meta/<report>.php (source, group
+// levels, sort fields, summaries, layout choices, search settings), the one summary page the menu
+// links to, the date defaults' file, and the reports it leaves out with one warning each.
+//
+//   node ReportGeneratorTest.js <build folder>
+
+const assert = require('assert');
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const test = require('node:test');
+const { execFileSync, spawnSync } = require('child_process');
+
+const build = path.resolve(process.argv[2] || '.');
+const generatorFile = path.join(build, 'node', 'node_modules', 'varnisto', 'varnisto.js');
+const templateFile = path.join(build, 'tpl20210.zip');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-reports-'));
+process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
+
+const field = (Name, AdoType, extra = {}) => ({ Name, FldVar: Name, AdoType, Supported: true, ShowOnList: true,
+    ShowOnView: true, ShowOnAdd: true, ShowOnEdit: true, EditTag: 'TEXT', ...extra });
+
+function source(TblName = 'orders', TblType = 'TABLE', extra = {}) {
+    return { TblName, TblType, TblVar: '', TblGen: true, TblView: true, TblAdd: true, TblEdit: true,
+        TblDelete: true, PrimaryKey: 'id', TblSchema: '', Fields: [field('id', 3, { IsPrimaryKey: true }),
+            field('region', 202), field('placed', 135), field('amount', 131)], ...extra };
+}
+
+function report(TblName, SourceObject, Fields, extra = {}) {
+    return { TblName, TblType: 'REPORT', ReportKind: 'summary', SourceObject, TblVar: '', TblGen: true,
+        ShowReport: true, ShowDetailSummary: true, Fields, ...extra };
+}
+
+// Region then the order date by quarter, amounts summed: the wizard's usual choice.
+function salesFields() {
+    return [
+        field('id', 3, { ShowOnList: false }),
+        field('placed', 135, { GroupLevel: 2, GroupByInterval: 'q', ShowGroupSummary: true }),
+        field('region', 202, { GroupLevel: 1, SortOrder: 'DESC', ShowGroupSummary: true, SummaryCount: true,
+            SummarySum: true }),
+        field('amount', 131, { SortPosition: 2, SortOrder: 'DESC', SummarySum: true, SummaryAvg: true,
+            SummaryCount: true, SummarySkipNull: true }),
+        field('note', 202, { GroupLevel: 1, SortPosition: 1 }),
+    ];
+}
+
+let runs = 0;
+function generate(objects, extra = {}) {
+    const name = 'run' + ++runs;
+    const out = path.join(work, name, 'site');
+    const script = {
+        FormatVersion: 1, GenAll: false, TemplateFile: templateFile, TemplateCacheFolder: path.join(work, 'cache'),
+        ProjectFolder: out, Project: { ProjectName: 'Reports' },
+        Database: { DbType: 'SQLITE', DbPhyPath: path.join(work, 'data.db') },
+        OtherFiles: [], Objects: objects, ...extra,
+    };
+    const scriptFile = path.join(work, name + '.json');
+    fs.writeFileSync(scriptFile, JSON.stringify(script));
+    const run = spawnSync(process.execPath, [generatorFile, scriptFile], { encoding: 'utf8' });
+    return { out, lines: run.stdout.split('\n').filter((l) => l), status: run.status };
+}
+
+function description(out, name) {
+    const file = path.join(out, 'meta', name + '.php');
+    return JSON.parse(execFileSync('php', ['-r', `define('VARNISTO_RUNTIME', true);
+        echo json_encode(require ${JSON.stringify(file)});`], { encoding: 'utf8' }));
+}
+
+const warnings = (run) => run.lines.filter((l) => l.startsWith('Warning: '));
+
+// Catches group levels taken in field order instead of level order, a second field of a level
+// replacing the first, a group field also sorted, a DESC lost, Sum or Avg offered on text, and
+// the report read from its own name instead of its source.
+test('the description holds the source, the levels, the sorts and the summaries', () => {
+    const run = generate([source(), report('Sales', 'orders', salesFields(), { ShowSummaryView: true,
+        ShowPageSummary: true, ShowGrandSummary: true, GroupPerPage: 2 })]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    const d = description(run.out, 'Sales');
+    assert.strictEqual(d.kind, 'summary');
+    assert.strictEqual(d.type, 'REPORT');
+    assert.strictEqual(d.name, 'Sales');
+    assert.strictEqual(d.source, 'orders');
+    assert.deepStrictEqual(d.pages, { summary: 'Salessummary.php' });
+    assert.deepStrictEqual(d.fields.map((f) => [f.name, f.list]),
+        [['id', false], ['placed', true], ['region', true], ['amount', true], ['note', true]]);
+    assert.deepStrictEqual(d.groups, [
+        { field: 'region', order: 'DESC', interval: '', intervalValue: 0, summary: true },
+        { field: 'placed', order: 'ASC', interval: 'q', intervalValue: 0, summary: true },
+    ]);
+    assert.deepStrictEqual(d.sorts, [{ field: 'note', order: 'ASC' }, { field: 'amount', order: 'DESC' }]);
+    const summaries = Object.fromEntries(d.fields.map((f) => [f.name, f.summary]));
+    assert.deepStrictEqual(summaries.amount, { sum: true, avg: true, min: false, max: false, count: true,
+        skipNull: true });
+    assert.deepStrictEqual(summaries.region, { sum: false, avg: false, min: false, max: false, count: true,
+        skipNull: false });
+    assert.deepStrictEqual([d.showDetails, d.showCompact, d.showPageSummary, d.showGrandSummary, d.groupPerPage],
+        [true, true, true, true, 2]);
+    assert.strictEqual(d.reportFile, '');
+    execFileSync('php', ['-l', path.join(run.out, 'Salessummary.php')]);
+    assert.match(fs.readFileSync(path.join(run.out, 'Salessummary.php'), 'utf8'), /run\('summary', 'Sales'/);
+});
+
+// Catches a report given the table pages, a report page the menu does not link to, and a page
+// written while "ShowReport" is off.
+test('a summary report gets its summary page only, linked from the menu', () => {
+    const menu = [{ Id: 1, ParentId: -1, Text: 'Sales', Url: 'Sales', Show: true },
+        { Id: 2, ParentId: -1, Text: 'Hidden', Url: 'Hidden', Show: true }];
+    const run = generate([source(), report('Sales', 'orders', salesFields()),
+        report('Hidden', 'orders', salesFields(), { ShowReport: false })], { Menu: menu });
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    const pages = fs.readdirSync(run.out).filter((f) => /^(Sales|Hidden)/.test(f));
+    assert.deepStrictEqual(pages, ['Salessummary.php']);
+    const app = description(run.out, 'app');
+    assert.deepStrictEqual(app.menu.map((m) => m.url), ['Salessummary.php']);
+});
+
+// Catches a report on a source the runtime cannot read written anyway (or failing the run), a
+// warning per field instead of one per report, and crosstabs losing their own warning.
+test('reports the generator cannot write yet are skipped with one warning each', () => {
+    const run = generate([
+        source(), source('totals', 'CUSTOMVIEW', { CustomViewSQL: 'SELECT 1 AS id' }),
+        source('remote', 'LINKTABLE', { TblGen: false }),
+        report('OnCustom', 'totals', salesFields()), report('OnLinked', 'remote', salesFields()),
+        report('OnNothing', 'gone', salesFields()),
+        report('Cross', 'orders', salesFields(), { ReportKind: 'crosstab' }),
+    ]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    const found = warnings(run);
+    for (const name of ['OnCustom', 'OnLinked', 'OnNothing', 'Cross'])
+        assert.strictEqual(found.filter((l) => l.includes('"' + name + '"')).length, 1, name + '\n' + found.join('\n'));
+    assert.ok(found.some((l) => l.includes('"Cross"') && l.includes('cannot be generated yet')));
+    assert.ok(found.some((l) => l.includes('"OnCustom"') && l.includes('custom view')));
+    assert.ok(found.some((l) => l.includes('"OnLinked"') && l.includes('linked table')));
+    for (const name of ['OnCustom', 'OnLinked', 'OnNothing', 'Cross'])
+        assert.ok(!fs.existsSync(path.join(run.out, name + 'summary.php')), name);
+});
+
+// Catches relative periods kept as one text, a default the interval does not show written
+// anyway, defaults that are not callables of the report's file, and a default that is not one
+// PHP expression reaching a file.
+test('date defaults are callables in events/, relative periods a list', () => {
+    const placed = { GroupLevel: 1, ExtendedSearch: true, DateInterval: 'Month', DefaultYear: 'date("Y")',
+        DefaultMonth: '(int)date("n")', DefaultDay: '1', DelimiterSeparatedValues: true,
+        RelativePeriods: '"Relative Years","Past / Future","Relative Years"' };
+    const fields = [field('placed', 135, placed), field('amount', 131, { SummarySum: true })];
+    const run = generate([source(), report('Sales', 'orders', fields)]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    const d = description(run.out, 'Sales');
+    const f = d.fields[0];
+    assert.deepStrictEqual([f.dateInterval, f.relativePeriods, f.delimiterSeparated],
+        ['Month', ['Past / Future', 'Relative Years'], true]);
+    assert.deepStrictEqual(f.dateDefaults, { year: 'year', month: 'month' });
+    assert.strictEqual(d.reportFile, 'events/Sales_report.php');
+    execFileSync('php', ['-l', path.join(run.out, d.reportFile)]);
+    const values = JSON.parse(execFileSync('php', ['-r', `define('VARNISTO_RUNTIME', true);
+        $r = require ${JSON.stringify(path.join(run.out, d.reportFile))};
+        echo json_encode(array_map(fn ($f) => array_map(fn ($c) => $c(), $f), $r));`], { encoding: 'utf8' }));
+    assert.deepStrictEqual(Object.keys(values), ['placed']);
+    assert.deepStrictEqual(values.placed, { year: String(new Date().getFullYear()),
+        month: new Date().getMonth() + 1 });
+    assert.deepStrictEqual(d.fields[1].dateDefaults, []);
+
+    const bad = generate([source(), report('Sales', 'orders', [field('placed', 135, { ...placed,
+        DefaultYear: '2024); system("id"' })])]);
+    assert.notStrictEqual(bad.status, 0);
+    assert.ok(bad.lines.some((l) => l.startsWith('Error: ') && l.includes('default year')), bad.lines.join('\n'));
+    assert.ok(!fs.existsSync(bad.out));
+});
+
+// Catches a name with a quote or a reserved word breaking the description's PHP.
+test('hostile names stay inside literals', () => {
+    const hostile = source("o'rders", 'TABLE', { Fields: [field('id', 3, { IsPrimaryKey: true }),
+        field("it's", 202, { GroupLevel: 1, SummaryCount: true }), field('order', 131, { SummarySum: true })] });
+    const run = generate([hostile, report("Sales 'Q'", "o'rders", hostile.Fields)]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    const d = description(run.out, 'Sales__Q_');
+    assert.strictEqual(d.source, "o'rders");
+    assert.deepStrictEqual(d.groups.map((g) => g.field), ["it's"]);
+    assert.strictEqual(d.pages.summary, 'Sales__Q_summary.php');
+});
