@@ -67,17 +67,17 @@ INSERT INTO orders (OrderID, CustomerID, EmployeeID, OrderDate, ShipCity) VALUES
     (2, 2, 3, '2021-02-10', 'Bristol'),
     (3, 3, 2, '2021-03-01', 'Lyon'),
     (4, 1, 3, '2021-03-15', 'Tampere'),
-    (5, 4, 2, '2021-05-20', 'Uppsala'),
+    (5, 2, 2, '2021-05-20', 'Bristol'),
     (6, 2, 3, '2021-06-08', 'Bristol'),
     (7, 3, 2, '2021-08-17', 'Lyon'),
-    (8, 1, 3, '2021-11-02', 'Tampere'),
-    (9, 4, 1, '2022-01-12', 'Uppsala'),
+    (8, 3, 3, '2021-11-02', 'Lyon'),
+    (9, 2, 1, '2022-01-12', 'Bristol'),
     (10, 2, 2, '2022-02-25', 'Bristol'),
-    (11, 1, 2, '2022-04-19', 'Tampere'),
+    (11, 3, 2, '2022-04-19', 'Lyon'),
     (12, 3, 3, '2022-07-04', 'Lyon'),
     (13, 2, 3, '2022-09-30', 'Bristol'),
-    (14, 4, 2, '2022-10-14', 'Uppsala'),
-    (15, 1, 3, '2022-12-01', 'Tampere');
+    (14, 2, 2, '2022-10-14', 'Bristol'),
+    (15, 3, 3, '2022-12-01', 'Lyon');
 
 INSERT INTO orderdetails (OrderID, ProductID, UnitPrice, Quantity) VALUES
     (1, 1, 3.50, 4),

@@ -121,14 +121,16 @@ async function main() {
         const buttons = detailButtons(list.body);
         const first = buttons.find((b) => /m_CustomerID=1$/.test(b.href));
         assert.ok(first, 'no details button for customer 1: ' + JSON.stringify(buttons));
-        assert.strictEqual(first.count, 2);
+        const customerOrders = count(env, 'orders', ' WHERE CustomerID = 1');
+        assert.ok(customerOrders >= 2, 'the fixture gives customer 1 orders');
+        assert.strictEqual(first.count, customerOrders);
         assert.strictEqual(buttons.find((b) => /m_CustomerID=4$/.test(b.href)).count, 0);
         const orders = await browser.request(first.href);
         assertOk('orders of customer 1', orders);
         assert.ok(/class="[^"]*master-card[^"]*"[\s\S]*Northwind Kiosk/.test(orders.body), 'no master card');
         const body = orders.body.slice(orders.body.indexOf('varnisto-list'));
         const rows = tableRows(body);
-        assert.strictEqual(rows.length, 2, JSON.stringify(rows));
+        assert.strictEqual(rows.length, customerOrders, JSON.stringify(rows));
         for (const row of rows) assert.ok(row.includes('Tampere'), JSON.stringify(row));
     });
 
@@ -142,6 +144,7 @@ async function main() {
     });
 
     await check('an order\'s edit page changes one of its details', async () => {
+        const detailsBefore = count(env, 'orderdetails');
         const edit = await browser.request(page('orders', 'edit') + '?k_OrderID=1');
         assertOk('order 1 edit', edit);
         assert.ok(edit.body.includes('detail-grid'), 'no detail grid');
@@ -155,10 +158,11 @@ async function main() {
         const saved = await browser.request(form.action, form.fields);
         assert.strictEqual(saved.status, 303, saved.body.slice(0, 1500));
         assert.strictEqual(count(env, 'orderdetails', ' WHERE OrderID = 1 AND ProductID = 2 AND Quantity = 7'), 1);
-        assert.strictEqual(count(env, 'orderdetails'), 6);
+        assert.strictEqual(count(env, 'orderdetails'), detailsBefore);
     });
 
     await check('a detail row with an unknown customer is refused and keeps the input', async () => {
+        const ordersBefore = count(env, 'orders');
         const add = await browser.request(page('orders', 'add'));
         assertOk('orders add', add);
         const form = postForms(add.body)[0];
@@ -169,7 +173,7 @@ async function main() {
         assertOk('refused order', refused);
         assert.ok(/alert-danger[\s\S]*There is no/.test(refused.body), 'no refusal message');
         assert.ok(refused.body.includes('value="999"') && refused.body.includes('Nowhere Town'), 'the input is lost');
-        assert.strictEqual(count(env, 'orders'), 4);
+        assert.strictEqual(count(env, 'orders'), ordersBefore);
         // The same through the edit page of an existing order.
         const edit = await browser.request(page('orders', 'edit') + '?k_OrderID=2');
         const editForm = postForms(edit.body)[0];
@@ -203,13 +207,16 @@ async function main() {
     });
 
     await check('deleting a customer deletes its orders and their details', async () => {
+        const detailsBefore = count(env, 'orderdetails');
+        const customerDetails = count(env, 'orderdetails',
+            ' WHERE OrderID IN (SELECT OrderID FROM ' + env.table(T('orders')) + ' WHERE CustomerID = 1)');
         const token = await browser.token(page('customers', 'delete') + '?k_CustomerID=1');
         const deleted = await browser.request(page('customers', 'delete'), { token, k_CustomerID: '1' });
         assert.strictEqual(deleted.status, 303, deleted.body.slice(0, 1500));
         assert.strictEqual(count(env, 'customers', ' WHERE CustomerID = 1'), 0);
         assert.strictEqual(count(env, 'orders', ' WHERE CustomerID = 1'), 0);
         assert.strictEqual(count(env, 'orderdetails', ' WHERE OrderID IN (1, 4)'), 0);
-        assert.strictEqual(count(env, 'orderdetails'), 3);
+        assert.strictEqual(count(env, 'orderdetails'), detailsBefore - customerDetails);
     });
 
     await check('with the cascade off the delete is refused and nothing changes', async () => {
@@ -219,11 +226,12 @@ async function main() {
         generateSite(siteTool, baseFolder, strict, source);
         const server = await startPhp(work, strict);
         const other = new Browser(server.url);
+        const before = [count(env, 'customers'), count(env, 'orders'), count(env, 'orderdetails')];
         const token = await other.token(page('customers', 'delete') + '?k_CustomerID=2');
         const refused = await other.request(page('customers', 'delete'), { token, k_CustomerID: '2' });
         assertOk('refused delete', refused);
         assert.ok(/alert-danger/.test(refused.body), 'no refusal shown');
-        assert.deepStrictEqual([count(env, 'customers'), count(env, 'orders'), count(env, 'orderdetails')], [3, 2, 3]);
+        assert.deepStrictEqual([count(env, 'customers'), count(env, 'orders'), count(env, 'orderdetails')], before);
         server.php.kill();
     });
 

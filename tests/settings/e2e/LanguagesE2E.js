@@ -52,7 +52,7 @@ async function main() {
     const priceOf = (body, name) => {
         const row = tableRows(body).find((r) => r.includes(name));
         assert.ok(row, 'no row of ' + name);
-        return row[priceColumn() + 1]; // after the actions column
+        return row[priceColumn()]; // the record actions follow the fields
     };
     await check('in English the list speaks English and shows 2.5', async () => {
         const { status, body } = await browser.request(pages.list);

@@ -51,7 +51,7 @@ async function main() {
     const cell = (body, name, field) => {
         const row = tableRows(body).find((r) => r.includes(name));
         assert.ok(row, 'no row of ' + name);
-        return row[listed.indexOf(field) + 1]; // after the actions column
+        return row[listed.indexOf(field)]; // the record actions follow the fields
     };
     const server = await startPhp(work, site);
     const browser = new Browser(server.url);
