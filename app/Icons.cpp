@@ -23,7 +23,7 @@ const QHash<int, QString> &imageTable()
         {70, QStringLiteral("customview")},  {103, QStringLiteral("crosstab")},
         {120, QStringLiteral("customfile")}, {119, QStringLiteral("customfile")},
         {122, QStringLiteral("linktable")},  {121, QStringLiteral("linktable")},
-        {127, QStringLiteral("dashboard")},
+        {127, QStringLiteral("dashboard")},  {101, QStringLiteral("chart")},
     };
     return table;
 }

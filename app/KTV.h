@@ -347,6 +347,36 @@ using KTVIn = typename KTVInParam<T>::type;
     X(int, TblExportPageBreakCount)                                                                \
     X(bool, TblGenReport)
 
+// ---- Charts: every property of a chart
+#define KTV_CHART_PROPERTIES(X)                                                                    \
+    X(QString, Caption)                                                                            \
+    X(int, ChartType)                                                                              \
+    X(bool, Show)                                                                                  \
+    X(int, Order)                                                                                  \
+    X(int, SortType)                                                                               \
+    X(QString, SortSequence)                                                                       \
+    X(int, Position)                                                                               \
+    X(int, Width)                                                                                  \
+    X(int, Height)                                                                                 \
+    X(int, Alpha)                                                                                  \
+    X(QString, Palette)                                                                            \
+    X(QString, BackgroundColor)                                                                    \
+    X(QString, XField)                                                                             \
+    X(QString, XCaption)                                                                           \
+    X(QString, NameField)                                                                          \
+    X(QString, YFields)                                                                            \
+    X(QString, YCaptions)                                                                          \
+    X(QString, SummaryFunction)                                                                    \
+    X(QString, YAxes)                                                                              \
+    X(QString, RenderAs)                                                                           \
+    X(int, SeriesType)                                                                             \
+    X(QString, SeriesField)                                                                        \
+    X(QString, SeriesFieldOrder)                                                                   \
+    X(QString, DetailReport)                                                                       \
+    X(QString, DrilldownSourceFields)                                                              \
+    X(QString, DrilldownTargetFields)                                                              \
+    X(QString, OutputSelection)
+
 // ---- Fields: the editable properties
 #define KTV_FIELD_PROPERTIES(X)                                                                    \
     X(QString, Caption)                                                                            \
@@ -630,7 +660,17 @@ class KTVChart
 public:
     virtual ~KTVChart() = default;
 
+    // Renames go through KTVCharts::Rename.
     virtual QString Name() const = 0;
+    // By name ignoring letter case: every chart property name, and the phrase tags
+    // "ChartCaption" (Caption), "ChartXAxisName" (XCaption), "ChartYAxisName" and
+    // "ChartPYAxisName" (the first part of YCaptions), "ChartSYAxisName" (its second part).
+    // An unknown key gives a null variant.
+    virtual QVariant Property(const QString &key) const = 0;
+    // The chart's output page (id "rptchart"), as the last UpdateOutputPages found it.
+    virtual KTVOtherFilesPtr OutputPages() const = 0;
+
+    KTV_CHART_PROPERTIES(KTV_DECLARE_PROPERTY)
 };
 using KTVChartPtr = std::shared_ptr<KTVChart>;
 
@@ -646,8 +686,34 @@ public:
     virtual KTVChartPtr ItemByName(const QString &name) = 0;
     virtual QString CurrentName() const = 0;
     virtual bool Contains(const QString &name) const = 0;
+    // Removes the chart and what is keyed by it (custom code, phrases, dashboard items, chart
+    // menu items, extension chart settings); false when there is no such chart.
+    virtual bool Delete(const QString &objectName, const QString &chartName) = 0;
+    // False (nothing changed) when the new name exists (exact comparison, so a change of case
+    // only is allowed). Moves what is keyed by the chart to the new name.
+    virtual bool Rename(const QString &objectName, const QString &oldName,
+                        const QString &newName) = 0;
 };
 using KTVChartsPtr = std::shared_ptr<KTVCharts>;
+
+// One item of a dashboard report, as AddDashboardItem stored it.
+class KTVDashboardItem
+{
+public:
+    virtual ~KTVDashboardItem() = default;
+
+    virtual QString ObjectName() const = 0;
+    // Empty for a table item.
+    virtual QString ChartName() const = 0;
+    // Pixels; 0 = not given.
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    // "Item1" ...
+    virtual QString Key() const = 0;
+    // "Chart" or "Table".
+    virtual QString Kind() const = 0;
+};
+using KTVDashboardItemPtr = std::shared_ptr<KTVDashboardItem>;
 
 class KTVTable
 {
@@ -675,6 +741,16 @@ public:
     // and "TblPageCaption" + n. An unknown key gives a null variant; SetProperty throws for it.
     virtual QVariant Property(const QString &key) const = 0;
     virtual void SetProperty(const QString &key, const QVariant &value) = 0;
+
+    // A dashboard report's items in order, 1-based.
+    virtual int DashboardItemCount() const = 0;
+    virtual KTVDashboardItemPtr DashboardItem(int i) const = 0;
+    // Appends an item: key "Item1", "Item2", ...; kind "Chart" or "Table"; 0 = no size.
+    virtual void AddDashboardItem(const QString &key, const QString &kind,
+                                  const QString &objectName, const QString &chartName, int width,
+                                  int height) = 0;
+    // Removes item i (1-based); nothing happens outside 1..DashboardItemCount().
+    virtual void RemoveDashboardItem(int i) = 0;
 
     KTV_TABLE_PROPERTIES(KTV_DECLARE_PROPERTY)
 };
@@ -1135,6 +1211,12 @@ public:
     // Adds a "REPORT" object with one field per field of the source (empty for a custom file
     // or a dashboard). False, adding nothing, when the name is taken. Callers set ReportKind.
     virtual bool AddReport(const QString &name, const QString &sourceObject) = 0;
+    // LE (project): adds a chart to the object: Show on, type 1001, Caption its name, Position
+    // 1, last in chart order. False when the object is missing or the name is taken (exact).
+    virtual bool AddChart(const QString &chartName, const QString &objectName) = 0;
+    // LE (project): copies a chart of the object, with what is keyed by it, under a new name.
+    virtual bool CopyChart(const QString &sourceChart, const QString &newName,
+                           const QString &objectName) = 0;
 
     // LE (project): rebuilds every object's output pages and the project's other files from
     // the template package's page manifest and the selections. Returns the number of pages and

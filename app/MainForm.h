@@ -24,6 +24,8 @@
 #include "settings/MainFormPhpPage.h"
 #include "settings/MainFormSecurity.h"
 #include "settings/FolderPaths.h"
+#include "reports/MainFormChartOptions.h"
+#include "reports/MainFormCharts.h"
 
 #include <QMainWindow>
 
@@ -54,7 +56,9 @@ class TMainForm : public QMainWindow,
                   public TMainFormThemes,
                   public TMainFormSettings,
                   public TMainFormPhpPage,
-                  public TMainFormSecurity
+                  public TMainFormSecurity,
+                  public TMainFormChartOptions,
+                  public TMainFormCharts
 {
     Q_OBJECT
     // The shares reach the frame's own state through mainForm().
@@ -80,6 +84,8 @@ class TMainForm : public QMainWindow,
     friend class TMainFormSettings;
     friend class TMainFormPhpPage;
     friend class TMainFormSecurity;
+    friend class TMainFormChartOptions;
+    friend class TMainFormCharts;
 
 public:
     explicit TMainForm(QWidget *parent = nullptr);

@@ -36,11 +36,7 @@ bool isProjectFileArgument(const QString &path)
 
 QStringList notBuiltCommands()
 {
-    return {
-        // Reports
-        QStringLiteral("dxBarBtnAddCrosstabReport"),
-        QStringLiteral("dxBarBtnAddDashboardReport"),
-    };
+    return {};
 }
 
 QString notBuiltToolTip()

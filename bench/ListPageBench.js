@@ -5,13 +5,16 @@
 // cookie. Prints each ratio against the 1.5x limit, and on MariaDB the statements a page runs
 // (the server's "Queries" counter), for a full page and for a page of one row. OPcache is on, as
 // on a PHP host (VARNISTO_BENCH_OPCACHE=0: off). Prints, never fails on a time.
+// A second variant secures the list page with a user table and dynamic user levels (the
+// permission table read once per request) and times it for a logged-in user against the same
+// hand-written page, with the same limit.
 // Usage: node ListPageBench.js <base folder> <varnisto_e2e_site> [SQLite] [MariaDB] [PostgreSQL]
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
+const { spawnSync } = require('child_process');
 const support = require('../tests/e2e/e2eSupport');
-const { timed, median } = require('./benchSupport');
+const { timed, median, runForDatabases } = require('./benchSupport');
 
 const [baseFolder, siteTool, ...kinds] = process.argv.slice(2);
 const ROWS = 10000;
@@ -162,10 +165,87 @@ async function benchOne(kind, work) {
     }
 }
 
-async function main() {
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-listbench-'));
-    for (const kind of kinds.length ? kinds : ['SQLite', 'MariaDB', 'PostgreSQL']) await benchOne(kind, work);
-    fs.rmSync(work, { recursive: true, force: true });
+// ---- the secured variant: a logged-in user with dynamic user levels
+
+const USERS = 'bench_users';
+const PERMS = 'bench_perms';
+const PROJECT_ID = 'bench';
+
+// The user table (one user at level 1, password kept as it is) and the permission table
+// granting level 1 List on the items; returns the objects' names as the generator sees them.
+function fillSecurity(db) {
+    const prefix = db.dialect === 'pgsql' ? PG_SCHEMA + '.' : '';
+    support.sql(db, [`DROP TABLE IF EXISTS ${prefix}${USERS}`, `DROP TABLE IF EXISTS ${prefix}${PERMS}`,
+        `CREATE TABLE ${prefix}${USERS} (id integer PRIMARY KEY, login varchar(40), pwd varchar(255), lvl integer)`,
+        `CREATE TABLE ${prefix}${PERMS} (obj varchar(80), lvl_id integer, mask integer)`,
+        `INSERT INTO ${prefix}${USERS} (id, login, pwd, lvl) VALUES (1, 'bench', 'bench-pw', 1)`]);
+    return prefix;
 }
 
-main().catch((e) => { console.log(e.stack || e); process.exit(1); });
+// The model's generation script of the site with the security options added, run by the staged
+// generator (the site tool writes the script, the generator builds the site from it).
+function generateSecured(db, kind, work, site, source) {
+    const scriptFile = path.join(work, 'secured-' + kind + '.json');
+    support.generateSite(siteTool, baseFolder, site, [source, ['only', [TABLE, USERS, PERMS].join(',')],
+        ['script', scriptFile]]);
+    const script = JSON.parse(fs.readFileSync(scriptFile, 'utf8'));
+    Object.assign(script.Project, { SecurityMode: 'Use Table', SecurityTable: USERS, LoginNameField: 'login',
+        PasswordField: 'pwd', HashedPassword: false, CaseSensitivePassword: true, ProjectID: PROJECT_ID });
+    Object.assign(script.Database, { UserLevelField: 'lvl', UserLevels: '0,"Default",0;1,"Readers",8',
+        DynamicUserLevels: true, PermissionTable: PERMS, PermissionTableNameField: 'obj',
+        PermissionUserLevelField: 'lvl_id', PermissionField: 'mask' });
+    fs.writeFileSync(scriptFile, JSON.stringify(script));
+    const run = spawnSync(process.execPath, [path.join(baseFolder, 'node', 'node_modules', 'varnisto', 'varnisto.js'),
+        scriptFile], { encoding: 'utf8' });
+    if (run.status !== 0) throw new Error('generation failed:\n' + run.stdout + run.stderr);
+}
+
+// The session cookie of the bench user after a login through the generated login page.
+async function logIn(url) {
+    const browser = new support.Browser(url);
+    const form = await browser.request('login.php');
+    const token = (/name="token" value="([0-9a-f]+)"/.exec(form.body) || [])[1] || '';
+    await browser.request('login.php', { token, username: 'bench', password: 'bench-pw' });
+    return browser.cookie;
+}
+
+async function benchSecured(kind, work) {
+    const db = kind === 'SQLite' ? support.sqliteDatabase(path.join(work, 'bench.db')) : support.database(kind);
+    if (!db) return;
+    const table = fill(db);
+    const prefix = fillSecurity(db);
+    const site = path.join(work, 'secured-' + kind);
+    const source = { SQLite: ['sqlite', db.file], MariaDB: ['mariadb', 'yes'], PostgreSQL: ['postgres', PG_SCHEMA] }[kind];
+    generateSecured(db, kind, work, site, source);
+    const { objects } = support.readSite(site);
+    support.sql(db, [`INSERT INTO ${prefix}${PERMS} (obj, lvl_id, mask) VALUES ('${PROJECT_ID}${objects[TABLE].security.name}', 1, 8)`]);
+    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
+    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
+    const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4' },
+        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+    try {
+        const generated = server.url + objects[TABLE].pages.list;
+        const hand = server.url + 'handwritten.php';
+        const cookie = await logIn(server.url);
+        const rows = support.tableRows((await timed(generated, cookie)).body).length;
+        console.log(`${kind}, logged in with dynamic levels: the list page shows ${rows} rows`);
+        for (let i = 0; i < 20; ++i) { await timed(generated, cookie); await timed(hand, cookie); }
+        const times = { generated: [], hand: [] };
+        for (let i = 0; i < FRESH; ++i) {
+            const page = '?page=' + (1 + (i % 50));
+            times.generated.push((await timed(generated + page, cookie)).ms);
+            times.hand.push((await timed(hand + page, cookie)).ms);
+        }
+        ratioLine(`${kind}, a logged-in user with dynamic levels (median of ${FRESH})`, median(times.generated),
+            median(times.hand));
+    } finally {
+        server.php.kill();
+        if (db.dialect === 'mysql') support.sql(db, [TABLE, USERS, PERMS].map((t) => `DROP TABLE IF EXISTS ${t}`));
+        if (db.dialect === 'pgsql') support.sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
+    }
+}
+
+runForDatabases('listbench', kinds, async (kind, work) => {
+    await benchOne(kind, work);
+    await benchSecured(kind, work);
+});

@@ -9,11 +9,9 @@
 // Usage: node SummaryReportBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { spawnSync } = require('child_process');
 const support = require('../tests/e2e/e2eSupport');
-const { timed, median } = require('./benchSupport');
+const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable } = require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
 const buildFolder = path.resolve(buildArg || '.');
@@ -31,24 +29,13 @@ function dateOf(i) {
 }
 
 function fill(db) {
-    const id = { sqlite: 'INTEGER PRIMARY KEY', pgsql: 'integer PRIMARY KEY', mysql: 'int PRIMARY KEY' }[db.dialect];
-    const table = db.dialect === 'pgsql' ? PG_SCHEMA + '.' + TABLE : TABLE;
-    const statements = db.dialect === 'pgsql'
-        ? [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`, `CREATE SCHEMA ${PG_SCHEMA}`] : [`DROP TABLE IF EXISTS ${TABLE}`];
-    statements.push(`CREATE TABLE ${table} (id ${id}, region varchar(40) NOT NULL, placed date, ` +
-        'amount decimal(10,2), note varchar(60))');
-    for (let start = 1; start <= ROWS; start += 2000) {
-        const values = [];
-        for (let i = start; i < start + 2000; ++i) {
-            const amount = i % 97 === 0 ? 'NULL' : String((i % 1000) / 4);
-            values.push(`(${i}, 'Region ${String(i % REGIONS).padStart(4, '0')}', '${dateOf(i)}', ${amount}, ` +
-                `'Order ${i}')`);
-        }
-        statements.push(`INSERT INTO ${table} (id, region, placed, amount, note) VALUES ${values.join(', ')}`);
-    }
-    statements.push(`CREATE INDEX ${TABLE}_region ON ${table} (region, placed)`);
-    support.sql(db, statements);
-    return table;
+    return fillTable(db, {
+        schema: PG_SCHEMA, table: TABLE, rows: ROWS,
+        columns: ['region varchar(40) NOT NULL', 'placed date', 'amount decimal(10,2)', 'note varchar(60)'],
+        rowValues: (i) => `'Region ${String(i % REGIONS).padStart(4, '0')}', '${dateOf(i)}', ` +
+            `${i % 97 === 0 ? 'NULL' : String((i % 1000) / 4)}, 'Order ${i}'`,
+        after: [`CREATE INDEX ${TABLE}_region ON {table} (region, placed)`],
+    });
 }
 
 function field(Name, AdoType, extra = {}) {
@@ -65,35 +52,13 @@ function report(name, showDetails) {
             field('note', 202, { SortPosition: 1 })] };
 }
 
-function databaseOf(db, kind) {
-    if (kind === 'SQLite') return { DbType: 'SQLITE', DbPhyPath: db.file };
-    const env = process.env;
-    const server = kind === 'PostgreSQL'
-        ? { DbType: 'PostgreSQL', DbHost: env.VARNISTO_PG_HOST, DbPort: env.VARNISTO_PG_PORT,
-            DbName: env.VARNISTO_PG_DATABASE, DbSchema: PG_SCHEMA }
-        : { DbType: 'MySQL', DbHost: env.VARNISTO_MARIADB_HOST, DbPort: env.VARNISTO_MARIADB_PORT,
-            DbName: env.VARNISTO_MARIADB_DATABASE };
-    return { ...server, DbUID: db.user, DbPWD: db.password };
-}
-
 // The staged generator on a script of the source table and the two reports.
 function generate(work, site, db, kind) {
     const source = { TblName: TABLE, TblType: 'TABLE', TblGen: false, PrimaryKey: 'id',
         Fields: [field('id', 3, { IsPrimaryKey: true }), field('region', 202), field('placed', 133),
             field('amount', 131), field('note', 202)] };
-    const script = { FormatVersion: 1, GenAll: true, TemplateFile: path.join(buildFolder, 'tpl20210.zip'),
-        TemplateCacheFolder: path.join(work, 'cache'), ProjectFolder: site, Project: { ProjectName: 'Bench' },
-        Database: databaseOf(db, kind), OtherFiles: [],
-        Objects: [source, report('detailed', true), report('summaries', false)] };
-    const scriptFile = path.join(work, 'script-' + kind + '.json');
-    fs.writeFileSync(scriptFile, JSON.stringify(script));
-    const run = spawnSync(process.execPath, [path.join(buildFolder, 'node', 'node_modules', 'varnisto', 'varnisto.js'),
-        scriptFile], { encoding: 'utf8' });
-    if (run.status !== 0) throw new Error('generation failed:\n' + run.stdout + run.stderr);
-}
-
-function phpQuoted(text) {
-    return "'" + text.replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
+    generateSite(buildFolder, work, site, db, kind, [source, report('detailed', true), report('summaries', false)],
+        PG_SCHEMA);
 }
 
 // The same grouping by hand: one GROUP BY over both levels, its rows printed escaped.
@@ -114,13 +79,6 @@ $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBS
 <?php endforeach ?>
 </table></body></html>
 `;
-}
-
-async function medianOf(url) {
-    for (let i = 0; i < 3; ++i) await timed(url); // warm the caches
-    const times = [];
-    for (let i = 0; i < ROUNDS; ++i) times.push((await timed(url)).ms);
-    return median(times);
 }
 
 function count(body, rowClass) {
@@ -155,11 +113,11 @@ async function benchOne(kind, work) {
             `${count(summaries.body, 'varnisto-detail-row')}, first-level groups ` +
             `${count(detailed.body, 'varnisto-group-header varnisto-group-level-1')} and ` +
             `${count(summaries.body, 'varnisto-group-header varnisto-group-level-1')}`);
-        const hand = await medianOf(server.url + 'handwritten.php');
+        const hand = await medianOf(server.url + 'handwritten.php', ROUNDS);
         goalLine(`${kind}, detail and summary, ${GROUPS_A_PAGE} groups a page (median of ${ROUNDS})`,
-            await medianOf(server.url + 'detailedsummary.php'), hand);
+            await medianOf(server.url + 'detailedsummary.php', ROUNDS), hand);
         goalLine(`${kind}, summary only, every group (median of ${ROUNDS})`,
-            await medianOf(server.url + 'summariessummary.php'), hand);
+            await medianOf(server.url + 'summariessummary.php', ROUNDS), hand);
     } finally {
         server.php.kill();
         if (db.dialect === 'mysql') support.sql(db, [`DROP TABLE IF EXISTS ${TABLE}`]);
@@ -167,13 +125,4 @@ async function benchOne(kind, work) {
     }
 }
 
-async function main() {
-    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-summarybench-'));
-    try {
-        for (const kind of kinds.length ? kinds : ['SQLite', 'MariaDB', 'PostgreSQL']) await benchOne(kind, work);
-    } finally {
-        fs.rmSync(work, { recursive: true, force: true });
-    }
-}
-
-main().catch((e) => { console.log(e.stack || e); process.exit(1); });
+runForDatabases('summarybench', kinds, benchOne);

@@ -1,5 +1,11 @@
 'use strict';
-// What the page benchmarks share: one timed request and the median of the times.
+// What the page benchmarks share: one timed request, the median of the times, and the run over
+// the databases asked for in a scratch folder.
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { spawnSync } = require('child_process');
 
 // One request, redirects not followed, with the session cookie when given: its time in ms, its
 // body and the runtime's statement count header. A status other than 200 throws.
@@ -17,4 +23,77 @@ function median(values) {
     return sorted[Math.floor(sorted.length / 2)];
 }
 
-module.exports = { timed, median };
+// The median time of `rounds` requests of `url` after three that warm the caches.
+async function medianOf(url, rounds) {
+    for (let i = 0; i < 3; ++i) await timed(url);
+    const times = [];
+    for (let i = 0; i < rounds; ++i) times.push((await timed(url)).ms);
+    return median(times);
+}
+
+// A text as a PHP single-quoted literal.
+function phpQuoted(text) {
+    return "'" + text.replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
+}
+
+// The generation script's Database of a benchmark database (PostgreSQL in `pgSchema`).
+function databaseOf(db, kind, pgSchema) {
+    if (kind === 'SQLite') return { DbType: 'SQLITE', DbPhyPath: db.file };
+    const env = process.env;
+    const server = kind === 'PostgreSQL'
+        ? { DbType: 'PostgreSQL', DbHost: env.VARNISTO_PG_HOST, DbPort: env.VARNISTO_PG_PORT,
+            DbName: env.VARNISTO_PG_DATABASE, DbSchema: pgSchema }
+        : { DbType: 'MySQL', DbHost: env.VARNISTO_MARIADB_HOST, DbPort: env.VARNISTO_MARIADB_PORT,
+            DbName: env.VARNISTO_MARIADB_DATABASE };
+    return { ...server, DbUID: db.user, DbPWD: db.password };
+}
+
+// The staged generator of the build folder on a script of `objects` into `site`; throws with its
+// output when it fails.
+function generateSite(buildFolder, work, site, db, kind, objects, pgSchema) {
+    const script = { FormatVersion: 1, GenAll: true, TemplateFile: path.join(buildFolder, 'tpl20210.zip'),
+        TemplateCacheFolder: path.join(work, 'cache'), ProjectFolder: site, Project: { ProjectName: 'Bench' },
+        Database: databaseOf(db, kind, pgSchema), OtherFiles: [], Objects: objects };
+    const scriptFile = path.join(work, 'script-' + kind + '.json');
+    fs.writeFileSync(scriptFile, JSON.stringify(script));
+    const run = spawnSync(process.execPath, [path.join(buildFolder, 'node', 'node_modules', 'varnisto', 'varnisto.js'),
+        scriptFile], { encoding: 'utf8' });
+    if (run.status !== 0) throw new Error('generation failed:\n' + run.stdout + run.stderr);
+}
+
+// Runs `benchOne(kind, work)` for each database kind asked for (all three when none) in one
+// scratch folder, removed afterwards; an error ends the process with 1.
+function runForDatabases(name, kinds, benchOne) {
+    const main = async () => {
+        const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-' + name + '-'));
+        try {
+            for (const kind of kinds.length ? kinds : ['SQLite', 'MariaDB', 'PostgreSQL']) await benchOne(kind, work);
+        } finally {
+            fs.rmSync(work, { recursive: true, force: true });
+        }
+    };
+    main().catch((e) => { console.log(e.stack || e); process.exit(1); });
+}
+
+// Makes the bench's table afresh (in its own schema on PostgreSQL) with an integer key "id" and
+// `columns` (SQL column definitions), fills it with `rows` rows of `rowValues(i)` (the values
+// after the id, as SQL text) in batches, then runs `after` (statements naming `{table}`).
+// Returns the table's name as the queries name it.
+function fillTable(db, { schema, table, columns, rows, rowValues, after = [] }) {
+    const id = { sqlite: 'INTEGER PRIMARY KEY', pgsql: 'integer PRIMARY KEY', mysql: 'int PRIMARY KEY' }[db.dialect];
+    const qualified = db.dialect === 'pgsql' ? schema + '.' + table : table;
+    const statements = db.dialect === 'pgsql'
+        ? [`DROP SCHEMA IF EXISTS ${schema} CASCADE`, `CREATE SCHEMA ${schema}`] : [`DROP TABLE IF EXISTS ${table}`];
+    statements.push(`CREATE TABLE ${qualified} (id ${id}, ${columns.join(', ')})`);
+    const names = ['id', ...columns.map((column) => column.split(' ')[0])].join(', ');
+    for (let start = 1; start <= rows; start += 2000) {
+        const values = [];
+        for (let i = start; i < start + 2000 && i <= rows; ++i) values.push(`(${i}, ${rowValues(i)})`);
+        statements.push(`INSERT INTO ${qualified} (${names}) VALUES ${values.join(', ')}`);
+    }
+    for (const statement of after) statements.push(statement.replaceAll('{table}', qualified));
+    require('../tests/e2e/e2eSupport').sql(db, statements);
+    return qualified;
+}
+
+module.exports = { timed, median, medianOf, phpQuoted, databaseOf, generateSite, runForDatabases, fillTable };

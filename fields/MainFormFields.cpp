@@ -727,7 +727,10 @@ void TMainFormFields::tlFieldsFocusedNodeChanged(const QModelIndex &current)
 
 void TMainFormFields::selectFieldNode(const QString &fieldName)
 {
-    // The tree follows the grid without handling its own selection change.
+    // The tree follows the grid without handling its own selection change. While the grids
+    // load for a tree selection, the grid's first row must not pull the tree onto a field.
+    if (mainForm().GridsBusy())
+        return;
     const QSignalBlocker quiet(mainForm().TreeView1());
     try {
         QTreeWidgetItem *objectNode =

@@ -132,6 +132,7 @@ namespace {
 
 const QString kOtherId = QStringLiteral("OTHER");
 const QString kObjectId = QStringLiteral("TABLE");
+const QString kChartPageId = QStringLiteral("rptchart");
 const QString kNoTablesText = QStringLiteral(
     "No tables are selected to generate. The default page will have no table to display.\r\n"
     "Do you want to continue?");
@@ -431,7 +432,47 @@ QTreeWidgetItem *TfrmGenerate::addObjectNode(const KTVTablePtr &table)
     node->setForeground(colRemark, Qt::blue);
     node->setText(colId, kObjectId);
     addFileRows(node, table->OutputPages());
+    addChartRows(node, *table);
     return node;
+}
+
+void TfrmGenerate::addChartRows(QTreeWidgetItem *node, const KTVTable &table)
+{
+    const KTVChartsPtr charts = table.Charts();
+    for (int i = 1; charts && i <= charts->Count(); ++i) {
+        const KTVChartPtr chart = charts->Item(i);
+        const KTVOtherFilesPtr pages = chart ? chart->OutputPages() : nullptr;
+        if (!pages || !pages->ItemById(kChartPageId))
+            continue;
+        addFileRows(node, pages, true);
+    }
+}
+
+KTVChartPtr TfrmGenerate::chartOf(const QTreeWidgetItem *row) const
+{
+    const QTreeWidgetItem *node = row->parent();
+    if (!node || node->text(colId) != kObjectId || row->text(colId) != kChartPageId)
+        return nullptr;
+    const KTVDatabasePtr database = m_root->Project()->Database();
+    const KTVTablePtr table = database ? database->TableByName(node->text(colFile)) : nullptr;
+    const KTVChartsPtr charts = table ? table->Charts() : nullptr;
+    for (int i = 1; charts && i <= charts->Count(); ++i) {
+        const KTVChartPtr chart = charts->Item(i);
+        const KTVOtherFilesPtr pages = chart ? chart->OutputPages() : nullptr;
+        const KTVOtherFilePtr page = pages ? pages->ItemById(kChartPageId) : nullptr;
+        if (page && page->FileName() == row->text(colFile))
+            return chart;
+    }
+    return nullptr;
+}
+
+KTVOtherFilePtr TfrmGenerate::pageOf(const QTreeWidgetItem *row,
+                                     const KTVOtherFilesPtr &files) const
+{
+    // A chart row shows its chart's own page, which the object's pages do not hold.
+    if (const KTVChartPtr chart = chartOf(row))
+        return chart->OutputPages()->ItemById(kChartPageId);
+    return files ? files->ItemById(row->text(colId)) : nullptr;
 }
 
 QTreeWidgetItem *TfrmGenerate::addOtherFilesNode()
@@ -448,13 +489,15 @@ QTreeWidgetItem *TfrmGenerate::addOtherFilesNode()
     return node;
 }
 
-void TfrmGenerate::addFileRows(QTreeWidgetItem *parent, const KTVOtherFilesPtr &files)
+void TfrmGenerate::addFileRows(QTreeWidgetItem *parent, const KTVOtherFilesPtr &files,
+                               bool chartPages)
 {
     if (!files)
         return;
     for (int i = 1; i <= files->Count(); ++i) {
         const KTVOtherFilePtr file = files->Item(i);
-        if (!file)
+        // The chart page belongs to the charts: it shows under the object once per chart.
+        if (!file || (file->Id() == kChartPageId) != chartPages)
             continue;
         auto *row = newRow(nullptr, parent);
         row->setText(colFile, file->FileName());
@@ -516,7 +559,7 @@ void TfrmGenerate::FillCheckBoxes()
 
 void TfrmGenerate::fillRow(QTreeWidgetItem *row, const KTVOtherFilesPtr &files)
 {
-    const KTVOtherFilePtr file = files ? files->ItemById(row->text(colId)) : nullptr;
+    const KTVOtherFilePtr file = pageOf(row, files);
     if (!file) {
         setCell(row, colOutput, TCheckCell::None);
         setCell(row, colNoHeaderFooter, TCheckCell::None);
@@ -603,8 +646,12 @@ void TfrmGenerate::dxBarBtnResetClick()
         TWaitCursor cursor;
         m_mainForm.SetBookmark();
         const auto restore = qScopeGuard([this] { m_mainForm.GotoBookmark(); });
-        for (const KTVTablePtr &table : listedObjects())
+        for (const KTVTablePtr &table : listedObjects()) {
             table->SetOutputSelection(QString());
+            const KTVChartsPtr charts = table->Charts();
+            for (int i = 1; charts && i <= charts->Count(); ++i)
+                charts->Item(i)->SetOutputSelection(QString());
+        }
         m_root->Project()->SetOtherFilesSelection(QString());
         m_root->UpdateOutputPages();
     }
@@ -675,15 +722,20 @@ QString TfrmGenerate::writeRows(const QTreeWidgetItem *node, const KTVOtherFiles
     QStringList entries;
     for (int j = 0; j < node->childCount(); ++j) {
         const QTreeWidgetItem *row = node->child(j);
-        const KTVOtherFilePtr file = files ? files->ItemById(row->text(colId)) : nullptr;
+        const KTVOtherFilePtr file = pageOf(row, files);
         if (!file)
             continue;
         const bool output = cell(row, colOutput) == TCheckCell::Checked;
         const bool noHeaderFooter = cell(row, colNoHeaderFooter) == TCheckCell::Checked;
         file->SetOutput(output);
         file->SetNoHeaderFooter(noHeaderFooter);
-        entries << file->Id() + QLatin1Char('=') +
-                       QString::number(Generation::selectionCode(output, noHeaderFooter));
+        const QString entry = file->Id() + QLatin1Char('=') +
+                              QString::number(Generation::selectionCode(output, noHeaderFooter));
+        // A chart keeps its page's choice itself; the object's list has its own pages only.
+        if (const KTVChartPtr chart = chartOf(row))
+            chart->SetOutputSelection(entry);
+        else
+            entries << entry;
     }
     return entries.join(QLatin1Char(','));
 }

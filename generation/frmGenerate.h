@@ -89,7 +89,13 @@ private:
     void buildTree();
     QTreeWidgetItem *addObjectNode(const KTVTablePtr &table);
     QTreeWidgetItem *addOtherFilesNode();
-    void addFileRows(QTreeWidgetItem *parent, const KTVOtherFilesPtr &files);
+    void addFileRows(QTreeWidgetItem *parent, const KTVOtherFilesPtr &files,
+                     bool chartPages = false);
+    // One row per chart of the object that has a chart page, after the object's own pages.
+    void addChartRows(QTreeWidgetItem *node, const KTVTable &table);
+    // The chart whose page a chart row shows (null for other rows), and the page of any row.
+    KTVChartPtr chartOf(const QTreeWidgetItem *row) const;
+    KTVOtherFilePtr pageOf(const QTreeWidgetItem *row, const KTVOtherFilesPtr &files) const;
     void FillCheckBoxes();
     // Every column as wide as its widest text in any row, collapsed ones included.
     void fitColumns();

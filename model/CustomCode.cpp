@@ -79,6 +79,58 @@ void CustomCodeStore::removeTable(const QString &name)
                   m_items.end());
 }
 
+namespace {
+
+bool isChartEntry(const KTVCodeKey &key, const QString &table, const QString &chart)
+{
+    return key.scriptCodeType.compare(QLatin1String("Chart"), Qt::CaseInsensitive) == 0 &&
+           key.tableName == table && key.itemName == chart;
+}
+
+} // namespace
+
+void CustomCodeStore::renameChart(const QString &table, const QString &oldName,
+                                  const QString &newName)
+{
+    for (Item &item : m_items) {
+        if (!isChartEntry(item.key, table, oldName))
+            continue;
+        KTVCodeKey moved = item.key;
+        moved.itemName = newName;
+        if (!contains(moved)) {
+            item.key = moved;
+            m_tracker->modified = true;
+        }
+    }
+}
+
+void CustomCodeStore::removeChart(const QString &table, const QString &chart)
+{
+    if (std::erase_if(m_items,
+                      [&](const Item &item) { return isChartEntry(item.key, table, chart); }) > 0)
+        m_tracker->modified = true;
+}
+
+void CustomCodeStore::copyChart(const QString &table, const QString &source, const QString &copy)
+{
+    std::vector<Item> copies;
+    for (const Item &item : m_items) {
+        if (!isChartEntry(item.key, table, source))
+            continue;
+        KTVCodeKey key = item.key;
+        key.itemName = copy;
+        if (contains(key))
+            continue;
+        auto entry = std::make_shared<CustomCodeEntry>(m_tracker);
+        entry->SetCode(item.entry->Code());
+        copies.push_back({key, entry});
+    }
+    if (copies.empty())
+        return;
+    m_items.insert(m_items.end(), copies.begin(), copies.end());
+    m_tracker->modified = true;
+}
+
 QJsonArray CustomCodeStore::toJson() const
 {
     QJsonArray array;

@@ -44,6 +44,10 @@ public:
     // Moves the entries of an object to its new name.
     void renameTable(const QString &oldName, const QString &newName);
     void removeTable(const QString &name);
+    // The entries of one chart (code type "Chart") follow its rename, removal and copy.
+    void renameChart(const QString &table, const QString &oldName, const QString &newName);
+    void removeChart(const QString &table, const QString &chart);
+    void copyChart(const QString &table, const QString &source, const QString &copy);
 
     struct Item
     {

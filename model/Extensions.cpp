@@ -119,6 +119,54 @@ void Extensions::removeTable(const QString &name)
     std::erase_if(m_tagTemplates, [&](const auto &entry) { return entry.first.tableName == name; });
 }
 
+namespace {
+
+bool isChartSetting(const ExtensionSettingKey &key, const QString &table, const QString &chart)
+{
+    return key.level == ExtensionLevel::Chart && key.table == table && key.item == chart;
+}
+
+} // namespace
+
+bool Extensions::renameChart(const QString &table, const QString &oldName, const QString &newName)
+{
+    std::map<Key, StoredSetting> moved;
+    bool changed = false;
+    for (auto &entry : m_settings) {
+        StoredSetting setting = entry.second;
+        if (isChartSetting(setting.key, table, oldName)) {
+            setting.key.item = newName;
+            changed = true;
+        }
+        moved.insert_or_assign(keyOf(setting.key), setting);
+    }
+    m_settings = std::move(moved);
+    return changed;
+}
+
+bool Extensions::removeChart(const QString &table, const QString &chart)
+{
+    return std::erase_if(m_settings, [&](const auto &entry) {
+               return isChartSetting(entry.second.key, table, chart);
+           }) > 0;
+}
+
+bool Extensions::copyChart(const QString &table, const QString &source, const QString &copy)
+{
+    std::vector<StoredSetting> copies;
+    for (const auto &entry : m_settings) {
+        if (!isChartSetting(entry.second.key, table, source))
+            continue;
+        StoredSetting setting = entry.second;
+        setting.key.item = copy;
+        copies.push_back(setting);
+    }
+    bool changed = false;
+    for (const StoredSetting &setting : copies)
+        changed = setSetting(setting.key, setting.value) || changed;
+    return changed;
+}
+
 QVariant extensionSettingValue(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

@@ -99,6 +99,11 @@ public:
     // An object renamed or removed takes its settings and tag templates along.
     void renameTable(const QString &oldName, const QString &newName);
     void removeTable(const QString &name);
+    // A chart renamed, removed or copied takes its chart-level settings along. True when a
+    // setting changed.
+    bool renameChart(const QString &table, const QString &oldName, const QString &newName);
+    bool removeChart(const QString &table, const QString &chart);
+    bool copyChart(const QString &table, const QString &source, const QString &copy);
 
 private:
     using Key = std::tuple<int, QString, QString, QString, QString>;

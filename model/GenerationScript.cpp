@@ -115,6 +115,59 @@ QString privateBaseFolder()
     return cache;
 }
 
+// Every property of the chart, empty ones included, so that the generator finds each key.
+QJsonObject allProperties(const PropertyValues &values)
+{
+    QJsonObject object;
+    const PropertyTable &table = values.table();
+    for (int i = 0; i < table.count(); ++i)
+        object.insert(table.at(i).name, QJsonValue::fromVariant(values.value(i)));
+    return object;
+}
+
+QString settingTypeName(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        return QStringLiteral("bool");
+    case QMetaType::Int:
+        return QStringLiteral("int");
+    case QMetaType::Double:
+        return QStringLiteral("double");
+    default:
+        return QStringLiteral("text");
+    }
+}
+
+QJsonArray chartExtensionSettings(const Extensions &extensions, const QString &table,
+                                  const QString &chart)
+{
+    QJsonArray array;
+    for (const auto &stored : extensions.settings()) {
+        if (stored.key.level != ExtensionLevel::Chart || stored.key.table != table ||
+            stored.key.item != chart)
+            continue;
+        array.append(QJsonObject{{QStringLiteral("Extension"), stored.key.extension},
+                                 {QStringLiteral("Name"), stored.key.name},
+                                 {QStringLiteral("Type"), settingTypeName(stored.value)},
+                                 {QStringLiteral("Value"), QJsonValue::fromVariant(stored.value)}});
+    }
+    return array;
+}
+
+QJsonArray dashboardItemsArray(const Table &table)
+{
+    QJsonArray array;
+    for (const auto &item : table.dashboardItems())
+        array.append(QJsonObject{{QStringLiteral("Key"), item->Key()},
+                                 {QStringLiteral("Kind"), item->Kind()},
+                                 {QStringLiteral("ObjectName"), item->ObjectName()},
+                                 {QStringLiteral("ChartName"), item->ChartName()},
+                                 {QStringLiteral("Width"), item->Width()},
+                                 {QStringLiteral("Height"), item->Height()}});
+    return array;
+}
+
 bool isTrue(const QVariant &value)
 {
     const QString text = value.toString().trimmed();
@@ -285,6 +338,25 @@ QJsonObject GenerationScript::tableObject(const Table &table) const
         fields.append(fieldObject(*std::static_pointer_cast<Field>(tableFields.Item(i))));
     object.insert(QStringLiteral("Fields"), fields);
     object.insert(QStringLiteral("OutputPages"), filesArray(*table.outputPages()));
+    QJsonArray charts;
+    for (const auto &chart : table.charts()->ordered())
+        charts.append(chartObject(table, *chart));
+    object.insert(QStringLiteral("Charts"), charts);
+    object.insert(QStringLiteral("DashboardItems"), dashboardItemsArray(table));
+    return object;
+}
+
+QJsonObject GenerationScript::chartObject(const Table &table, const Chart &chart) const
+{
+    QJsonObject object = allProperties(chart.values());
+    const EffectiveChartValues effective = effectiveChartValues(chart, *table.fields());
+    object.insert(QStringLiteral("Name"), chart.Name());
+    object.insert(QStringLiteral("SummaryFunction"), effective.summaryFunction);
+    object.insert(QStringLiteral("BackgroundColor"), effective.backgroundColor);
+    object.insert(QStringLiteral("SeriesType"), effective.seriesType);
+    object.insert(QStringLiteral("OutputPages"), filesArray(*chart.outputPages()));
+    object.insert(QStringLiteral("ExtensionSettings"),
+                  chartExtensionSettings(*m_project.extensions(), table.TblName(), chart.Name()));
     return object;
 }
 

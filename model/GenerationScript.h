@@ -12,6 +12,7 @@ namespace Model {
 class Project;
 class Table;
 class Field;
+class Chart;
 
 // Writes the generation script that the generator reads (template/README.md): the project, its
 // database connection with the password, every object with its options, fields and output
@@ -44,6 +45,7 @@ private:
     QJsonObject databaseObject() const;
     QJsonObject tableObject(const Table &table) const;
     QJsonObject fieldObject(const Field &field) const;
+    QJsonObject chartObject(const Table &table, const Chart &chart) const;
     QString absoluteDatabaseFile() const;
     QString writeFile(const QByteArray &json);
 

@@ -217,6 +217,32 @@ void Language::removeTable(const QString &name)
     rewrite([&](Entry &entry) { return entry.table != name; });
 }
 
+void Language::renameChart(const QString &table, const QString &oldName, const QString &newName)
+{
+    if (oldName == newName)
+        return;
+    rewrite([&](Entry &entry) {
+        if (entry.scope == Scope::Chart && entry.table == table && entry.item == oldName)
+            entry.item = newName;
+        return true;
+    });
+}
+
+void Language::removeChart(const QString &table, const QString &chart)
+{
+    rewrite([&](Entry &entry) {
+        return !(entry.scope == Scope::Chart && entry.table == table && entry.item == chart);
+    });
+}
+
+void Language::copyChart(const QString &table, const QString &source, const QString &copy)
+{
+    for (const Entry &entry : entries()) {
+        if (entry.scope == Scope::Chart && entry.table == table && entry.item == source)
+            set(Scope::Chart, entry.langId, table, copy, entry.tag, entry.text);
+    }
+}
+
 QJsonArray Language::toJson() const
 {
     QJsonArray list;

@@ -70,6 +70,10 @@ public:
     // An object renamed or removed takes its phrases along.
     void renameTable(const QString &oldName, const QString &newName);
     void removeTable(const QString &name);
+    // A chart renamed, removed or copied takes its phrases along.
+    void renameChart(const QString &table, const QString &oldName, const QString &newName);
+    void removeChart(const QString &table, const QString &chart);
+    void copyChart(const QString &table, const QString &source, const QString &copy);
     // One object per phrase: {Scope, LangId, Table, Item, Tag, Text}.
     QJsonArray toJson() const;
 

@@ -160,11 +160,27 @@ void Menus::syncObjects(const Tables &tables) const
     m_syncedCount = m_items.size();
 }
 
+namespace {
+
+QString chartUrl(const QString &table, const QString &chart)
+{
+    return table + QLatin1Char('|') + chart;
+}
+
+// The object a chart item's URL names (the text before its "|").
+bool isChartItemOf(const MenuItem &item, const QString &table)
+{
+    return item.isObjectItem() && item.isChart() && item.Url().startsWith(table + QLatin1Char('|'));
+}
+
+} // namespace
+
 void Menus::objectDeleted(const QString &name)
 {
     const auto before = m_items.size();
     std::erase_if(m_items, [&](const auto &item) {
-        return item->isObjectItem() && !item->isChart() && item->Url() == name;
+        return (item->isObjectItem() && !item->isChart() && item->Url() == name) ||
+               isChartItemOf(*item, name);
     });
     if (m_items.size() != before)
         m_tracker->modified = true;
@@ -176,8 +192,31 @@ void Menus::objectRenamed(const QString &oldName, const QString &newName)
         if (item->isObjectItem() && !item->isChart() && item->Url() == oldName) {
             item->setUrl(newName);
             m_tracker->modified = true;
+        } else if (isChartItemOf(*item, oldName)) {
+            item->setUrl(newName + item->Url().mid(oldName.size()));
+            m_tracker->modified = true;
         }
     }
+}
+
+void Menus::chartRenamed(const QString &table, const QString &oldName, const QString &newName)
+{
+    const QString oldUrl = chartUrl(table, oldName);
+    for (const auto &item : m_items) {
+        if (item->isObjectItem() && item->isChart() && item->Url() == oldUrl) {
+            item->setUrl(chartUrl(table, newName));
+            m_tracker->modified = true;
+        }
+    }
+}
+
+void Menus::chartDeleted(const QString &table, const QString &chart)
+{
+    const QString url = chartUrl(table, chart);
+    if (std::erase_if(m_items, [&](const auto &item) {
+            return item->isObjectItem() && item->isChart() && item->Url() == url;
+        }) > 0)
+        m_tracker->modified = true;
 }
 
 void Menus::importFrom(const Menus &source, const QString &sourceId)

@@ -79,6 +79,9 @@ public:
     // The object's item goes with the object; its URL follows a rename.
     void objectDeleted(const QString &name);
     void objectRenamed(const QString &oldName, const QString &newName);
+    // A chart item (URL object + "|" + chart) follows its chart's rename and removal.
+    void chartRenamed(const QString &table, const QString &oldName, const QString &newName);
+    void chartDeleted(const QString &table, const QString &chart);
 
     // Adds the items of another project as imported items of that source: the items imported
     // before from it are replaced, keys are taken above every key and parents follow them.

@@ -59,17 +59,22 @@ QString safeIdentifier(const QString &name)
     return safe;
 }
 
-// The name the generator gives the object's files, taken in the generator's order.
-QString uniqueSafeName(const Table &table, QSet<QString> &used)
+QString uniqueName(const QString &base, QSet<QString> &used)
 {
-    const QString wanted = table.TblVar();
-    const QString base =
-        isIdentifier(wanted) ? wanted : safeIdentifier(wanted.isEmpty() ? table.TblName() : wanted);
     QString candidate = base;
     for (int n = 2; used.contains(candidate.toLower()); ++n)
         candidate = base + QString::number(n);
     used.insert(candidate.toLower());
     return candidate;
+}
+
+// The name the generator gives the object's files, taken in the generator's order.
+QString uniqueSafeName(const Table &table, QSet<QString> &used)
+{
+    const QString wanted = table.TblVar();
+    return uniqueName(
+        isIdentifier(wanted) ? wanted : safeIdentifier(wanted.isEmpty() ? table.TblName() : wanted),
+        used);
 }
 
 QString pageFileName(const Project &project, const QString &safeName, const QString &kind)
@@ -115,6 +120,20 @@ bool fieldOnPage(const Field &field, const QString &flag)
     if (flag == QLatin1String("onEdit"))
         return field.ShowOnEdit() && editable;
     return field.ShowOnList();
+}
+
+// A manifest page option: a property of the object that is on, or "ShownCharts", some chart of
+// the object is shown (a report whose own part is off still draws its charts on its page).
+bool pageOption(const Table &table, const QString &option)
+{
+    if (option != QLatin1String("ShownCharts"))
+        return table.Property(option).toBool();
+    const KTVChartsPtr charts = table.Charts();
+    for (int i = 1; i <= charts->Count(); ++i) {
+        if (charts->Item(i)->Show())
+            return true;
+    }
+    return false;
 }
 
 struct ObjectShape
@@ -189,10 +208,13 @@ bool pageExists(const Table &table, const QString &kind, const ObjectShape &shap
         return false;
     if (!page.options.isEmpty() &&
         std::none_of(page.options.begin(), page.options.end(),
-                     [&table](const QString &option) { return table.Property(option).toBool(); }))
+                     [&table](const QString &option) { return pageOption(table, option); }))
         return false;
     if (page.needsKey && !shape.hasKey)
         return false;
+    // "none": the page draws what the object's own settings name, not the ticked fields.
+    if (page.fieldFlag == QLatin1String("none"))
+        return true;
     return std::any_of(shape.fields.begin(), shape.fields.end(),
                        [&page](const Field *field) { return fieldOnPage(*field, page.fieldFlag); });
 }
@@ -203,6 +225,23 @@ QString fullPath(const Project &project, const QString &fileName)
     return folder.isEmpty() ? fileName : QDir::cleanPath(folder + QLatin1Char('/') + fileName);
 }
 
+std::shared_ptr<OtherFile> outputPage(const Project &project, const PageManifest::ObjectPage &page,
+                                      const QString &fileName, const Choice &choice)
+{
+    return std::make_shared<OtherFile>(
+        OtherFile::Values{page.id,
+                          fileName,
+                          fullPath(project, fileName),
+                          page.remark,
+                          {},
+                          choice.output,
+                          page.hasNoHeaderFooter,
+                          choice.noHeaderFooter && page.hasNoHeaderFooter});
+}
+
+// The manifest's chart pages are listed for the object kind "CHART".
+const QString chartKind = QStringLiteral("CHART");
+
 void updateTable(Project &project, Table &table, const QString &safeName,
                  const PageManifest &manifest)
 {
@@ -211,21 +250,54 @@ void updateTable(Project &project, Table &table, const QString &safeName,
     const QHash<QString, Choice> choices = parseSelection(table.OutputSelection());
     std::vector<std::shared_ptr<OtherFile>> pages;
     for (const auto &page : manifest.objectPages) {
-        if (!pageExists(table, kind, shape, page))
-            continue;
-        const Choice choice = choices.value(page.id);
-        const QString fileName = pageFileName(project, safeName, page.kind);
-        pages.push_back(std::make_shared<OtherFile>(
-            OtherFile::Values{page.id,
-                              fileName,
-                              fullPath(project, fileName),
-                              page.remark,
-                              {},
-                              choice.output,
-                              page.hasNoHeaderFooter,
-                              choice.noHeaderFooter && page.hasNoHeaderFooter}));
+        if (pageExists(table, kind, shape, page))
+            pages.push_back(outputPage(project, page, pageFileName(project, safeName, page.kind),
+                                       choices.value(page.id)));
     }
     table.outputPages()->setItems(std::move(pages));
+}
+
+// Each chart whose Show is on, of an object that has pages, gets the manifest's chart pages,
+// named as the generator names them: the object's safe name and the chart's, made unique.
+void updateCharts(Project &project, Table &table, const QString &safeName,
+                  const PageManifest &manifest, QSet<QString> &usedNames)
+{
+    const bool hasPages = !manifestKind(table, *project.database()).isEmpty();
+    for (const auto &chart : table.charts()->ordered()) {
+        std::vector<std::shared_ptr<OtherFile>> pages;
+        if (hasPages && chart->Show()) {
+            const QHash<QString, Choice> choices = parseSelection(chart->OutputSelection());
+            const QString chartName =
+                uniqueName(safeName + safeIdentifier(chart->Name()), usedNames);
+            for (const auto &page : manifest.objectPages) {
+                if (page.kinds.contains(chartKind))
+                    pages.push_back(outputPage(project, page,
+                                               pageFileName(project, chartName, page.kind),
+                                               choices.value(page.id)));
+            }
+        }
+        chart->outputPages()->setItems(std::move(pages));
+    }
+}
+
+// Names the objects' pages, then their charts' pages, as the generator names them: every object
+// of the group takes its name before the first chart does. Gives the number of pages.
+int updateGroup(Project &project, const std::vector<std::shared_ptr<Table>> &tables,
+                const PageManifest &manifest, QSet<QString> &usedNames)
+{
+    int count = 0;
+    std::vector<QString> safeNames;
+    for (const auto &table : tables) {
+        safeNames.push_back(uniqueSafeName(*table, usedNames));
+        updateTable(project, *table, safeNames.back(), manifest);
+        count += table->outputPages()->Count();
+    }
+    for (size_t i = 0; i < tables.size(); ++i) {
+        updateCharts(project, *tables[i], safeNames[i], manifest, usedNames);
+        for (const auto &chart : tables[i]->charts()->ordered())
+            count += chart->outputPages()->Count();
+    }
+    return count;
 }
 
 } // namespace
@@ -299,14 +371,12 @@ int update(Project &project, const PageManifest &manifest)
         const auto tables = database->tables();
         for (int i = 1; i <= tables->Count(); ++i)
             ordered.push_back(std::static_pointer_cast<Table>(tables->Item(i)));
-        std::stable_partition(
+        const auto firstOther = std::stable_partition(
             ordered.begin(), ordered.end(),
             [](const std::shared_ptr<Table> &table) { return isGenerated(*table); });
         QSet<QString> usedNames;
-        for (const auto &table : ordered) {
-            updateTable(project, *table, uniqueSafeName(*table, usedNames), manifest);
-            count += table->outputPages()->Count();
-        }
+        count += updateGroup(project, {ordered.begin(), firstOther}, manifest, usedNames);
+        count += updateGroup(project, {firstOther, ordered.end()}, manifest, usedNames);
     }
     const QHash<QString, Choice> choices = parseSelection(project.OtherFilesSelection());
     std::vector<std::shared_ptr<OtherFile>> files;

@@ -17,6 +17,14 @@ bool isRunTimeSetting(const QString &name)
     return isName(name, "GenAll");
 }
 
+// The chart's table name is resolved to the object's exact name, so that keys written with the
+// object's own spelling are found whatever spelling the caller used.
+QString exactTableName(const Model::Database *database, const QString &table)
+{
+    const auto found = database ? database->tables()->table(table) : nullptr;
+    return found ? found->TblName() : table;
+}
+
 } // namespace
 
 Project::Project()
@@ -114,14 +122,25 @@ void Project::replaceDatabase(std::shared_ptr<Model::Database> database)
                 project->followRename(oldName, newName);
         });
     m_database->tables()->setDeleteHook([weak = weak_from_this()](const QString &name) {
-        if (const auto project = weak.lock()) {
-            project->relationships()->removeNaming(name);
-            project->m_menus->objectDeleted(name);
-            project->m_customCode.removeTable(name);
-            project->m_language->removeTable(name);
-            project->m_extensions->removeTable(name);
-        }
+        if (const auto project = weak.lock())
+            project->forgetObject(name);
     });
+    ChartHooks hooks;
+    hooks.renamed = [weak = weak_from_this()](const QString &table, const QString &oldName,
+                                              const QString &newName) {
+        if (const auto project = weak.lock())
+            project->followChartRename(table, oldName, newName);
+    };
+    hooks.deleted = [weak = weak_from_this()](const QString &table, const QString &chart) {
+        if (const auto project = weak.lock())
+            project->forgetChart(table, chart);
+    };
+    hooks.copied = [weak = weak_from_this()](const QString &table, const QString &source,
+                                             const QString &copy) {
+        if (const auto project = weak.lock())
+            project->copyChartData(table, source, copy);
+    };
+    m_database->tables()->setChartHooks(std::move(hooks));
     m_tracker->modified = true;
 }
 
@@ -168,8 +187,63 @@ KTVMenuItemPtr Project::MenuItem(int i) const
     return {};
 }
 
+void Project::forgetObject(const QString &name)
+{
+    m_relationships->removeNaming(name);
+    m_menus->objectDeleted(name);
+    m_customCode.removeTable(name);
+    m_language->removeTable(name);
+    m_extensions->removeTable(name);
+    updateDashboards(name, {}, {});
+}
+
+void Project::updateDashboards(const QString &object, const QString &chart, const QString &newName)
+{
+    if (!m_database)
+        return;
+    for (const auto &table : m_database->tables()->items()) {
+        if (newName.isEmpty())
+            table->removeFromDashboard(object, chart);
+        else
+            table->renameInDashboard(object, chart, newName);
+    }
+}
+
+void Project::followChartRename(const QString &table, const QString &oldName,
+                                const QString &newName)
+{
+    const QString object = exactTableName(m_database.get(), table);
+    m_customCode.renameChart(object, oldName, newName);
+    m_language->renameChart(object, oldName, newName);
+    if (m_extensions->renameChart(object, oldName, newName))
+        m_tracker->modified = true;
+    m_menus->chartRenamed(object, oldName, newName);
+    updateDashboards(object, oldName, newName);
+}
+
+void Project::forgetChart(const QString &table, const QString &chart)
+{
+    const QString object = exactTableName(m_database.get(), table);
+    m_customCode.removeChart(object, chart);
+    m_language->removeChart(object, chart);
+    if (m_extensions->removeChart(object, chart))
+        m_tracker->modified = true;
+    m_menus->chartDeleted(object, chart);
+    updateDashboards(object, chart, {});
+}
+
+void Project::copyChartData(const QString &table, const QString &source, const QString &copy)
+{
+    const QString object = exactTableName(m_database.get(), table);
+    m_customCode.copyChart(object, source, copy);
+    m_language->copyChart(object, source, copy);
+    if (m_extensions->copyChart(object, source, copy))
+        m_tracker->modified = true;
+}
+
 void Project::followRename(const QString &oldName, const QString &newName)
 {
+    updateDashboards(oldName, {}, newName);
     m_relationships->followRename(oldName, newName);
     m_menus->objectRenamed(oldName, newName);
     if (SecurityTable() == oldName)

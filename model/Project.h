@@ -164,6 +164,14 @@ public:
 
 private:
     void followRename(const QString &oldName, const QString &newName);
+    void forgetObject(const QString &name);
+    // What the project keys by a chart follows the chart (ChartHooks).
+    void followChartRename(const QString &table, const QString &oldName, const QString &newName);
+    void forgetChart(const QString &table, const QString &chart);
+    void copyChartData(const QString &table, const QString &source, const QString &copy);
+    // Every dashboard item of the database that shows the object (with a chart name: that chart)
+    // is renamed to newName, or removed when newName is empty.
+    void updateDashboards(const QString &object, const QString &chart, const QString &newName);
 
     std::shared_ptr<ChangeTracker> m_tracker;
     QString m_lastError;

@@ -333,6 +333,34 @@ void writeField(Writer &xml, const Table &table, const Field &field, int implici
                 field.Position() == implicitPosition ? int(FieldProperty::Position) : -1);
 }
 
+// Charts go in chart order, each with every property that differs from its default.
+void writeCharts(Writer &xml, const Table &table)
+{
+    for (const auto &chart : table.charts()->ordered()) {
+        xml.setOwner([&] {
+            return QStringLiteral("the chart %1 of %2")
+                .arg(shown(chart->Name()), objectOwner(table));
+        });
+        xml.emptyElement(QStringLiteral("Chart"));
+        xml.attribute(QStringLiteral("Name"), chart->Name());
+        writeValues(xml, chart->values());
+    }
+}
+
+void writeDashboardItems(Writer &xml, const Table &table)
+{
+    for (const auto &item : table.dashboardItems()) {
+        xml.setOwner([&] { return QStringLiteral("a dashboard item of ") + objectOwner(table); });
+        xml.emptyElement(QStringLiteral("DashboardItem"));
+        xml.attribute(QStringLiteral("Key"), item->Key());
+        writeText(xml, QStringLiteral("Kind"), item->Kind());
+        writeText(xml, QStringLiteral("Object"), item->ObjectName());
+        writeText(xml, QStringLiteral("Chart"), item->ChartName());
+        writeNumber(xml, QStringLiteral("Width"), item->Width());
+        writeNumber(xml, QStringLiteral("Height"), item->Height());
+    }
+}
+
 void writeTable(Writer &xml, const Table &table, int implicitOrder)
 {
     xml.setOwner([&] { return objectOwner(table); });
@@ -354,6 +382,8 @@ void writeTable(Writer &xml, const Table &table, int implicitOrder)
         writeField(xml, table, *field, ++position);
     }
     writeForeignKeys(xml, table);
+    writeCharts(xml, table);
+    writeDashboardItems(xml, table);
     xml.endElement();
 }
 
@@ -574,6 +604,8 @@ private:
                     const std::function<void(int, const QVariant &)> &set);
     void readTable(Database &database);
     void readField(Table &table);
+    void readChart(Table &table);
+    void readDashboardItem(Table &table);
     void readForeignKey(ForeignKeys &keys);
     bool nextChild(QStringView parent);
     void unknownElement(QStringView parent);
@@ -977,6 +1009,10 @@ void Reader::readTable(Database &database)
             readForeignKey(keys);
         else if (m_xml.name() == QLatin1String("Field"))
             readField(*table);
+        else if (m_xml.name() == QLatin1String("Chart"))
+            readChart(*table);
+        else if (m_xml.name() == QLatin1String("DashboardItem"))
+            readDashboardItem(*table);
         else
             unknownElement(element);
     }
@@ -1020,6 +1056,43 @@ void Reader::readField(Table &table)
         [&field](int index, const QVariant &value) { field->loadValue(index, value); });
     table.fields()->append(field);
     readToEnd(QStringLiteral("Field"));
+}
+
+// Reads the element to its end.
+void Reader::readChart(Table &table)
+{
+    const Attributes values = attributes();
+    const QString name = text(values, QStringLiteral("Name"));
+    if (name.isEmpty())
+        return fail(
+            QStringLiteral("a chart of the object %1 has no name").arg(shown(table.TblName())));
+    if (table.charts()->exact(name))
+        return fail(QStringLiteral("the object %1 has two charts named %2")
+                        .arg(shown(table.TblName()), shown(name)));
+    auto chart = std::make_shared<Chart>(name, table.fields()->tracker());
+    readValues(
+        values, Schemas::chart(),
+        [&] {
+            return QStringLiteral("the chart %1 of %2").arg(shown(name), shown(table.TblName()));
+        },
+        [&chart](int index, const QVariant &value) { chart->loadValue(index, value); });
+    table.charts()->append(chart);
+    readToEnd(QStringLiteral("Chart"));
+}
+
+// Reads the element to its end.
+void Reader::readDashboardItem(Table &table)
+{
+    const Attributes values = attributes();
+    DashboardItem::Values item;
+    item.key = text(values, QStringLiteral("Key"));
+    item.kind = text(values, QStringLiteral("Kind"));
+    item.objectName = text(values, QStringLiteral("Object"));
+    item.chartName = text(values, QStringLiteral("Chart"));
+    item.width = numberAttribute(values, QStringLiteral("Width"));
+    item.height = numberAttribute(values, QStringLiteral("Height"));
+    table.loadDashboardItem(std::move(item));
+    readToEnd(QStringLiteral("DashboardItem"));
 }
 
 // Reads the element to its end.

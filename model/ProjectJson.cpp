@@ -62,6 +62,13 @@ QJsonObject tableObject(const Table &table)
     for (const auto &field : table.fields()->items())
         fields.append(fieldObject(*field));
     object.insert(QStringLiteral("Fields"), fields);
+    QJsonArray charts;
+    for (const auto &chart : table.charts()->ordered()) {
+        QJsonObject entry = properties(chart->values());
+        entry.insert(QStringLiteral("Name"), chart->Name());
+        charts.append(entry);
+    }
+    object.insert(QStringLiteral("Charts"), charts);
     return object;
 }
 

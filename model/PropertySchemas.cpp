@@ -137,6 +137,16 @@ PropertyTable buildField()
     return table;
 }
 
+PropertyTable buildChart()
+{
+    PropertyTable table;
+    KTV_CHART_PROPERTIES(MODEL_PROPERTY_ADD)
+    // The phrase tags of the caption editor reach the captions they edit.
+    table.addAlias(QStringLiteral("ChartCaption"), QStringLiteral("Caption"));
+    table.addAlias(QStringLiteral("ChartXAxisName"), QStringLiteral("XCaption"));
+    return table;
+}
+
 } // namespace
 
 const PropertyTable &project()
@@ -160,6 +170,12 @@ const PropertyTable &table()
 const PropertyTable &field()
 {
     static const PropertyTable table = buildField();
+    return table;
+}
+
+const PropertyTable &chart()
+{
+    static const PropertyTable table = buildChart();
     return table;
 }
 

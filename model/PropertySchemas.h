@@ -3,7 +3,7 @@
 #include "app/KTV.h"
 #include "model/PropertyTable.h"
 
-// The property tables of the project, the main database, objects and fields, built from the
+// The property tables of the project, the main database, objects, fields and charts, built from the
 // lists in app/KTV.h. The enums give each property its index in its table.
 
 #define MODEL_PROPERTY_ENUM_ENTRY(Type, Name) Name,
@@ -25,12 +25,16 @@ enum : int {
 namespace FieldProperty {
 enum : int { KTV_FIELD_PROPERTIES(MODEL_PROPERTY_ENUM_ENTRY) Count };
 }
+namespace ChartProperty {
+enum : int { KTV_CHART_PROPERTIES(MODEL_PROPERTY_ENUM_ENTRY) Count };
+}
 
 namespace Schemas {
 const PropertyTable &project();
 const PropertyTable &database();
 const PropertyTable &table();
 const PropertyTable &field();
+const PropertyTable &chart();
 } // namespace Schemas
 
 } // namespace Model

@@ -44,6 +44,14 @@ std::shared_ptr<Table> copyObject(const Table &source,
     copy->copySettingsFrom(source);
     for (const auto &field : source.fields()->items())
         copy->fields()->append(copyField(*field, tracker));
+    for (const auto &chart : source.charts()->ordered()) {
+        auto target = std::make_shared<Chart>(chart->Name(), tracker);
+        target->copySettingsFrom(*chart);
+        target->SetOrder(chart->Order());
+        copy->charts()->append(target);
+    }
+    for (const auto &item : source.dashboardItems())
+        copy->loadDashboardItem(item->values());
     return copy;
 }
 

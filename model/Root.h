@@ -72,6 +72,10 @@ public:
                            const QString &sql) override;
     bool RemoveCustomField(const QString &object, const QString &field) override;
     bool AddReport(const QString &name, const QString &sourceObject) override;
+    // Charts (model/RootCharts.cpp).
+    bool AddChart(const QString &chartName, const QString &objectName) override;
+    bool CopyChart(const QString &sourceChart, const QString &newName,
+                   const QString &objectName) override;
     QString SyncCheckText() const override;
     bool RemoveRelationship(const QString &master, const QString &detail) override
     {

@@ -15,6 +15,7 @@ Table::Table(const QString &name, const QString &type, std::shared_ptr<ChangeTra
     , m_name(name)
     , m_type(type.toUpper())
     , m_fields(std::make_shared<Model::Fields>(m_tracker))
+    , m_charts(std::make_shared<Model::Charts>(m_tracker))
     , m_values(Schemas::table())
 {}
 
@@ -48,6 +49,61 @@ void Table::SetProperty(const QString &key, const QVariant &value)
     if (index < 0)
         throw KTVError(QStringLiteral("The object has no option named %1.").arg(key));
     setValue(index, value);
+}
+
+KTVDashboardItemPtr Table::DashboardItem(int i) const
+{
+    if (i < 1 || i > DashboardItemCount())
+        return {};
+    return m_dashboardItems[size_t(i - 1)];
+}
+
+void Table::AddDashboardItem(const QString &key, const QString &kind, const QString &objectName,
+                             const QString &chartName, int width, int height)
+{
+    loadDashboardItem({key, kind, objectName, chartName, width, height});
+    m_tracker->modified = true;
+}
+
+void Table::RemoveDashboardItem(int i)
+{
+    if (i < 1 || i > DashboardItemCount())
+        return;
+    m_dashboardItems.erase(m_dashboardItems.begin() + (i - 1));
+    m_tracker->modified = true;
+}
+
+void Table::loadDashboardItem(Model::DashboardItem::Values values)
+{
+    m_dashboardItems.push_back(std::make_shared<Model::DashboardItem>(std::move(values)));
+}
+
+bool Table::renameInDashboard(const QString &object, const QString &chart, const QString &newName)
+{
+    bool changed = false;
+    for (const auto &item : m_dashboardItems) {
+        if (item->ObjectName() != object)
+            continue;
+        if (chart.isEmpty()) {
+            item->setObjectName(newName);
+            changed = true;
+        } else if (item->ChartName() == chart) {
+            item->setChartName(newName);
+            changed = true;
+        }
+    }
+    if (changed)
+        m_tracker->modified = true;
+    return changed;
+}
+
+void Table::removeFromDashboard(const QString &object, const QString &chart)
+{
+    const auto shows = [&](const auto &item) {
+        return item->ObjectName() == object && (chart.isEmpty() || item->ChartName() == chart);
+    };
+    if (std::erase_if(m_dashboardItems, shows) > 0)
+        m_tracker->modified = true;
 }
 
 void Table::setValue(int index, const QVariant &value)

@@ -10,6 +10,38 @@
 
 namespace Model {
 
+// One item of a dashboard report. The setters serve renames of the object or chart it shows.
+class DashboardItem : public KTVDashboardItem
+{
+public:
+    struct Values
+    {
+        QString key;
+        QString kind;
+        QString objectName;
+        QString chartName;
+        int width = 0;
+        int height = 0;
+        bool operator==(const Values &) const = default;
+    };
+
+    explicit DashboardItem(Values values) : m_values(std::move(values)) {}
+
+    QString ObjectName() const override { return m_values.objectName; }
+    QString ChartName() const override { return m_values.chartName; }
+    int Width() const override { return m_values.width; }
+    int Height() const override { return m_values.height; }
+    QString Key() const override { return m_values.key; }
+    QString Kind() const override { return m_values.kind; }
+
+    const Values &values() const { return m_values; }
+    void setObjectName(const QString &name) { m_values.objectName = name; }
+    void setChartName(const QString &name) { m_values.chartName = name; }
+
+private:
+    Values m_values;
+};
+
 // One object of the main database: its identity, its fields and its options in the object
 // property table.
 class Table : public KTVTable
@@ -34,6 +66,23 @@ public:
 
     QVariant Property(const QString &key) const override;
     void SetProperty(const QString &key, const QVariant &value) override;
+
+    int DashboardItemCount() const override { return int(m_dashboardItems.size()); }
+    KTVDashboardItemPtr DashboardItem(int i) const override;
+    void AddDashboardItem(const QString &key, const QString &kind, const QString &objectName,
+                          const QString &chartName, int width, int height) override;
+    void RemoveDashboardItem(int i) override;
+    const std::vector<std::shared_ptr<Model::DashboardItem>> &dashboardItems() const
+    {
+        return m_dashboardItems;
+    }
+    // Appends an item read from a file; records no change.
+    void loadDashboardItem(Model::DashboardItem::Values values);
+    // The items that show that object (and, with a chart name, that chart of it) follow a
+    // rename; an empty chart name renames the object. True when an item changed.
+    bool renameInDashboard(const QString &object, const QString &chart, const QString &newName);
+    // Removes the items that show that object (with a chart name: only that chart's items).
+    void removeFromDashboard(const QString &object, const QString &chart);
 
 #define MODEL_TABLE_PROPERTY(Type, Name)                                                           \
     Type Name() const override                                                                     \
@@ -97,7 +146,8 @@ private:
     bool m_loaded = true;
     bool m_generateExpanded = false;
     std::shared_ptr<Model::Fields> m_fields;
-    std::shared_ptr<Model::Charts> m_charts = std::make_shared<Model::Charts>();
+    std::shared_ptr<Model::Charts> m_charts;
+    std::vector<std::shared_ptr<Model::DashboardItem>> m_dashboardItems;
     std::shared_ptr<Model::OtherFiles> m_outputPages = std::make_shared<Model::OtherFiles>();
     ForeignKeys m_foreignKeys;
     PropertyValues m_values;

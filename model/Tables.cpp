@@ -87,6 +87,7 @@ void Tables::append(std::shared_ptr<Table> table)
     if (table->TblOrder() == 0)
         table->SetTblOrder(m_highestOrder + 1);
     m_highestOrder = std::max(m_highestOrder, table->TblOrder());
+    table->charts()->setHooks(m_chartHooks);
     if (!m_byName.contains(table->TblName()))
         m_byName.insert(table->TblName(), table);
     m_items.push_back(std::move(table));

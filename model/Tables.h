@@ -40,6 +40,8 @@ public:
     {
         m_deleteHook = std::move(hook);
     }
+    // What the project does when a chart of any of these objects is renamed, removed or copied.
+    void setChartHooks(ChartHooks hooks) { *m_chartHooks = std::move(hooks); }
 
 private:
     const std::vector<std::shared_ptr<Table>> &ordered() const;
@@ -51,6 +53,7 @@ private:
     QString m_current;
     RenameHook m_renameHook;
     std::function<void(const QString &name)> m_deleteHook;
+    std::shared_ptr<ChartHooks> m_chartHooks = std::make_shared<ChartHooks>();
     quint64 m_itemsVersion = 0;
     int m_highestOrder = 0;
     mutable std::vector<std::shared_ptr<Table>> m_ordered;

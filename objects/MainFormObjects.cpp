@@ -763,4 +763,8 @@ void TMainFormObjects::LoadTableSettings()
     mainForm().LoadRelationships();
 }
 
-void TMainFormObjects::LoadCharts() {}
+void TMainFormObjects::LoadCharts()
+{
+    // The Charts tab is its own share (reports/MainFormCharts.cpp).
+    mainForm().LoadChartList(GetCurrentTable());
+}

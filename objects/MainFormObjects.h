@@ -104,6 +104,13 @@ public:
     void connectReportCommands();
     // Shows the report wizard; tests answer it instead (true: OK).
     std::function<bool(class TfrmRptWiz &)> runReportWizard;
+    void dxBarBtnAddReportCClick();
+    void dxBarBtnAddReportDClick();
+    void EditCrosstabReport();
+    void EditDashboardReport();
+    // Show the crosstab and dashboard dialogs; tests answer them instead (true: OK).
+    std::function<bool(class TfrmCrosstab &)> runCrosstabDialog;
+    std::function<bool(class TfrmDashboard &)> runDashboardDialog;
 
     void PageControl1Change();
     void Timer2Timer();
@@ -137,6 +144,26 @@ protected:
     bool runWizard(class TfrmRptWiz &wizard);
     // Renames the report in the model, the kind list, its tree node and its grid row.
     void renameReport(const QString &oldName, const QString &newName, QTreeWidgetItem *node);
+    // What the report dialogs read of the main window.
+    struct TReportWizardServices reportDialogServices();
+    std::unique_ptr<class TfrmCrosstab> makeCrosstabDialog();
+    std::unique_ptr<class TfrmDashboard> makeDashboardDialog();
+    // The add flow after the dialog's OK: the model's new report of `kind`, generated (and
+    // shown as a report with `showReport`), written by `write`, then given its node and row.
+    void addReport(const QString &name, const QString &source, const QString &kind, bool showReport,
+                   const std::function<void(KTVTable &)> &write);
+    // The edit flow of the current report: `run` fills and shows the dialog (false: cancelled)
+    // under the bookmark, `newName` gives the dialog's name, `write` the kind's settings; then
+    // the report's node and row are refreshed.
+    struct TReportEdit
+    {
+        std::function<bool(const KTVTablePtr &)> run;
+        std::function<QString()> newName;
+        std::function<void(KTVTable &)> write;
+        bool checkCharts = true;
+        bool loadTableSettings = false;
+    };
+    void editReport(const TReportEdit &edit);
     mutable std::shared_ptr<class TObjectTreeState> m_objectTree;
 
     TMainFormObjects() = default;

@@ -1,18 +1,26 @@
-// The report commands: "&Add Summary Report" through the report wizard, and "Edit Re&port",
-// which hands the current report to the editor of its kind. The wizard's result reaches the
-// model through the summary report settings (reports/SummaryReportSettings.h).
+// The report commands: "&Add Summary Report" through the report wizard, "Add &Crosstab Report"
+// and "Add Das&hboard Report" through their dialogs, and "Edit Re&port", which hands the
+// current report to the editor of its kind. The dialogs' results reach the model through the
+// report settings (reports/SummaryReportSettings.h, CrosstabReportSettings.h,
+// DashboardSettings.h).
+#include "app/Icons.h"
 #include "app/MainForm.h"
 
 #include "objects/ObjectTreeNodes.h"
 #include "objects/ObjectTreeRoles.h"
 #include "objects/ObjectTreeState.h"
 #include "objects/TreeCommands.h"
+#include "reports/CrosstabReportSettings.h"
+#include "reports/DashboardSettings.h"
 #include "reports/ReportKinds.h"
 #include "reports/SummaryReportSettings.h"
+#include "reports/frmCrosstab.h"
+#include "reports/frmDashboard.h"
 #include "reports/frmRptWiz.h"
 #include "tables/TableGridModel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QScopeGuard>
 #include <QTreeWidget>
@@ -71,6 +79,8 @@ void TMainFormObjects::connectReportCommands()
     using Handler = void (TMainForm::*)();
     const std::pair<const char *, Handler> commands[] = {
         {"dxBarBtnAddSummaryReport", &TMainForm::dxBarBtnAddReportClick},
+        {"dxBarBtnAddCrosstabReport", &TMainForm::dxBarBtnAddReportCClick},
+        {"dxBarBtnAddDashboardReport", &TMainForm::dxBarBtnAddReportDClick},
         {"dxBarBtnEditReport", &TMainForm::dxBarBtnEditReportClick},
     };
     for (const auto &[name, handler] : commands) {
@@ -83,16 +93,37 @@ void TMainFormObjects::connectReportCommands()
     }
 }
 
-std::unique_ptr<TfrmRptWiz> TMainFormObjects::makeReportWizard()
+TReportWizardServices TMainFormObjects::reportDialogServices()
 {
     TReportWizardServices services;
     services.database = [this] { return objectTree()->current.database(); };
     services.setBookmark = [this] { SetBookmark(); };
     services.gotoBookmark = [this] { GotoBookmark(); };
     services.openHelpFile = [this](const QString &page) { mainForm().OpenHelpFile(page); };
-    auto wizard = std::make_unique<TfrmRptWiz>(std::move(services), &mainForm());
+    return services;
+}
+
+std::unique_ptr<TfrmRptWiz> TMainFormObjects::makeReportWizard()
+{
+    auto wizard = std::make_unique<TfrmRptWiz>(reportDialogServices(), &mainForm());
     wizard->SetTableList(ObjectKindList());
     return wizard;
+}
+
+std::unique_ptr<TfrmCrosstab> TMainFormObjects::makeCrosstabDialog()
+{
+    auto dialog = std::make_unique<TfrmCrosstab>(reportDialogServices(), &mainForm());
+    dialog->SetTableList(ObjectKindList());
+    return dialog;
+}
+
+std::unique_ptr<TfrmDashboard> TMainFormObjects::makeDashboardDialog()
+{
+    TDashboardServices services{reportDialogServices(), {}};
+    services.image = [](int index) { return Icons::image(index); };
+    auto dialog = std::make_unique<TfrmDashboard>(std::move(services), &mainForm());
+    dialog->SetTableList(ObjectKindList());
+    return dialog;
 }
 
 bool TMainFormObjects::runWizard(TfrmRptWiz &wizard)
@@ -104,18 +135,59 @@ bool TMainFormObjects::runWizard(TfrmRptWiz &wizard)
 
 void TMainFormObjects::dxBarBtnAddReportClick()
 {
-    const KTVDatabasePtr db = objectTree()->current.database();
-    if (!db)
+    if (!objectTree()->current.database())
         return;
     const std::unique_ptr<TfrmRptWiz> wizard = makeReportWizard();
     wizard->SetReportName(GetNewName(QStringLiteral("Report")));
     if (!runWizard(*wizard))
         return;
     const Reports::WizardState state = takeFromWizard(*wizard);
-    const QString name = state.reportName;
+    addReport(state.reportName, state.tableName, QStringLiteral("summary"), true,
+              [&state](KTVTable &report) {
+                  Reports::writeSummaryReport(report, state, Reports::TSummaryWrite::Add);
+              });
+}
+
+void TMainFormObjects::dxBarBtnAddReportCClick()
+{
+    if (!objectTree()->current.database())
+        return;
+    const std::unique_ptr<TfrmCrosstab> dialog = makeCrosstabDialog();
+    dialog->SetReportName(GetNewName(QStringLiteral("Crosstab")));
+    if (!(runCrosstabDialog ? runCrosstabDialog(*dialog) : dialog->Execute()))
+        return;
+    const Reports::CrosstabInput input = dialog->input();
+    addReport(input.reportName, input.tableName, QStringLiteral("crosstab"), true,
+              [&input](KTVTable &report) {
+                  Reports::writeCrosstabReport(report, input, Reports::TReportWrite::Add);
+              });
+}
+
+void TMainFormObjects::dxBarBtnAddReportDClick()
+{
+    if (!objectTree()->current.database())
+        return;
+    const std::unique_ptr<TfrmDashboard> dialog = makeDashboardDialog();
+    dialog->ReportName = GetNewName(QStringLiteral("Dashboard"));
+    dialog->IsAdd = true;
+    dialog->cbType()->setCurrentText(QStringLiteral("Vertical"));
+    if (!(runDashboardDialog ? runDashboardDialog(*dialog) : dialog->Execute()))
+        return;
+    const QString type = dialog->typeText();
+    const QList<Reports::DashboardRow> rows = dialog->rows();
+    addReport(dialog->ReportName, QString(), QStringLiteral("dashboard"), false,
+              [&](KTVTable &report) {
+                  Reports::writeDashboard(report, type, rows, Reports::TReportWrite::Add);
+              });
+}
+
+void TMainFormObjects::addReport(const QString &name, const QString &source, const QString &kind,
+                                 bool showReport, const std::function<void(KTVTable &)> &write)
+{
+    const KTVDatabasePtr db = objectTree()->current.database();
     bool added = false;
     try {
-        added = mainForm().ROOT()->AddReport(name, state.tableName);
+        added = mainForm().ROOT()->AddReport(name, source);
     } catch (const KTVError &error) {
         mainForm().showError(notCreatedText(name, error.message()));
         return;
@@ -127,11 +199,12 @@ void TMainFormObjects::dxBarBtnAddReportClick()
     }
     // Whatever ends the writes, the report the model now holds gets its node and row.
     try {
-        report->SetReportKind(QStringLiteral("summary"));
+        report->SetReportKind(kind);
         // A report the user adds is meant to be in the application.
         report->SetTblGen(true);
-        report->SetShowReport(true);
-        Reports::writeSummaryReport(*report, state, Reports::TSummaryWrite::Add);
+        if (showReport)
+            report->SetShowReport(true);
+        write(*report);
     } catch (...) {
         selectNewObject(name, kReports);
         throw;
@@ -148,16 +221,96 @@ void TMainFormObjects::dxBarBtnEditReportClick()
     const KTVTablePtr table = GetCurrentTable();
     if (!table)
         return;
-    // Crosstab and dashboard reports have no editor yet; their commands stay disabled.
     if (Reports::IsSummaryReport(*table))
         EditSummaryReport();
+    else if (Reports::IsCrosstabReport(*table))
+        EditCrosstabReport();
+    else if (Reports::IsDashboardReport(*table))
+        EditDashboardReport();
 }
 
 void TMainFormObjects::EditSummaryReport()
 {
+    const KTVTablePtr current = GetCurrentTable();
+    if (!current || !Reports::IsSummaryReport(*current))
+        return;
+    const std::unique_ptr<TfrmRptWiz> wizard = makeReportWizard();
+    Reports::WizardState state;
+    TReportEdit edit;
+    edit.run = [&](const KTVTablePtr &report) {
+        putIntoWizard(*wizard, Reports::readSummaryReport(*report));
+        wizard->SetTableBoxEnabled(false);
+        if (!runWizard(*wizard))
+            return false;
+        state = takeFromWizard(*wizard);
+        return true;
+    };
+    edit.newName = [&] { return state.reportName; };
+    edit.write = [&](KTVTable &report) {
+        Reports::writeSummaryReport(report, state, Reports::TSummaryWrite::Edit);
+    };
+    editReport(edit);
+}
+
+void TMainFormObjects::EditCrosstabReport()
+{
+    const KTVTablePtr current = GetCurrentTable();
+    if (!current || !Reports::IsCrosstabReport(*current))
+        return;
+    const std::unique_ptr<TfrmCrosstab> dialog = makeCrosstabDialog();
+    Reports::CrosstabInput input;
+    TReportEdit edit;
+    edit.run = [&](const KTVTablePtr &report) {
+        dialog->SetReportName(report->TblName());
+        dialog->SetTableName(report->SourceObject());
+        dialog->SetTableBoxEnabled(false);
+        dialog->setInput(Reports::readCrosstabReport(*report, dialog->input().available));
+        if (!(runCrosstabDialog ? runCrosstabDialog(*dialog) : dialog->Execute()))
+            return false;
+        input = dialog->input();
+        return true;
+    };
+    edit.newName = [&] { return input.reportName; };
+    edit.write = [&](KTVTable &report) {
+        Reports::writeCrosstabReport(report, input, Reports::TReportWrite::Edit);
+    };
+    edit.loadTableSettings = true;
+    editReport(edit);
+}
+
+void TMainFormObjects::EditDashboardReport()
+{
+    const KTVTablePtr current = GetCurrentTable();
+    if (!current || !Reports::IsDashboardReport(*current))
+        return;
+    const std::unique_ptr<TfrmDashboard> dialog = makeDashboardDialog();
+    QString name;
+    QString type;
+    QList<Reports::DashboardRow> rows;
+    TReportEdit edit;
+    edit.run = [&](const KTVTablePtr &report) {
+        dialog->ReportName = report->TblName();
+        dialog->cbType()->setCurrentText(Reports::dashboardTypeText(report->DashboardType()));
+        if (!(runDashboardDialog ? runDashboardDialog(*dialog) : dialog->Execute()))
+            return false;
+        name = dialog->ReportName;
+        type = dialog->typeText();
+        rows = dialog->rows();
+        return true;
+    };
+    edit.newName = [&] { return name; };
+    edit.write = [&](KTVTable &report) {
+        Reports::writeDashboard(report, type, rows, Reports::TReportWrite::Edit);
+    };
+    edit.checkCharts = false;
+    editReport(edit);
+}
+
+void TMainFormObjects::editReport(const TReportEdit &edit)
+{
     const KTVTablePtr report = GetCurrentTable();
     const KTVDatabasePtr db = objectTree()->current.database();
-    if (!report || !db || !Reports::IsSummaryReport(*report))
+    if (!report || !db)
         return;
     const QString oldName = report->TblName();
     // The bookmark holds the old name: after a rename the renamed report is made current
@@ -168,25 +321,24 @@ void TMainFormObjects::EditSummaryReport()
             db->Tables()->SetCurrent(renamedTo);
     });
     TBookmarkScope bookmark(objectTree()->current);
-    const std::unique_ptr<TfrmRptWiz> wizard = makeReportWizard();
-    putIntoWizard(*wizard, Reports::readSummaryReport(*report));
-    wizard->SetTableBoxEnabled(false);
-    if (!runWizard(*wizard))
+    if (!edit.run(report))
         return;
-    const Reports::WizardState state = takeFromWizard(*wizard);
     QTreeWidgetItem *node = childByName(categoryNode(treeRoot(), kReports), RoleObject, oldName);
     QString name = oldName;
-    if (state.reportName != oldName) {
-        renameReport(oldName, state.reportName, node);
-        name = renamedTo = state.reportName;
+    const QString newName = edit.newName();
+    if (newName != oldName) {
+        renameReport(oldName, newName, node);
+        name = renamedTo = newName;
     }
-    const KTVTablePtr edited = db->TableByName(name);
-    Reports::writeSummaryReport(*edited, state, Reports::TSummaryWrite::Edit);
+    edit.write(*db->TableByName(name));
     RefreshReportNode(name);
     RefreshObjectNode(db->TableByName(name), node);
-    CheckCharts(name);
+    if (edit.checkCharts)
+        CheckCharts(name);
     if (node)
         TreeView1Change(node);
+    if (edit.loadTableSettings)
+        LoadTableSettings();
 }
 
 void TMainFormObjects::renameReport(const QString &oldName, const QString &newName,
@@ -212,6 +364,5 @@ void TMainFormObjects::renameReport(const QString &oldName, const QString &newNa
 
 void TMainFormObjects::CheckCharts(const QString &tableName)
 {
-    // Charts whose fields no longer fit the report are cleared by the charts page's check.
-    Q_UNUSED(tableName);
+    mainForm().CheckReportCharts(tableName);
 }

@@ -199,8 +199,10 @@ void TMainFormObjects::selectNewObject(const QString &name, const QString &categ
     mainForm().SyncTableGridWithTree();
     mainForm().SaveTableGridOrder();
     QTreeWidgetItem *categoryItem = categoryNode(treeRoot(), category);
-    if (categoryItem)
-        FindTreeNodeByText(TreeView1(), categoryItem, name, true);
+    // Selecting the node loads the fields grid, whose first focused row takes the tree's current
+    // item along to the first field: the new object's node is made current again.
+    if (categoryItem && FindTreeNodeByText(TreeView1(), categoryItem, name, true))
+        restoreTreeSelection();
     if (TTableGridModel *grid = mainForm().TableGridModel()) {
         for (int i = 0; i < grid->categoryCount(); ++i) {
             if (grid->text(grid->categoryIndex(i), 0) == category && mainForm().tlTables)

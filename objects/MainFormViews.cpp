@@ -8,10 +8,10 @@
 #include "app/qvMessageBoxDlg.h"
 #include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"
-#include "database/DatabaseFile.h"
 #include "database/ViewDefinitions.h"
 #include "database/dmUniDac.h"
 #include "objects/ObjectKindList.h"
+#include "objects/ProjectOpenArgs.h"
 #include "objects/ObjectKinds.h"
 #include "objects/frmProperties.h"
 #include "platform/CodeEditor.h"
@@ -24,27 +24,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-Database::TOpenArgs viewOpenArgs(const KTVDatabase &database, TdbType type,
-                                 const QString &projectFile)
-{
-    Database::TOpenArgs args;
-    args.ProviderName = Database::viewProviderName(type);
-    args.Server = database.DbHost();
-    args.Port = database.DbPort();
-    args.Username = database.DbUID();
-    args.Password = database.DbPWD();
-    args.Database = type == dbSQLite
-                        ? Database::resolveDatabaseFile(database.DbPhyPath(), projectFile)
-                        : database.DbName();
-    args.Schema = database.DbSchema();
-    args.SslCaCert = database.DbSslCaCert();
-    args.SslCert = database.DbSslCert();
-    args.SslCipherList = database.DbSslCipherList();
-    args.SslKey = database.DbSslKey();
-    args.SslMode = database.DbSslMode();
-    return args;
-}
 
 // Runs the statements in one transaction of the connection, rolled back when one fails. Through
 // our tunnel the transaction is a batch that the script runs at the commit.
@@ -82,7 +61,7 @@ std::optional<QString> runDirect(const KTVDatabase &database, const TViewCall &c
     const auto close = qScopeGuard([&module] { module.Close(); });
     try {
         module.HttpUrl = httpUrl;
-        module.Open(viewOpenArgs(database, call.database.type, projectFile));
+        module.Open(projectOpenArgs(database, call.database.type, projectFile));
         if (call.action == QLatin1String("SHOW")) {
             if (const std::optional<QString> definition =
                     Database::readViewDefinition(module, call.plan.statements.first(),

@@ -571,6 +571,24 @@ QString TPropertyGrid::categoryOf(const QString &name) const
     return m_names.value(found->item->parent());
 }
 
+void TPropertyGrid::reportEditEnd(const QString &name, QLineEdit *edit)
+{
+    connect(edit, &QLineEdit::editingFinished, this, [this, name, edit] {
+        if (!m_settingValue)
+            emit rowEditFinished(name, edit->text());
+    });
+}
+
+void TPropertyGrid::setCaptionWidth(int width)
+{
+    header()->resizeSection(0, width);
+}
+
+int TPropertyGrid::captionWidth() const
+{
+    return header()->sectionSize(0);
+}
+
 void TPropertyGrid::beginUpdate()
 {
     if (m_updateDepth++ == 0)
@@ -775,6 +793,7 @@ QWidget *TPropertyGrid::createTextEditor(const TPropertyRow &row)
         edit->setEchoMode(QLineEdit::Password);
     connect(edit, &QLineEdit::textEdited, this,
             [this, name = row.name](const QString &text) { post(name, text); });
+    reportEditEnd(row.name, edit);
     return row.buttons.isEmpty() ? edit : withButtons(row.name, edit, row.buttons);
 }
 
@@ -950,6 +969,7 @@ QWidget *TPropertyGrid::createButtonEditor(const TPropertyRow &row)
     edit->setReadOnly(row.readOnly);
     connect(edit, &QLineEdit::textEdited, this,
             [this, name = row.name](const QString &text) { post(name, text); });
+    reportEditEnd(row.name, edit);
     return withButtons(row.name, edit,
                        row.buttons.isEmpty() ? QStringList{QStringLiteral("...")} : row.buttons);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <limits>
 
+class QLineEdit;
 class QTreeWidgetItem;
 
 enum class TPropertyRowKind { Text, Memo, Check, Combo, Spin, DoubleSpin, Colour, Font, Button };
@@ -113,6 +114,9 @@ public:
     QString searchText() const { return m_searchText; }
     // Category rows stay shown when every row under them is hidden (by search or by the owner).
     void setKeepCategoriesVisible(bool keep);
+    // The width of the caption column in pixels.
+    void setCaptionWidth(int width);
+    int captionWidth() const;
 
     // The editor widget of a row, for the owner's focus handling and for tests; made on the
     // first call when the row has none yet. It is shown only while its row is current.
@@ -134,6 +138,9 @@ signals:
     void rowButtonClicked(const QString &name);
     void rowButtonIndexClicked(const QString &name, int index);
     void rowImageClicked(const QString &name);
+    // A text or button row's edit ended (Enter, or the focus left its editor), with the text
+    // the editor holds then; emitted whether or not the text changed.
+    void rowEditFinished(const QString &name, const QString &value);
 
 private:
     struct TRowState
@@ -161,6 +168,7 @@ private:
     QWidget *createColourEditor(const TPropertyRow &row);
     QWidget *createFontEditor(const TPropertyRow &row);
     QWidget *createButtonEditor(const TPropertyRow &row);
+    void reportEditEnd(const QString &name, QLineEdit *edit);
     QWidget *withButton(const QString &name, QWidget *field, QWidget *swatch = nullptr);
     QWidget *withButtons(const QString &name, QWidget *field, const QStringList &captions);
     void ensureEditor(TRowState &state);

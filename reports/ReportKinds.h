@@ -32,6 +32,10 @@ bool IsCrosstabReport(const KTVTable &object);
 bool IsDashboardReport(const KTVTable &object);
 bool IsCustomReport(const KTVTable &object);
 
+// How an add or edit command writes a report's settings: an edit first clears what the
+// dialog owns, an add starts from the model's empty report.
+enum class TReportWrite { Add, Edit };
+
 // The fields grid shows summary and crosstab reports in report mode.
 bool isFieldGridReportMode(const KTVTable &object);
 

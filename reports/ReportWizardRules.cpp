@@ -205,6 +205,16 @@ QList<TableBoxItem> tableBoxItems(const QList<ObjectFacts> &objects)
     return items;
 }
 
+QString sourceKindCaption(int code)
+{
+    return captionOfCode(code);
+}
+
+bool reportNameTaken(const QStringList &objectNames, const QString &name, const QString &openedName)
+{
+    return name != openedName && nameTakenByOther(objectNames, name, openedName);
+}
+
 QString tableNameOfItem(const TableBoxItem &item)
 {
     const QString suffix = QStringLiteral(" (") + captionOfCode(item.kindCode) + QLatin1Char(')');
@@ -248,8 +258,7 @@ std::optional<OkCheckFailure> firstFailedOkCheck(const WizardState &state, bool 
     if (state.reportName.isEmpty())
         return OkCheckFailure{WizardPage::General, QStringLiteral("Please enter report name."),
                               MessageKind::Warning, WizardFocus::NameBox};
-    if (state.reportName != openedName &&
-        nameTakenByOther(objectNames, state.reportName, openedName))
+    if (reportNameTaken(objectNames, state.reportName, openedName))
         return OkCheckFailure{WizardPage::General,
                               QLatin1Char('"') + state.reportName +
                                   QStringLiteral("\" already exists."),

@@ -93,6 +93,9 @@ struct TableBoxItem
 // An empty first item, then one item per object that is loaded, valid and a table, view,
 // custom view or linked table, in the order given.
 QList<TableBoxItem> tableBoxItems(const QList<ObjectFacts> &objects);
+// The caption of a source kind code ("Table" 1, "View" 2, "Custom View" 3, "Linked Table" 6);
+// empty for any other code.
+QString sourceKindCaption(int code);
 // The object name an item stands for: its text less the suffix of its kind code.
 QString tableNameOfItem(const TableBoxItem &item);
 // The index of the item naming `tableName`; 0 (the empty item) when none does.
@@ -117,6 +120,11 @@ struct OkCheckFailure
     MessageKind kind;
     WizardFocus focus;
 };
+// A report's new name clashes with another object of the list (ignoring letter case); the
+// name it was opened with never does, so a change of letter case alone is accepted.
+bool reportNameTaken(const QStringList &objectNames, const QString &name,
+                     const QString &openedName);
+
 // `objectNames` are the table list's names; `openedName` the name the dialog was shown with.
 std::optional<OkCheckFailure> firstFailedOkCheck(const WizardState &state, bool sortOnly,
                                                  const QString &openedName,

@@ -4,6 +4,7 @@
 
 #include "app/MessageService.h"
 #include "app/qvMessageBoxDlg.h"
+#include "reports/RebuiltComboBox.h"
 #include "reports/ReportListText.h"
 
 #include <QCheckBox>
@@ -27,7 +28,6 @@ namespace {
 
 const QString kAscending = QStringLiteral("ascending");
 const QString kDescending = QStringLiteral("descending");
-const char *const kOrderProperty = "orderCode";
 constexpr int kTypeRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole;
 
@@ -35,30 +35,6 @@ constexpr int kKindRole = Qt::UserRole;
 constexpr std::array<int, 6> kSummaryBits{
     Reports::summarySum, Reports::summaryAvg,   Reports::summaryMin,
     Reports::summaryMax, Reports::summaryCount, Reports::summarySkipNull,
-};
-
-// A box that asks its owner for its items each time it opens.
-class TRebuiltComboBox : public QComboBox
-{
-public:
-    TRebuiltComboBox(std::function<QStringList()> items, QWidget *parent)
-        : QComboBox(parent), m_items(std::move(items))
-    {}
-
-    void showPopup() override
-    {
-        const QString current = currentText();
-        {
-            const QSignalBlocker blocker(this);
-            clear();
-            addItems(m_items());
-            setCurrentIndex(std::max(0, findText(current, Qt::MatchExactly)));
-        }
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<QStringList()> m_items;
 };
 
 // Box 1 to 6 of a row of controls; null outside.
@@ -318,9 +294,7 @@ bool TfrmRptWiz::passesOkChecks()
     if (!failure)
         return true;
     showPage(pgGeneral);
-    TqvMessageBoxDlg box;
-    box.MessageDlg(failure->message,
-                   failure->kind == Reports::MessageKind::Error ? mtError : mtWarning, mbOK, 0);
+    Reports::showRefusal(failure->message, failure->kind);
     switch (failure->focus) {
     case Reports::WizardFocus::NameBox:
         ui->edReportName->setFocus();
@@ -469,41 +443,27 @@ void TfrmRptWiz::leaveGeneralPage()
 QList<Reports::TableBoxItem> TfrmRptWiz::tableBoxItems() const
 {
     QList<Reports::ObjectFacts> objects;
-    const KTVDatabasePtr database = m_services.database ? m_services.database() : nullptr;
-    if (database) {
-        if (m_services.setBookmark)
-            m_services.setBookmark();
-        const auto restore = qScopeGuard([this] {
-            if (m_services.gotoBookmark)
-                m_services.gotoBookmark();
-        });
-        for (int i = 1; i <= database->ObjectCount(); ++i) {
-            if (const KTVTablePtr object = database->ObjectByIndex(i))
+    Reports::walkDatabase(m_services, [&objects](const KTVDatabase &database) {
+        for (int i = 1; i <= database.ObjectCount(); ++i) {
+            if (const KTVTablePtr object = database.ObjectByIndex(i))
                 objects.append(
                     {object->TblName(), object->TblType(), object->Loaded(), object->ErrorText()});
         }
-    }
+    });
     return Reports::tableBoxItems(objects);
 }
 
 QList<TfrmRptWiz::TField> TfrmRptWiz::fieldsOf(const QString &objectName) const
 {
     QList<TField> fields;
-    const KTVDatabasePtr database = m_services.database ? m_services.database() : nullptr;
-    const KTVTablePtr object = database ? database->TableByName(objectName) : nullptr;
-    if (!object)
-        return fields;
-    if (m_services.setBookmark)
-        m_services.setBookmark();
-    const auto restore = qScopeGuard([this] {
-        if (m_services.gotoBookmark)
-            m_services.gotoBookmark();
+    Reports::walkDatabase(m_services, [&](const KTVDatabase &database) {
+        const KTVTablePtr object = database.TableByName(objectName);
+        const KTVFieldsPtr objectFields = object ? object->Fields() : nullptr;
+        for (int i = 1; objectFields && i <= objectFields->Count(); ++i) {
+            if (const KTVFieldPtr field = objectFields->Item(i))
+                fields.append({field->Name(), field->AdoType()});
+        }
     });
-    const KTVFieldsPtr objectFields = object->Fields();
-    for (int i = 1; objectFields && i <= objectFields->Count(); ++i) {
-        if (const KTVFieldPtr field = objectFields->Item(i))
-            fields.append({field->Name(), field->AdoType()});
-    }
     return fields;
 }
 
@@ -640,19 +600,12 @@ void TfrmRptWiz::updateMoveButtons()
 
 void TfrmRptWiz::setButtonOrder(QToolButton *button, int code)
 {
-    const bool descending = code == Reports::descendingOrder;
-    button->setProperty(kOrderProperty,
-                        descending ? Reports::descendingOrder : Reports::ascendingOrder);
-    button->setText(descending ? kDescending : kAscending);
-    button->setIcon(QIcon(descending ? QStringLiteral(":/icons/descending.png")
-                                     : QStringLiteral(":/icons/ascending.png")));
+    Reports::setOrderButton(button, code, kAscending, kDescending);
 }
 
 int TfrmRptWiz::buttonOrder(const QToolButton *button)
 {
-    return button->property(kOrderProperty).toInt() == Reports::descendingOrder
-               ? Reports::descendingOrder
-               : Reports::ascendingOrder;
+    return Reports::orderButtonCode(button);
 }
 
 int TfrmRptWiz::orderOf(const QToolButton *button)

@@ -2,6 +2,7 @@
 
 #include "app/KTV.h"
 #include "objects/ObjectKindList.h"
+#include "reports/ReportDialogSupport.h"
 #include "reports/ReportListEntries.h"
 #include "reports/ReportWizardRules.h"
 
@@ -23,17 +24,6 @@ class QTreeWidget;
 namespace Ui {
 class frmRptWiz;
 }
-
-// What the wizard needs of the main window: the database whose objects and fields fill the
-// table box and the field lists, the bookmark pair kept around each walk, and the help viewer.
-// Every member may be empty: the dialog then lists no objects and shows no help.
-struct TReportWizardServices
-{
-    std::function<KTVDatabasePtr()> database;
-    std::function<void()> setBookmark;
-    std::function<void()> gotoBookmark;
-    std::function<void(const QString &)> openHelpFile;
-};
 
 // The summary report wizard, caption "Report": pages "General", "Grouping Levels", "Sort
 // Order" and "Summary Values". It writes nothing to the model: the caller sets the properties,

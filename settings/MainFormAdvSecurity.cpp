@@ -146,6 +146,7 @@ bool TMainFormSecurity::runAdvancedSecurity(const std::function<bool(TfrmAdvSecu
     const auto restore = qScopeGuard([&form] { form.GotoBookmark(); });
 
     TfrmAdvSecu dialog(m_frmUserLevel, &form);
+    dialog.OpenHelp = [&form](const QString &topic) { form.OpenHelpFile(topic); };
     dialog.setDefaultUserLevels(db->UserLevels());
     QList<TfrmAdvSecu::TObjectInfo> objects;
     QList<std::tuple<QString, QString, bool>> userIdRows;
@@ -216,6 +217,23 @@ bool TMainFormSecurity::runAdvancedSecurity(const std::function<bool(TfrmAdvSecu
             state.tableNameFieldSize = field ? int(field->Size()) : -2;
         }
     };
+    dialog.addEmailFieldToRegistration = [&dialog, db, project] {
+        // At once, as the question says; the "Fields" row keeps it through the write-back.
+        const KTVTablePtr users = db->TableByName(project->SecurityTable());
+        const KTVFieldPtr field =
+            users
+                ? users->Fields()->ItemByName(dialog.row(QStringLiteral("cbEmailField")).trimmed())
+                : nullptr;
+        if (!field)
+            return;
+        field->SetOnRegisterPage(true);
+        QStringList chosen =
+            dialog.row(QStringLiteral("edFields")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        chosen << field->Name();
+        dialog.setRow(QStringLiteral("edFields"), chosen.join(QLatin1Char(',')));
+    };
+    dialog.onCreateTables = [this, &dialog] { createUserLevelTables(dialog, nullptr); };
+    dialog.onMigrate = [this, &dialog] { migrateUserLevels(dialog); };
     const bool accepted = answer ? answer(dialog) : dialog.Execute();
     if (accepted)
         writeAdvancedSecurity(dialog);

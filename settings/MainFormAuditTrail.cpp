@@ -4,15 +4,10 @@
 // connection module, the project synchronised, the chosen names stored).
 #include "app/MainForm.h"
 
-#include "app/WaitCursor.h"
 #include "app/qvMessageBoxDlg.h"
-#include "database/ConnectionScript.h"
-#include "database/DatabaseError.h"
-#include "database/DatabaseFile.h"
-#include "database/ViewDefinitions.h"
-#include "database/dmUniDac.h"
 #include "database/frmCreateTable.h"
 #include "objects/ObjectKindList.h"
+#include "settings/ProjectDatabaseRoads.h"
 #include "settings/frmSetting.h"
 
 #include <QComboBox>
@@ -66,27 +61,6 @@ QString convertedName(const QString &name, TdbType type)
     if (type == dbMySQL || type == dbPostgreSQL)
         return name.toLower();
     return type == dbOracle ? name.toUpper() : name;
-}
-
-Database::TOpenArgs projectOpenArgs(const KTVDatabase &database, TdbType type,
-                                    const QString &projectFile)
-{
-    Database::TOpenArgs args;
-    args.ProviderName = Database::viewProviderName(type);
-    args.Server = database.DbHost();
-    args.Port = database.DbPort();
-    args.Username = database.DbUID();
-    args.Password = database.DbPWD();
-    args.Database = type == dbSQLite
-                        ? Database::resolveDatabaseFile(database.DbPhyPath(), projectFile)
-                        : database.DbName();
-    args.Schema = database.DbSchema();
-    args.SslCaCert = database.DbSslCaCert();
-    args.SslCert = database.DbSslCert();
-    args.SslCipherList = database.DbSslCipherList();
-    args.SslKey = database.DbSslKey();
-    args.SslMode = database.DbSslMode();
-    return args;
 }
 
 } // namespace
@@ -256,30 +230,5 @@ bool TMainFormPhpPage::createLogTable(const QString &statementId,
 
 bool TMainFormPhpPage::runOnProjectDatabase(const QString &sql)
 {
-    TMainForm &form = mainForm();
-    const KTVDatabasePtr database = form.m_project->Database();
-    const TdbType type = form.GetDbType();
-    if (form.IsUrlConnect() && (type == dbMySQL || type == dbPostgreSQL)) {
-        // The script shows its own failure; a negative count ends the command silently.
-        const Database::TScriptResult result = form.GetXMLSchema(4, sql, false);
-        return result.outcome == Database::TScriptOutcome::Integer && result.number >= 0;
-    }
-    TdmUniDac ownModule;
-    TdmUniDac &module = dmUniDac ? *dmUniDac : ownModule;
-    const auto close = qScopeGuard([&module] {
-        module.Close();
-        module.HttpUrl.clear();
-    });
-    try {
-        TWaitCursor cursor;
-        module.HttpUrl = form.GetHttpUrl();
-        module.Open(projectOpenArgs(*database, type, form.ProjectFile()));
-        module.ExecSQL(sql);
-        return true;
-    } catch (const TDatabaseError &error) {
-        message(error.message(), mtError);
-    } catch (const std::exception &error) {
-        message(QString::fromLocal8Bit(error.what()), mtError);
-    }
-    return false;
+    return Settings::runOnProjectDatabase(mainForm(), {sql});
 }

@@ -5,6 +5,7 @@
 #include "app/MainFormCharsets.h"
 #include "platform/CodeEditor.h"
 #include "settings/OptionPageRules.h"
+#include "settings/ShowEvents.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -47,25 +48,6 @@ protected:
         QLocale::c().toDouble(text, &ok);
         return ok || text.isEmpty() ? QValidator::Acceptable : QValidator::Intermediate;
     }
-};
-
-class TShowEvents : public QObject
-{
-public:
-    TShowEvents(QObject *parent, std::function<void()> onShow)
-        : QObject(parent), m_onShow(std::move(onShow))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            m_onShow();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onShow;
 };
 
 QLineEdit *edit(QWidget *parent, const char *name)

@@ -2,6 +2,7 @@
 
 #include "database/DropDownCombo.h"
 #include "settings/frmUserLevel.h"
+#include "settings/ShowEvents.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -13,25 +14,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class TSecurityShowEvents : public QObject
-{
-public:
-    TSecurityShowEvents(QObject *parent, std::function<void()> onShow)
-        : QObject(parent), m_onShow(std::move(onShow))
-    {}
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::Show)
-            m_onShow();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onShow;
-};
 
 TDropDownComboBox *addCombo(QWidget *parent, const char *name)
 {
@@ -118,8 +100,7 @@ void TMainFormSecurity::buildSecurityPage()
         run(&TMainFormSecurity::cbSecuUserNameFieldPropertiesInitPopup);
     cbSecuPasswordField->onDropDown =
         run(&TMainFormSecurity::cbSecuPasswordFieldPropertiesInitPopup);
-    page->installEventFilter(
-        new TSecurityShowEvents(&form, run(&TMainFormSecurity::TabSecurityShow)));
+    page->installEventFilter(new TShowEvents(&form, run(&TMainFormSecurity::TabSecurityShow)));
 }
 
 void TMainFormSecurity::setFrmUserLevel(TfrmUserLevel *dialog)

@@ -5,6 +5,7 @@
 
 class TDropDownComboBox;
 class TfrmAdvSecu;
+class TfrmCreateTable;
 
 // TMainForm's share for the Security tab: the login mode, the hard-coded administrator, the
 // user table with its login name and password fields, "Remember me" and the "&Advanced"
@@ -36,6 +37,13 @@ public:
     // writes it back when it is accepted. True when it was.
     bool runAdvancedSecurity(const std::function<bool(TfrmAdvSecu &)> &answer);
     void writeAdvancedSecurity(TfrmAdvSecu &dialog);
+    // The "Dynamic User Levels" tab's commands on the project's database
+    // (settings/MainFormUserLevelTables.cpp): the two tables made with the built-in levels
+    // (`answer` drives the create-table dialog; null: exec), and the static levels migrated into
+    // the tables the tab names. True when they ran.
+    bool createUserLevelTables(TfrmAdvSecu &advSecu,
+                               const std::function<bool(TfrmCreateTable &)> &answer);
+    bool migrateUserLevels(TfrmAdvSecu &advSecu);
 
     // The long-lived "User Level" dialog that start-up creates.
     TfrmUserLevel *frmUserLevel() const { return m_frmUserLevel; }

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 namespace Settings {
 
 namespace {
@@ -175,6 +177,19 @@ std::optional<TAdvSecuFailure> advSecuCloseFailure(const TAdvSecuState &s)
             return fail(QStringLiteral("User Activated Field should not be the same as User "
                                        "Email Address Field."),
                         "cbActivatedField");
+    }
+    // 8. Mails of the registration page need the e-mail field on it.
+    if (mail && on(s, "chkRegPage") && !email.isEmpty() &&
+        s.userTableFields.contains(email, Qt::CaseInsensitive) && s.askAddEmailField) {
+        const QStringList onPage = value(s, "edFields").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        const bool included = std::any_of(onPage.cbegin(), onPage.cend(), [&](const QString &name) {
+            return name.trimmed().compare(email, Qt::CaseInsensitive) == 0;
+        });
+        if (!included && s.askAddEmailField() == TEmailFieldAnswer::Cancel) {
+            TAdvSecuFailure cancelled = fail(QString(), "edFields");
+            cancelled.silent = true;
+            return cancelled;
+        }
     }
     // 9. The profile keeps lockout, session and expiry state.
     if ((on(s, "chkNoConcurrentLogin") || on(s, "chkPwdExpiry") || on(s, "chkCheckLoginRetry")) &&

@@ -4,10 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The close checks of the Advanced Security dialog on what the dialog holds, without widgets.
 namespace Settings {
+
+// The answer to "add the e-mail field to the registration page?": Yes, No or Cancel.
+enum class TEmailFieldAnswer { Add, Skip, Cancel };
 
 struct TAdvSecuState
 {
@@ -23,6 +27,9 @@ struct TAdvSecuState
     bool registrationFieldsChosen = true;
     // The login option rows by name: "True"/"False" or text.
     QHash<QString, QString> rows;
+    // Asks whether the e-mail field, not on the registration page, is to be added (and adds it
+    // on Add); without it the check goes on as after No.
+    std::function<TEmailFieldAnswer()> askAddEmailField;
 };
 
 struct TAdvSecuFailure
@@ -30,6 +37,7 @@ struct TAdvSecuFailure
     QString message;
     QString control; // objectName of the control or login option row to focus
     bool warning = false;
+    bool silent = false; // the user cancelled a question: nothing more is shown
 };
 
 // Both string or both numeric ADO types.
@@ -39,9 +47,9 @@ bool userIdTypesMatch(int userIdType, int parentType);
 // strings or both numbers (only while the types' warning is on).
 std::optional<TAdvSecuFailure> userIdFieldsFailure(const TAdvSecuState &state);
 
-// The first failing check in the dialog's order; nothing when all pass. Checks that ask the
-// user (the user table without a user ID field, the e-mail field not on the registration page)
-// are the caller's.
+// The first failing check in the dialog's order; nothing when all pass. The user table without
+// a user ID field is asked by the caller; the e-mail field not on the registration page through
+// the state's askAddEmailField.
 std::optional<TAdvSecuFailure> advSecuCloseFailure(const TAdvSecuState &state);
 
 // The login option rows: name, caption, kind ('c' check box, 's' spin, 'f' field, 't' text).

@@ -83,9 +83,14 @@ TfrmAdvSecu::TfrmAdvSecu(TfrmUserLevel *userLevelDialog, QWidget *parent)
     body->addWidget(tvSecurity);
     body->addWidget(pages, 1);
     layout->addLayout(body, 1);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto *buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmAdvSecu::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmAdvSecu::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
+        if (OpenHelp)
+            OpenHelp(QStringLiteral("securitysetup.htm"));
+    });
     layout->addWidget(buttons);
     connect(tvSecurity, &QTreeWidget::currentItemChanged, this, [this] { treeChanged(); });
     connect(cbUserLevelField, &QComboBox::currentIndexChanged, this, [this] {
@@ -674,6 +679,19 @@ std::optional<TAdvSecuFailure> TfrmAdvSecu::closeFailure() const
         state.rows.insert(it.key(), row(it.key()));
     if (completeState)
         completeState(state);
+    state.askAddEmailField = [this] {
+        const int answer = message(tr("You have enabled email sending features but the email field "
+                                      "is not included in the registration page. Do you want to "
+                                      "add it?"),
+                                   mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == mrCancel)
+            return TEmailFieldAnswer::Cancel;
+        if (answer != mrYes)
+            return TEmailFieldAnswer::Skip;
+        if (addEmailFieldToRegistration)
+            addEmailFieldToRegistration();
+        return TEmailFieldAnswer::Add;
+    };
     return advSecuCloseFailure(state);
 }
 
@@ -698,7 +716,8 @@ void TfrmAdvSecu::accept()
     if (!CheckUserIDFields())
         return;
     if (const auto failure = closeFailure()) {
-        showFailure(*failure);
+        if (!failure->silent)
+            showFailure(*failure);
         return;
     }
     QDialog::accept();

@@ -67,6 +67,11 @@ public:
     std::function<void(Settings::TAdvSecuState &)> completeState;
     // The table commands of the "Dynamic User Levels" tab.
     std::function<void()> onCreateTables, onMigrate;
+    // Puts the e-mail field on the registration page (the model's flag and the "Fields" row) when
+    // the close checks' question is answered Yes.
+    std::function<void()> addEmailFieldToRegistration;
+    // Opens a help topic (the main window's help file); the Help button asks "securitysetup.htm".
+    std::function<void(const QString &topic)> OpenHelp;
 
     bool Execute();
     // The user ID check: the user table without its user ID field (asked), then the fields'

@@ -151,6 +151,26 @@ abstract class Dialect
         return $quotedColumn;
     }
 
+    /** The column interval codes of a crosstab: year, quarter, month, date and the date/time itself. */
+    public const CROSSTAB_INTERVALS = ['y', 'q', 'm', 'd', 'dt'];
+
+    /**
+     * A crosstab column's value under its interval: a year (2024); a quarter or month as a number
+     * with its year (20241, 202401), or within the year alone (1 to 4, 1 to 12) when the report
+     * shows one year at a time; a date; "dt" and any other code the column itself.
+     */
+    public function crosstabInterval(string $quotedColumn, string $code, bool $withinYear): string
+    {
+        if (!\in_array($code, ['y', 'q', 'm', 'd'], true)) {
+            return $quotedColumn;
+        }
+        $part = '(' . $this->datePart($quotedColumn, $code) . ')';
+        if ($withinYear && ($code === 'q' || $code === 'm')) {
+            return '(' . $part . ' % ' . ($code === 'q' ? 10 : 100) . ')';
+        }
+        return $part;
+    }
+
     protected function initialLetters(string $quotedColumn, int $count): string
     {
         return 'SUBSTR(' . $quotedColumn . ', 1, ' . $count . ')';

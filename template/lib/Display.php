@@ -30,14 +30,16 @@ final class Display
     }
 
     /**
-     * The fields a page must read besides the shown ones for their links and tooltips: those
-     * named by 'href' and 'tooltip', in the table's order.
+     * The fields a page must read besides the shown ones for their links, tooltips and file
+     * names: those named by 'href', 'tooltip' and a binary upload's 'nameField', in the
+     * table's order.
      */
     public static function referencedFields(Table $table, array $shown): array
     {
         $names = [];
         foreach ($shown as $field) {
-            foreach ([$field['href']['field'] ?? null, $field['tooltip']['field'] ?? null] as $name) {
+            foreach ([$field['href']['field'] ?? null, $field['tooltip']['field'] ?? null,
+                Upload::isBinary($field) ? ($field['upload']['nameField'] ?? null) : null] as $name) {
                 if (\is_string($name) && $name !== '') {
                     $names[$name] = true;
                 }

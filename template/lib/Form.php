@@ -100,6 +100,7 @@ final class Form
                 $result['errors'][$name] = self::REQUIRED;
             }
         }
+        Upload::applyFileNames($result);
         return $result;
     }
 
@@ -167,6 +168,7 @@ final class Form
                 $result['errors'][$name] = self::REQUIRED;
             }
         }
+        Upload::applyFileNames($result);
         return $result;
     }
 
@@ -314,11 +316,12 @@ final class Form
         if ($tag === 'TEXTAREA' || ($field['kind'] === 'memo' && $tag === 'TEXT')) {
             return Html::join([Html::tag('textarea', ['class' => 'form-control' . $invalid, 'id' => $id,
                 'name' => $id, 'rows' => (string)((int)($control['rows'] ?? 0) ?: 4),
-                'cols' => (int)($control['cols'] ?? 0) > 0 ? (string)(int)$control['cols'] : null], (string)$value),
+                'cols' => (int)($control['cols'] ?? 0) > 0 ? (string)(int)$control['cols'] : null,
+                'title' => self::controlTitle($control)], (string)$value),
                 $feedback, $message]);
         }
         $attributes = ['type' => 'text', 'class' => 'form-control' . $invalid, 'id' => $id, 'name' => $id,
-            'value' => $value];
+            'value' => $value, 'title' => self::controlTitle($control)];
         if (!empty($field['picker']) && \is_array($field['picker'])) {
             // The Date/Time Picker extension: js/varnisto.js opens flatpickr with these settings.
             $attributes['data-varnisto-picker'] = Html::json($field['picker']);
@@ -345,6 +348,13 @@ final class Form
             $attributes['size'] = (string)(int)$control['size'];
         }
         return Html::join([Html::tag('input', $attributes), $feedback, $message]);
+    }
+
+    /** The control's title (its hover text); null leaves the attribute out. */
+    private static function controlTitle(array $control): ?string
+    {
+        $title = (string)($control['title'] ?? '');
+        return $title !== '' ? $title : null;
     }
 
     /** The input types of the browser's own date and time controls, by field kind. */

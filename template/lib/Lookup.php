@@ -104,6 +104,12 @@ final class Lookup
                 $parts[] = '(' . $result . ')';
             }
         }
+        // User ID security of the lookup's table: only the user's (and its children's) rows.
+        $own = Security::lookupPredicate($this->lookup, $this->db->dialect());
+        if ($own !== null) {
+            $parts[] = '(' . $own[0] . ')';
+            \array_push($values, ...$own[1]);
+        }
         foreach ($withParents ? (array)$this->lookup['parents'] : [] as $i => $level) {
             $filterField = (string)($level['filterField'] ?? '');
             if ($filterField === '') {

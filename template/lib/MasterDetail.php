@@ -85,9 +85,10 @@ final class MasterDetail
         return $this->app->db();
     }
 
+    /** The object's table, limited to the user's rows by the object's user ID security. */
     private function tableOf(array $description): Table
     {
-        return new Table($this->db(), $description);
+        return Security::objectTable($this->app, $description);
     }
 
     private function quote(string $name): string

@@ -50,7 +50,7 @@ final class MasterDetailGrid
         $grids = [];
         foreach ($this->entries() as $i => $entry) {
             $detail = $this->rules->description((string)$entry['detail']);
-            $table = new Table($this->app->db(), $detail);
+            $table = Security::objectTable($this->app, $detail);
             $fields = $this->fields($entry, $table);
             if (!$fields) {
                 continue;
@@ -113,7 +113,7 @@ final class MasterDetailGrid
         $hasErrors = false;
         foreach ($this->entries() as $i => $entry) {
             $detail = $this->rules->description((string)$entry['detail']);
-            $table = new Table($this->app->db(), $detail);
+            $table = Security::objectTable($this->app, $detail);
             $fields = $this->fields($entry, $table);
             $prefix = 'd_' . $entry['detail'] . '_';
             $count = \min(self::MAX_ROWS, \max(0, (int)$request->post($prefix . 'rows', 8)));
@@ -167,7 +167,7 @@ final class MasterDetailGrid
     public function write(array $work, array $masterValues): void
     {
         foreach ($work as [$entry, $detail, $key, $remove, $write]) {
-            $table = new Table($this->app->db(), $detail);
+            $table = Security::objectTable($this->app, $detail);
             $rules = new MasterDetail($this->app, $detail);
             foreach ((array)$entry['pairs'] as $pair) {
                 $write[(string)$pair['detailField']] = $masterValues[(string)$pair['masterField']] ?? null;

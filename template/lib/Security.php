@@ -40,6 +40,8 @@ final class Security
     public const LOCKED = 'The account is locked after too many failed logins. Please try again later.';
     public const NO_RIGHT = 'You do not have the right to use this page.';
 
+    /** The application of this request, for the lookups' user ID predicate. */
+    private static ?App $app = null;
     /** Masks of dynamic levels read this request, by level ID and object. */
     private static array $dynamicMasks = [];
 
@@ -49,11 +51,29 @@ final class Security
         return $mode !== '' && \strcasecmp($mode, 'None') !== 0;
     }
 
-    /** Answers the login and logout pages, or refuses a page the user may not use. */
+    /** The account pages this module answers, by page kind. */
+    private const ACCOUNT_PAGES = [
+        'register' => Pages\RegisterPage::class, 'activate' => Pages\ActivatePage::class,
+        'changepwd' => Pages\ChangePasswordPage::class, 'recover' => Pages\RecoverPage::class,
+        'permissions' => Pages\PermissionsPage::class,
+    ];
+
+    /** Answers the login and account pages, or refuses a page the user may not use. */
     public static function handle(App $app, Request $request): bool
     {
+        self::$app = $app;
+        // One session object for the request: a login resumed here is seen by the checks below.
+        $session = new Session($request);
+        $resumed = null;
+        if (self::enabled($app->app)) {
+            $resumed = RememberMe::resume($app, $request, $session);
+            LoginSessions::touch($app, $session);
+        }
         // The audit trail and the e-mail log name this request's user.
         Audit::begin($app, $request);
+        if ($resumed !== null) {
+            Audit::loggedIn($resumed);
+        }
         if ($app->kind === 'login' || $app->kind === 'logout') {
             if (!self::enabled($app->app)) {
                 throw new HttpError(404, HttpError::NOT_FOUND);
@@ -62,10 +82,18 @@ final class Security
             $app->kind === 'login' ? $page->handle() : $page->logout();
             return true;
         }
+        if (isset(self::ACCOUNT_PAGES[$app->kind])) {
+            if (!self::enabled($app->app)) {
+                throw new HttpError(404, HttpError::NOT_FOUND);
+            }
+            $class = self::ACCOUNT_PAGES[$app->kind];
+            (new $class($app, $request))->handle();
+            return true;
+        }
         if (!self::enabled($app->app) || !isset(self::KIND_RIGHTS[$app->kind])) {
             return false;
         }
-        $user = self::user(new Session($request));
+        $user = self::user($session);
         if (self::allows($app, $user, self::KIND_RIGHTS[$app->kind])) {
             return false;
         }
@@ -82,7 +110,9 @@ final class Security
         if (!self::enabled($app->app)) {
             return;
         }
-        $user = self::user(new Session($request));
+        $session = new Session($request);
+        RememberMe::resume($app, $request, $session);
+        $user = self::user($session);
         if (!self::allows($app, $user, $right)) {
             throw new HttpError($user === null ? 401 : 403, self::NO_RIGHT);
         }
@@ -160,6 +190,7 @@ final class Security
     /** Forgets what dynamic levels were read (between requests of a test). */
     public static function reset(): void
     {
+        self::$app = null;
         self::$dynamicMasks = [];
     }
 
@@ -183,6 +214,42 @@ final class Security
             $table->restrict($restriction['predicates'], self::KIND_RIGHTS[$app->kind] ?? self::ALL,
                 $restriction['forced'], $restriction['kept']);
         }
+    }
+
+    /**
+     * The table of another object of the page (a detail, a lookup's table), limited by that
+     * object's user ID security for the signed-in user as restrictTable limits the page's own.
+     */
+    public static function objectTable(App $app, array $object, int $readRight = self::LIST): Table
+    {
+        $table = new Table($app->db(), $object);
+        if (!self::enabled($app->app)) {
+            return $table;
+        }
+        $user = self::user(new Session(Request::fromGlobals()));
+        $restriction = self::userIdRestriction($app->app, (array)($object['security'] ?? []), $user,
+            $app->db()->dialect());
+        if ($restriction !== null) {
+            $table->restrict($restriction['predicates'], $readRight, $restriction['forced'], $restriction['kept']);
+        }
+        return $table;
+    }
+
+    /**
+     * The predicate [sql, values] a lookup of a table with a user ID field adds to its option
+     * queries (the user's and its children's rows, unless Lookup is in "allowViewAll"); null when
+     * nothing is limited.
+     */
+    public static function lookupPredicate(array $lookup, Dialect $dialect): ?array
+    {
+        if (self::$app === null || !self::enabled(self::$app->app) || (string)($lookup['userIdField'] ?? '') === '') {
+            return null;
+        }
+        $object = ['name' => (string)($lookup['table'] ?? ''), 'userIdField' => (string)$lookup['userIdField'],
+            'allowViewAll' => (int)($lookup['allowViewAll'] ?? 0)];
+        $restriction = self::userIdRestriction(self::$app->app, $object, self::user(new Session(Request::fromGlobals())),
+            $dialect);
+        return $restriction['predicates'][self::LOOKUP] ?? null;
     }
 
     /**

@@ -112,6 +112,13 @@ final class Session
         });
     }
 
+    /** The session's id; '' while there is no session. */
+    public function id(): string
+    {
+        $this->read();
+        return (string)\session_id();
+    }
+
     /** A new session id for the same data (at login and logout); the old id is dropped. */
     public function renew(): void
     {
@@ -131,7 +138,8 @@ final class Session
             return $this->data;
         }
         $this->data = [];
-        if ($this->request->hasCookie(\session_name())) {
+        // A session started earlier in this request (a login resumed by "Remember me") counts too.
+        if ($this->request->hasCookie(\session_name()) || \session_id() !== '') {
             if (\session_status() !== PHP_SESSION_ACTIVE) {
                 \session_start($this->options() + ['read_and_close' => true]);
             }

@@ -61,7 +61,47 @@ final class SiteOptions
         foreach ((array)($app->object['fields'] ?? []) as $i => $field) {
             $app->object['fields'][$i]['caption'] = self::caption((array)($field['captions'] ?? []),
                 $language, (string)($field['caption'] ?? $field['name'] ?? ''));
+            $app->object['fields'][$i] = self::localizeFieldTexts($app->object['fields'][$i], $language);
         }
+    }
+
+    /**
+     * Where each of a field's other per-language texts goes in its description. Only the
+     * control's settings are made when missing: an empty validation or picture entry would
+     * change what the field is.
+     */
+    private const FIELD_TEXTS = [
+        'titleCaptions' => ['control', 'title'],
+        'messageCaptions' => ['control', 'message'],
+        'errorCaptions' => ['validation', 'message'],
+        'altCaptions' => ['upload', 'picture', 'alt'],
+    ];
+
+    /** The field with the active language's title, messages and alt text in place. */
+    private static function localizeFieldTexts(array $field, string $language): array
+    {
+        $field['control'] = (array)($field['control'] ?? []);
+        foreach (self::FIELD_TEXTS as $key => $path) {
+            $captions = (array)($field[$key] ?? []);
+            if ($captions === []) {
+                continue;
+            }
+            $name = \array_pop($path);
+            $slot = &$field;
+            foreach ($path as $step) {
+                if (!isset($slot[$step]) || !\is_array($slot[$step])) {
+                    unset($slot);
+                    continue 2;
+                }
+                $slot = &$slot[$step];
+            }
+            $slot[$name] = self::caption($captions, $language, (string)($slot[$name] ?? ''));
+            unset($slot);
+        }
+        if ($field['control'] === []) {
+            unset($field['control']);
+        }
+        return $field;
     }
 
     /** The menu's items (and their children) with the language's text of each item id. */

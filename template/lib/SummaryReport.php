@@ -122,6 +122,8 @@ final class SummaryReport
     public function read(string $where, array $values, int $pageNumber): array
     {
         $where = $this->table->filtered($where === '' ? '' : ' WHERE (' . $where . ')');
+        // Every statement repeats the WHERE text, so each copy of the values carries the user's part.
+        $values = $this->table->filteredValues($values);
         $perPage = $this->groupsPerPage();
         $pageCount = 1;
         if ($perPage > 0) {
@@ -251,7 +253,7 @@ final class SummaryReport
                 $row = $summaries[$level + 1][$open[$level]['key']] ?? null;
                 if ($levels[$level]['summary'] && $row !== null) {
                     $lines[] = ['kind' => 'summary', 'level' => $level + 1, 'field' => $levels[$level]['field'],
-                        'label' => $open[$level]['label'], 'row' => $row];
+                        'label' => $open[$level]['label'], 'value' => $open[$level]['value'], 'row' => $row];
                 }
                 unset($open[$level]);
             }
@@ -266,10 +268,12 @@ final class SummaryReport
             }
             $close($changed);
             for ($level = $changed; $level < $count; $level++) {
-                $label = $this->groups->label($level, $row[SummaryGroups::alias($level)] ?? null);
-                $open[$level] = ['key' => $this->groups->pathKey($row, $level + 1), 'label' => $label];
+                $value = $row[SummaryGroups::alias($level)] ?? null;
+                $label = $this->groups->label($level, $value);
+                $open[$level] = ['key' => $this->groups->pathKey($row, $level + 1), 'label' => $label,
+                    'value' => $value];
                 $lines[] = ['kind' => 'header', 'level' => $level + 1, 'field' => $levels[$level]['field'],
-                    'label' => $label];
+                    'label' => $label, 'value' => $value, 'known' => $this->knownValues($row, $level + 1)];
             }
             if ($details) {
                 $lines[] = ['kind' => 'detail', 'row' => $row];
@@ -277,6 +281,21 @@ final class SummaryReport
         }
         $close(0);
         return $lines;
+    }
+
+    /**
+     * The stored values a group header stands for, by field name: levels 0 .. $depth - 1 that
+     * group by the value itself (an interval's value is no field value). Drill-down links read them.
+     */
+    private function knownValues(array $row, int $depth): array
+    {
+        $known = [];
+        foreach (\array_slice($this->groups->levels(), 0, $depth, true) as $level => $l) {
+            if ($l['code'] === 'n') {
+                $known[(string)$l['field']['name']] = $row[SummaryGroups::alias($level)] ?? null;
+            }
+        }
+        return $known;
     }
 
     /** The labels of a row's group values, levels 0 .. $depth - 1. */

@@ -91,6 +91,12 @@ final class Table
         return $restriction ? \array_merge($restriction, \array_values($values)) : $values;
     }
 
+    /** The values of a statement that reads with filtered()'s text (reports build their own SELECTs). */
+    public function filteredValues(array $values): array
+    {
+        return $this->bound($values);
+    }
+
     /** The object's name, with its schema when it has one, quoted. */
     public function quotedName(): string
     {

@@ -157,7 +157,7 @@ final class Upload
 
     /**
      * A binary field takes the received file's bytes (a picture fitted into the field's box
-     * first); the field named 'nameField' takes the file's safe name.
+     * first); the field named 'nameField' takes the file's safe name (see applyFileNames).
      */
     private static function readBytes(array $field, array $file, string $clientName, array &$result): void
     {
@@ -176,8 +176,23 @@ final class Upload
         $result['write'][$name] = new Bytes($bytes);
         $nameField = (string)($field['upload']['nameField'] ?? '');
         if ($nameField !== '') {
-            $result['write'][$nameField] = self::safeName($clientName) ?: 'file';
+            $result['fileNames'][$nameField] = self::safeName($clientName) ?: 'file';
         }
+    }
+
+    /**
+     * The names of the files a post stored take their name fields' place in the result, over
+     * whatever the form posted for those fields (an empty text box would write NULL or be
+     * refused): the name field holds the name of the file its bytes came from.
+     */
+    public static function applyFileNames(array &$result): void
+    {
+        foreach ((array)($result['fileNames'] ?? []) as $field => $fileName) {
+            $result['input'][$field] = $fileName;
+            $result['write'][$field] = $fileName;
+            unset($result['errors'][$field]);
+        }
+        unset($result['fileNames']);
     }
 
     /** Whether a received file is larger than the field's own 'maxSize' (bytes; 0 or none: no limit). */

@@ -167,7 +167,9 @@ final class Validation
 
     /**
      * Whether another record holds the value: a bound query that leaves out the edited record
-     * (its key by field name; empty on an add page).
+     * (its key by field name; empty on an add page). It reads through the page's table, so the
+     * object's filter and the user's user ID predicate hold: it never tells of rows the user
+     * cannot see.
      */
     public static function isDuplicate(Table $table, array $field, $value, array $key): bool
     {
@@ -181,8 +183,8 @@ final class Validation
             }
             $where[] = 'NOT (' . \implode(' AND ', $same) . ')';
         }
-        $sql = 'SELECT COUNT(*) FROM ' . $table->quotedName() . ' WHERE ' . \implode(' AND ', $where);
-        return (int)$table->db()->query($sql, $values)->fetchColumn() > 0;
+        $sql = 'SELECT COUNT(*) FROM ' . $table->quotedName() . $table->filtered('WHERE ' . \implode(' AND ', $where));
+        return (int)$table->db()->query($sql, $table->filteredValues($values))->fetchColumn() > 0;
     }
 
     /**
@@ -247,7 +249,7 @@ final class Validation
         $own = (string)($rules['message'] ?? '');
         $language = Language::current();
         $attributes['data-varnisto-message'] = $language->translate($own !== '' ? $own
-            : (self::MESSAGES[$type] ?? self::REQUIRED));
+            : (self::MESSAGES[$type] ?? self::INVALID));
         if (!empty($rules['required'])) {
             $attributes['data-varnisto-required'] = $language->translate($own !== '' ? $own : self::REQUIRED);
         }

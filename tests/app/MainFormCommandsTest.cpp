@@ -98,7 +98,12 @@ TEST_F(MainFormCommandsTest, CommandsNotBuiltStayDisabledAndSaySo)
     form.ViewMenuPopup();
     form.ToolsMenuPopup();
     const QStringList notBuilt = App::notBuiltCommands();
-    ASSERT_FALSE(notBuilt.isEmpty());
+    // Every command is built now: none may still tell the user it is not available.
+    for (const QAction *command : form.findChildren<QAction *>()) {
+        if (!notBuilt.contains(command->objectName()))
+            EXPECT_FALSE(command->toolTip().endsWith(App::notBuiltToolTip()))
+                << command->objectName().toStdString();
+    }
     for (const QString &name : notBuilt) {
         SCOPED_TRACE(name.toStdString());
         QAction *command = form.action(name);

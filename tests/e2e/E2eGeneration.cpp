@@ -7,9 +7,11 @@
 #include "platform/SettingsStore.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHttpMultiPart>
+#include <QJsonDocument>
 #include <QLineEdit>
 #include <QNetworkReply>
 #include <QProcess>
@@ -199,6 +201,51 @@ void stopPhp(QProcess &php)
     if (php.state() != QProcess::NotRunning) {
         php.kill();
         php.waitForFinished();
+    }
+}
+
+QString plainText(QString html)
+{
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    html.replace(tags, QStringLiteral(" "));
+    html.replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#039;"), QLatin1String("'"))
+        .replace(QLatin1String("&apos;"), QLatin1String("'"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return html.simplified();
+}
+
+QString between(const QString &body, const QString &from, const QString &to)
+{
+    const qsizetype start = body.indexOf(from);
+    const qsizetype end = start < 0 ? -1 : body.indexOf(to, start);
+    return start < 0 || end < 0 ? QString() : body.mid(start, end - start);
+}
+
+QJsonObject chartData(const QString &body)
+{
+    static const QRegularExpression attribute(QStringLiteral("data-chart=\"([^\"]*)\""));
+    QString json = attribute.match(body).captured(1);
+    json.replace(QLatin1String("&quot;"), QLatin1String("\""))
+        .replace(QLatin1String("&#039;"), QLatin1String("'"))
+        .replace(QLatin1String("&lt;"), QLatin1String("<"))
+        .replace(QLatin1String("&gt;"), QLatin1String(">"))
+        .replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return QJsonDocument::fromJson(json.toUtf8()).object();
+}
+
+void lintPhpFiles(const QString &site)
+{
+    for (QDirIterator it(site, {QStringLiteral("*.php")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();) {
+        const QString file = it.next();
+        QProcess lint;
+        lint.start(QStringLiteral("php"), {QStringLiteral("-l"), file});
+        ASSERT_TRUE(lint.waitForFinished());
+        EXPECT_EQ(lint.exitCode(), 0) << file.toStdString() << lint.readAll().toStdString();
     }
 }
 

@@ -3,6 +3,7 @@
 // The steps the end-to-end tests of the program share: the program's settings for a test,
 // Generate All through the main window, php -S serving the generated site, and a browser of
 // its pages.
+#include <QJsonObject>
 #include <QList>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
@@ -82,6 +83,18 @@ QString consoleText(TMainForm &form);
 // empty); returns the base URL once index.php answers.
 QString startPhp(QProcess &php, const QString &site, const QString &sessions);
 void stopPhp(QProcess &php);
+
+// The text of an HTML fragment: tags dropped, the escaper's entities read back, blanks folded.
+QString plainText(QString html);
+
+// The part of `body` from the first `from` to the next `to`; empty when either is missing.
+QString between(const QString &body, const QString &from, const QString &to);
+
+// The JSON of the first chart canvas's data attribute in `body`; empty when the page has none.
+QJsonObject chartData(const QString &body);
+
+// Every .php file below `site` passes php -l; a file that does not fails the test with its text.
+void lintPhpFiles(const QString &site);
 
 // Runs the browser `script` with node and its `arguments` (the site's base URL, the screenshot
 // folder, ...); fails when it does not end with 0 within two minutes.

@@ -14,11 +14,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTreeWidget>
@@ -167,15 +165,7 @@ TEST_P(EventsE2E, EditorCodeRunsInTheGeneratedApplication)
     EXPECT_TRUE(MessageService::shownTexts().isEmpty())
         << MessageService::shownTexts().join('\n').toStdString();
     EXPECT_TRUE(QFileInfo::exists(site() + QStringLiteral("/events/evt_customers.php")));
-    for (QDirIterator it(site(), {QStringLiteral("*.php")}, QDir::Files,
-                         QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString file = it.next();
-        QProcess lint;
-        lint.start(QStringLiteral("php"), {QStringLiteral("-l"), file});
-        ASSERT_TRUE(lint.waitForFinished());
-        EXPECT_EQ(lint.exitCode(), 0) << file.toStdString() << lint.readAll().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(E2eGeneration::lintPhpFiles(site()));
 
     const QString base = startPhp();
     TBrowser browser(base);

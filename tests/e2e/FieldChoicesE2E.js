@@ -7,25 +7,20 @@
 
 const assert = require('assert');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { check, finish, generateTableSite, readSite, param, sql, startPhp, Browser, postForms, tableRows } =
-    require('./e2eSupport');
+const { check, finish, readSite, param, sql, startPhp, Browser, postForms, tableRows, autoIdColumn, fieldSettings,
+    tableTestRun, dropTableSite, generatedTableSite, postMultipart } = require('./e2eSupport');
 
-const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-choices-e2e-'));
-const PG_SCHEMA = 'choice_e2e';
-const PREFIX = 'choice_e2e_';
+const run = tableTestRun('choices');
+const { kind, work } = run;
 // A 1x1 PNG.
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
     'base64');
 
 function statements(dialect, table) {
-    const id = dialect === 'pgsql' ? 'SERIAL PRIMARY KEY' : dialect === 'mysql'
-        ? 'INTEGER AUTO_INCREMENT PRIMARY KEY' : 'INTEGER PRIMARY KEY';
     return [
-        `CREATE TABLE ${table} (id ${id}, name VARCHAR(40) NOT NULL, status INTEGER, tags VARCHAR(60), ` +
-            'photo VARCHAR(200))',
+        `CREATE TABLE ${table} (id ${autoIdColumn(dialect)}, name VARCHAR(40) NOT NULL, status INTEGER, ` +
+            'tags VARCHAR(60), photo VARCHAR(200))',
         `INSERT INTO ${table} (name, status, tags) VALUES ('first', 1, 'a,c')`,
     ];
 }
@@ -33,45 +28,24 @@ function statements(dialect, table) {
 // The settings a user makes in the program: the order dragged in the fields grid, the tags
 // chosen on the Edit Tag and View Tag bars, the values typed into the User Values panel.
 function sets(object) {
-    const list = [];
-    const set = (field, key, value) => list.push(['set', `${object}.${field}.${key}=${value}`]);
-    ['name', 'status', 'tags', 'photo', 'id'].forEach((field, i) => set(field, 'Position', String(i + 1)));
-    set('status', 'EditTag', 'RADIO');
-    set('status', 'LookupKind', 'Values');
-    set('status', 'UserValues', '"1","Open"|"2","Done, ""really"""');
-    set('tags', 'EditTag', 'CHECKBOX');
-    set('tags', 'LookupKind', 'Values');
-    set('tags', 'UserValues', '"a","Alpha"\r\n"b","Beta"\r\n"c","Gamma"');
-    set('photo', 'EditTag', 'FILE');
-    set('photo', 'ViewTag', 'IMAGE');
-    set('photo', 'UploadFolder', 'files/');
-    // The project's upload folder too, so that the generate checks ask nothing.
-    list.push(['setting', 'UploadFolder=uploads/']);
-    return list;
-}
-
-function prepare() {
-    return generateTableSite({ kind, work, demoFolder, baseFolder, siteTool, pgSchema: PG_SCHEMA, prefix: PREFIX,
-        statements, sets });
-}
-
-// A multipart post with the browser's cookies.
-async function postMultipart(browser, page, fields, files) {
-    const form = new FormData();
-    for (const [name, value] of Object.entries(fields))
-        for (const v of Array.isArray(value) ? value : [value]) form.append(name, v);
-    for (const [name, { content, fileName, type }] of Object.entries(files))
-        form.append(name, new Blob([content], { type }), fileName);
-    const response = await fetch(new URL(page, browser.base), { method: 'POST', body: form, redirect: 'manual',
-        headers: { cookie: browser.cookie } });
-    return { status: response.status, body: await response.text(), location: response.headers.get('location') };
+    return fieldSettings(object, (set, list) => {
+        ['name', 'status', 'tags', 'photo', 'id'].forEach((field, i) => set(field, 'Position', String(i + 1)));
+        set('status', 'EditTag', 'RADIO');
+        set('status', 'LookupKind', 'Values');
+        set('status', 'UserValues', '"1","Open"|"2","Done, ""really"""');
+        set('tags', 'EditTag', 'CHECKBOX');
+        set('tags', 'LookupKind', 'Values');
+        set('tags', 'UserValues', '"a","Alpha"\r\n"b","Beta"\r\n"c","Gamma"');
+        set('photo', 'EditTag', 'FILE');
+        set('photo', 'ViewTag', 'IMAGE');
+        set('photo', 'UploadFolder', 'files/');
+        // The project's upload folder too, so that the generate checks ask nothing.
+        list.push(['setting', 'UploadFolder=uploads/']);
+    });
 }
 
 async function main() {
-    let fixture;
-    await check('the settings generate through the program', () => {
-        fixture = prepare();
-    });
+    const fixture = await generatedTableSite({ ...run, statements, sets });
     if (!fixture) return;
     const { db, site, table, object } = fixture;
     const meta = readSite(site).objects[object];
@@ -158,8 +132,7 @@ async function main() {
         });
     } finally {
         server.php.kill();
-        if (kind === 'PostgreSQL') sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
-        else if (kind === 'MariaDB') sql(db, [`DROP TABLE IF EXISTS ${table}`]);
+        dropTableSite(run, fixture);
     }
 }
 

@@ -9,15 +9,12 @@
 
 const assert = require('assert');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { check, finish, generateTableSite, readSite, param, sql, startPhp, Browser, postForms } =
-    require('./e2eSupport');
+const { check, finish, readSite, param, sql, startPhp, Browser, postForms, fieldSettings, tableTestRun, dropTableSite,
+    generatedTableSite, postMultipart } = require('./e2eSupport');
 
-const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-files-e2e-'));
-const PG_SCHEMA = 'files_e2e';
-const PREFIX = 'files_e2e_';
+const run = tableTestRun('files');
+const { kind, work } = run;
 const PNG = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
     'base64');
 // Markup that a sniffing browser would take for a page: it must come as an attachment.
@@ -44,14 +41,13 @@ function statements(dialect, table) {
 }
 
 function sets(object) {
-    const list = [];
-    const set = (field, key, value) => list.push(['set', `${object}.${field}.${key}=${value}`]);
-    set('photo', 'EditTag', 'FILE');
-    set('photo', 'ViewTag', 'IMAGE');
-    set('doc', 'EditTag', 'FILE');
-    set('doc', 'FileNameField', 'docname');
-    list.push(['setting', 'UploadFolder=uploads/']);
-    return list;
+    return fieldSettings(object, (set, list) => {
+        set('photo', 'EditTag', 'FILE');
+        set('photo', 'ViewTag', 'IMAGE');
+        set('doc', 'EditTag', 'FILE');
+        set('doc', 'FileNameField', 'docname');
+        list.push(['setting', 'UploadFolder=uploads/']);
+    });
 }
 
 async function fetchBytes(url, options = {}) {
@@ -60,11 +56,7 @@ async function fetchBytes(url, options = {}) {
 }
 
 async function main() {
-    let fixture;
-    await check('the settings generate through the program', () => {
-        fixture = generateTableSite({ kind, work, demoFolder, baseFolder, siteTool, pgSchema: PG_SCHEMA,
-            prefix: PREFIX, statements, sets });
-    });
+    const fixture = await generatedTableSite({ ...run, statements, sets });
     if (!fixture) return;
     const { db, site, table, object } = fixture;
     const meta = readSite(site).objects[object];
@@ -124,23 +116,18 @@ async function main() {
             const browser = new Browser(server.url);
             const page = await browser.request(meta.pages.add);
             assert.strictEqual(page.status, 200, page.body.slice(0, 500));
-            const form = new FormData();
-            for (const [name, value] of Object.entries(postForms(page.body)[0].fields)) form.append(name, value);
-            form.set('x_' + param(meta, 'id'), '2');
-            form.set('x_' + param(meta, 'part'), '1');
-            form.set('x_' + param(meta, 'name'), 'uploaded');
-            form.append('x_' + param(meta, 'doc'), new Blob([DOCUMENT], { type: 'text/html' }), 'notes.txt');
-            const response = await fetch(new URL(meta.pages.add, server.url), { method: 'POST', body: form,
-                redirect: 'manual', headers: { cookie: browser.cookie } });
-            assert.strictEqual(response.status, 303, (await response.text()).slice(0, 2000));
+            const fields = { ...postForms(page.body)[0].fields, ['x_' + param(meta, 'id')]: '2',
+                ['x_' + param(meta, 'part')]: '1', ['x_' + param(meta, 'name')]: 'uploaded' };
+            const response = await postMultipart(browser, meta.pages.add, fields,
+                { ['x_' + param(meta, 'doc')]: { content: DOCUMENT, fileName: 'notes.txt', type: 'text/html' } });
+            assert.strictEqual(response.status, 303, response.body.slice(0, 2000));
             const row = sql(db, `SELECT ${hexOf(db.dialect, 'doc')} AS doc, docname FROM ${table} WHERE id = 2`)[0];
             assert.strictEqual(row.doc, DOCUMENT.toString('hex'));
             assert.strictEqual(row.docname, 'notes.txt');
         });
     } finally {
         server.php.kill();
-        if (kind === 'PostgreSQL') sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
-        else if (kind === 'MariaDB') sql(db, [`DROP TABLE IF EXISTS ${table}`]);
+        dropTableSite(run, fixture);
     }
 }
 

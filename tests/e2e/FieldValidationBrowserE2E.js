@@ -69,7 +69,7 @@ async function main() {
             assert.strictEqual(await page.evaluate(() => document.activeElement.name), name('code'));
             if (shots) {
                 fs.mkdirSync(shots, { recursive: true });
-                await page.screenshot({ path: path.join(shots, 'validation-two-messages.png'), fullPage: true });
+                await browserSupport.pageScreenshot(page, path.join(shots, 'validation-two-messages.png'));
             }
         });
         await check('an empty required field shows the required message', async () => {

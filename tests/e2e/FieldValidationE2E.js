@@ -6,63 +6,56 @@
 // Usage: node FieldValidationE2E.js <SQLite|PostgreSQL|MariaDB> <base folder> <demo folder> <varnisto_e2e_site>
 
 const assert = require('assert');
-const fs = require('fs');
-const os = require('os');
-const path = require('path');
-const { check, finish, generateTableSite, readSite, param, sql, startPhp, Browser, postForms, tableRows } =
-    require('./e2eSupport');
+const { check, finish, readSite, param, sql, startPhp, Browser, postForms, tableRows, autoIdColumn, fieldSettings,
+    tableTestRun, dropTableSite, generatedTableSite } = require('./e2eSupport');
 
-const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
-const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-validation-e2e-'));
-const PG_SCHEMA = 'validation_e2e';
-const PREFIX = 'validation_e2e_';
+const run = tableTestRun('validation');
+const { kind, work } = run;
 
 function statements(dialect, table) {
-    const id = dialect === 'pgsql' ? 'SERIAL PRIMARY KEY' : dialect === 'mysql'
-        ? 'INTEGER AUTO_INCREMENT PRIMARY KEY' : 'INTEGER PRIMARY KEY';
     return [
-        `CREATE TABLE ${table} (id ${id}, code VARCHAR(20), qty INTEGER, mail VARCHAR(60), ` +
-            'price DECIMAL(10,2), ratio DECIMAL(10,4), born DATE, label VARCHAR(40), site VARCHAR(200))',
-        `INSERT INTO ${table} (code, qty, mail, price, ratio, born, label, site) VALUES ` +
-            "('ABC', 3, 'a@example.org', 1234.5, 0.256, '2024-07-04', 'hello', 'javascript:alert(1)')",
+        `CREATE TABLE ${table} (id ${autoIdColumn(dialect)}, code VARCHAR(20), qty INTEGER, mail VARCHAR(60), ` +
+            'price DECIMAL(10,2), ratio DECIMAL(10,4), born DATE, label VARCHAR(40), site VARCHAR(200), ' +
+            'note VARCHAR(40), home VARCHAR(100))',
+        `INSERT INTO ${table} (code, qty, mail, price, ratio, born, label, site, note, home) VALUES ` +
+            "('ABC', 3, 'a@example.org', 1234.5, 0.256, '2024-07-04', 'hello', 'javascript:alert(1)', " +
+            "'A \"note\"', 'https://example.org/a?b=1')",
     ];
 }
 
 // The settings a user makes on the Edit Tag and View Tag grids.
 function sets(object) {
-    const list = [];
-    const set = (field, key, value) => list.push(['set', `${object}.${field}.${key}=${value}`]);
-    set('code', 'ValidationType', 'REGEX');
-    set('code', 'ServerValidationArgs', "'/^[A-Z]{3}$/'");
-    set('code', 'ClientValidationArgs', '/^[A-Z]{3}$/');
-    set('code', 'CheckDuplicate', 'True');
-    set('code', 'ValidationMessage', 'Three capitals, once');
-    set('qty', 'ValidationType', 'RANGE');
-    set('qty', 'ValidationMin', '1');
-    set('qty', 'ValidationMax', '10');
-    set('mail', 'ValidationType', 'EMAIL');
-    set('mail', 'Required', 'True');
-    set('price', 'ViewFormat', 'Currency');
-    set('ratio', 'ViewFormat', 'Percent');
-    set('ratio', 'DecimalDigits', '1');
-    set('born', 'ViewFormat', 'Date/Time');
-    set('born', 'DateFormatId', '6');
-    set('label', 'ViewFormat', 'String');
-    set('label', 'StringFunction', 'strtoupper');
-    set('site', 'HrefField', 'site');
-    return list;
-}
-
-function prepare() {
-    return generateTableSite({ kind, work, demoFolder, baseFolder, siteTool, pgSchema: PG_SCHEMA, prefix: PREFIX,
-        statements, sets });
+    return fieldSettings(object, (set) => {
+        set('code', 'ValidationType', 'REGEX');
+        set('code', 'ServerValidationArgs', "'/^[A-Z]{3}$/'");
+        set('code', 'ClientValidationArgs', '/^[A-Z]{3}$/');
+        set('code', 'CheckDuplicate', 'True');
+        set('code', 'ValidationMessage', 'Three capitals, once');
+        set('qty', 'ValidationType', 'RANGE');
+        set('qty', 'ValidationMin', '1');
+        set('qty', 'ValidationMax', '10');
+        set('mail', 'ValidationType', 'EMAIL');
+        set('mail', 'Required', 'True');
+        set('price', 'ViewFormat', 'Currency');
+        set('ratio', 'ViewFormat', 'Percent');
+        set('ratio', 'DecimalDigits', '1');
+        set('born', 'ViewFormat', 'Date/Time');
+        set('born', 'DateFormatId', '6');
+        set('label', 'ViewFormat', 'String');
+        set('label', 'StringFunction', 'strtoupper');
+        set('site', 'HrefField', 'site');
+        // A tooltip and a link from fields that neither the list nor the view shows.
+        set('label', 'TooltipField', 'note');
+        set('price', 'HrefField', 'home');
+        for (const hidden of ['note', 'home']) {
+            set(hidden, 'ShowOnList', 'False');
+            set(hidden, 'ShowOnView', 'False');
+        }
+    });
 }
 
 async function main() {
-    let fixture;
-    await check('the settings generate through the program', () => {
-        fixture = prepare();
-    });
+    const fixture = await generatedTableSite({ ...run, statements, sets });
     if (!fixture) return;
     const { db, site, table, object } = fixture;
     const meta = readSite(site).objects[object];
@@ -88,6 +81,17 @@ async function main() {
             for (const text of ['$1,234.50', '25.6%', '07/04/2024', 'HELLO', 'javascript:alert(1)'])
                 assert.ok(row.includes(text), text + ' in ' + JSON.stringify(row));
             assert.ok(!/href="\s*javascript:/i.test(response.body), 'no javascript: link');
+        });
+        await check('the list and the view read the fields their tooltips and links name', async () => {
+            const id = sql(db, `SELECT id FROM ${table} WHERE code = 'ABC'`)[0].id;
+            const view = meta.pages.view + '?k_' + param(meta, 'id') + '=' + id;
+            for (const page of [meta.pages.list, view]) {
+                const { status, body } = await browser.request(page);
+                assert.strictEqual(status, 200, body.slice(0, 500));
+                assert.ok(body.includes('title="A &quot;note&quot;"'), 'the tooltip on ' + page);
+                assert.ok(body.includes('href="https://example.org/a?b=1"'), 'the link on ' + page);
+                assert.ok(!tableRows(body).flat().includes('A "note"'), 'the tooltip field is not shown');
+            }
         });
         let form;
         await check('the add form carries the client-side checks', async () => {
@@ -144,8 +148,7 @@ async function main() {
         });
     } finally {
         server.php.kill();
-        if (kind === 'PostgreSQL') sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
-        else if (kind === 'MariaDB') sql(db, [`DROP TABLE IF EXISTS ${table}`]);
+        dropTableSite(run, fixture);
     }
 }
 

@@ -5,18 +5,25 @@
 #include "app/MainForm.h"
 #include "app/MessageService.h"
 #include "database/frmCreateTable.h"
+#include "settings/frmAdvSecurity.h"
 
+#include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QThread>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 using E2eGeneration::TBrowser;
 using E2eGeneration::TPage;
@@ -35,7 +42,8 @@ namespace {
     "INSERT INTO sec_orders (id, item, owner) VALUES (1, 'first order', 2), "                      \
     "(2, 'second order', 3), (3, 'third order', 1)"
 #define SEC_USERS_COLUMNS                                                                          \
-    "login varchar(40) PRIMARY KEY, pwd varchar(255), lvl integer, uid integer, boss integer"
+    "login varchar(40) PRIMARY KEY, pwd varchar(255), lvl integer, uid integer, boss integer, "    \
+    "email varchar(80), active integer, profile text"
 #define SEC_ORDERS_COLUMNS "id integer PRIMARY KEY, item varchar(40), owner integer"
 
 const char *const kSqliteFixture[] = {
@@ -58,6 +66,8 @@ const char *const kMariaDbFixture[] = {
     "DROP TABLE IF EXISTS sec_orders",
     "DROP TABLE IF EXISTS sec_audit",
     "DROP TABLE IF EXISTS sec_maillog",
+    "DROP TABLE IF EXISTS sec_levels",
+    "DROP TABLE IF EXISTS sec_perms",
     "CREATE TABLE sec_users (" SEC_USERS_COLUMNS ") ENGINE=InnoDB",
     "CREATE TABLE sec_orders (" SEC_ORDERS_COLUMNS ") ENGINE=InnoDB",
     SEC_ORDERS_ROWS,
@@ -97,6 +107,32 @@ protected:
                                         : QStringLiteral("0,\"Default\",40;1,\"Sales\",45"));
             table->SetAnonymousPermission(0);
         }
+    }
+
+    // The project reaches its database through the connection script at `url` from now on, with
+    // the Database tab's boxes holding its connection, as the tab leaves them.
+    void useConnectionScript(const QString &url)
+    {
+        const KTVDatabasePtr database = m_form->PROJECT()->Database();
+        database->SetDbConnectMethod(QStringLiteral("URL"));
+        database->SetURL(url);
+        const QString label = isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL");
+        if (m_form->cbDbType->findText(label) < 0)
+            m_form->cbDbType->addItem(label);
+        m_form->cbDbType->setCurrentIndex(m_form->cbDbType->findText(label));
+        m_form->edConnectUrl->setEditText(url);
+        m_form->cbDbServer->setEditText(database->DbHost());
+        m_form->edDbPort->setText(database->DbPort());
+        m_form->edUID->setText(database->DbUID());
+        m_form->edPWD->setText(database->DbPWD());
+        m_form->cbDbName->setEditText(database->DbName());
+        m_form->cbSchema->setEditText(database->DbSchema());
+        ASSERT_TRUE(m_form->IsUrlConnect());
+    }
+    void useDirectConnection()
+    {
+        m_form->PROJECT()->Database()->SetDbConnectMethod(QStringLiteral("DIRECT"));
+        m_form->edConnectUrl->setEditText(QString());
     }
 
     static TPage login(TBrowser &browser, const QString &name, const QString &password)
@@ -201,8 +237,15 @@ TEST_P(SecurityE2E, SalesUsersReachTheirOwnOrders)
         const bool users = table->TblName() == QLatin1String("sec_users");
         table->SetUserIdField(users ? QStringLiteral("uid") : QStringLiteral("owner"));
         table->SetAllowViewAll(0);
+        table->SetTblAuditTrail(!users);
     }
+    m_form->PROJECT()->SetAuditTrailFolder(QStringLiteral("./logs/audit trail/"));
     ASSERT_NO_FATAL_FAILURE(generate());
+    // The audit folder inside the site answers 404 from the root's rules and is denied by its own.
+    QFile rules(site() + QStringLiteral("/.htaccess"));
+    ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rules.readAll().contains(R"x(RewriteRule "^logs/audit\ trail(/|$)" - [R=404,L])x"));
+    EXPECT_TRUE(QFile::exists(site() + QStringLiteral("/logs/audit trail/.htaccess")));
     const QString base = startPhp();
     struct Row
     {
@@ -306,6 +349,241 @@ TEST_P(SecurityE2E, AuditAndEmailTablesAreMade)
     const KTVTablePtr audit = project->Database()->TableByName(QStringLiteral("sec_audit"));
     ASSERT_TRUE(audit);
     EXPECT_TRUE(audit->Fields()->ItemByName(QStringLiteral("who")));
+}
+
+// The activation link in the SMTP sink's file (and the file in *mail), waited for up to 5 s.
+QString mailedLink(const QString &file, QString *mail)
+{
+    for (int i = 0; i < 50; ++i) {
+        QFile f(file);
+        if (f.open(QIODevice::ReadOnly)) {
+            *mail = QString::fromUtf8(f.readAll());
+            const QRegularExpressionMatch m =
+                QRegularExpression(QStringLiteral("(activate\\.php\\?[^\\s\"\\\\]+)")).match(*mail);
+            if (m.hasMatch())
+                return m.captured(1);
+        }
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+// Catches a registration that takes the posted level or signs in before activation, a mail
+// holding the password, and an activation link that works twice.
+TEST_P(SecurityE2E, RegistrationIsActivatedOnceByTheMailedLink)
+{
+    if (!isSqlite() && !m_admin.isOpen())
+        return; // skipped in SetUp
+    ASSERT_NO_FATAL_FAILURE(secureProject());
+    const int port = E2eGeneration::freePort();
+    QTemporaryDir mailFolder;
+    const QString mailFile = mailFolder.filePath(QStringLiteral("mail.jsonl"));
+    QProcess sink;
+    sink.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral(VARNISTO_SMTP_SINK), QStringLiteral("--port"), QString::number(port),
+                QStringLiteral("--out"), mailFile});
+    ASSERT_TRUE(sink.waitForReadyRead(10000));
+    ASSERT_EQ(sink.readLine().trimmed(), QByteArray("READY"));
+    const KTVProjectPtr project = m_form->PROJECT();
+    project->SetSenderEmail(QStringLiteral("app@example.com"));
+    project->SetSmtpServer(QStringLiteral("127.0.0.1"));
+    project->SetSmtpPort(port);
+    project->SetUserEmailField(QStringLiteral("email"));
+    project->SetUserActivatedField(QStringLiteral("active"));
+    project->Database()->SetUserProfileField(QStringLiteral("profile"));
+    project->SetRegPage(true);
+    project->SetRegPageActivation(true);
+    ASSERT_NO_FATAL_FAILURE(generate());
+    const QString base = startPhp();
+    const QString users = tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_users"));
+
+    TBrowser guest(base);
+    const TPage registered =
+        guest.post(QStringLiteral("register.php"),
+                   {{QStringLiteral("token"), guest.token(QStringLiteral("register.php"))},
+                    {QStringLiteral("username"), QStringLiteral("neo")},
+                    {QStringLiteral("password"), QStringLiteral("neo-Pw-1")},
+                    {QStringLiteral("confirm"), QStringLiteral("neo-Pw-1")},
+                    {QStringLiteral("email"), QStringLiteral("neo@example.com")},
+                    {QStringLiteral("lvl"), QStringLiteral("-1")},
+                    {QStringLiteral("f_lvl"), QStringLiteral("-1")}});
+    EXPECT_EQ(registered.status, 200);
+    EXPECT_TRUE(registered.body.contains(QLatin1String("activate your account")));
+    EXPECT_EQ(
+        scalar(QStringLiteral("SELECT lvl FROM ") + users + QStringLiteral(" WHERE login = 'neo'"))
+            .toInt(),
+        0);
+    TBrowser early(base);
+    EXPECT_EQ(login(early, QStringLiteral("neo"), QStringLiteral("neo-Pw-1")).status, 200);
+
+    QString mail;
+    const QString link = mailedLink(mailFile, &mail);
+    ASSERT_FALSE(link.isEmpty()) << mail.toStdString();
+    EXPECT_FALSE(mail.contains(QLatin1String("neo-Pw-1")));
+    TBrowser clicker(base);
+    const TPage form = clicker.get(link);
+    ASSERT_EQ(form.status, 200);
+    QList<std::pair<QString, QString>> fields{
+        {QStringLiteral("token"), TBrowser::input(form.body, QStringLiteral("token"))}};
+    for (const char *part : {"u", "e", "n", "s"})
+        fields.append(
+            {QString::fromLatin1(part), TBrowser::input(form.body, QString::fromLatin1(part))});
+    EXPECT_EQ(clicker.post(QStringLiteral("activate.php"), fields).status, 303);
+    TBrowser member(base);
+    EXPECT_EQ(login(member, QStringLiteral("neo"), QStringLiteral("neo-Pw-1")).status, 303);
+    EXPECT_EQ(member.get(QStringLiteral("sec_orderslist.php")).status, 200);
+    const TPage again = clicker.post(QStringLiteral("activate.php"), fields);
+    EXPECT_TRUE(again.body.contains(QLatin1String("The link is not valid or has expired.")));
+    sink.kill();
+    sink.waitForFinished();
+}
+
+// Catches "Remember me" lost when the browser starts again (or kept without the box), and a
+// console error or policy violation on the login and registration pages.
+TEST_P(SecurityE2E, LoginPagesInTheBrowser)
+{
+    if (!isSqlite() || qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        return; // a browser case: SQLite, under the browser tooling only
+    ASSERT_NO_FATAL_FAILURE(secureProject());
+    const KTVProjectPtr project = m_form->PROJECT();
+    project->SetLoginOptions(QStringLiteral("AUTO"));
+    project->SetUserEmailField(QStringLiteral("email"));
+    project->Database()->SetUserProfileField(QStringLiteral("profile"));
+    project->SetRegPage(true);
+    ASSERT_NO_FATAL_FAILURE(generate());
+    const QString base = startPhp();
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/SecurityBrowser.js"),
+        {base, qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path())});
+}
+
+// Catches the user level tables not made (or made without the built-in levels), a migration
+// that adds rows when it runs again, and permission rows without the project identifier.
+TEST_P(SecurityE2E, UserLevelTablesAreCreatedAndMigratedTwice)
+{
+    if (!isSqlite() && !m_admin.isOpen())
+        return; // skipped in SetUp
+    ASSERT_NO_FATAL_FAILURE(secureProject());
+    const KTVProjectPtr project = m_form->PROJECT();
+    const QString levels = tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_levels"));
+    const QString perms = tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_perms"));
+    const QStringList names{QStringLiteral("sec_levels"), QStringLiteral("lvl_id"),
+                            QStringLiteral("lvl_name"),   QStringLiteral("sec_perms"),
+                            QStringLiteral("obj"),        QStringLiteral("lvl_id"),
+                            QStringLiteral("mask")};
+    const auto rename = [&names](TfrmCreateTable &dialog) {
+        // The two tables and their fields get the test's names, in the dialog's rows.
+        const QHash<QString, QString> chosen{{QStringLiteral("userlevels"), names[0]},
+                                             {QStringLiteral("userlevelid"), names[1]},
+                                             {QStringLiteral("userlevelname"), names[2]},
+                                             {QStringLiteral("userlevelpermissions"), names[3]},
+                                             {QStringLiteral("tablename"), names[4]},
+                                             {QStringLiteral("permission"), names[6]}};
+        for (int t = 0; t < dialog.names()->topLevelItemCount(); ++t) {
+            QTreeWidgetItem *row = dialog.names()->topLevelItem(t);
+            row->setText(1, chosen.value(row->text(1).toLower(), row->text(1)));
+            for (int i = 0; i < row->childCount(); ++i)
+                row->child(i)->setText(
+                    1, chosen.value(row->child(i)->text(1).toLower(), row->child(i)->text(1)));
+        }
+        dialog.accept();
+        return dialog.result() == QDialog::Accepted;
+    };
+    int levelRows = 0, permissionRows = 0;
+    m_form->runAdvancedSecurity([&](TfrmAdvSecu &dialog) {
+        MessageService::clearTest();
+        if (isSqlite()) {
+            // The command makes no tables on SQLite; the migration still runs there.
+            EXPECT_FALSE(m_form->createUserLevelTables(dialog, rename));
+            EXPECT_EQ(MessageService::shownTexts(),
+                      QStringList{QStringLiteral("Database type not supported.")});
+            scalar(QStringLiteral("CREATE TABLE sec_levels (lvl_id integer PRIMARY KEY, lvl_name "
+                                  "varchar(80))"));
+            scalar(QStringLiteral("CREATE TABLE sec_perms (lvl_id integer, obj varchar(255), "
+                                  "mask integer)"));
+            dialog.setDynamicNames(names);
+        } else {
+            EXPECT_TRUE(m_form->createUserLevelTables(dialog, rename))
+                << MessageService::shownTexts().join('\n').toStdString();
+            EXPECT_EQ(dialog.dynamicNames(), names);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + levels).toInt(), 3);
+        }
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            MessageService::clearTest();
+            MessageService::testQueue().push(TQueuedAnswer(mrYes));
+            EXPECT_TRUE(m_form->migrateUserLevels(dialog));
+            EXPECT_EQ(MessageService::shownTexts().value(1),
+                      QStringLiteral("User Level permissions have been migrated successfully."));
+            const int levelCount = scalar(QStringLiteral("SELECT COUNT(*) FROM ") + levels).toInt();
+            const int permissionCount =
+                scalar(QStringLiteral("SELECT COUNT(*) FROM ") + perms).toInt();
+            if (run == 1) {
+                EXPECT_EQ(levelCount, levelRows);
+                EXPECT_EQ(permissionCount, permissionRows);
+            }
+            levelRows = levelCount;
+            permissionRows = permissionCount;
+        }
+        if (isPostgres()) {
+            // Through our connection script: the rows a migration lost come back, no row twice.
+            TScriptServer scripts;
+            EXPECT_TRUE(scripts.started());
+            useConnectionScript(scripts.url(QStringLiteral("varnisto.php")));
+            scalar(QStringLiteral("DELETE FROM ") + perms + QStringLiteral(" WHERE lvl_id = 1"));
+            MessageService::clearTest();
+            MessageService::testQueue().push(TQueuedAnswer(mrYes));
+            EXPECT_TRUE(m_form->migrateUserLevels(dialog))
+                << MessageService::shownTexts().join('\n').toStdString();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + perms).toInt(),
+                      permissionRows);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM ") + levels).toInt(), levelRows);
+            useDirectConnection();
+        }
+        return false;
+    });
+    // Anonymous, Administrator, Default and Sales; Sales' mask on the orders under the project's
+    // ID.
+    EXPECT_EQ(levelRows, 4);
+    EXPECT_GE(permissionRows, 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT mask FROM ") + perms +
+                     QStringLiteral(" WHERE lvl_id = 1 AND obj = '") + project->ProjectID() +
+                     QStringLiteral("sec_orders'"))
+                  .toInt(),
+              45);
+
+    // The generated application now reads the rights from the tables: the same answers.
+    const KTVDatabasePtr db = project->Database();
+    db->SetDynamicUserLevels(true);
+    db->SetUserLevelTable(names[0]);
+    db->SetUserLevelIdField(names[1]);
+    db->SetUserLevelNameField(names[2]);
+    db->SetPermissionTable(names[3]);
+    db->SetPermissionTableNameField(names[4]);
+    db->SetPermissionUserLevelField(names[5]);
+    db->SetPermissionField(names[6]);
+    ASSERT_NO_FATAL_FAILURE(generate());
+    const QString base = startPhp();
+    const std::pair<const char *, std::array<int, 2>> rows[] = {
+        {"sec_orderslist.php", {200, 200}},
+        {"sec_ordersedit.php?k_id=1", {403, 200}},
+        {"sec_ordersdelete.php?k_id=1", {403, 403}},
+    };
+    const std::pair<const char *, const char *> users[] = {{"dora", "dora-pw"}, {"sam", "sam-pw"}};
+    for (int u = 0; u < 2; ++u) {
+        SCOPED_TRACE(users[u].first);
+        TBrowser browser(base);
+        EXPECT_EQ(login(browser, users[u].first, users[u].second).status, 303);
+        for (const auto &[page, expected] : rows)
+            EXPECT_EQ(browser.get(QString::fromLatin1(page)).status, expected[u]) << page;
+    }
+    // A changed row counts at the next request: Default may now edit.
+    scalar(QStringLiteral("UPDATE ") + perms +
+           QStringLiteral(" SET mask = 44 WHERE lvl_id = 0 AND obj = '") + project->ProjectID() +
+           QStringLiteral("sec_orders'"));
+    TBrowser dora(base);
+    EXPECT_EQ(login(dora, QStringLiteral("dora"), QStringLiteral("dora-pw")).status, 303);
+    EXPECT_EQ(dora.get(QStringLiteral("sec_ordersedit.php?k_id=1")).status, 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SecurityE2E,

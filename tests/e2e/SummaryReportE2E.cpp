@@ -15,9 +15,7 @@
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
 
-#include <QDirIterator>
 #include <QHash>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
@@ -27,6 +25,8 @@
 #include <cstring>
 #include <functional>
 
+using E2eGeneration::between;
+using E2eGeneration::plainText;
 using E2eGeneration::TBrowser;
 using E2eGeneration::TPage;
 using ServerEnvironment::TServer;
@@ -63,19 +63,6 @@ const char *const kMariaDbFixture[] = {
     "INSERT INTO sumrep_sales VALUES " SUMREP_ROWS,
 };
 
-// The text of an HTML fragment: tags dropped, entities of the escaper read back, blanks folded.
-QString plainText(QString html)
-{
-    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    html.replace(tags, QStringLiteral(" "));
-    html.replace(QLatin1String("&lt;"), QLatin1String("<"))
-        .replace(QLatin1String("&gt;"), QLatin1String(">"))
-        .replace(QLatin1String("&quot;"), QLatin1String("\""))
-        .replace(QLatin1String("&#039;"), QLatin1String("'"))
-        .replace(QLatin1String("&amp;"), QLatin1String("&"));
-    return html.simplified();
-}
-
 struct TRow
 {
     QStringList classes;
@@ -90,14 +77,6 @@ QStringList cellsOf(const QString &html)
     for (auto it = cell.globalMatch(html); it.hasNext();)
         cells << plainText(it.next().captured(2));
     return cells;
-}
-
-// The part of the page between the first `from` and the next `to`.
-QString between(const QString &body, const QString &from, const QString &to)
-{
-    const qsizetype start = body.indexOf(from);
-    const qsizetype end = start < 0 ? -1 : body.indexOf(to, start);
-    return start < 0 || end < 0 ? QString() : body.mid(start, end - start);
 }
 
 // The rows of the report's table body in page order.
@@ -367,19 +346,6 @@ protected:
     {
         return QStringLiteral("region = '%1'").arg(region);
     }
-
-    void lintEveryFile()
-    {
-        for (QDirIterator it(site(), {QStringLiteral("*.php")}, QDir::Files,
-                             QDirIterator::Subdirectories);
-             it.hasNext();) {
-            const QString file = it.next();
-            QProcess lint;
-            lint.start(QStringLiteral("php"), {QStringLiteral("-l"), file});
-            ASSERT_TRUE(lint.waitForFinished());
-            EXPECT_EQ(lint.exitCode(), 0) << file.toStdString() << lint.readAll().toStdString();
-        }
-    }
 };
 
 } // namespace
@@ -394,7 +360,7 @@ TEST_P(SummaryReportE2E, GroupsAndSummariesEqualTheDatabasesOwn)
     if (!m_form)
         return;
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_NO_FATAL_FAILURE(lintEveryFile());
+    ASSERT_NO_FATAL_FAILURE(E2eGeneration::lintPhpFiles(site()));
     const QString base = startPhp();
     TBrowser browser(base);
 

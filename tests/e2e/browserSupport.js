@@ -74,4 +74,19 @@ function runBrowserChecks(name, shots, body) {
     });
 }
 
-module.exports = { launch, watchedPage, runBrowserChecks };
+// A picture of the whole page. Puppeteer's fullPage capture resizes the window to a width of 1
+// for a moment, which makes AdminLTE collapse its sidebar and open it again, so the picture
+// catches the layout sliding (the sidebar over the content); here the viewport is made as tall
+// as the page at its own width instead, and given back afterwards.
+async function pageScreenshot(page, file) {
+    const viewport = page.viewport();
+    const height = await page.evaluate(() => Math.ceil(document.documentElement.scrollHeight));
+    if (height > viewport.height) await page.setViewport({ ...viewport, height });
+    try {
+        await page.screenshot({ path: file });
+    } finally {
+        if (height > viewport.height) await page.setViewport(viewport);
+    }
+}
+
+module.exports = { launch, watchedPage, runBrowserChecks, pageScreenshot };

@@ -7,6 +7,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const net = require('net');
+const os = require('os');
 const path = require('path');
 const { spawn, spawnSync } = require('child_process');
 
@@ -332,5 +333,58 @@ function tableRows(body) {
             decodeEntities(cell[1].replace(/<[^>]*>/g, '')).replace(/\s+/g, ' ').trim()));
 }
 
+// ---- the opening of a field test on a table of its own
+// The key column that numbers itself, in a dialect of generateTableSite.
+function autoIdColumn(dialect) {
+    return dialect === 'pgsql' ? 'SERIAL PRIMARY KEY' : dialect === 'mysql'
+        ? 'INTEGER AUTO_INCREMENT PRIMARY KEY' : 'INTEGER PRIMARY KEY';
+}
+
+// The program's settings of the object's fields: `fill(set, list)` calls set(field, key, value)
+// for each (and may push other options onto list).
+function fieldSettings(object, fill) {
+    const list = [];
+    fill((field, key, value) => list.push(['set', `${object}.${field}.${key}=${value}`]), list);
+    return list;
+}
+
+// The command line of a test on a table of its own (<SQLite|PostgreSQL|MariaDB> <base folder>
+// <demo folder> <varnisto_e2e_site>) and a work folder; `name` names the folder, the PostgreSQL
+// schema and the MariaDB prefix. The options of generatedTableSite, and of dropTableSite.
+function tableTestRun(name) {
+    const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), `varnisto-${name}-e2e-`));
+    return { kind, baseFolder, demoFolder, siteTool, work, pgSchema: `${name}_e2e`, prefix: `${name}_e2e_` };
+}
+
+// Removes what generateTableSite made on a server; the SQLite copy lives in the work folder.
+function dropTableSite(run, { db, table }) {
+    if (run.kind === 'PostgreSQL') sql(db, [`DROP SCHEMA IF EXISTS ${run.pgSchema} CASCADE`]);
+    else if (run.kind === 'MariaDB') sql(db, [`DROP TABLE IF EXISTS ${table}`]);
+}
+
+// generateTableSite as the test's first check; null when it failed (the check says why).
+async function generatedTableSite(options) {
+    let fixture = null;
+    await check('the settings generate through the program', () => {
+        fixture = generateTableSite(options);
+    });
+    return fixture;
+}
+
+// A multipart post with the browser's cookies: `fields` by name (a list posts each value),
+// `files` by name as { content, fileName, type }.
+async function postMultipart(browser, page, fields, files) {
+    const form = new FormData();
+    for (const [name, value] of Object.entries(fields))
+        for (const v of Array.isArray(value) ? value : [value]) form.append(name, v);
+    for (const [name, { content, fileName, type }] of Object.entries(files))
+        form.append(name, new Blob([content], { type }), fileName);
+    const response = await fetch(new URL(page, browser.base), { method: 'POST', body: form, redirect: 'manual',
+        headers: { cookie: browser.cookie } });
+    return { status: response.status, body: await response.text(), location: response.headers.get('location') };
+}
+
 module.exports = { check, failureCount, finish, freePort, generateSite, phpArray, readSite, param, database,
-    serverDatabase, sqliteDatabase, sql, generateTableSite, copyDemo, startSmtpSink, receivedMails, startPhp, Browser, postForms, tableRows, decodeEntities, attributes };
+    serverDatabase, sqliteDatabase, sql, generateTableSite, copyDemo, startSmtpSink, receivedMails, startPhp, Browser, postForms, tableRows, decodeEntities, attributes,
+    autoIdColumn, fieldSettings, tableTestRun, dropTableSite, generatedTableSite, postMultipart };

@@ -1,10 +1,13 @@
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
+#include "fields/FieldsTreeGrid.h"
 #include "fields/UserValuesText.h"
 #include "model/Field.h"
+#include "model/Fields.h"
 #include "model/GenerationScript.h"
 #include "model/Project.h"
+#include "model/Table.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/BandedTreeGrid.h"
@@ -372,6 +375,54 @@ TEST_F(FieldPanelsTest, FieldOrderByDragging)
             names << f[QStringLiteral("Name")].toString();
     }
     EXPECT_EQ(names, (QStringList{"doc", "fixed", "pic", "qty", "odd"}));
+}
+
+// A field whose position the model refuses to store once it is in its table (the table gives
+// an appended field its position).
+class TPositionRefusingField : public Model::Field
+{
+public:
+    using Model::Field::Field;
+    bool refusing = false;
+    void SetPosition(KTVIn<int> position) override
+    {
+        if (refusing)
+            throw KTVError(QStringLiteral("The project is read-only."));
+        Model::Field::SetPosition(position);
+    }
+};
+
+// Catches a throwing model during the order's save that leaves the drag flag or the busy grids
+// set, loses grid rows, or reaches the user as nothing (the error must be shown once).
+TEST_F(FieldPanelsTest, FieldOrderSaveWhenTheModelThrows)
+{
+    const auto table = std::static_pointer_cast<Model::Table>(
+        form->PROJECT()->Database()->TableByName(QStringLiteral("t")));
+    auto refusing = std::make_shared<TPositionRefusingField>(QStringLiteral("locked"));
+    refusing->SetAdoType(3);
+    refusing->SetShowOnList(true);
+    table->fields()->append(refusing);
+    refusing->refusing = true;
+    form->LoadFieldGrid(QStringLiteral("t"), true);
+    ASSERT_GE(row(QStringLiteral("locked")), 0);
+    const int rows = model()->rowCount();
+    MessageService::clearTest();
+    MessageService::testQueue().push(TQueuedAnswer(mrOk));
+
+    select({"qty"});
+    focus("qty");
+    ASSERT_TRUE(form->tlFieldsBeginDragNode());
+    form->tlFieldsDragDrop({"qty"}, true, model()->rowCount());
+    emit static_cast<TFieldsTreeGrid *>(form->tlFields)->dragEnded();
+
+    EXPECT_EQ(MessageService::shownTexts(),
+              QStringList{QStringLiteral("The project is read-only.")});
+    EXPECT_EQ(form->FieldGridTag(), 0);
+    EXPECT_FALSE(form->GridsBusy());
+    EXPECT_EQ(model()->rowCount(), rows) << "no grid row lost";
+    EXPECT_EQ(gridOrder().last(), QStringLiteral("qty")) << "the grid keeps the dragged order";
+    for (const char *name : {"qty", "doc", "pic", "fixed", "locked"})
+        EXPECT_NE(field(name), nullptr) << name;
 }
 
 // Catches the row menu enabling custom-field commands for an ordinary field.

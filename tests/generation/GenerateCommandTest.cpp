@@ -203,6 +203,64 @@ TEST_F(GenerateCommandTest, EachCheckGivesItsMessageAndFocus)
     }
 }
 
+// Catches a security check that leaves the focus elsewhere: with the settings page open, each
+// one shows the Security tab and puts the focus on the control it names.
+TEST_F(GenerateCommandTest, SecurityChecksFocusTheirControl)
+{
+    const auto hardCode = [](KTV &ktv) {
+        ktv.Project()->SetSecurityMode(QStringLiteral("Hard Code"));
+    };
+    const auto useTable = [](KTV &ktv) {
+        ktv.Project()->SetSecurityMode(QStringLiteral("Use Table"));
+    };
+    const std::pair<std::function<void(KTV &)>, QString> cases[] = {
+        {hardCode, QStringLiteral("EditSecuUserName")},
+        {[&](KTV &ktv) {
+             hardCode(ktv);
+             ktv.Project()->SetAdminLoginName(QStringLiteral("admin"));
+         },
+         QStringLiteral("EditSecuPwd")},
+        {useTable, QStringLiteral("cbSecuTbl")},
+        {[&](KTV &ktv) {
+             useTable(ktv);
+             ktv.Project()->SetSecurityTable(QStringLiteral("users"));
+         },
+         QStringLiteral("cbSecuUserNameField")},
+        {[&](KTV &ktv) {
+             useTable(ktv);
+             ktv.Project()->SetSecurityTable(QStringLiteral("users"));
+             ktv.Project()->SetLoginNameField(QStringLiteral("name"));
+         },
+         QStringLiteral("cbSecuPasswordField")},
+        {[](KTV &ktv) {
+             ktv.Project()->SetSecurityMode(QStringLiteral("Both"));
+             ktv.Project()->SetAdminLoginName(QStringLiteral("admin"));
+             ktv.Project()->SetAdminPassword(QStringLiteral("secret"));
+             ktv.Project()->SetSecurityTable(QStringLiteral("users"));
+             ktv.Project()->SetLoginNameField(QStringLiteral("name"));
+             ktv.Project()->SetPasswordField(QStringLiteral("pwd"));
+             ktv.Project()->Database()->SetUserLevelField(QStringLiteral("level"));
+         },
+         QStringLiteral("btnUserLevel")},
+    };
+    m_form->show();
+    for (const auto &[arrange, focus] : cases) {
+        SCOPED_TRACE(focus.toStdString());
+        readyToGenerate();
+        arrange(root());
+        m_form->pcMain->setCurrentWidget(m_form->tsSettings);
+        m_form->PageControl2->setCurrentWidget(m_form->TabSecurity);
+        m_form->pcMain->setCurrentWidget(m_form->tsGrids);
+        m_form->pcMain->setCurrentWidget(m_form->tsSettings);
+        m_form->BtnGenerateClick(true);
+        EXPECT_EQ(m_form->PageControl2->currentWidget(), m_form->TabSecurity);
+        ASSERT_NE(m_form->focusWidget(), nullptr);
+        EXPECT_EQ(m_form->focusWidget()->objectName(), focus);
+        MessageService::clearTest();
+        newProject();
+    }
+}
+
 // Catches the upload message shown again after the user silenced it.
 TEST_F(GenerateCommandTest, SilencedUploadMessageLetsTheChecksPass)
 {

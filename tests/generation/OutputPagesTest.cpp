@@ -91,9 +91,9 @@ struct ReportCase
     QStringList pages;
 };
 
-// Catches a report given the table pages (which it never gets), a crosstab or a report on a
-// source the generator cannot read offered the summary page, and the summary page ignoring
-// "ShowReport".
+// Catches a report given the table pages (which it never gets), a crosstab offered the summary
+// page instead of its own, a report on a source the generator cannot read offered the summary
+// page, and the summary page ignoring "ShowReport".
 TEST(OutputPagesTest, ASummaryReportGetsItsSummaryPageOnly)
 {
     const ReportCase cases[] = {
@@ -101,7 +101,8 @@ TEST(OutputPagesTest, ASummaryReportGetsItsSummaryPageOnly)
         {"summary report on a view", "summary", "VIEW", true, {"summary"}},
         {"summary report not shown", "summary", "TABLE", false, {}},
         {"summary report on a custom view", "summary", "CUSTOMVIEW", true, {}},
-        {"crosstab report", "crosstab", "TABLE", true, {}},
+        {"crosstab report", "crosstab", "TABLE", true, {"crosstab"}},
+        {"crosstab report not shown", "crosstab", "TABLE", false, {}},
     };
     const Model::PageManifest manifest = shipped();
     for (const ReportCase &c : cases) {
@@ -118,9 +119,41 @@ TEST(OutputPagesTest, ASummaryReportGetsItsSummaryPageOnly)
         EXPECT_EQ(pageIds(*report), c.pages);
         if (!c.pages.isEmpty()) {
             EXPECT_EQ(report->outputPages()->Item(1)->FileName(),
-                      QStringLiteral("Salessummary.php"));
+                      QStringLiteral("Sales") + c.pages.first() + QStringLiteral(".php"));
         }
     }
+}
+
+// Catches a report whose own part is off left without the page its shown charts are drawn on,
+// and a hidden chart giving it one.
+TEST(OutputPagesTest, AReportOfChartsAloneKeepsItsPage)
+{
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "a shown chart" : "a hidden chart");
+        Model::ProjectBuilder builder(QStringLiteral("reports"));
+        addObject(builder, QStringLiteral("orders"), QStringLiteral("TABLE"), true);
+        const auto report =
+            addObject(builder, QStringLiteral("Sales"), QStringLiteral("REPORT"), true);
+        report->SetReportKind(QStringLiteral("summary"));
+        report->SetSourceObject(QStringLiteral("orders"));
+        report->SetShowReport(false);
+        report->charts()->add(QStringLiteral("Chart1"))->SetShow(shown);
+        const auto project = builder.build();
+        Model::OutputPages::update(*project, shipped());
+        EXPECT_EQ(pageIds(*report).contains(QStringLiteral("summary")), shown);
+    }
+}
+
+// Catches a dashboard left without its page: it has no fields, so no field is ticked to show.
+TEST(OutputPagesTest, ADashboardWithoutFieldsGetsItsPage)
+{
+    Model::ProjectBuilder builder(QStringLiteral("reports"));
+    const auto dashboard = builder.addTable(QStringLiteral("Overview"), QStringLiteral("REPORT"));
+    dashboard->SetTblGen(true);
+    dashboard->SetReportKind(QStringLiteral("dashboard"));
+    const auto project = builder.build();
+    Model::OutputPages::update(*project, shipped());
+    EXPECT_EQ(pageIds(*dashboard), QStringList{QStringLiteral("dashboard")});
 }
 
 // Catches a manifest without "Kinds" (an older template package) giving no pages at all, and a

@@ -123,17 +123,18 @@ test('reports the generator cannot write yet are skipped with one warning each',
         source('remote', 'LINKTABLE', { TblGen: false }),
         report('OnCustom', 'totals', salesFields()), report('OnLinked', 'remote', salesFields()),
         report('OnNothing', 'gone', salesFields()),
-        report('Cross', 'orders', salesFields(), { ReportKind: 'crosstab' }),
+        report('Cross', 'totals', salesFields(), { ReportKind: 'crosstab' }),
     ]);
     assert.strictEqual(run.status, 0, run.lines.join('\n'));
     const found = warnings(run);
     for (const name of ['OnCustom', 'OnLinked', 'OnNothing', 'Cross'])
         assert.strictEqual(found.filter((l) => l.includes('"' + name + '"')).length, 1, name + '\n' + found.join('\n'));
-    assert.ok(found.some((l) => l.includes('"Cross"') && l.includes('cannot be generated yet')));
+    assert.ok(found.some((l) => l.includes('"Cross"') && l.includes('crosstab report') && l.includes('custom view')));
     assert.ok(found.some((l) => l.includes('"OnCustom"') && l.includes('custom view')));
     assert.ok(found.some((l) => l.includes('"OnLinked"') && l.includes('linked table')));
     for (const name of ['OnCustom', 'OnLinked', 'OnNothing', 'Cross'])
         assert.ok(!fs.existsSync(path.join(run.out, name + 'summary.php')), name);
+    assert.ok(!fs.existsSync(path.join(run.out, 'Crosscrosstab.php')));
 });
 
 // Catches relative periods kept as one text, a default the interval does not show written
@@ -178,4 +179,68 @@ test('hostile names stay inside literals', () => {
     assert.strictEqual(d.source, "o'rders");
     assert.deepStrictEqual(d.groups.map((g) => g.field), ["it's"]);
     assert.strictEqual(d.pages.summary, 'Sales__Q_summary.php');
+});
+
+// ---- crosstab and dashboard reports, drill-down
+
+function crosstabFields() {
+    return [
+        field('id', 3, { ShowOnList: false, DrilldownParameter: true }),
+        field('region', 202, { CrosstabRowPosition: 2, SortOrder: 'DESC', ShowGroupSummary: true,
+            DetailReport: 'ORDERS', DrilldownSourceFields: 'region||placed', DrilldownTargetFields: 'region||nothere' }),
+        field('placed', 135, { CrosstabColumn: 1, CrosstabInterval: 'q', CrosstabYearFilter: true }),
+        field('amount', 131, { CrosstabRowPosition: 0, CrosstabValueLines: 3, CrosstabSummaryType: 'COUNT' }),
+        field('note', 202, { CrosstabRowPosition: 1 }),
+    ];
+}
+
+// Catches row headings in field order instead of position order, value lines not paired entry by
+// entry, a summary outside the five kept, an interval outside the five kept, the options lost,
+// a drill-down pair naming no target field kept, the detail page not found by its name in
+// another case, and a dashboard item without its report's page.
+test('a crosstab and a dashboard get their pages and descriptions; drill-down links pair', () => {
+    const orders = source('orders', 'TABLE', { Fields: [field('id', 3, { IsPrimaryKey: true }),
+        field('region', 202, { DrilldownParameter: true }), field('placed', 135), field('amount', 131)] });
+    const cross = report('Cross', 'orders', crosstabFields(), { ReportKind: 'crosstab', IncludeRowSums: true,
+        ShowGrandSummary: true, ShowEmptyRows: true, CrosstabValueFields: 'amount||amount||region||note',
+        CrosstabSummaryTypes: 'SUM||COUNT||MEDIAN' });
+    const items = [{ Key: 'Item1', Kind: 'Table', ObjectName: 'cross', ChartName: '', Width: 99999, Height: 120 },
+        { Key: 'Item2', Kind: 'Table', ObjectName: 'Gone', ChartName: '', Width: 0, Height: 0 },
+        { Key: 'Item3', Kind: 'Chart', ObjectName: 'Cross', ChartName: 'Chart1', Width: 0, Height: 0 }];
+    const run = generate([orders, cross,
+        report('Board', '', [], { ReportKind: 'dashboard', DashboardType: 'Custom', DashboardItems: items }),
+        report('Odd', '', [], { ReportKind: 'dashboard', DashboardType: 'spiral', DashboardItems: [] })]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    for (const page of ['Crosscrosstab.php', 'Boarddashboard.php', 'Odddashboard.php'])
+        assert.ok(fs.existsSync(path.join(run.out, page)), page);
+    const crosstab = description(run.out, 'Cross');
+    assert.strictEqual(crosstab.kind, 'crosstab');
+    assert.deepStrictEqual(crosstab.rows, [{ field: 'note', order: 'ASC', summary: false },
+        { field: 'region', order: 'DESC', summary: true }]);
+    assert.deepStrictEqual(crosstab.column, { field: 'placed', interval: 'q', order: 'ASC', yearFilter: true });
+    assert.deepStrictEqual(crosstab.values, [{ field: 'amount', summary: 'SUM' }, { field: 'amount', summary: 'COUNT' }]);
+    assert.deepStrictEqual([crosstab.showRowSums, crosstab.showGrandSummary, crosstab.showPageSummary,
+        crosstab.showEmptyRows], [true, true, false, true]);
+    const region = crosstab.fields.find((f) => f.name === 'region');
+    assert.deepStrictEqual(region.drilldown, { page: 'orderslist.php', params: [{ source: 'region', param: 'region' }] });
+    assert.strictEqual(description(run.out, 'orders').fields.find((f) => f.name === 'region').drilldownParameter, true);
+    const board = description(run.out, 'Board');
+    assert.strictEqual(board.dashboardType, 'custom');
+    assert.deepStrictEqual(board.items, [{ kind: 'table', object: 'cross', chart: '', width: 9999, height: 120,
+        caption: 'Cross', meta: 'Cross', pageKind: 'crosstab', page: 'Crosscrosstab.php' }]);
+    assert.strictEqual(description(run.out, 'Odd').dashboardType, 'vertical');
+    const found = warnings(run);
+    for (const text of ['"Gone"', '"Chart1"', '"spiral"'])
+        assert.strictEqual(found.filter((l) => l.includes(text)).length, 1, text + '\n' + found.join('\n'));
+});
+
+// Catches a link to a detail object that is not generated written anyway (or failing the run).
+test('a drill-down to an object that is not generated leaves the link out with one warning', () => {
+    const fields = crosstabFields();
+    fields[1].DetailReport = 'Elsewhere';
+    const run = generate([source(), report('Cross', 'orders', fields, { ReportKind: 'crosstab',
+        CrosstabValueFields: 'amount', CrosstabSummaryTypes: 'SUM' })]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    assert.strictEqual(description(run.out, 'Cross').fields.find((f) => f.name === 'region').drilldown, undefined);
+    assert.strictEqual(warnings(run).filter((l) => l.includes('"Elsewhere"')).length, 1, warnings(run).join('\n'));
 });

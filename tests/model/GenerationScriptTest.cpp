@@ -299,6 +299,118 @@ TEST_F(GenerationScriptTest, PageNamesFollowTheNamingOptions)
     EXPECT_TRUE(QFileInfo::exists(outputFile(QStringLiteral("orderslistpage.php"))));
 }
 
+// The object of that name in a generation script.
+QJsonObject scriptObject(const QJsonObject &script, const QString &name)
+{
+    for (const QJsonValue &value : script.value(QLatin1String("Objects")).toArray()) {
+        if (value[QLatin1String("TblName")].toString() == name)
+            return value.toObject();
+    }
+    return {};
+}
+
+// Catches charts missing from the script, a stored text in place of the effective value the
+// chart grid shows ("SUM" for an empty summary), a page for a chart that is not shown, or
+// dashboard items and chart extension settings that lose their values or types.
+TEST_F(GenerationScriptTest, ChartsDashboardItemsAndChartSettingsReachTheScript)
+{
+    ASSERT_TRUE(m_root->AddReport(QStringLiteral("sales"), QStringLiteral("orders")));
+    table(QStringLiteral("sales"))->SetReportKind(QStringLiteral("summary"));
+    table(QStringLiteral("sales"))->SetTblGen(true);
+    for (const char *name : {"Totals", "Hidden", "Mixed"})
+        ASSERT_TRUE(m_root->AddChart(QLatin1String(name), QStringLiteral("sales")));
+    const auto charts = table(QStringLiteral("sales"))->Charts();
+    charts->ItemByName(QStringLiteral("Totals"))->SetXField(QStringLiteral("name"));
+    charts->ItemByName(QStringLiteral("Totals"))->SetYFields(QStringLiteral("id"));
+    charts->ItemByName(QStringLiteral("Hidden"))->SetShow(false);
+    charts->ItemByName(QStringLiteral("Mixed"))->SetChartType(4031);
+    charts->ItemByName(QStringLiteral("Mixed"))->SetBackgroundColor(QStringLiteral("#abcdef"));
+    charts->ItemByName(QStringLiteral("Mixed"))->SetSummaryFunction(QStringLiteral("AVG,COUNT"));
+    charts->ItemByName(QStringLiteral("Mixed"))->SetOutputSelection(QStringLiteral("rptchart=0"));
+    // Not generated, so its name does not take the generated chart's page name.
+    ASSERT_TRUE(m_root->AddReport(QStringLiteral("salesTotals"), QStringLiteral("orders")));
+    table(QStringLiteral("salesTotals"))->SetReportKind(QStringLiteral("summary"));
+    table(QStringLiteral("salesTotals"))->SetTblGen(false);
+    ASSERT_TRUE(m_root->AddReport(QStringLiteral("board"), QString()));
+    table(QStringLiteral("board"))->SetReportKind(QStringLiteral("dashboard"));
+    table(QStringLiteral("board"))->SetDashboardType(QStringLiteral("horizontal"));
+    table(QStringLiteral("board"))
+        ->AddDashboardItem(QStringLiteral("Item1"), QStringLiteral("Chart"),
+                           QStringLiteral("sales"), QStringLiteral("Totals"), 320, 0);
+    const std::pair<const char *, QVariant> settings[] = {
+        {"chart.legend.display", false},
+        {"chart.title.font.size", 14},
+        {"chart.elements.line.tension", 0.5},
+        {"chart.title.text", QStringLiteral("a \"quoted\" <b>")}};
+    for (const auto &[name, value] : settings)
+        m_root->SetExtensionChartSetting(QStringLiteral("chartjs"), QStringLiteral("sales"),
+                                         QStringLiteral("Totals"), QLatin1String(name), value);
+
+    const QString path = createScript();
+    ASSERT_FALSE(path.isEmpty()) << m_root->Project()->LastError().toStdString();
+    const QJsonObject sales = scriptObject(readScript(path), QStringLiteral("sales"));
+    const QJsonArray scripted = sales.value(QLatin1String("Charts")).toArray();
+    ASSERT_EQ(scripted.size(), 3);
+    const QJsonObject totals = scripted[0].toObject();
+    EXPECT_EQ(totals[QLatin1String("Name")].toString(), QStringLiteral("Totals"));
+    EXPECT_EQ(totals[QLatin1String("SummaryFunction")].toString(), QStringLiteral("SUM"));
+    EXPECT_EQ(totals[QLatin1String("ChartType")].toInt(), 1001);
+    EXPECT_TRUE(totals[QLatin1String("Show")].toBool());
+    for (const char *key : {"SortSequence", "Palette", "YCaptions", "DetailReport", "Width"})
+        EXPECT_TRUE(totals.contains(QLatin1String(key))) << key;
+    const QJsonArray pages = totals[QLatin1String("OutputPages")].toArray();
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0][QLatin1String("Id")].toString(), QStringLiteral("rptchart"));
+    EXPECT_EQ(pages[0][QLatin1String("FileName")].toString(),
+              QStringLiteral("salesTotalschart.php"));
+    EXPECT_TRUE(pages[0][QLatin1String("Output")].toBool());
+    EXPECT_TRUE(scripted[1][QLatin1String("OutputPages")].toArray().isEmpty()) << "Show is off";
+
+    const QJsonObject mixed = scripted[2].toObject();
+    EXPECT_EQ(mixed[QLatin1String("SeriesType")].toInt(), 1);
+    EXPECT_EQ(mixed[QLatin1String("BackgroundColor")].toString(), QStringLiteral("abcdef"));
+    EXPECT_EQ(mixed[QLatin1String("SummaryFunction")].toString(), QStringLiteral("AVG,COUNT"));
+    EXPECT_FALSE(mixed[QLatin1String("OutputPages")][0][QLatin1String("Output")].toBool());
+
+    const QJsonArray scriptedSettings = totals[QLatin1String("ExtensionSettings")].toArray();
+    ASSERT_EQ(scriptedSettings.size(), 4);
+    QHash<QString, QJsonObject> byName;
+    for (const QJsonValue &value : scriptedSettings)
+        byName.insert(value[QLatin1String("Name")].toString(), value.toObject());
+    const std::pair<const char *, const char *> types[] = {
+        {"chart.legend.display", "bool"},
+        {"chart.title.font.size", "int"},
+        {"chart.elements.line.tension", "double"},
+        {"chart.title.text", "text"}};
+    for (const auto &[name, type] : types) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(byName.value(QLatin1String(name))[QLatin1String("Type")].toString(),
+                  QLatin1String(type));
+        EXPECT_EQ(byName.value(QLatin1String(name))[QLatin1String("Extension")].toString(),
+                  QStringLiteral("chartjs"));
+    }
+    EXPECT_EQ(byName.value(QStringLiteral("chart.elements.line.tension"))[QLatin1String("Value")],
+              QJsonValue(0.5));
+    EXPECT_EQ(byName.value(QStringLiteral("chart.legend.display"))[QLatin1String("Value")],
+              QJsonValue(false));
+
+    const QJsonObject board = scriptObject(readScript(path), QStringLiteral("board"));
+    EXPECT_EQ(board[QLatin1String("DashboardType")].toString(), QStringLiteral("horizontal"));
+    const QJsonArray items = board[QLatin1String("DashboardItems")].toArray();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0][QLatin1String("Key")].toString(), QStringLiteral("Item1"));
+    EXPECT_EQ(items[0][QLatin1String("Kind")].toString(), QStringLiteral("Chart"));
+    EXPECT_EQ(items[0][QLatin1String("ObjectName")].toString(), QStringLiteral("sales"));
+    EXPECT_EQ(items[0][QLatin1String("ChartName")].toString(), QStringLiteral("Totals"));
+    EXPECT_EQ(items[0][QLatin1String("Width")].toInt(), 320);
+    EXPECT_EQ(items[0][QLatin1String("Height")].toInt(), 0);
+
+    const GeneratorRun run = runGenerator(path);
+    ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(outputFile(QStringLiteral("salesTotalschart.php"))));
+    EXPECT_FALSE(QFileInfo::exists(outputFile(QStringLiteral("salesHiddenchart.php"))));
+}
+
 // Catches missing style-sheet ids and files that start switched off.
 TEST_F(GenerationScriptTest, OtherFilesHoldTheStyleSheetsAllOnByDefault)
 {

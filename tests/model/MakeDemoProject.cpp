@@ -5,6 +5,8 @@
 //   varnisto_make_demo <demo.db> <demo.qrx>
 
 #include "app/KTV.h"
+#include "reports/CrosstabReportSettings.h"
+#include "reports/DashboardSettings.h"
 #include "reports/SummaryReportSettings.h"
 
 #include <QCoreApplication>
@@ -53,6 +55,81 @@ bool addSalesReport(KTV &model)
     if (!date)
         return false;
     date->SetGroupByInterval(QStringLiteral("q"));
+    return true;
+}
+
+// The chart "Chart1" on the report "Sales": the sum of the totals per company.
+bool addSalesChart(KTV &model)
+{
+    const QString name = QStringLiteral("Chart1");
+    if (!model.AddChart(name, QStringLiteral("Sales")))
+        return false;
+    const KTVTablePtr report = model.Project()->Database()->TableByName(QStringLiteral("Sales"));
+    const KTVChartPtr chart = report ? report->Charts()->ItemByName(name) : nullptr;
+    if (!chart)
+        return false;
+    chart->SetXField(QStringLiteral("CompanyName"));
+    chart->SetYFields(QStringLiteral("Total"));
+    chart->SetSummaryFunction(QStringLiteral("SUM"));
+    return true;
+}
+
+// The crosstab report "SalesByQuarter" on the view ordertotals: a row per company, a column
+// per quarter of the order date with a year filter, the sum of the totals and the number of
+// orders, with row sums and the grand summary.
+bool addQuarterCrosstab(KTV &model)
+{
+    const QString name = QStringLiteral("SalesByQuarter");
+    if (!model.AddReport(name, QStringLiteral("ordertotals")))
+        return false;
+    const KTVTablePtr report = model.Project()->Database()->TableByName(name);
+    if (!report)
+        return false;
+    report->SetReportKind(QStringLiteral("crosstab"));
+    report->SetTblGen(true);
+    report->SetShowReport(true);
+    Reports::CrosstabInput input;
+    input.reportName = name;
+    input.tableName = report->SourceObject();
+    const KTVFieldsPtr fields = report->Fields();
+    for (int i = 1; i <= fields->Count(); ++i)
+        input.available << Reports::FieldEntry{fields->Item(i)->Name(), fields->Item(i)->AdoType()};
+    using Reports::CrosstabBoxKind;
+    const bool chosen =
+        Reports::setCrosstabBox(input, {CrosstabBoxKind::Row, 0}, QStringLiteral("CompanyName"))
+            .isEmpty() &&
+        Reports::setCrosstabBox(input, {CrosstabBoxKind::Column, 0}, QStringLiteral("OrderDate"))
+            .isEmpty() &&
+        Reports::setCrosstabBox(input, {CrosstabBoxKind::Value, 0}, QStringLiteral("Total"))
+            .isEmpty() &&
+        Reports::setCrosstabBox(input, {CrosstabBoxKind::Value, 1}, QStringLiteral("OrderID"))
+            .isEmpty();
+    if (!chosen || input.interval != QLatin1String("Quarter"))
+        return false;
+    input.values[1].summary = QStringLiteral("COUNT");
+    input.yearFilter = true;
+    input.includeRowSums = true;
+    input.grandSummary = true;
+    Reports::writeCrosstabReport(*report, input, Reports::TReportWrite::Add);
+    return true;
+}
+
+// The dashboard "Overview": the report "Sales" as a table above its chart.
+bool addOverviewDashboard(KTV &model)
+{
+    const QString name = QStringLiteral("Overview");
+    if (!model.AddReport(name, QString()))
+        return false;
+    const KTVTablePtr dashboard = model.Project()->Database()->TableByName(name);
+    if (!dashboard)
+        return false;
+    dashboard->SetReportKind(QStringLiteral("dashboard"));
+    dashboard->SetTblGen(true);
+    Reports::writeDashboard(*dashboard, QStringLiteral("Vertical"),
+                            {{QStringLiteral("Sales"), QString(), QString(), QString()},
+                             {QStringLiteral("Sales"), QStringLiteral("Chart1"),
+                              QStringLiteral("600"), QStringLiteral("400")}},
+                            Reports::TReportWrite::Add);
     return true;
 }
 
@@ -154,6 +231,12 @@ int main(int argc, char *argv[])
     product->SetAutoFillSourceFields(QStringLiteral("UnitPrice"));
     if (!addSalesReport(*model))
         return fail(QStringLiteral("the demo's summary report was not created"));
+    if (!addSalesChart(*model))
+        return fail(QStringLiteral("the demo's chart was not created"));
+    if (!addQuarterCrosstab(*model))
+        return fail(QStringLiteral("the demo's crosstab report was not created"));
+    if (!addOverviewDashboard(*model))
+        return fail(QStringLiteral("the demo's dashboard report was not created"));
     if (!model->SaveProject(workFile))
         return fail(model->Project()->LastError());
 

@@ -74,6 +74,7 @@ TEST_F(ObjectTreeLoadingTest, FirstClickLoadsAndUnloadRemovesFieldNodes)
     EXPECT_EQ(childNames(items), (QStringList{"id", "name"}));
     EXPECT_EQ(items->child(0)->data(0, RoleImage).toInt(), 38);
     EXPECT_FALSE(form->GridsBusy());
+    EXPECT_EQ(tree()->currentItem(), items) << "the fields grid's first row took the selection";
 
     form->dxBarBtnUnloadTableClick();
     EXPECT_TRUE(MessageService::shown().isEmpty());

@@ -227,7 +227,7 @@ TEST_F(TreeCommandsForm, MenusHoldTheCommandsAndFollowTheSelection)
     EXPECT_TRUE(form->action("dxBarBtnDropView")->isEnabled());
     EXPECT_FALSE(form->action("dxBarBtnDeleteCustomView")->isEnabled());
     EXPECT_TRUE(form->action("dxBarBtnAddSummaryReport")->isEnabled());
-    EXPECT_FALSE(form->action("dxBarBtnAddCrosstabReport")->isEnabled()) << "no handler yet";
+    EXPECT_TRUE(form->action("dxBarBtnAddCrosstabReport")->isEnabled());
     EXPECT_TRUE(form->action("dxBarBtnAddFile")->isEnabled());
     EXPECT_FALSE(form->action("dxBarBtnDeleteInvalidObjects")->isEnabled());
     // An object in error anywhere enables the removal of invalid objects.

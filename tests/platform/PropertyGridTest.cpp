@@ -352,3 +352,30 @@ TEST_F(PropertyGridTest, EditorsAreMadeWhenNeeded)
     EXPECT_DOUBLE_EQ(qobject_cast<QDoubleSpinBox *>(grid.editor("Ratio"))->value(), 0.125);
     EXPECT_EQ(grid.value("Ratio"), "0.125");
 }
+
+// Catches an edit end that is not reported (Enter), reported for a button row's editor only
+// through its button, or echoed when the owner sets the value; and a caption width not kept.
+TEST_F(PropertyGridTest, EditEndIsReportedWithTheEditorsText)
+{
+    grid.addRow(row("Name", TPropertyRowKind::Text, "Chart1"), "General");
+    TPropertyRow detail = row("Detail", TPropertyRowKind::Button);
+    grid.addRow(detail, "General");
+    QSignalSpy ended(&grid, &TPropertyGrid::rowEditFinished);
+    grid.setValue("Name", "Chart2");
+    EXPECT_EQ(ended.count(), 0);
+    for (const QString &name : {QStringLiteral("Name"), QStringLiteral("Detail")}) {
+        SCOPED_TRACE(name.toStdString());
+        auto *edit = grid.editor(name)->findChild<QLineEdit *>();
+        if (!edit)
+            edit = qobject_cast<QLineEdit *>(grid.editor(name));
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_X);
+        QTest::keyClick(edit, Qt::Key_Return);
+        ASSERT_FALSE(ended.isEmpty());
+        EXPECT_EQ(ended.last().at(0).toString(), name);
+        EXPECT_TRUE(ended.last().at(1).toString().endsWith('x'));
+    }
+    grid.setCaptionWidth(137);
+    EXPECT_EQ(grid.captionWidth(), 137);
+}

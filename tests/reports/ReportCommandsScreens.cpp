@@ -1,10 +1,15 @@
 // Shows the report commands on a copy of the demo project: the tree's popup on the report
-// "Sales", the wizard the edit command opens, and the window after a report was added. Run
-// under Xvfb with a window manager, with the output folder as its argument.
+// "Sales", the wizard the edit command opens, the window after a report was added, the crosstab
+// and dashboard dialogs their edit commands open and the drill-down dialog of a report field.
+// Run under Xvfb with a window manager, with the output folder as its argument.
 #include "app/MainForm.h"
+#include "tests/main/DemoScreens.h"
 
 #include "app/MessageService.h"
 #include "platform/SettingsStore.h"
+#include "reports/frmCrosstab.h"
+#include "reports/frmDashboard.h"
+#include "reports/frmDrillDown.h"
 #include "reports/frmRptWiz.h"
 
 #include <QApplication>
@@ -21,9 +26,7 @@ namespace {
 
 void saveScreen(const QString &file)
 {
-    QTest::qWait(600);
-    QProcess::execute(QStringLiteral("import"),
-                      {QStringLiteral("-window"), QStringLiteral("root"), file});
+    Screens::saveScreen(file);
 }
 
 } // namespace
@@ -33,20 +36,9 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir work;
-    TSettingsStore::setProgramFile(work.filePath(QStringLiteral("17.0.ini")));
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
-    for (const char *file : {"demo.qrx", "demo.db"})
-        QFile::copy(QStringLiteral(VARNISTO_DEMO_FOLDER "/") + file,
-                    work.filePath(QString::fromLatin1(file)));
-    MessageService::setTestMode(true);
-    TMainForm form;
-    MessageService::clearTest();
-    form.resize(1200, 800);
-    form.show();
-    form.OpenProjFile(work.filePath(QStringLiteral("demo.qrx")), false);
-    QTest::qWait(300);
+    const auto window = Screens::openDemo(work, QStringLiteral(VARNISTO_BASE_FOLDER),
+                                          QStringLiteral(VARNISTO_DEMO_FOLDER), QSize(1200, 800));
+    TMainForm &form = *window;
     QTreeWidget *tree = form.TreeView1();
     const auto found =
         tree->findItems(QStringLiteral("Sales"), Qt::MatchFixedString | Qt::MatchRecursive);
@@ -84,5 +76,52 @@ int main(int argc, char **argv)
     };
     form.dxBarBtnAddReportClick();
     saveScreen(QDir(out).filePath(QStringLiteral("report-added.png")));
+    const auto select = [&](const QString &name) {
+        const auto nodes = tree->findItems(name, Qt::MatchFixedString | Qt::MatchRecursive);
+        if (!nodes.isEmpty())
+            tree->setCurrentItem(nodes.first());
+        QTest::qWait(200);
+        return nodes.isEmpty() ? nullptr : nodes.first();
+    };
+    // The crosstab editor on each of its pages, then cancelled.
+    form.runCrosstabDialog = [&](TfrmCrosstab &dialog) {
+        QTimer::singleShot(800, [&] {
+            const char *names[] = {"crosstab-general.png", "crosstab-rows.png",
+                                   "crosstab-columns.png", "crosstab-value.png"};
+            for (int page = 0; page < 4; ++page) {
+                dialog.showPage(Reports::CrosstabPage(page));
+                saveScreen(QDir(out).filePath(QString::fromLatin1(names[page])));
+            }
+            dialog.reject();
+        });
+        return dialog.Execute();
+    };
+    select(QStringLiteral("SalesByQuarter"));
+    form.dxBarBtnEditReportClick();
+    form.runDashboardDialog = [&](TfrmDashboard &dialog) {
+        QTimer::singleShot(800, [&] {
+            saveScreen(QDir(out).filePath(QStringLiteral("dashboard.png")));
+            dialog.reject();
+        });
+        return dialog.Execute();
+    };
+    select(QStringLiteral("Overview"));
+    form.dxBarBtnEditReportClick();
+    // The drill-down dialog of the field CompanyName of "Sales".
+    if (QTreeWidgetItem *sales = select(QStringLiteral("Sales"))) {
+        for (int i = 0; i < sales->childCount(); ++i)
+            if (sales->child(i)->text(0) == QLatin1String("CompanyName"))
+                tree->setCurrentItem(sales->child(i));
+        QTest::qWait(200);
+        TfrmDrillDown dialog(&form);
+        dialog.DetailReport = QStringLiteral("SalesByQuarter");
+        dialog.SourceFields = QStringLiteral("CompanyName||OrderDate");
+        dialog.TargetFields = QStringLiteral("CompanyName||OrderDate");
+        QTimer::singleShot(800, [&] {
+            saveScreen(QDir(out).filePath(QStringLiteral("drilldown.png")));
+            dialog.reject();
+        });
+        dialog.Execute();
+    }
     return 0;
 }

@@ -4,13 +4,20 @@
 #include "app/MessageService.h"
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectTreeRoles.h"
+#include "reports/frmCrosstab.h"
+#include "reports/frmDashboard.h"
+#include "reports/frmDrillDown.h"
 #include "reports/frmRptWiz.h"
 #include "tables/TableGridModel.h"
-#include "tests/main/MainWindowFixture.h"
+#include "tests/main/DemoWindowFixture.h"
+#include "tests/main/ModalAnswer.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QTableWidget>
 #include <QDir>
 #include <QFile>
 #include <QTreeWidget>
@@ -46,28 +53,9 @@ QStringList entryTexts(const QList<Entry> &entries)
     return texts;
 }
 
-class ReportCommandsTest : public TMainWindowTest
+class ReportCommandsTest : public TDemoWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        TMainWindowTest::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        for (const char *file : {"demo.qrx", "demo.db"}) {
-            const QString target = folder.filePath(QString::fromLatin1(file));
-            ASSERT_TRUE(QFile::copy(QStringLiteral(VARNISTO_DEMO_FOLDER "/") + file, target));
-            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        }
-        open();
-    }
-
-    QString projectFile() const { return folder.filePath(QStringLiteral("demo.qrx")); }
-    void open()
-    {
-        form->OpenProjFile(projectFile(), false);
-        ASSERT_EQ(form->ProjectFile(), projectFile()) << shownTexts().join('\n').toStdString();
-        MessageService::clearTest();
-    }
     KTVTablePtr object(const QString &name) const
     {
         return form->PROJECT()->Database()->TableByName(name);
@@ -159,8 +147,79 @@ protected:
         wizard.SetShowDetailSummary(false);
     }
 
-    QTemporaryDir folder;
+    // The crosstab and dashboard dialogs are shown (offscreen), answered by `answer`, then
+    // closed through their own OK logic; what they held on showing is kept.
+    void answerCrosstab(std::function<void(TfrmCrosstab &)> answer)
+    {
+        form->runCrosstabDialog = [this, answer](TfrmCrosstab &dialog) {
+            dialog.show();
+            crosstabSeen = dialog.input();
+            crosstabShown = true;
+            if (answer)
+                answer(dialog);
+            dialog.accept();
+            return dialog.result() == QDialog::Accepted;
+        };
+    }
+    void answerDashboard(std::function<void(TfrmDashboard &)> answer)
+    {
+        form->runDashboardDialog = [this, answer](TfrmDashboard &dialog) {
+            dialog.show();
+            dashboardSeen = dialog.rows();
+            dashboardTypeSeen = dialog.typeText();
+            if (answer)
+                answer(dialog);
+            dialog.accept();
+            return dialog.result() == QDialog::Accepted;
+        };
+    }
+    static int candidateIndex(const TfrmDashboard &dialog, const QString &text)
+    {
+        for (int i = 0; i < dialog.candidates().size(); ++i)
+            if (dialog.candidates().at(i).text() == text)
+                return i;
+        return -1;
+    }
+    // Rows in boxes 1 and 3, the order date by quarter, the sum and the count of the totals.
+    static void chooseQuarterCrosstab(TfrmCrosstab &dialog)
+    {
+        using Reports::CrosstabBoxKind;
+        for (int i = 0; i < dialog.edTableName()->count(); ++i)
+            if (dialog.edTableName()->itemText(i) == QLatin1String("ordertotals (View)"))
+                dialog.chooseTableItem(i);
+        dialog.chooseField({CrosstabBoxKind::Row, 0}, QStringLiteral("CompanyName"));
+        dialog.chooseField({CrosstabBoxKind::Row, 2}, QStringLiteral("OrderID"));
+        dialog.chooseField({CrosstabBoxKind::Column, 0}, QStringLiteral("OrderDate"));
+        dialog.chooseField({CrosstabBoxKind::Value, 0}, QStringLiteral("Total"));
+        dialog.chooseField({CrosstabBoxKind::Value, 1}, QStringLiteral("Total"));
+        QComboBox *summary = dialog.cbSummaryValue(2);
+        summary->setCurrentIndex(summary->findText(QStringLiteral("COUNT")));
+        emit summary->activated(summary->currentIndex());
+        dialog.chkGrandSummary()->setChecked(true);
+    }
+    KTVFieldPtr fieldOf(const char *object, const char *field) const
+    {
+        const KTVTablePtr table = this->object(QString::fromLatin1(object));
+        return table ? table->Fields()->ItemByName(QString::fromLatin1(field)) : nullptr;
+    }
+    QStringList itemsOf(const char *dashboard) const
+    {
+        QStringList items;
+        const KTVTablePtr board = object(QString::fromLatin1(dashboard));
+        for (int i = 1; board && i <= board->DashboardItemCount(); ++i) {
+            const KTVDashboardItemPtr item = board->DashboardItem(i);
+            items << QStringList{item->Key(), item->Kind(), item->ObjectName(), item->ChartName(),
+                                 QString::number(item->Width())}
+                         .join(QLatin1Char(' '));
+        }
+        return items;
+    }
+
     TWizardSeen seen;
+    bool crosstabShown = false;
+    Reports::CrosstabInput crosstabSeen;
+    QList<Reports::DashboardRow> dashboardSeen;
+    QString dashboardTypeSeen;
 };
 
 } // namespace
@@ -196,6 +255,11 @@ TEST_F(ReportCommandsTest, AddShowsTheReportSelectedUnderReportsAndGenerated)
     QTreeWidgetItem *node = reportNode(QStringLiteral("Report1"));
     ASSERT_TRUE(node) << reportNodeTexts().join(',').toStdString();
     EXPECT_EQ(node->data(0, ObjectTree::RoleImage).toInt(), 69);
+    EXPECT_EQ(form->TreeView1()->currentItem(), node)
+        << (form->TreeView1()->currentItem() ? form->TreeView1()->currentItem()->text(0)
+                                             : QString())
+               .toStdString();
+    EXPECT_TRUE(node->isSelected());
     EXPECT_TRUE(gridReports().contains(QStringLiteral("Report1")))
         << gridReports().join(',').toStdString();
     EXPECT_EQ(form->ObjectKindList().codeOf(QStringLiteral("Report1")), 7);
@@ -277,8 +341,10 @@ TEST_F(ReportCommandsTest, CaseOnlyRenameRenamesEverywhereAndKeepsTheKindCode)
     EXPECT_EQ(fields->ItemByName(QStringLiteral("CompanyName"))->GroupLevel(), 0);
     EXPECT_EQ(fields->ItemByName(QStringLiteral("OrderDate"))->GroupLevel(), 1);
     EXPECT_EQ(fields->ItemByName(QStringLiteral("OrderDate"))->SortOrder(), QStringLiteral("DESC"));
-    EXPECT_EQ(reportNodeTexts(), QStringList({"sales"}));
-    EXPECT_EQ(gridReports(), QStringList({"sales"}));
+    EXPECT_TRUE(reportNodeTexts().contains(QStringLiteral("sales")));
+    EXPECT_FALSE(reportNodeTexts().contains(QStringLiteral("Sales")));
+    EXPECT_TRUE(gridReports().contains(QStringLiteral("sales")));
+    EXPECT_FALSE(gridReports().contains(QStringLiteral("Sales")));
     TObjectKindList &kinds = form->ObjectKindList();
     EXPECT_EQ(kinds.codeOf(QStringLiteral("sales")), 7);
     EXPECT_TRUE(kinds.names().contains(QStringLiteral("sales")));
@@ -340,7 +406,7 @@ TEST_F(ReportCommandsTest, AddedAndEditedReportsSurviveSaveAndReopen)
               QStringLiteral("DESC"));
     QStringList nodes = reportNodeTexts();
     nodes.sort();
-    EXPECT_EQ(nodes, QStringList({"Report1", "sales"}));
+    EXPECT_EQ(nodes, QStringList({"Overview", "Report1", "SalesByQuarter", "sales"}));
     EXPECT_EQ(form->ObjectKindList().codeOf(QStringLiteral("sales")), 7);
 }
 
@@ -363,4 +429,181 @@ TEST_F(ReportCommandsTest, GenerateDialogListsANewReportWithItsSummaryPageOnly)
             ids << pages->Item(i)->Id();
         EXPECT_EQ(ids, QStringList({"summary"}));
     }
+}
+
+// Catches a crosstab only the model knows, rows stored at their box numbers, an edit that
+// opens without the report's choices, and settings lost on save.
+TEST_F(ReportCommandsTest, CrosstabIsAddedEditedSavedAndReopened)
+{
+    answerCrosstab(chooseQuarterCrosstab);
+    trigger("dxBarBtnAddCrosstabReport");
+    ASSERT_TRUE(crosstabShown);
+    EXPECT_EQ(crosstabSeen.reportName, QStringLiteral("Crosstab1"));
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    const KTVTablePtr added = object(QStringLiteral("Crosstab1"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->ReportKind(), QStringLiteral("crosstab"));
+    EXPECT_TRUE(added->TblGen());
+    EXPECT_TRUE(added->ShowReport());
+    EXPECT_TRUE(added->ShowGrandSummary());
+    EXPECT_EQ(fieldOf("Crosstab1", "OrderID")->CrosstabRowPosition(), 2);
+    EXPECT_EQ(fieldOf("Crosstab1", "OrderDate")->CrosstabInterval(), QStringLiteral("q"));
+    EXPECT_EQ(fieldOf("Crosstab1", "Total")->CrosstabValueLines(), 3);
+    EXPECT_EQ(added->CrosstabSummaryTypes(), QStringLiteral("SUM||COUNT"));
+    QTreeWidgetItem *node = reportNode(QStringLiteral("Crosstab1"));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->data(0, ObjectTree::RoleImage).toInt(), 103);
+    EXPECT_EQ(form->TreeView1()->currentItem(), node);
+    EXPECT_EQ(form->ObjectKindList().codeOf(QStringLiteral("Crosstab1")), 8);
+    EXPECT_TRUE(gridReports().contains(QStringLiteral("Crosstab1")));
+
+    answerCrosstab([](TfrmCrosstab &dialog) {
+        dialog.SetReportName(QStringLiteral("Quarterly"));
+        dialog.chkYearSelect()->setChecked(true);
+    });
+    crosstabShown = false;
+    doubleClick(QStringLiteral("Crosstab1"));
+    ASSERT_TRUE(crosstabShown);
+    EXPECT_EQ(crosstabSeen.rows[0].field, QStringLiteral("CompanyName"));
+    EXPECT_EQ(crosstabSeen.rows[1].field, QStringLiteral("OrderID"));
+    EXPECT_EQ(crosstabSeen.column, QStringLiteral("OrderDate"));
+    EXPECT_EQ(crosstabSeen.interval, QStringLiteral("Quarter"));
+    EXPECT_EQ(crosstabSeen.values[1].summary, QStringLiteral("COUNT"));
+    EXPECT_TRUE(crosstabSeen.grandSummary);
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_FALSE(object(QStringLiteral("Crosstab1")));
+    EXPECT_EQ(form->GetCurrentTable()->TblName(), QStringLiteral("Quarterly"));
+    EXPECT_TRUE(reportNode(QStringLiteral("Quarterly")));
+
+    ASSERT_TRUE(form->ROOT()->SaveProject(projectFile()));
+    ASSERT_TRUE(form->CloseProj(false));
+    open();
+    const KTVTablePtr reopened = object(QStringLiteral("Quarterly"));
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(reopened->ReportKind(), QStringLiteral("crosstab"));
+    EXPECT_TRUE(fieldOf("Quarterly", "OrderDate")->CrosstabYearFilter());
+    EXPECT_EQ(fieldOf("Quarterly", "CompanyName")->CrosstabRowPosition(), 1);
+    EXPECT_EQ(fieldOf("Quarterly", "OrderID")->CrosstabRowPosition(), 2);
+    EXPECT_EQ(reopened->CrosstabValueFields(), QStringLiteral("Total||Total"));
+    EXPECT_EQ(form->ObjectKindList().codeOf(QStringLiteral("Quarterly")), 8);
+}
+
+// Catches a dashboard written without its items or type, an edit that appends instead of
+// replacing, and items lost on save.
+TEST_F(ReportCommandsTest, DashboardIsAddedEditedSavedAndReopened)
+{
+    answerDashboard([](TfrmDashboard &dialog) {
+        dialog.cbType()->setCurrentText(QStringLiteral("Horizontal"));
+        dialog.chooseItem(0, candidateIndex(dialog, QStringLiteral("Sales")));
+        dialog.chooseItem(1, candidateIndex(dialog, QStringLiteral("Sales|Chart1")));
+        dialog.setSize(1, TfrmDashboard::colWidth, QStringLiteral("300"));
+    });
+    trigger("dxBarBtnAddDashboardReport");
+    EXPECT_EQ(dashboardTypeSeen, QStringLiteral("Vertical"));
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    const KTVTablePtr added = object(QStringLiteral("Dashboard1"));
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->ReportKind(), QStringLiteral("dashboard"));
+    EXPECT_TRUE(added->TblGen());
+    EXPECT_EQ(added->DashboardType(), QStringLiteral("horizontal"));
+    EXPECT_EQ(itemsOf("Dashboard1"),
+              QStringList({"Item1 Table Sales  0", "Item2 Chart Sales Chart1 300"}));
+    QTreeWidgetItem *node = reportNode(QStringLiteral("Dashboard1"));
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->data(0, ObjectTree::RoleImage).toInt(), 127);
+    EXPECT_EQ(form->ObjectKindList().codeOf(QStringLiteral("Dashboard1")), 9);
+
+    answerDashboard([](TfrmDashboard &dialog) {
+        dialog.chooseItem(0, 0);
+        dialog.cbType()->setCurrentText(QStringLiteral("Custom"));
+    });
+    doubleClick(QStringLiteral("Dashboard1"));
+    EXPECT_EQ(dashboardTypeSeen, QStringLiteral("Horizontal"));
+    ASSERT_GE(dashboardSeen.size(), 2);
+    EXPECT_EQ(dashboardSeen.at(0).objectName, QStringLiteral("Sales"));
+    EXPECT_EQ(dashboardSeen.at(1).chartName, QStringLiteral("Chart1"));
+    EXPECT_EQ(dashboardSeen.at(1).width, QStringLiteral("300"));
+    EXPECT_EQ(itemsOf("Dashboard1"), QStringList({"Item1 Chart Sales Chart1 300"}));
+
+    ASSERT_TRUE(form->ROOT()->SaveProject(projectFile()));
+    ASSERT_TRUE(form->CloseProj(false));
+    open();
+    ASSERT_TRUE(object(QStringLiteral("Dashboard1")));
+    EXPECT_EQ(object(QStringLiteral("Dashboard1"))->DashboardType(), QStringLiteral("custom"));
+    EXPECT_EQ(itemsOf("Dashboard1"), QStringList({"Item1 Chart Sales Chart1 300"}));
+}
+
+// Catches a dashboard name used untrimmed for the model but trimmed for the tree.
+TEST_F(ReportCommandsTest, DashboardNameIsTrimmedOnce)
+{
+    answerDashboard(
+        [](TfrmDashboard &dialog) { dialog.edName()->setText(QStringLiteral(" Board ")); });
+    trigger("dxBarBtnAddDashboardReport");
+    EXPECT_TRUE(object(QStringLiteral("Board")));
+    EXPECT_FALSE(object(QStringLiteral(" Board ")));
+    EXPECT_EQ(form->TreeView1()->currentItem(), reportNode(QStringLiteral("Board")));
+}
+
+// Catches a dashboard item left on the old name of a renamed report.
+TEST_F(ReportCommandsTest, RenamedReportsDashboardItemsFollowIt)
+{
+    ASSERT_EQ(itemsOf("Overview"),
+              QStringList({"Item1 Table Sales  0", "Item2 Chart Sales Chart1 600"}));
+    answerWizard([](TfrmRptWiz &wizard) { wizard.SetReportName(QStringLiteral("Revenue")); });
+    doubleClick(QStringLiteral("Sales"));
+    EXPECT_EQ(itemsOf("Overview"),
+              QStringList({"Item1 Table Revenue  0", "Item2 Chart Revenue Chart1 600"}));
+}
+
+// Catches the fields grid's Detail Report button and the real drill-down dialog not agreeing:
+// the pairs chosen in the dialog are stored, the targets get their Parameter flag and the
+// detail report its Generate flag.
+TEST_F(ReportCommandsTest, DetailReportButtonStoresThePairsOfTheRealDialog)
+{
+    object(QStringLiteral("SalesByQuarter"))->SetTblGen(false);
+    QTreeWidgetItem *sales = reportNode(QStringLiteral("Sales"));
+    ASSERT_TRUE(sales);
+    form->TreeView1()->setCurrentItem(sales);
+    QCoreApplication::sendPostedEvents();
+    QTreeWidgetItem *companyNode = nullptr;
+    for (int i = 0; i < sales->childCount(); ++i)
+        if (sales->child(i)->text(0) == QLatin1String("CompanyName"))
+            companyNode = sales->child(i);
+    ASSERT_TRUE(companyNode);
+    form->TreeView1()->setCurrentItem(companyNode);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(form->GetCurrentField()->Name(), QStringLiteral("CompanyName"));
+
+    QStringList sourceChoices;
+    bool answered = false;
+    TModalAnswer<TfrmDrillDown> answer([&](TfrmDrillDown &shown) {
+        TfrmDrillDown *dialog = &shown;
+        QComboBox *detail = dialog->cbDetailReport();
+        const int index = detail->findText(QStringLiteral("SalesByQuarter"));
+        ASSERT_GT(index, 0);
+        detail->setCurrentIndex(index);
+        emit detail->activated(index);
+        for (int i = 1; i < dialog->sourceCell(0)->count(); ++i)
+            sourceChoices << dialog->sourceCell(0)->itemText(i);
+        ASSERT_EQ(dialog->tlDrillDown()->rowCount(), 4);
+        dialog->sourceCell(1)->setCurrentText(QStringLiteral("CompanyName"));
+        dialog->targetCell(1)->setCurrentText(QStringLiteral("CompanyName"));
+        dialog->sourceCell(3)->setCurrentText(QStringLiteral("OrderDate"));
+        dialog->targetCell(3)->setCurrentText(QStringLiteral("OrderDate"));
+        dialog->sourceCell(2)->setCurrentText(QStringLiteral("Total"));
+        answered = true;
+        dialog->accept();
+    });
+    form->colDetailReportPropertiesButtonClick();
+    ASSERT_TRUE(answer.seen());
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(sourceChoices, QStringList({"OrderID", "CompanyName", "OrderDate", "Total"}));
+    const KTVFieldPtr company = fieldOf("Sales", "CompanyName");
+    EXPECT_EQ(company->DetailReport(), QStringLiteral("SalesByQuarter"));
+    EXPECT_EQ(company->DrilldownSourceFields(), QStringLiteral("CompanyName||OrderDate"));
+    EXPECT_EQ(company->DrilldownTargetFields(), QStringLiteral("CompanyName||OrderDate"));
+    EXPECT_TRUE(object(QStringLiteral("SalesByQuarter"))->TblGen());
+    EXPECT_TRUE(fieldOf("SalesByQuarter", "CompanyName")->DrilldownParameter());
+    EXPECT_TRUE(fieldOf("SalesByQuarter", "OrderDate")->DrilldownParameter());
+    EXPECT_FALSE(fieldOf("SalesByQuarter", "Total")->DrilldownParameter());
 }

@@ -12,11 +12,9 @@ final class LookupListPostTest extends DatabaseTestCase
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testListPosts(string $type): void
     {
-        $config = $this->config($type);
-        $db = self::connect($config);
         $tags = Databases::tableName('lkl_tags');
         $notes = Databases::tableName('lkl_notes');
-        [$qt, $qn] = $this->createTables($db, $type, [$tags => 'name VARCHAR(20) NOT NULL',
+        [$config, $db, [$qt, $qn]] = $this->openTables($type, [$tags => 'name VARCHAR(20) NOT NULL',
             $notes => 'tags VARCHAR(100), owner INTEGER NOT NULL, title VARCHAR(20)']);
         $db->query("INSERT INTO $qt (name) VALUES ('red'), ('green'), ('blue')");
 

@@ -16,11 +16,9 @@ final class LookupOptionSearchTest extends DatabaseTestCase
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testOptionSearch(string $type): void
     {
-        $config = $this->config($type);
-        $db = self::connect($config);
         $people = Databases::tableName('lko_people');
         $tasks = Databases::tableName('lko_tasks');
-        [$qp, $qt] = $this->createTables($db, $type, [$people => 'name VARCHAR(40) NOT NULL',
+        [$config, $db, [$qp, $qt]] = $this->openTables($type, [$people => 'name VARCHAR(40) NOT NULL',
             $tasks => 'owner INTEGER, tags VARCHAR(80), title VARCHAR(40)']);
         // Ids 1 to 12; the filter leaves out Ulm (3).
         $db->query("INSERT INTO $qp (name) VALUES ('Dresden'), ('Berlin'), ('Ulm')");

@@ -13,11 +13,9 @@ final class LookupPagesTest extends DatabaseTestCase
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testLookupPages(string $type): void
     {
-        $config = $this->config($type);
-        $db = self::connect($config);
         $customers = Databases::tableName('lk_customers');
         $orders = Databases::tableName('lk_orders');
-        [$qc, $qo] = $this->createTables($db, $type, [
+        [$config, $db, [$qc, $qo]] = $this->openTables($type, [
             $customers => 'name VARCHAR(40) NOT NULL, country VARCHAR(20), price INTEGER, secret VARCHAR(20)',
             $orders => 'customer INTEGER, country VARCHAR(20), price INTEGER, note VARCHAR(40)']);
         $db->query("INSERT INTO $qc (name, country, price) VALUES ('Alfreds <b>', 'DE', 10), ('Bólido', 'ES', 20), " .

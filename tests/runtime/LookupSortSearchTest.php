@@ -27,12 +27,10 @@ final class LookupSortSearchTest extends DatabaseTestCase
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testSortAndSearchByTheLabel(string $type): void
     {
-        $config = $this->config($type);
-        $db = self::connect($config);
         $people = Databases::tableName('lks_people');
         $orders = Databases::tableName('lks_orders');
         // The people table has a "customer" column too, and "boss" looks people up.
-        [$qp, $qo] = $this->createTables($db, $type, [
+        [$config, $db, [$qp, $qo]] = $this->openTables($type, [
             $people => 'name VARCHAR(40) NOT NULL, customer INTEGER, boss INTEGER',
             $orders => 'customer INTEGER, helper INTEGER, note VARCHAR(40)']);
         $db->query("INSERT INTO $qp (name, customer, boss) VALUES ('Zelda', 9, 3), ('Anna', 8, 1), " .

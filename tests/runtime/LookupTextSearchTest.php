@@ -14,11 +14,9 @@ final class LookupTextSearchTest extends DatabaseTestCase
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testTextSearch(string $type): void
     {
-        $config = $this->config($type);
-        $db = self::connect($config);
         $people = Databases::tableName('lkt_people');
         $tasks = Databases::tableName('lkt_tasks');
-        [$qp, $qt] = $this->createTables($db, $type, [$people => 'name VARCHAR(40) NOT NULL',
+        [$config, $db, [$qp, $qt]] = $this->openTables($type, [$people => 'name VARCHAR(40) NOT NULL',
             $tasks => 'owner INTEGER, title VARCHAR(40)']);
         $db->query("INSERT INTO $qp (name) VALUES ('Dresden'), ('Berlin 100%'), ('Ulm')");
         $db->query("INSERT INTO $qt (owner, title) VALUES (1, 'task-a'), (2, 'task-b'), (3, 'task-c'), (2, 'task-d')");

@@ -32,6 +32,7 @@ final class CustomPage extends Page
             'alert' => null,
             'content' => new SafeHtml($content),
             'languageToken' => '',
+            'user' => $this->signedInUser(),
             // A page below the output root finds the application's files from the root.
             'base' => \str_repeat('../', (int)($object['depth'] ?? 0)),
         ]);

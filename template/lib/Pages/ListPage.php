@@ -49,7 +49,9 @@ final class ListPage extends Page
                 'panelFields' => $panelFields, 'advancedFields' => $advancedFields, 'advancedWhere' => $advancedWhere,
                 'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
                 'searchTypeKey' => $searchTypeKey, 'sorted' => $sorted, 'orderBy' => $orderBy] = $criteria;
-            $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields());
+            // Links, tooltips and file names may read fields the list does not show.
+            $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields(),
+                \Varnisto\Display::referencedFields($table, $fields));
             $rows = null;
             $totals = [];
             // A table that requires a search lists no rows (and runs no query) until one is given.
@@ -172,7 +174,7 @@ final class ListPage extends Page
             // A client without a session gets the token when it opens the delete modal (the
             // script fetches the delete page's form), so that a list creates no session.
             'token' => $deleteFile !== null ? $this->session()->existingToken() : null,
-        ], $this->objectCaption(), [[$this->objectCaption(), null]]);
+        ], $this->objectCaption(), $criteria['drilldown']->crumbs($this->objectCaption(), $this->pageFile('list')));
     }
 
     /** A page of the object is linked only when the user holds its right (Security.php). */
@@ -296,8 +298,15 @@ final class ListPage extends Page
             $where = ($where === '' ? $master[0] : $where . ' AND ' . \substr($master[0], 7));
             $values = \array_merge($values, $master[1]);
         }
+        // A report's drill-down link limits the list to its values (DrilldownFilter.php).
+        $drilldown = new \Varnisto\DrilldownFilter($table, $request);
+        [$drillWhere, $drillValues] = $drilldown->where($table);
+        if ($drillWhere !== '') {
+            $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . $drillWhere;
+            $values = \array_merge($values, $drillValues);
+        }
         $sorted = self::sortedFields($paging, $fields, $request);
-        $state = ['q' => $search, 'qt' => isset($searchTypes[$askedType]) && $search !== '' ? $askedType : '',
+        $state = $drilldown->parameters() + ['q' => $search, 'qt' => isset($searchTypes[$askedType]) && $search !== '' ? $askedType : '',
             'sort' => \implode(',', \array_map(static fn(array $s) => (string)$s[0]['param'], $sorted)),
             'dir' => \implode(',', \array_map(static fn(array $s) => $s[1], $sorted))]
             + ($master[3] ?? []) + $advancedState;
@@ -305,7 +314,8 @@ final class ListPage extends Page
             'searchTypeKey' => (string)\array_search($searchType, $searchTypes, true),
             'panelFields' => $panelFields, 'advancedFields' => $advancedFields, 'advancedWhere' => $advancedWhere,
             'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
-            'sorted' => $sorted, 'orderBy' => self::orderBy($app, $table, $sorted), 'state' => $state];
+            'sorted' => $sorted, 'orderBy' => self::orderBy($app, $table, $sorted), 'state' => $state,
+            'drilldown' => $drilldown];
     }
 
     /** The request's header sort as [field, direction] pairs of sortable list fields, in order. */

@@ -3,17 +3,30 @@ namespace Varnisto\Pages;
 
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
-use Varnisto\Connections;
+use Varnisto\App;
+use Varnisto\Audit;
+use Varnisto\Captcha;
+use Varnisto\LoginSessions;
+use Varnisto\RememberMe;
 use Varnisto\Security;
 
 /**
  * login.php and logout.php. GET shows the form; POST with the session's token checks the user
  * name and the password (the hard-coded administrator and/or the user table), renews the
- * session id and goes back to the page that asked for the login. An unknown name and a wrong
- * password get the same answer.
+ * session id and goes back to the page that asked for the login. An unknown name, a wrong
+ * password and an account not yet activated get the same answer. A user whose password has
+ * expired is sent to the change password page before the login counts.
  */
-final class LoginPage extends Page
+final class LoginPage extends AccountPage
 {
+    /** The session value naming the user whose expired password is to be changed. */
+    public const EXPIRED_USER = 'varnisto_expired_user';
+
+    protected function group(): string
+    {
+        return 'login';
+    }
+
     public function handle(): void
     {
         $this->allowMethods(true);
@@ -24,15 +37,28 @@ final class LoginPage extends Page
         }
         $this->requireToken();
         $name = \trim((string)$this->request->post('username', 255));
-        $password = (string)$this->request->post('password', 1024);
+        $password = $this->postedPassword('password');
         $return = Security::safeReturn($this->request->post('return', 2048)) ?? '';
+        if (!$this->captchaPasses()) {
+            $this->show($return, $name, null, Captcha::WRONG);
+            return;
+        }
         [$user, $problem] = $this->authenticate($name, $password);
         if ($user === null) {
             $this->show($return, $name, $problem);
             return;
         }
-        Security::signIn($this->session(), $user);
-        \Varnisto\Audit::loggedIn((string)$user['name']);
+        if (empty($user['hardCoded']) && ($problem = $this->admit((string)$user['name'])) !== null) {
+            if ($problem === LoginSessions::EXPIRED) {
+                $this->session()->setValue(self::EXPIRED_USER, (string)$user['name']);
+                $this->session()->flash('warning', LoginSessions::EXPIRED);
+                \header('Location: changepwd.php', true, 303);
+                return;
+            }
+            $this->show($return, $name, $problem);
+            return;
+        }
+        $this->signInUser($user, $this->request->post('remember') === '1');
         $start = (string)($this->app->app['startPage'] ?? '');
         $this->redirect($return !== '' ? $return : ($start !== '' ? $start : 'index.php'));
     }
@@ -42,7 +68,12 @@ final class LoginPage extends Page
         $this->allowMethods(true);
         if ($this->request->isPost()) {
             $this->requireToken();
-            \Varnisto\Audit::loggedOut((string)(Security::user($this->session())['name'] ?? ''));
+            $name = (string)(Security::user($this->session())['name'] ?? '');
+            Audit::loggedOut($name);
+            if ($name !== '' && empty(Security::user($this->session())['hardCoded'])) {
+                LoginSessions::closed($this->app, $this->users(), $name, $this->session());
+                RememberMe::end($this->app, $this->request, $name);
+            }
             Security::signOut($this->session());
             $this->redirect('login.php');
             return;
@@ -50,19 +81,56 @@ final class LoginPage extends Page
         $this->render('logout', ['token' => $this->session()->token()], $this->p('Logout'));
     }
 
-    private function p(string $id): string
+    /** What the session keeps of a user of the table: name, level, administrator, ID. */
+    public static function sessionUser(App $app, array $row): array
     {
-        return \Varnisto\Language::current()->translate($id);
+        $t = (array)($app->app['security']['userTable'] ?? []);
+        $levelField = (string)($t['level'] ?? '');
+        $level = $levelField !== '' && isset($row[$levelField]) && \is_numeric($row[$levelField])
+            ? (int)$row[$levelField] : ($levelField !== '' ? 0 : null);
+        $idField = (string)($t['userId'] ?? '');
+        return ['name' => (string)$row[$t['login']], 'level' => $level, 'admin' => $level === Security::ADMINISTRATOR,
+            'id' => $idField !== '' ? ($row[$idField] ?? null) : null];
     }
 
-    private function show(string $return, string $name, ?string $problem): void
+    /** Why a user of the table whose password matched may not sign in now; null when it may. */
+    private function admit(string $name): ?string
     {
+        $row = $this->users()->findByName($name);
+        $profile = $row === null ? [] : $this->users()->profile($row);
+        $now = \time();
+        if (LoginSessions::expired($this->app, $profile, $now)) {
+            return LoginSessions::EXPIRED;
+        }
+        if (!LoginSessions::admits($this->app, $profile, $now)) {
+            return LoginSessions::TOO_MANY;
+        }
+        if ((int)($this->app->app['security']['login']['expiryDays'] ?? 0) > 0 && !isset($profile['passwordChanged'])) {
+            // The clock of a password set before expiry was switched on starts at its first login.
+            $this->users()->changeProfile($name, static fn(array $p) => ['passwordChanged' => $now] + $p);
+        }
+        return null;
+    }
+
+    private function show(string $return, string $name, ?string $problem, ?string $captchaError = null): void
+    {
+        $security = (array)($this->app->app['security'] ?? []);
+        $links = [];
+        if (!empty($security['recover']['enabled'])) {
+            $links[] = ['Forgot password?', 'recover.php'];
+        }
+        if (!empty($security['register']['enabled'])) {
+            $links[] = ['Register a new account', 'register.php'];
+        }
+        $alert = $problem ?? $captchaError;
         $this->render('login', [
             'token' => $this->session()->token(),
             'return' => $return,
             'username' => $name,
-        ], $this->p('Login'), [], $problem === null ? 200 : 200,
-            $problem === null ? null : ['type' => 'danger', 'text' => $problem]);
+            'remember' => RememberMe::enabled($this->app),
+            'captcha' => $this->usesCaptcha() ? Captcha::control($this->app, $captchaError)['html'] : null,
+            'links' => $links,
+        ], $this->p('Login'), [], 200, $alert === null ? null : ['type' => 'danger', 'text' => $alert]);
     }
 
     /** @return array{0: ?array, 1: ?string} the user, or null and the sentence to show */
@@ -77,7 +145,7 @@ final class LoginPage extends Page
         if (($mode === 'Hard Code' || $mode === 'Both') && (string)($config['adminLogin'] ?? '') !== ''
             && \hash_equals((string)$config['adminLogin'], $name)) {
             if (Security::adminPasswordMatches($password, (string)($config['adminHash'] ?? ''))) {
-                return [['name' => $name, 'level' => Security::ADMINISTRATOR, 'admin' => true], null];
+                return [['name' => $name, 'level' => Security::ADMINISTRATOR, 'admin' => true, 'hardCoded' => true], null];
             }
             return [null, Security::INVALID_LOGIN];
         }
@@ -89,53 +157,42 @@ final class LoginPage extends Page
 
     private function tableUser(array $security, string $name, string $password): array
     {
-        $t = (array)($security['userTable'] ?? []);
-        $db = $this->app->connections()->get(Connections::MAIN);
-        $q = [$db->dialect(), 'quoteIdentifier'];
-        $row = $db->query('SELECT * FROM ' . $q($t['table']) . ' WHERE ' . $q($t['login']) . ' = ?', [$name])
-            ->fetch(\PDO::FETCH_ASSOC);
-        if (!\is_array($row)) {
+        $users = $this->users();
+        $row = $users->findByName($name);
+        if ($row === null) {
             // The same work and answer as a wrong password, so a name cannot be probed.
             \password_verify($password, '$2y$10$' . \str_repeat('a', 53));
             return [null, Security::INVALID_LOGIN];
         }
         $options = (array)($security['login'] ?? []);
-        $profileField = (string)($t['profile'] ?? '');
-        $profile = $profileField !== '' ? (\json_decode((string)($row[$profileField] ?? ''), true) ?: []) : [];
+        $profile = $users->profile($row);
         $now = \time();
-        if ($profileField !== '' && Security::isLocked($profile, $options, $now)) {
+        if ($users->hasProfile() && Security::isLocked($profile, $options, $now)) {
             return [null, Security::LOCKED];
         }
-        [$ok, $rehash] = Security::passwordMatches($password, (string)($row[$t['password']] ?? ''),
+        [$ok, $rehash] = Security::passwordMatches($password, $users->storedPassword($row),
             !empty($security['hashed']), !empty($security['caseSensitive']));
-        $where = ' WHERE ' . $q($t['login']) . ' = ?';
         if (!$ok) {
-            if ($profileField !== '' && !empty($options['trackRetry'])) {
-                $profile = Security::withFailure($profile, $options, $now);
-                $db->query('UPDATE ' . $q($t['table']) . ' SET ' . $q($profileField) . ' = ?' . $where,
-                    [\json_encode($profile), $name]);
+            if ($users->hasProfile() && !empty($options['trackRetry'])) {
+                $users->saveProfile($name, Security::withFailure($profile, $options, $now));
             }
             return [null, Security::INVALID_LOGIN];
         }
-        if ($profileField !== '' && !empty($profile['failedLogins'])) {
+        if (!$users->isActivated($row)) {
+            return [null, Security::INVALID_LOGIN];
+        }
+        if (!empty($profile['failedLogins'])) {
             unset($profile['failedLogins']);
-            $db->query('UPDATE ' . $q($t['table']) . ' SET ' . $q($profileField) . ' = ?' . $where,
-                [\json_encode((object)$profile), $name]);
+            $users->saveProfile($name, $profile);
         }
         if ($rehash) {
             try {
-                $db->query('UPDATE ' . $q($t['table']) . ' SET ' . $q($t['password']) . ' = ?' . $where,
-                    [\password_hash($password, PASSWORD_DEFAULT), $name]);
+                $users->setPassword($name, $password);
             } catch (\PDOException $e) {
                 // A column too short for the new hash keeps the old digest, which still verifies.
                 self::logDatabaseError($e);
             }
         }
-        $levelField = (string)($t['level'] ?? '');
-        $level = $levelField !== '' && isset($row[$levelField]) && \is_numeric($row[$levelField])
-            ? (int)$row[$levelField] : ($levelField !== '' ? 0 : null);
-        $idField = (string)($t['userId'] ?? '');
-        return [['name' => (string)$row[$t['login']], 'level' => $level, 'admin' => $level === Security::ADMINISTRATOR,
-            'id' => $idField !== '' ? ($row[$idField] ?? null) : null], null];
+        return [self::sessionUser($this->app, $row), null];
     }
 }

@@ -53,8 +53,14 @@ abstract class Page
                 return new CustomPage($app, $request);
             case 'summary':
                 return new SummaryReportPage($app, $request);
+            case 'crosstab':
+                return new CrosstabPage($app, $request);
+            case 'dashboard':
+                return new DashboardPage($app, $request);
             case 'file':
                 return new FilePage($app, $request);
+            case 'chart':
+                return new ChartPage($app, $request);
         }
         throw new \LogicException('Unknown page kind: ' . $app->kind);
     }
@@ -187,7 +193,14 @@ abstract class Page
             'alert' => $alert,
             'content' => $content,
             'languageToken' => $this->languageToken(),
+            'user' => $this->signedInUser(),
         ]);
+    }
+
+    /** The signed-in user the layout's menus are drawn for; null for a visitor or without security. */
+    protected function signedInUser(): ?array
+    {
+        return \Varnisto\Security::enabled($this->app->app) ? \Varnisto\Security::user($this->session()) : null;
     }
 
     /** The form token of the top bar's language choice; empty where there is no choice. */

@@ -4,18 +4,22 @@ namespace Varnisto\Pages;
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 use Varnisto\AdvancedSearch;
+use Varnisto\DrilldownFilter;
 use Varnisto\HttpError;
 use Varnisto\Security;
+use Varnisto\SummaryLookups;
 use Varnisto\SummaryReport;
 use Varnisto\SummarySearch;
 use Varnisto\Table;
 
 /**
  * A summary report: the source's rows grouped by the report's levels, with group, page and
- * grand summaries, paged by first-level groups. Only the page number and the search panel's
- * fields are read from the request; sort parameters are not the report's and change nothing.
+ * grand summaries, paged by first-level groups. Only the page number, the search panel's fields
+ * and the drill-down parameters are read from the request; sort parameters are not the report's
+ * and change nothing. The crosstab page shares its access, search and source (CrosstabPage.php);
+ * a dashboard draws either without the layout (content()).
  */
-final class SummaryReportPage extends Page
+class SummaryReportPage extends Page
 {
     public function handle(): void
     {
@@ -23,61 +27,115 @@ final class SummaryReportPage extends Page
         if (!$this->mayList()) {
             return;
         }
+        [$view, $variables, $drilldown] = $this->content(true);
+        // The report's charts at their positions around it.
+        [$view, $variables] = \Varnisto\ChartRenderer::aroundReport($this->app, $this->request, $this->view, $view,
+            $variables);
+        $this->render($view, $variables, $this->objectCaption(),
+            $drilldown->crumbs($this->objectCaption(), $this->pageFile('list')));
+    }
+
+    /**
+     * The view and its variables, and the drill-down filter. $full: the page itself, with its
+     * search panel, drill-down parameters and paging; else the first page alone (a dashboard).
+     */
+    public function content(bool $full): array
+    {
         $report = $this->app->object;
-        $table = new Table($this->app->db(), SummaryReport::sourceObject($report));
+        [$table, $drilldown] = $this->source($full);
         $summary = new SummaryReport($table, $report);
-        $panelFields = [];
-        if (!empty($report['options']['extendedSearch']) && $this->may(Security::SEARCH)) {
-            $panelFields = \Varnisto\Lookup\Search::withOptions($this->app,
-                AdvancedSearch::fields($table, 'extendedSearch'));
-        }
         try {
-            $table->setFilter($this->app->tableFilter());
-            $search = new SummarySearch($table, $panelFields, SummarySearch::defaultsOf($this->app->root, $report));
-            [$where, $values, $state] = AdvancedSearch::where($table, $search->advancedFields(), $this->request);
-            [$dateWhere, $dateValues, $dateState, $inputs] = $search->where($this->request,
-                new \DateTimeImmutable('today'));
-            $where = \implode(' AND ', \array_filter([$where, $dateWhere], 'strlen'));
-            $values = \array_merge($values, $dateValues);
-            $state += $dateState;
-            $page = $summary->read($where, $values, $this->request->queryInt('page', 1, 1, PHP_INT_MAX));
+            [$where, $values, $state, $panel] = $this->searchCondition($table, $drilldown, $full);
+            $page = $summary->read($where, $values, $full ? $this->request->queryInt('page', 1, 1, PHP_INT_MAX) : 1);
+            $lines = SummaryLookups::of($this->app, $table)->shownLines($summary, $summary->lines($page));
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
             throw new HttpError(500, HttpError::READ);
         }
         $file = $this->pageFile('summary') ?? '';
-        $this->render('summary_report', [
+        return ['summary_report', [
             'columns' => $summary->columns(),
             'summaries' => $summary->summaries(),
             'types' => $summary->usedTypes(),
             'levels' => $summary->groups()->levels(),
             'compact' => $summary->isCompact(),
-            'lines' => $summary->lines($page),
+            'lines' => $lines,
             'report' => $summary,
             'reportFile' => $file,
             'state' => $state,
-            'searchPanel' => $panelFields ? ['fields' => $search->panelFields(), 'dates' => $search->dateFields(),
-                'values' => $state, 'inputs' => $inputs,
-                'perRow' => (int)($report['options']['extSearchFieldsPerRow'] ?? 1),
-                'searchFile' => $this->pageFile('search')] : null,
+            'searchPanel' => $panel,
             'paging' => ['sizes' => [], 'items' => \Varnisto\Paging::of([])->pagerItems($page['pageNumber'],
                 $page['pageCount'])],
             'pageNumber' => $page['pageNumber'],
-            'pageCount' => $page['pageCount'],
-        ], $this->objectCaption(), [[$this->objectCaption(), null]]);
+            'pageCount' => $full ? $page['pageCount'] : 1,
+        ], $drilldown];
+    }
+
+    /**
+     * The report's source as a table, under the object's filter and the user's rows (user ID
+     * security of the source, with the List right), and the page's drill-down parameters.
+     */
+    protected function source(bool $full): array
+    {
+        $report = $this->app->object;
+        $table = new Table($this->app->db(), SummaryReport::sourceObject($report));
+        $table->setFilter($this->app->tableFilter());
+        if (Security::enabled($this->app->app)) {
+            $restriction = Security::userIdRestriction($this->app->app, (array)($report['security'] ?? []),
+                Security::user($this->session()), $this->app->db()->dialect());
+            if ($restriction !== null) {
+                $table->restrict($restriction['predicates'], Security::LIST, [], []);
+            }
+        }
+        $noParameters = new \Varnisto\Request([], [], []);
+        return [$table, new DrilldownFilter($table, $full ? $this->request : $noParameters)];
+    }
+
+    /**
+     * The search panel's, the date parts' and the drill-down parameters' condition with its
+     * values, the query that gives it again, and the panel's view variables (null for none).
+     */
+    protected function searchCondition(Table $table, DrilldownFilter $drilldown, bool $full): array
+    {
+        $report = $this->app->object;
+        $panelFields = [];
+        if ($full && !empty($report['options']['extendedSearch']) && $this->may(Security::SEARCH)) {
+            $panelFields = \Varnisto\Lookup\Search::withOptions($this->app,
+                AdvancedSearch::fields($table, 'extendedSearch'));
+        }
+        $search = new SummarySearch($table, $panelFields, SummarySearch::defaultsOf($this->app->root, $report));
+        [$where, $values, $state] = $full ? AdvancedSearch::where($table, $search->advancedFields(), $this->request)
+            : ['', [], []];
+        [$dateWhere, $dateValues, $dateState, $inputs] = $search->where($full ? $this->request
+            : new \Varnisto\Request([], [], []), new \DateTimeImmutable('today'));
+        [$drillWhere, $drillValues] = $drilldown->where($table);
+        $where = \implode(' AND ', \array_filter([$where, $dateWhere, $drillWhere], 'strlen'));
+        $values = \array_merge($values, $dateValues, $drillValues);
+        $state = $drilldown->parameters() + $state + $dateState;
+        $panel = $panelFields ? ['fields' => $search->panelFields(), 'dates' => $search->dateFields(),
+            'values' => $state, 'inputs' => $inputs,
+            'perRow' => (int)($report['options']['extSearchFieldsPerRow'] ?? 1),
+            'searchFile' => $this->pageFile('search')] : null;
+        return [$where, $values, $state, $panel];
     }
 
     /** The active item of the menu is the report's own page. */
     protected function pageFile(string $kind): ?string
     {
-        return parent::pageFile($kind === 'list' ? 'summary' : $kind);
+        return parent::pageFile($kind === 'list' ? $this->reportKind() : $kind);
+    }
+
+    /** The page kind of the report's own page in the description's pages. */
+    protected function reportKind(): string
+    {
+        return 'summary';
     }
 
     /**
      * With security on, the report opens with the List right, as a list does: a visitor who is
      * not logged in goes to the login page, a user without the right gets 403.
      */
-    private function mayList(): bool
+    protected function mayList(): bool
     {
         if ($this->may(Security::LIST)) {
             return true;
@@ -86,12 +144,13 @@ final class SummaryReportPage extends Page
             throw new HttpError(403, Security::NO_RIGHT);
         }
         $query = (string)($_SERVER['QUERY_STRING'] ?? '');
-        $page = ($this->pageFile('summary') ?? 'index.php') . ($query !== '' ? '?' . $query : '');
+        $page = ($this->pageFile('list') ?? 'index.php') . ($query !== '' ? '?' . $query : '');
         \header('Location: login.php?return=' . \rawurlencode($page), true, 303);
         return false;
     }
 
-    private function may(int $right): bool
+    /** Whether the user holds a right on the report (always without security). */
+    public function may(int $right): bool
     {
         return !Security::enabled($this->app->app) || Security::allows($this->app,
             Security::user($this->session()), $right);

@@ -18,7 +18,9 @@ final class ViewPage extends Page
         $object = $this->app->object;
         $fields = $table->fields(static fn(array $f) => !empty($f['view']));
         $masterDetail = \Varnisto\MasterDetail::of($this->app);
-        $row = $this->findRecord(Table::union($fields, $masterDetail->masterPairFields()),
+        // Links, tooltips and file names may read fields the page does not show.
+        $row = $this->findRecord(Table::union($fields, $masterDetail->masterPairFields(),
+            \Varnisto\Display::referencedFields($table, $fields)),
             $this->requestKey(false));
         $exports = !empty($object['export']['view']) ? \Varnisto\Export::offered($object,
             isset($this->app->app['extensions']['PdfExport'])) : [];

@@ -198,11 +198,224 @@
         });
     }
 
+    // ---- charts: each canvas.varnisto-chart carries its chart as JSON (lib/ChartRenderer.php);
+    // it becomes a Chart.js configuration, the chart's own configuration code (a script of
+    // js/custom/ that registered itself through window.Varnisto.chartConfig) changes it, and
+    // Chart.js draws it. A drawn canvas gets data-chart-drawn; a click on an element opens the
+    // detail page with its category and series values.
+    var CHART_PALETTE = ['#3c8dbc', '#f39c12', '#00a65a', '#dd4b39', '#605ca8', '#39cccc', '#ff851b',
+        '#d81b60', '#3d9970', '#001f3f'];
+    var BAR_TYPES = [1001, 1004, 2001, 2004, 3001, 3004];
+    var HORIZONTAL_TYPES = [1004, 2004, 3004];
+    var AREA_TYPES = [1003, 2003, 3003];
+    var STACKED_TYPES = [3001, 3003, 3004, 4021];
+    var COMBINATION_TYPES = [4001, 4021, 4031];
+    var chartCode = {};
+    var drawnCharts = {};
+
+    function chartConfigCode(key, code) {
+        if (typeof code === 'function') chartCode[key] = code;
+    }
+
+    // "#rrggbb" with the chart's opacity (0: not set, drawn opaque).
+    function chartColour(hex, alpha) {
+        var value = parseInt(hex.slice(1), 16);
+        var opacity = alpha > 0 ? Math.min(alpha, 100) / 100 : 1;
+        return 'rgba(' + (value >> 16 & 255) + ', ' + (value >> 8 & 255) + ', ' + (value & 255) + ', ' + opacity + ')';
+    }
+
+    function chartPalette(chart) {
+        return chart.palette && chart.palette.length ? chart.palette : CHART_PALETTE;
+    }
+
+    function seriesKind(chart, index) {
+        if (COMBINATION_TYPES.indexOf(chart.type) < 0) {
+            if (BAR_TYPES.indexOf(chart.type) >= 0) return 'bar';
+            return AREA_TYPES.indexOf(chart.type) >= 0 ? 'area' : 'line';
+        }
+        // A series field's series all show the one value field.
+        var renderAs = (chart.renderAs || [])[chart.typeClass === 'seriesField' ? 0 : index] || 'Column';
+        return renderAs === 'Line' ? 'line' : renderAs === 'Area' ? 'area' : 'bar';
+    }
+
+    function seriesDatasets(chart) {
+        var palette = chartPalette(chart);
+        var pie = chart.type === 1005 || chart.type === 1006;
+        return chart.series.map(function (series, index) {
+            var kind = seriesKind(chart, index);
+            var colour = palette[index % palette.length];
+            var dataset = { label: series.name, data: series.values.slice(), type: kind === 'bar' ? 'bar' : 'line',
+                fill: kind === 'area', borderColor: chartColour(colour, 100),
+                backgroundColor: chartColour(colour, chart.alpha || (kind === 'area' ? 50 : 0)) };
+            if (pie) {
+                // A pie's slices take the chart's own type and a colour each.
+                delete dataset.type;
+                dataset.fill = false;
+                dataset.backgroundColor = chart.categories.map(function (c, i) {
+                    return chartColour(palette[i % palette.length], chart.alpha);
+                });
+                dataset.borderColor = '#ffffff';
+            }
+            var axis = (chart.yAxes || [])[chart.typeClass === 'seriesField' ? 0 : index];
+            if (chart.type === 4031 && axis === 2) dataset.yAxisID = 'y2';
+            // 4021 stacks its columns; each line stands on its own.
+            if (chart.type === 4021) dataset.stack = kind === 'bar' ? 'columns' : 'line' + index;
+            return dataset;
+        });
+    }
+
+    function candlestickDatasets(chart) {
+        var palette = chartPalette(chart);
+        var open = chart.series[0].values;
+        var high = chart.series[1].values;
+        var low = chart.series[2].values;
+        var close = chart.series[3].values;
+        var label = chart.series.map(function (s) { return s.name; }).join(' / ');
+        return [{ label: label, type: 'candlestick', data: chart.categories.map(function (c, i) {
+            return { x: i, o: open[i], h: high[i], l: low[i], c: close[i] };
+        }), borderColors: { up: chartColour(palette[2 % palette.length], 100),
+            down: chartColour(palette[3 % palette.length], 100), unchanged: chartColour(palette[0], 100) },
+            backgroundColors: { up: chartColour(palette[2 % palette.length], chart.alpha || 50),
+            down: chartColour(palette[3 % palette.length], chart.alpha || 50),
+            unchanged: chartColour(palette[0], chart.alpha || 50) } }];
+    }
+
+    function axisTitle(text) {
+        return { display: text !== '', text: text };
+    }
+
+    function chartScales(chart) {
+        var stacked = STACKED_TYPES.indexOf(chart.type) >= 0;
+        var horizontal = HORIZONTAL_TYPES.indexOf(chart.type) >= 0;
+        var category = { type: 'category', title: axisTitle(chart.xTitle), stacked: stacked };
+        var value = { title: axisTitle(chart.yTitle), stacked: stacked, beginAtZero: chart.typeClass !== 'candlestick' };
+        var scales = horizontal ? { y: category, x: value } : { x: category, y: value };
+        if (chart.type === 4031) {
+            scales.y2 = { position: 'right', title: axisTitle(chart.y2Title), beginAtZero: true,
+                grid: { drawOnChartArea: false } };
+        }
+        return scales;
+    }
+
+    // The detail page of a clicked element: the pairs of the drill-down name the parameters.
+    function drilldownUrl(chart, categoryIndex, seriesIndex) {
+        var target = chart.drilldown;
+        if (!target || !target.page) return '';
+        var query = target.pairs.map(function (pair) {
+            var value = pair.role === 'series' ? chart.series[seriesIndex].name : chart.categories[categoryIndex];
+            return encodeURIComponent(pair.param) + '=' + encodeURIComponent(value);
+        });
+        return target.page + (query.length ? '?' + query.join('&') : '');
+    }
+
+    function chartConfiguration(chart) {
+        var pie = chart.type === 1005 || chart.type === 1006;
+        var candlestick = chart.typeClass === 'candlestick';
+        var config = {
+            type: pie ? (chart.type === 1005 ? 'pie' : 'doughnut') : candlestick ? 'candlestick' : 'bar',
+            data: { labels: chart.categories.slice(), datasets: candlestick ? candlestickDatasets(chart) :
+                seriesDatasets(chart) },
+            options: { responsive: true, maintainAspectRatio: chart.height <= 0, animation: false,
+                indexAxis: HORIZONTAL_TYPES.indexOf(chart.type) >= 0 ? 'y' : 'x',
+                plugins: { legend: { display: pie || chart.series.length > 1 },
+                    title: { display: false } } }
+        };
+        if (!pie) config.options.scales = chartScales(chart);
+        // A pie as wide as its box, twice as wide as high, like the other charts.
+        else config.options.aspectRatio = 2;
+        if (chart.drilldown && chart.drilldown.page) {
+            config.options.onClick = function (event, elements) {
+                if (!elements.length) return;
+                var url = drilldownUrl(chart, elements[0].index, elements[0].datasetIndex);
+                if (url !== '') window.location.href = url;
+            };
+        }
+        // Where a chart's own options are merged, before the configuration code runs.
+        mergeChartOptions(config, chart.options);
+        return config;
+    }
+
+    function mergeChartOptions(target, options) {
+        if (!options || typeof options !== 'object') return;
+        Object.keys(options).forEach(function (name) {
+            var value = options[name];
+            if (value && typeof value === 'object' && !Array.isArray(value) && target[name] &&
+                typeof target[name] === 'object' && !Array.isArray(target[name])) {
+                mergeChartOptions(target[name], value);
+            } else {
+                target[name] = value;
+            }
+        });
+    }
+
+    // The browser's sorts of a "run time" chart: categories or category totals, ascending or
+    // descending; 0 the order the page gave.
+    function sortedChart(chart, sort) {
+        var order = chart.categories.map(function (c, i) { return i; });
+        var total = function (i) {
+            return chart.series.reduce(function (sum, s) { return sum + (Number(s.values[i]) || 0); }, 0);
+        };
+        var compare = {
+            1: function (a, b) { return String(chart.categories[a]).localeCompare(String(chart.categories[b]),
+                undefined, { numeric: true }); },
+            3: function (a, b) { return total(a) - total(b); }
+        };
+        if (sort === 1 || sort === 2) order.sort(compare[1]);
+        if (sort === 3 || sort === 4) order.sort(compare[3]);
+        if (sort === 2 || sort === 4) order.reverse();
+        var copy = JSON.parse(JSON.stringify(chart));
+        copy.categories = order.map(function (i) { return chart.categories[i]; });
+        copy.series.forEach(function (s, n) {
+            s.values = order.map(function (i) { return chart.series[n].values[i]; });
+        });
+        return copy;
+    }
+
+    function drawChart(canvas, chart) {
+        if (typeof window.Chart !== 'function') return;
+        var box = canvas.parentNode;
+        if (chart.width > 0) box.style.maxWidth = chart.width + 'px';
+        if (chart.height > 0) box.style.height = chart.height + 'px';
+        if (chart.background !== '') box.style.backgroundColor = chart.background;
+        box.style.position = 'relative';
+        var config = chartConfiguration(chart);
+        if (chartCode[chart.key]) chartCode[chart.key](config);
+        if (drawnCharts[chart.key]) drawnCharts[chart.key].destroy();
+        drawnCharts[chart.key] = new window.Chart(canvas, config);
+        canvas.setAttribute('data-chart-drawn', '1');
+    }
+
+    function drawCharts() {
+        Array.prototype.forEach.call(document.querySelectorAll('canvas.varnisto-chart[data-chart]'), function (canvas) {
+            var chart;
+            try {
+                chart = JSON.parse(canvas.getAttribute('data-chart'));
+            } catch (e) {
+                return;
+            }
+            canvas.varnistoChart = chart;
+            drawChart(canvas, chart);
+        });
+    }
+
+    function sortChart(event) {
+        var select = event.target.closest('select.varnisto-chart-sort');
+        if (!select) return;
+        var card = select.closest('.varnisto-chart-card');
+        var canvas = card && card.querySelector('canvas.varnisto-chart');
+        if (!canvas || !canvas.varnistoChart) return;
+        drawChart(canvas, sortedChart(canvas.varnistoChart, Number(select.value)));
+    }
+
+    window.Varnisto = window.Varnisto || {};
+    window.Varnisto.chartConfig = chartConfigCode;
+
     function ready() {
         focusFirstInvalid();
         startPickers();
         colourTags();
         runEventScripts();
+        drawCharts();
     }
 
     // A master's form with detail rows: "Add row" appends a row from the grid's template under
@@ -528,6 +741,14 @@
         }
     }
 
+    // A crosstab's year choice (views/crosstab.php) reloads the report with the chosen year.
+    function chooseReportYear(event) {
+        var select = event.target;
+        if (select && select.matches && select.matches('select.varnisto-year-choice') && select.form) {
+            select.form.submit();
+        }
+    }
+
     // ---- client-side checks: the rules Validation.php writes as attributes (required,
     // data-varnisto-validate with its min and max, pattern) are checked before the form posts;
     // a refused field shows its data-varnisto-message as the server would. The server checks
@@ -631,6 +852,15 @@
         }
     }
 
+    // While the user types, a field already marked wrong is checked again, so that its message
+    // goes as soon as the value is right; a field not marked yet waits for its change.
+    function recheckInvalidField(event) {
+        var input = event.target;
+        if (input && input.classList && input.classList.contains('is-invalid')) {
+            checkField(event);
+        }
+    }
+
     function checkForm(event) {
         var form = event.target;
         if (!form || !form.matches || !form.matches('form.varnisto-form')) {
@@ -678,6 +908,7 @@
     }
     document.addEventListener('submit', checkForm);
     document.addEventListener('change', checkField);
+    document.addEventListener('input', recheckInvalidField);
     document.addEventListener('change', choosePageSize);
     document.addEventListener('click', openPageModal);
     document.addEventListener('change', reloadChildren);
@@ -687,6 +918,8 @@
     document.addEventListener('click', editDetailRows);
     document.addEventListener('click', openDeleteModal);
     document.addEventListener('click', openEmailModal);
+    document.addEventListener('change', sortChart);
+    document.addEventListener('change', chooseReportYear);
     if (document.readyState === 'loading') {
         document.addEventListener('DOMContentLoaded', ready);
     } else {

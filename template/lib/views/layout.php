@@ -2,7 +2,7 @@
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The page around every view: the AdminLTE layout with the menu, or only the content when the
 // page has no header and footer. Variables: app, bare, caption, breadcrumb, activeUrl, flash,
-// alert, content.
+// alert, content; user (the signed-in user, null for a visitor or without security).
 // The site title (the project's HtmlTitle, in the active language) names the site where set.
 $name = (string)(($app['siteTitle'] ?? '') !== '' ? $app['siteTitle'] : $app['name']);
 $footer = (string)(($app['footerText'] ?? '') !== '' ? $app['footerText'] : $name);
@@ -33,6 +33,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 </div>
 <?php else: ?>
 <body class="hold-transition sidebar-mini layout-fixed">
+<?php $user ??= null; ?>
 <?php $menu = new \Varnisto\Menu((array)$app['menu'], $activeUrl, \Varnisto\Menu::hidesFromVisitors($app) && empty($user)); ?>
 <div class="wrapper">
 <nav class="main-header navbar navbar-expand navbar-white navbar-light">
@@ -43,6 +44,10 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?= $this->partial('menu_navbar', ['menu' => $menu]) ?>
 <?php if (!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1): ?>
 <?= $this->partial('language', ['app' => $app, 'token' => $languageToken ?? '']) ?>
+<?php endif; ?>
+<?php if ($user !== null): ?>
+<?= $this->partial('account_menu', ['app' => $app, 'user' => $user,
+    'alignRight' => !(!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1)]) ?>
 <?php endif; ?>
 </nav>
 <aside class="main-sidebar sidebar-dark-primary elevation-4">

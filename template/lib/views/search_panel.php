@@ -1,10 +1,11 @@
 <?php
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The list's extended search panel, open while a search of it holds. Variables: fields,
-// listFile, values, perRow, searchFile, modalSearch.
+// listFile, values, perRow, searchFile, modalSearch; a report's panel adds extra (its date
+// inputs, SafeHtml), extraOpen (those inputs hold a search) and showAllUrl.
 use Varnisto\AdvancedSearch;
 
-$open = !empty($values);
+$open = !empty($values) || !empty($extraOpen);
 ?>
 <div class="card card-outline card-secondary varnisto-search-panel<?= $open ? '' : ' collapsed-card' ?>">
 <div class="card-header">
@@ -20,9 +21,10 @@ $open = !empty($values);
 <input type="hidden" name="<?= AdvancedSearch::MARK ?>" value="1">
 <div class="card-body">
 <?= $this->partial('search_fields', ['fields' => $fields, 'values' => $values, 'perRow' => $perRow, 'idPrefix' => 'es_']) ?>
+<?= $extra ?? '' ?>
 <button type="submit" class="btn btn-primary btn-sm"><?= $this->e($this->p('Search')) ?></button>
 <?php if ($open): ?>
-<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($listFile) ?>"><?= $this->e($this->p('ShowAll')) ?></a>
+<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($showAllUrl ?? $listFile) ?>"><?= $this->e($this->p('ShowAll')) ?></a>
 <?php endif; ?>
 </div>
 </form>

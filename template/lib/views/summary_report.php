@@ -5,12 +5,12 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // first-level groups. Variables: columns, summaries, types, levels, compact, lines, report,
 // reportFile, state, searchPanel, paging, pageNumber, pageCount.
 use Varnisto\Display;
+use Varnisto\DrilldownLinks;
 use Varnisto\SummaryReport;
 
 $link = fn(array $changes) => $this->url($reportFile, array_filter(array_merge($state, $changes), 'strlen'));
-// The phrase ids of the summary types, the date interval's parts and the relative periods.
+// The phrase ids of the summary types.
 $typePhrase = static fn(string $type) => 'Report' . ucfirst($type);
-$periodPhrase = static fn(string $period) => 'ReportPeriod' . $period;
 // Bootstrap's padding steps, one per level (3rem from the third level on).
 $indent = static fn(int $level) => ['pl-2', 'pl-4'][$level - 1] ?? 'pl-5';
 // The summaries by field name: [index, summary].
@@ -37,56 +37,8 @@ $summaryCaption = function (array $line): string {
 };
 $width = count($columns) + 1;
 ?>
-<?php if ($searchPanel !== null):
-    $open = !empty($searchPanel['values']) || !empty($searchPanel['inputs']);
-    $inputs = $searchPanel['inputs'];
-?>
-<div class="card card-outline card-secondary varnisto-search-panel<?= $open ? '' : ' collapsed-card' ?>">
-<div class="card-header">
-<h3 class="card-title"><?= $this->e($this->p('Search')) ?></h3>
-<div class="card-tools">
-<?php if (!empty($searchPanel['searchFile'])): ?>
-<a class="btn btn-tool" href="<?= $this->e($searchPanel['searchFile']) ?>"><?= $this->e($this->t('Advanced search')) ?></a>
-<?php endif; ?>
-<button type="button" class="btn btn-tool" data-card-widget="collapse" aria-label="<?= $this->e($this->p('Search')) ?>"><span aria-hidden="true"><?= $open ? '&minus;' : '+' ?></span></button>
-</div>
-</div>
-<form method="get" action="<?= $this->e($reportFile) ?>" role="search">
-<input type="hidden" name="<?= \Varnisto\AdvancedSearch::MARK ?>" value="1">
-<div class="card-body">
-<?= $this->partial('search_fields', ['fields' => $searchPanel['fields'], 'values' => $searchPanel['values'], 'perRow' => $searchPanel['perRow'], 'idPrefix' => 'es_']) ?>
-<?php foreach ($searchPanel['dates'] as $date):
-    $param = (string)$date['field']['param'];
-?>
-<div class="form-row varnisto-report-dates">
-<?php if ($date['periods']): $chosen = (string)($inputs['p_' . $param] ?? ''); ?>
-<div class="form-group col-md-4">
-<label for="rp_<?= $this->e($param) ?>"><?= $this->e($date['field']['caption']) ?></label>
-<select class="custom-select custom-select-sm" id="rp_<?= $this->e($param) ?>" name="p_<?= $this->e($param) ?>">
-<option value=""><?= $this->e($this->p('AllRecords')) ?></option>
-<?php foreach ($date['periods'] as $period): ?>
-<option value="<?= $this->e($period) ?>"<?= $period === $chosen ? ' selected' : '' ?>><?= $this->e($this->p($periodPhrase($period))) ?></option>
-<?php endforeach; ?>
-</select>
-</div>
-<?php endif; ?>
-<?php foreach ($date['parts'] as $part):
-    $name = \Varnisto\SummarySearch::PART_INPUTS[$part] . $param;
-?>
-<div class="form-group col-md-2">
-<label for="r<?= $this->e($name) ?>"><?= $this->e($date['field']['caption']) ?>: <?= $this->e($this->p($typePhrase($part))) ?></label>
-<input type="number" class="form-control form-control-sm" id="r<?= $this->e($name) ?>" name="<?= $this->e($name) ?>" value="<?= $this->e($inputs[$name] ?? '') ?>">
-</div>
-<?php endforeach; ?>
-</div>
-<?php endforeach; ?>
-<button type="submit" class="btn btn-primary btn-sm"><?= $this->e($this->p('Search')) ?></button>
-<?php if ($open): ?>
-<a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($this->url($reportFile, [\Varnisto\AdvancedSearch::MARK => '1'])) ?>"><?= $this->e($this->p('ShowAll')) ?></a>
-<?php endif; ?>
-</div>
-</form>
-</div>
+<?php if ($searchPanel !== null): ?>
+<?= $this->partial('summary_search', ['searchPanel' => $searchPanel, 'reportFile' => $reportFile]) ?>
 <?php endif; ?>
 <div class="card varnisto-summary-report">
 <div class="card-body p-0 table-responsive">
@@ -129,13 +81,13 @@ $width = count($columns) + 1;
 <?php foreach ($lines as $line): ?>
 <?php if ($line['kind'] === 'header'): ?>
 <tr class="varnisto-group-header varnisto-group-level-<?= (int)$line['level'] ?>">
-<th colspan="<?= $width ?>" class="<?= $indent($line['level']) ?>"><?= $this->e($line['field']['caption']) ?>: <?= $this->e($line['label']) ?></th>
+<th colspan="<?= $width ?>" class="<?= $indent($line['level']) ?>"><?= $this->e($line['field']['caption']) ?>: <?= $this->e(DrilldownLinks::linked($line['field'], $line['known'], $line['label'])) ?></th>
 </tr>
 <?php elseif ($line['kind'] === 'detail'): ?>
 <tr class="varnisto-detail-row">
 <td></td>
 <?php foreach ($columns as $field): ?>
-<td><?= $this->e(Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect())) ?></td>
+<td><?= $this->e(DrilldownLinks::linked($field, $line['known'], Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) ?></td>
 <?php endforeach; ?>
 </tr>
 <?php else:
@@ -159,9 +111,5 @@ $width = count($columns) + 1;
 </table>
 <?php endif; ?>
 </div>
-<?php if ($pageCount > 1): ?>
-<div class="card-footer clearfix">
-<?= $this->partial('pager', ['paging' => $paging, 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $reportFile, 'state' => $state]) ?>
-</div>
-<?php endif; ?>
+<?= $this->partial('report_pager', ['paging' => $paging, 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'reportFile' => $reportFile, 'state' => $state]) ?>
 </div>

@@ -42,6 +42,17 @@ abstract class DatabaseTestCase extends TestCase
         return ['type' => 'sqlite', 'dsn' => 'sqlite:' . $file, 'user' => null, 'password' => null, 'schemas' => []];
     }
 
+    /**
+     * The application's settings and a connection on the database, with the tables made anew as
+     * createTables makes them: [config, db, their quoted names].
+     */
+    protected function openTables(string $type, array $tables): array
+    {
+        $config = $this->config($type);
+        $db = self::connect($config);
+        return [$config, $db, $this->createTables($db, $type, $tables)];
+    }
+
     protected static function connect(array $config): Db
     {
         return new Db(new \PDO($config['dsn'], $config['user'], $config['password']),

@@ -49,6 +49,86 @@ final class SecurityTest extends TestCase
         }
     }
 
+    public function testAccountLinksExpireAndDieWithTheirState(): void
+    {
+        $links = new \Varnisto\AccountLinks(str_repeat('k', 64));
+        $now = 1_000_000;
+        $link = $links->make(\Varnisto\AccountLinks::RECOVER, 'ann', 'stored-hash', $now);
+        $this->assertSame('ann', $link['u']);
+        $this->assertNotSame($link['n'], $links->make(\Varnisto\AccountLinks::RECOVER, 'ann', 'stored-hash', $now)['n']);
+        // case => [link, purpose, state, time, valid]
+        $cases = [
+            'fresh' => [$link, 'recover', 'stored-hash', $now + 10, true],
+            'at its last second' => [$link, 'recover', 'stored-hash', $now + 3600, true],
+            'expired' => [$link, 'recover', 'stored-hash', $now + 3601, false],
+            'used (the state changed)' => [$link, 'recover', 'new-hash', $now + 10, false],
+            'other purpose' => [$link, 'activate', 'stored-hash', $now + 10, false],
+            'other user' => [['u' => 'bob'] + $link, 'recover', 'stored-hash', $now + 10, false],
+            'later expiry' => [['e' => (string)($now + 3000)] + $link, 'recover', 'stored-hash', $now + 10, false],
+            'far expiry' => [['e' => (string)($now + 999999)] + $link, 'recover', 'stored-hash', $now + 10, false],
+            'missing signature' => [['s' => null] + $link, 'recover', 'stored-hash', $now + 10, false],
+        ];
+        foreach ($cases as $case => [$given, $purpose, $state, $time, $valid]) {
+            $this->assertSame($valid, $links->verify($purpose, $given, $state, $time), $case);
+        }
+        $this->assertFalse((new \Varnisto\AccountLinks(str_repeat('x', 64)))->verify('recover', $link, 'stored-hash',
+            $now + 10), 'another key');
+        $this->expectException(\LogicException::class);
+        new \Varnisto\AccountLinks('');
+    }
+
+    /** The generator's login options and account pages, from a generation script. */
+    public function testGeneratorWritesTheAccountPages(): void
+    {
+        $module = dirname(__DIR__, 3) . '/template/node_modules/varnisto/security.js';
+        $script = ['Project' => ['SecurityMode' => 'Use Table', 'SecurityTable' => 'users', 'LoginNameField' => 'login',
+            'PasswordField' => 'pwd', 'UserEmailField' => 'email', 'UserActivatedField' => 'active',
+            'RegPage' => true, 'RegPageActivation' => true, 'PwdRecoveryPage' => true, 'ChgPwdPage' => false,
+            'LoginOptions' => 'AUTO', 'NoConcurrentLogin' => true, 'PasswordExpiry' => true,
+            'PasswordExpiryDays' => 90, 'RegPageCaptcha' => true],
+            'Database' => ['UserLevelField' => 'lvl', 'UserProfileField' => 'profile'], 'Extensions' => []];
+        $raw = [['TblName' => 'users', 'Fields' => [['Name' => 'login'], ['Name' => 'city', 'OnRegisterPage' => true,
+            'Caption' => 'City']]]];
+        $code = 'const s = require(' . json_encode($module) . '); const warnings = [];' .
+            'const objects = [{ description: {} }];' .
+            'const r = s.plan(' . json_encode($script) . ', objects, ' . json_encode($raw) .
+            ', { warn: (w) => warnings.push(w), PUBLIC_MODE: 0o644, DENY_FOLDER: "" });' .
+            'process.stdout.write(JSON.stringify({ security: r.appKeys.security, files: r.files.map((f) => f.name),' .
+            ' errors: r.errors, warnings, config: r.config }));';
+        $out = json_decode((string)shell_exec('node -e ' . escapeshellarg($code)), true);
+        $this->assertSame([], $out['errors']);
+        $this->assertSame(['login.php', 'logout.php', 'register.php', 'activate.php', 'changepwd.php', 'recover.php'],
+            $out['files']);
+        $security = $out['security'];
+        $this->assertSame(['email', 'active'], [$security['userTable']['email'], $security['userTable']['activated']]);
+        $this->assertSame([['name' => 'city', 'caption' => 'City']], $security['register']['fields']);
+        $this->assertTrue($security['register']['activate']);
+        $this->assertSame([true, true, 90], [$security['login']['remember'], $security['login']['noConcurrent'],
+            $security['login']['expiryDays']]);
+        $this->assertSame(64, strlen($out['config']['linkKey']));
+        $this->assertStringContainsString('CAPTCHA extension', implode("\n", $out['warnings']));
+
+        // Dynamic levels with an object on the permissions page give the page; without the
+        // level table's names, an error.
+        $script['Database'] += ['DynamicUserLevels' => true, 'PermissionTable' => 'perms',
+            'PermissionTableNameField' => 'obj', 'PermissionUserLevelField' => 'lvl', 'PermissionField' => 'mask'];
+        $raw[0]['OnPermissionPage'] = true;
+        $run = static fn(array $script) => json_decode((string)shell_exec('node -e ' . escapeshellarg(
+            'const s = require(' . json_encode($module) . ');' .
+            'const objects = [{ name: "users", description: { caption: "Users" } }];' .
+            'const r = s.plan(' . json_encode($script) . ', objects, ' . json_encode($raw) .
+            ', { warn: () => {}, PUBLIC_MODE: 0o644, DENY_FOLDER: "" });' .
+            'process.stdout.write(JSON.stringify({ page: r.appKeys.security.permissionPage,' .
+            ' files: r.files.map((f) => f.name), errors: r.errors }));')), true);
+        $this->assertSame(['The permissions page needs the user level table with its ID and name fields.'],
+            $run($script)['errors']);
+        $script['Database'] += ['UserLevelTable' => 'levels', 'UserLevelIdField' => 'id', 'UserLevelNameField' => 'name'];
+        $out = $run($script);
+        $this->assertSame([], $out['errors']);
+        $this->assertSame([['name' => 'users', 'caption' => 'Users']], $out['page']);
+        $this->assertContains('permissions.php', $out['files']);
+    }
+
     public function testLockoutWindows(): void
     {
         $options = ['trackRetry' => true, 'maxRetry' => 3, 'retryWindow' => 10];

@@ -9,7 +9,7 @@ use Varnisto\Table;
 
 /**
  * User ID security on each database: a user reaches its own rows and those of the users whose
- * parent it is, through every statement of Table; the operations in allowViewAll see every row;
+ * parent it is, through every statement of Table and the duplicate check; the operations in allowViewAll see every row;
  * an added row gets the user's ID and an update cannot give a row away.
  */
 final class UserIdSecurityTest extends TestCase
@@ -74,6 +74,15 @@ final class UserIdSecurityTest extends TestCase
             $t = $table($parent, Security::LIST);
             $this->assertSame([['id' => 20]], $t->select([self::FIELDS[0]], ' WHERE ' . $q('item') . ' = ?', ['b'],
                 '', 10, 0));
+            // The duplicate check tells only of rows the user reaches: another user's value
+            // does not show, the child's does to its parent, and the edited row is left out.
+            $item = self::FIELDS[2];
+            $this->assertFalse(\Varnisto\Validation::isDuplicate($table($other, Security::ADD), $item, 'a', []));
+            $this->assertTrue(\Varnisto\Validation::isDuplicate($table($parent, Security::ADD), $item, 'b', []));
+            $this->assertFalse(\Varnisto\Validation::isDuplicate($table($child, Security::EDIT), $item, 'b',
+                ['id' => '20']));
+            $this->assertTrue(\Varnisto\Validation::isDuplicate($table(null, Security::ADD, Security::ADD), $item,
+                'c', []));
             // Others' rows are not found, edited or deleted; the child's are, by its parent.
             $this->assertNull($table($child, Security::VIEW)->find(self::FIELDS, ['id' => '10']));
             $this->assertSame('b', $table($parent, Security::VIEW)->find(self::FIELDS, ['id' => '20'])['item']);

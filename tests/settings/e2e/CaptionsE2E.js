@@ -37,9 +37,13 @@ text = text.replace('<Properties/>', '<Properties MultiLanguage="True" Languages
     'SenderEmail="shop@example.com" RecipientEmail="owner@example.com" SmtpServer="127.0.0.1" ' +
     `SmtpPort="${smtpPort}"/>`);
 text = text.replace('<Table TblName="customers" ', '<Table TblName="customers" TblSendMailOnAdd="True" ');
+text = text.replace('<Field Name="CompanyName" AdoType="202" Attributes="4" ',
+    '<Field Name="CompanyName" AdoType="202" Attributes="4" Title="Company name" CustomMessage="As registered" ');
 text = text.replace('</VarnistoProject>',
     phrase('Table', 'customers', '', 'TblCaption', 'Kundenliste') +
     phrase('Field', 'customers', 'CompanyName', 'FldCaption', 'Firmenname') +
+    phrase('Field', 'customers', 'CompanyName', 'FldTitle', 'Name der Firma') +
+    phrase('Field', 'customers', 'CompanyName', 'CustomMsg', 'Wie im Handelsregister') +
     phrase('Site', '', '', 'BodyTitle', 'Demo-Laden') +
     phrase('Site', '', '', 'FooterText', 'Fußzeile der Demo') + '</VarnistoProject>');
 fs.writeFileSync(project, text);
@@ -70,6 +74,8 @@ async function main() {
         assert.ok(body.includes('Demo footer'), 'footer');
         assert.ok(body.includes('>CompanyName<') || body.includes('Company'), 'own field caption');
         assert.ok(!body.includes('Firmenname') && !body.includes('Kundenliste'), 'no German text');
+        const add = (await browser.request(customers.pages.add)).body;
+        assert.ok(add.includes('title="Company name"') && add.includes('As registered'), 'own title and message');
         const cache = String(headers.get('cache-control') || '');
         assert.ok(cache.includes('no-store') && cache.includes('no-cache'), cache);
     });
@@ -93,6 +99,9 @@ async function main() {
         assert.ok(german.body.includes('<html lang="de-DE"'), 'lang');
         for (const shown of ['Kundenliste', 'Firmenname', 'Demo-Laden', 'Fußzeile der Demo'])
             assert.ok(german.body.includes(shown), shown);
+        const germanAdd = (await browser.request(customers.pages.add)).body;
+        assert.ok(germanAdd.includes('title="Name der Firma"'), 'the control\'s title in German');
+        assert.ok(germanAdd.includes('Wie im Handelsregister'), 'the custom message in German');
     });
     await check('an add on a table that mails on add mails the recipient after the write', async () => {
         const addBody = (await browser.request(customers.pages.add)).body;

@@ -43,7 +43,13 @@ final class SiteOptionsTest extends TestCase
         $app->object = ['name' => 'orders', 'captions' => ['de-DE' => 'Aufträge'],
             'multiPage' => ['labels' => ['One', 'Two']], 'pageCaptions' => [2 => ['de-DE' => 'Zwei'], 5 => ['de-DE' => 'x']],
             'fields' => [['name' => 'state', 'captions' => [], 'choices' => ['options' => [
-                ['value' => 'o', 'label' => 'Open'], ['value' => 'c', 'label' => 'Closed', 'captions' => ['de-DE' => 'Zu']]]]]]];
+                ['value' => 'o', 'label' => 'Open'], ['value' => 'c', 'label' => 'Closed', 'captions' => ['de-DE' => 'Zu']]]]],
+                ['name' => 'photo', 'captions' => [], 'validation' => ['message' => 'Wrong'],
+                    'control' => ['message' => 'Hint'], 'upload' => ['picture' => ['alt' => 'Photo']],
+                    'titleCaptions' => ['de-DE' => 'Titel'], 'messageCaptions' => ['de-DE' => 'Hinweis'],
+                    'errorCaptions' => ['de-DE' => 'Falsch'], 'altCaptions' => ['de-DE' => 'Foto']],
+                ['name' => 'note', 'captions' => [], 'altCaptions' => ['de-DE' => 'Bild'],
+                    'errorCaptions' => ['fr-FR' => 'Faux']]]];
         SiteOptions::localize($app, 'de-DE');
         $this->assertSame('Laden', $app->app['siteTitle']);
         $this->assertSame('F', $app->app['footerText']);
@@ -53,5 +59,15 @@ final class SiteOptionsTest extends TestCase
         $this->assertSame('Aufträge', $app->object['caption']);
         $this->assertSame('state', $app->object['fields'][0]['caption']);
         $this->assertSame(['Open', 'Zu'], array_column($app->object['fields'][0]['choices']['options'], 'label'));
+        $photo = $app->object['fields'][1];
+        $this->assertSame(['title' => 'Titel', 'message' => 'Hinweis'], [
+            'title' => $photo['control']['title'], 'message' => $photo['control']['message']]);
+        $this->assertSame('Falsch', $photo['validation']['message']);
+        $this->assertSame('Foto', $photo['upload']['picture']['alt']);
+        // A field without a picture or a rule does not get one from a phrase.
+        $note = $app->object['fields'][2];
+        $this->assertArrayNotHasKey('upload', $note);
+        $this->assertArrayNotHasKey('validation', $note);
+        $this->assertArrayNotHasKey('control', $note);
     }
 }

@@ -1,0 +1,137 @@
+<?php
+namespace Varnisto\Pages;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+use Varnisto\Audit;
+use Varnisto\Captcha;
+use Varnisto\LoginSessions;
+use Varnisto\RememberMe;
+use Varnisto\Security;
+use Varnisto\Language;
+use Varnisto\MailError;
+use Varnisto\Mailer;
+use Varnisto\UserTable;
+
+/**
+ * What the login, registration, activation, change password and recovery pages share: their
+ * option group of meta/app.php "security", the user table, the CAPTCHA (only with the CAPTCHA
+ * extension), the account form view and the mails (which never hold a password).
+ */
+abstract class AccountPage extends Page
+{
+    public const MISMATCH = 'The passwords do not match.';
+    public const EMPTY_PASSWORD = 'Please enter a password.';
+    public const MAIL_FAILED = 'The e-mail could not be sent. Please try again later.';
+
+    private ?UserTable $users = null;
+
+    /** The page's option group ("register", "changePassword", "recover", "login"). */
+    abstract protected function group(): string;
+
+    protected function option(string $key)
+    {
+        return $this->app->app['security'][$this->group()][$key] ?? null;
+    }
+
+    /** A page whose option group is off answers 404, as if it did not exist. */
+    protected function requireEnabled(): void
+    {
+        if (empty($this->option('enabled'))) {
+            throw new \Varnisto\HttpError(404, \Varnisto\HttpError::NOT_FOUND);
+        }
+    }
+
+    protected function users(): UserTable
+    {
+        return $this->users ??= UserTable::of($this->app);
+    }
+
+    protected function p(string $id): string
+    {
+        return Language::current()->translate($id);
+    }
+
+    protected function usesCaptcha(): bool
+    {
+        return !empty($this->option('captcha')) && isset($this->app->app['extensions']['CAPTCHA']);
+    }
+
+    /** Whether the posted CAPTCHA answer passes (always, where the page asks none). */
+    protected function captchaPasses(): bool
+    {
+        return !$this->usesCaptcha() || Captcha::passes($this->request);
+    }
+
+    /**
+     * Shows the account form: $inputs are [name, label, type, value, autocomplete, error];
+     * $hidden name => value; $alert a message above the form.
+     */
+    protected function showForm(string $action, string $caption, array $inputs, string $submit, array $hidden = [],
+        ?array $alert = null, ?string $intro = null, array $links = [], ?string $captchaError = null): void
+    {
+        $this->render('account_form', [
+            'action' => $action,
+            'token' => $this->session()->token(),
+            'hidden' => $hidden,
+            'inputs' => $inputs,
+            'submit' => $submit,
+            'intro' => $intro,
+            'links' => $links,
+            'captcha' => $this->usesCaptcha() ? Captcha::control($this->app, $captchaError)['html'] : null,
+        ], $this->p($caption), [], 200, $alert);
+    }
+
+    /** Shows a sentence in the layout (a link's answer, a finished step). */
+    protected function showMessage(string $caption, string $type, string $text, array $links = []): void
+    {
+        $this->render('account_form', ['action' => null, 'token' => '', 'hidden' => [], 'inputs' => [],
+            'submit' => '', 'intro' => null, 'links' => $links, 'captcha' => null], $this->p($caption), [], 200,
+            ['type' => $type, 'text' => $text]);
+    }
+
+    /** Signs the user in (new session id), counts the session and, when asked, remembers the user. */
+    protected function signInUser(array $user, bool $remember): void
+    {
+        Security::signIn($this->session(), $user);
+        Audit::loggedIn((string)$user['name']);
+        if (!empty($user['hardCoded'])) {
+            return;
+        }
+        $now = \time();
+        LoginSessions::opened($this->app, $this->users(), (string)$user['name'], $this->session(), $now);
+        if ($remember && RememberMe::enabled($this->app)) {
+            RememberMe::issue($this->app, $this->request, $this->users(), (string)$user['name'], $now);
+        }
+    }
+
+    /** Mails the user; false (and the reason in the server's log) when it cannot be sent. */
+    protected function mail(string $to, string $subject, string $body): bool
+    {
+        if ($to === '') {
+            return false;
+        }
+        try {
+            Mailer::fromSettings((array)($this->app->app['mail'] ?? []), $this->app->config)
+                ->send($to, $this->p($subject), $body);
+            return true;
+        } catch (MailError $e) {
+            \error_log('Varnisto application: mail to a user not sent: ' . $e->getMessage());
+            return false;
+        }
+    }
+
+    /** The two typed passwords' problem, or null when they are the same and not empty. */
+    protected static function newPasswordProblem(string $password, string $confirm): ?string
+    {
+        if ($password === '') {
+            return self::EMPTY_PASSWORD;
+        }
+        return \hash_equals($password, $confirm) ? null : self::MISMATCH;
+    }
+
+    protected function postedPassword(string $name): string
+    {
+        return (string)$this->request->post($name, 1024);
+    }
+}

@@ -1,0 +1,329 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+require_once dirname(__DIR__, 2) . '/runtime/CaptchaReader.php';
+
+/**
+ * The account pages of a secured application over HTTP on each database: registration at level
+ * 0 whatever is posted, activation by a mailed single-use link, recovery with one answer for
+ * every address, change password and password expiry, concurrent login limits and "Remember
+ * me". Mails go to an SMTP sink on 127.0.0.1 and never hold a password.
+ */
+final class AccountPagesTest extends DatabaseTestCase
+{
+    private const KEY = '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef';
+
+    private string $users = '';
+    private array $configs = [];
+    private string $root = '';
+    private string $mailOut = '';
+    /** @var resource|null */
+    private $sink = null;
+
+    protected function tearDown(): void
+    {
+        if (\is_resource($this->sink)) {
+            proc_terminate($this->sink);
+            proc_close($this->sink);
+        }
+        @unlink($this->mailOut);
+        parent::tearDown();
+    }
+
+    /** The application with the user table "users" and these security options, served. */
+    private function serveApp(string $type, array $security): HttpServer
+    {
+        $config = $this->configs[$type] = $this->config($type);
+        $db = self::connect($config);
+        $this->users = Databases::tableName('acc_users');
+        $bool = Databases::type($type, 'bool');
+        $this->createTables($db, $type, [$this->users => 'login VARCHAR(40), pwd VARCHAR(255), lvl INTEGER, ' .
+            "email VARCHAR(80), active $bool, profile TEXT, city VARCHAR(40)"]);
+        [$port, $this->mailOut, $this->sink] = self::sink();
+        $fields = [['name' => 'id', 'kind' => 'int', 'key' => true, 'nullable' => false], ['name' => 'login']];
+        $app = $this->app($config + ['security' => ['adminLogin' => 'admin', 'adminHash' => '', 'linkKey' => self::KEY]],
+            ['users' => ['name' => $this->users, 'caption' => 'Users', 'key' => ['id'], 'fields' => $fields,
+                'security' => ['name' => $this->users, 'permissions' => [0 => 8, 1 => 8], 'anonymous' => 0]]],
+            ['mail' => ['smtpServer' => '127.0.0.1', 'smtpPort' => $port, 'sender' => 'app@example.com'],
+                'security' => array_replace_recursive(['mode' => 'Use Table', 'hashed' => true, 'caseSensitive' => false,
+                    'userTable' => ['table' => $this->users, 'login' => 'login', 'password' => 'pwd', 'level' => 'lvl',
+                        'profile' => 'profile', 'email' => 'email', 'activated' => 'active'],
+                    'login' => ['trackRetry' => false], 'dynamic' => null], $security)]);
+        foreach (['login', 'logout', 'register', 'activate', 'changepwd', 'recover'] as $kind) {
+            $app->writePage($kind . '.php', $kind, '');
+        }
+        $this->root = $app->root;
+        return $this->serve($app);
+    }
+
+    private static function token(string $body): string
+    {
+        preg_match('/name="token" value="([0-9a-f]+)"/', $body, $m);
+        return $m[1] ?? '';
+    }
+
+    /** Gets the form at $page and posts $fields with its token. */
+    private static function submit(HttpServer $server, string $page, array $fields): array
+    {
+        $form = $server->get($page);
+        return $server->post(explode('?', $page)[0], ['token' => self::token($form['body'])] + $fields);
+    }
+
+    private static function login(HttpServer $server, string $name, string $password, bool $remember = false): array
+    {
+        return self::submit($server, 'login.php', ['username' => $name, 'password' => $password] +
+            ($remember ? ['remember' => '1'] : []));
+    }
+
+    /** The mails the sink received: [to, text]. */
+    private function mails(): array
+    {
+        usleep(100000);
+        $mails = [];
+        foreach (file($this->mailOut, FILE_IGNORE_NEW_LINES) ?: [] as $line) {
+            $record = json_decode($line, true);
+            $mails[] = [$record['to'][0] ?? '', (string)$record['data']];
+        }
+        return $mails;
+    }
+
+    /** The link a mail holds, as the path and query of this server. */
+    private static function linkOf(string $mail, string $page): string
+    {
+        preg_match('~http://127\.0\.0\.1:\d+/(' . preg_quote($page, '~') . '\?[^\s]+)~', $mail, $m);
+        return $m[1] ?? '';
+    }
+
+    private function row(\Varnisto\Db $db, string $name): array
+    {
+        $q = [$db->dialect(), 'quoteIdentifier'];
+        return $db->query('SELECT * FROM ' . $q($this->users) . ' WHERE login = ?', [$name])->fetch(\PDO::FETCH_ASSOC) ?: [];
+    }
+
+    private function addUser(\Varnisto\Db $db, string $name, string $password, array $profile = [], ?string $email = null): void
+    {
+        $q = [$db->dialect(), 'quoteIdentifier'];
+        $db->query('INSERT INTO ' . $q($this->users) . ' (login, pwd, lvl, email, active, profile) VALUES (?, ?, 1, ?, ?, ?)',
+            [$name, password_hash($password, PASSWORD_DEFAULT), $email ?? $name . '@example.com', true,
+                json_encode((object)$profile)]);
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testRegistrationActivatesOnceAtLevelZero(string $type): void
+    {
+        $server = $this->serveApp($type, ['register' => ['enabled' => true, 'activate' => true,
+            'fields' => [['name' => 'city', 'caption' => 'City'], ['name' => 'lvl', 'caption' => 'Level']]]]);
+        $db = self::connect($this->configOf($type));
+        $mismatch = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'pw-1',
+            'confirm' => 'pw-2', 'email' => 'newbie@example.com']);
+        $this->assertStringContainsString('The passwords do not match.', $mismatch['body']);
+        $answer = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'secret-pw',
+            'confirm' => 'secret-pw', 'email' => 'newbie@example.com', 'f_city' => 'Oulu', 'lvl' => '-1',
+            'f_lvl' => '-1', 'active' => '1']);
+        $this->assertSame(200, $answer['status']);
+        $this->assertStringContainsString('activate your account has been sent', $answer['body']);
+        $row = $this->row($db, 'newbie');
+        $this->assertSame(0, (int)$row['lvl']);
+        $this->assertSame('Oulu', $row['city']);
+        $this->assertFalse($db->dialect()->readBool($row['active']));
+        $this->assertTrue(password_verify('secret-pw', $row['pwd']));
+        $this->assertStringContainsString('Incorrect', self::login($server, 'newbie', 'secret-pw')['body']);
+        $taken = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'x', 'confirm' => 'x',
+            'email' => 'other@example.com']);
+        $this->assertStringContainsString('The user name is already in use.', $taken['body']);
+
+        $mails = $this->mails();
+        $this->assertCount(1, $mails);
+        [$to, $text] = $mails[0];
+        $this->assertSame('newbie@example.com', $to);
+        $this->assertStringNotContainsString('secret-pw', $text);
+        $link = self::linkOf($text, 'activate.php');
+        $this->assertNotSame('', $link);
+        $forged = preg_replace('/s=[0-9a-f]{4}/', 's=0000', $link);
+        $this->assertStringContainsString('not valid', $server->get($forged)['body']);
+        $form = $server->get($link);
+        $this->assertStringContainsString('name="n"', $form['body']);
+        parse_str((string)parse_url($link, PHP_URL_QUERY), $parts);
+        $this->assertSame(303, $server->post('activate.php', ['token' => self::token($form['body'])] + $parts)['status']);
+        $this->assertTrue($db->dialect()->readBool($this->row($db, 'newbie')['active']));
+        $this->assertSame(303, self::login($server, 'newbie', 'secret-pw')['status']);
+        $again = $server->post('activate.php', ['token' => self::token($server->get('login.php')['body'])] + $parts);
+        $this->assertStringContainsString('not valid', $again['body']);
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testRecoveryLinkSetsANewPasswordOnce(string $type): void
+    {
+        $server = $this->serveApp($type, ['recover' => ['enabled' => true]]);
+        $db = self::connect($this->configOf($type));
+        $this->addUser($db, 'ann', 'old-pw');
+        $unknown = self::submit($server, 'recover.php', ['email' => 'nobody@example.com']);
+        $known = self::submit($server, 'recover.php', ['email' => 'ANN@example.com']);
+        $this->assertStringContainsString('If the address belongs to a user', $unknown['body']);
+        $this->assertSame(preg_replace('/value="[0-9a-f]+"/', '', $unknown['body']),
+            preg_replace('/value="[0-9a-f]+"/', '', $known['body']));
+        $mails = $this->mails();
+        $this->assertCount(1, $mails);
+        $this->assertStringNotContainsString('old-pw', $mails[0][1]);
+        $link = self::linkOf($mails[0][1], 'recover.php');
+        parse_str((string)parse_url($link, PHP_URL_QUERY), $parts);
+        $form = $server->get($link);
+        $this->assertStringContainsString('name="confirm"', $form['body']);
+        $this->assertSame(303, $server->post('recover.php', ['token' => self::token($form['body']),
+            'password' => 'new-pw', 'confirm' => 'new-pw'] + $parts)['status']);
+        $this->assertStringContainsString('Incorrect', self::login($server, 'ann', 'old-pw')['body']);
+        $server->forgetCookies();
+        $this->assertSame(303, self::login($server, 'ann', 'new-pw')['status']);
+        $server->forgetCookies();
+        $reuse = $server->post('recover.php', ['token' => self::token($server->get('login.php')['body']),
+            'password' => 'evil-pw', 'confirm' => 'evil-pw'] + $parts);
+        $this->assertStringContainsString('not valid', $reuse['body']);
+        $this->assertSame(303, self::login($server, 'ann', 'new-pw')['status']);
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testExpiredPasswordIsChangedBeforeTheLogin(string $type): void
+    {
+        $server = $this->serveApp($type, ['login' => ['expiryDays' => 30],
+            'changePassword' => ['enabled' => true, 'sendMail' => true]]);
+        $db = self::connect($this->configOf($type));
+        $this->addUser($db, 'bob', 'bob-pw', ['passwordChanged' => time() - 31 * 86400]);
+        $answer = self::login($server, 'bob', 'bob-pw');
+        $this->assertSame(303, $answer['status']);
+        $this->assertSame('changepwd.php', $answer['headers']['location'][0]);
+        $this->assertSame(303, $server->get('userslist.php')['status'], 'not signed in yet');
+        $wrong = self::submit($server, 'changepwd.php', ['old' => 'nope', 'password' => 'n1', 'confirm' => 'n1']);
+        $this->assertStringContainsString('The present password is not correct.', $wrong['body']);
+        $done = self::submit($server, 'changepwd.php', ['old' => 'bob-pw', 'password' => 'bob-new', 'confirm' => 'bob-new']);
+        $this->assertSame(303, $done['status']);
+        $list = $server->get('userslist.php');
+        $this->assertSame(200, $list['status']);
+        // The top bar's user menu names the user and leads to the page; no permissions page
+        // without dynamic levels.
+        $this->assertMatchesRegularExpression('~id="varnisto-user-menu"[^>]*>bob<.*href="changepwd.php">Change password<~s',
+            $list['body']);
+        $this->assertStringNotContainsString('href="permissions.php"', $list['body']);
+        $profile = json_decode((string)$this->row($db, 'bob')['profile'], true);
+        $this->assertGreaterThan(time() - 60, $profile['passwordChanged']);
+        $mails = $this->mails();
+        $this->assertCount(1, $mails);
+        $this->assertStringNotContainsString('bob-new', $mails[0][1]);
+        // A signed-in user changes the password again from the page itself.
+        $this->assertSame(303, self::submit($server, 'changepwd.php', ['old' => 'bob-new', 'password' => 'bob-3',
+            'confirm' => 'bob-3'])['status']);
+        $server->forgetCookies();
+        $this->assertSame(303, self::login($server, 'bob', 'bob-3')['status']);
+        $this->assertSame('index.php', self::login($server, 'bob', 'bob-3')['headers']['location'][0] ?? 'index.php');
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testConcurrentLoginIsRefusedUntilLogout(string $type): void
+    {
+        $server = $this->serveApp($type, ['login' => ['noConcurrent' => true, 'sessionTimeout' => 20]]);
+        $db = self::connect($this->configOf($type));
+        $this->addUser($db, 'cat', 'cat-pw');
+        $this->assertSame(303, self::login($server, 'cat', 'cat-pw')['status']);
+        $first = self::cookies($server);
+        $server->forgetCookies();
+        $this->assertStringContainsString('already logged in', self::login($server, 'cat', 'cat-pw')['body']);
+        self::setCookies($server, $first);
+        $logout = $server->get('logout.php');
+        $this->assertSame(303, $server->post('logout.php', ['token' => self::token($logout['body'])])['status']);
+        $server->forgetCookies();
+        $this->assertSame(303, self::login($server, 'cat', 'cat-pw')['status']);
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testRememberMeSignsInANewClientOncePerToken(string $type): void
+    {
+        $server = $this->serveApp($type, ['login' => ['remember' => true]]);
+        $db = self::connect($this->configOf($type));
+        $this->addUser($db, 'dan', 'dan-pw');
+        $answer = self::login($server, 'dan', 'dan-pw', true);
+        $this->assertSame(303, $answer['status']);
+        $cookie = self::cookies($server)['varnisto_remember'] ?? '';
+        $this->assertMatchesRegularExpression('/^[A-Za-z0-9_-]+\.[0-9a-f]{64}$/', $cookie);
+        $profile = (string)$this->row($db, 'dan')['profile'];
+        $this->assertStringNotContainsString(explode('.', $cookie)[1], $profile, 'only the hash is kept');
+        // A new client with nothing but the cookie is signed in, and gets a new token.
+        $server->forgetCookies();
+        self::setCookies($server, ['varnisto_remember' => $cookie]);
+        $list = $server->get('userslist.php');
+        $this->assertSame(200, $list['status']);
+        $this->assertStringContainsString('dan', $list['body'], 'the first request sees the rows already');
+        $this->assertNotSame($cookie, self::cookies($server)['varnisto_remember'] ?? $cookie);
+        // The used token does not work again.
+        $server->forgetCookies();
+        self::setCookies($server, ['varnisto_remember' => $cookie]);
+        $this->assertSame(303, $server->get('userslist.php')['status']);
+    }
+
+    /** The CAPTCHA of the login and registration pages, only with the CAPTCHA extension. */
+    public function testCaptchaGuardsLoginAndRegistration(): void
+    {
+        $options = ['login' => ['captcha' => true], 'register' => ['enabled' => true, 'captcha' => true]];
+        $server = $this->serveApp('sqlite', $options);
+        $this->assertStringNotContainsString('captcha_id', $server->get('login.php')['body'], 'no extension, no CAPTCHA');
+        $this->rewriteApp(static fn(array $app) => ['extensions' => ['CAPTCHA' => ['settings' => []]]] + $app);
+        $db = self::connect($this->configOf('sqlite'));
+        $this->addUser($db, 'eve', 'eve-pw');
+        $wrong = self::submit($server, 'login.php', ['username' => 'eve', 'password' => 'eve-pw', 'captcha' => 'zzzz',
+            'captcha_id' => str_repeat('0', 32)]);
+        $this->assertSame(200, $wrong['status']);
+        $this->assertStringContainsString('Please enter the characters shown in the picture.', $wrong['body']);
+        foreach (['login.php' => ['username' => 'eve', 'password' => 'eve-pw'],
+            'register.php' => ['username' => 'new', 'password' => 'p', 'confirm' => 'p', 'email' => 'new@example.com']]
+            as $page => $fields) {
+            $form = $server->get($page);
+            preg_match('/name="captcha_id" value="([0-9a-f]+)"/', $form['body'], $id);
+            preg_match('/src="(data:image\/png;base64,[^"]+)"/', $form['body'], $picture);
+            $this->assertNotEmpty($id, $page);
+            $answer = $server->post($page, ['token' => self::token($form['body']), 'captcha_id' => $id[1],
+                'captcha' => CaptchaReader::read($picture[1])] + $fields);
+            $this->assertSame(303, $answer['status'], $page);
+        }
+    }
+
+    /** Changes the served application's meta/app.php. */
+    private function rewriteApp(callable $change): void
+    {
+        $file = $this->root . '/meta/app.php';
+        $app = (static fn() => require $file)();
+        (new AppFixture($this->root))->writeArray('meta/app.php', $change($app));
+    }
+
+    private function configOf(string $type): array
+    {
+        return $this->configs[$type];
+    }
+
+    /** The client's cookies (HttpServer keeps them to itself). */
+    private static function cookies(HttpServer $server): array
+    {
+        return (new \ReflectionProperty($server, 'cookies'))->getValue($server);
+    }
+
+    private static function setCookies(HttpServer $server, array $cookies): void
+    {
+        (new \ReflectionProperty($server, 'cookies'))->setValue($server, $cookies);
+    }
+
+    /** The mailer tests' SMTP sink on a free port: [port, its output file, the process]. */
+    private static function sink(): array
+    {
+        $socket = stream_socket_server('tcp://127.0.0.1:0');
+        $name = stream_socket_get_name($socket, false);
+        fclose($socket);
+        $port = (int)substr($name, strrpos($name, ':') + 1);
+        $out = sys_get_temp_dir() . '/vrt_account_mail_' . $port . '.jsonl';
+        $python = is_executable('/usr/bin/python3') ? '/usr/bin/python3' : 'python3';
+        $process = proc_open([$python, dirname(__DIR__) . '/mail/smtp_sink.py', '--port', (string)$port,
+            '--out', $out], [1 => ['pipe', 'w'], 2 => ['pipe', 'w']], $pipes);
+        if (fgets($pipes[1]) !== "READY\n") {
+            throw new \RuntimeException('the SMTP sink did not start: ' . stream_get_contents($pipes[2]));
+        }
+        return [$port, $out, $process];
+    }
+}
