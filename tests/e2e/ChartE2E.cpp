@@ -97,11 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_admin.isOpen()) {
-            QSqlQuery(m_admin.database())
-                .exec(isPostgres() ? QStringLiteral("DROP SCHEMA IF EXISTS chart_e2e CASCADE")
-                                   : QStringLiteral("DROP TABLE IF EXISTS chart_sales"));
-        }
+        dropFixture(QStringLiteral("chart_e2e"), QStringLiteral("chart_sales"));
         TProjectTest::TearDown();
     }
 
@@ -190,11 +186,14 @@ protected:
         const KTVTablePtr chartsOnly = root.Project()->Database()->TableByName(kChartsOnly);
         chartsOnly->SetReportKind(QStringLiteral("summary"));
         chartsOnly->SetTblGen(true);
+        Reports::WizardState only = state;
+        only.reportName = kChartsOnly;
+        Reports::writeSummaryReport(*chartsOnly, only, Reports::TSummaryWrite::Add);
         chartsOnly->SetShowReport(false);
         ASSERT_TRUE(root.AddChart(QStringLiteral("Only"), kChartsOnly));
-        const KTVChartPtr only = chartsOnly->Charts()->ItemByName(QStringLiteral("Only"));
-        only->SetXField(QStringLiteral("region"));
-        only->SetYFields(QStringLiteral("amount"));
+        const KTVChartPtr alone = chartsOnly->Charts()->ItemByName(QStringLiteral("Only"));
+        alone->SetXField(QStringLiteral("region"));
+        alone->SetYFields(QStringLiteral("amount"));
         // A dashboard shows the series-field chart at its own size.
         ASSERT_TRUE(root.AddReport(QStringLiteral("chart_dash"), QString()));
         const KTVTablePtr dashboard =

@@ -139,11 +139,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_admin.isOpen()) {
-            QSqlQuery(m_admin.database())
-                .exec(isPostgres() ? QStringLiteral("DROP SCHEMA IF EXISTS crosstab_e2e CASCADE")
-                                   : QStringLiteral("DROP TABLE IF EXISTS ct_orders"));
-        }
+        dropFixture(QStringLiteral("crosstab_e2e"), QStringLiteral("ct_orders"));
         TProjectTest::TearDown();
     }
 

@@ -110,6 +110,15 @@ void TProjectTest::execute(const QString &sql)
     ASSERT_TRUE(query.exec(sql)) << sql.toStdString();
 }
 
+void TProjectTest::dropFixture(const QString &pgSchema, const QString &table)
+{
+    if (!m_admin.isOpen() || isSqlite())
+        return;
+    QSqlQuery(m_admin.database())
+        .exec(isPostgres() ? QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(pgSchema)
+                           : QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
+}
+
 QString TProjectTest::tableName(const QString &pgSchema, const QString &table) const
 {
     return isPostgres() ? pgSchema + QLatin1Char('.') + table : table;

@@ -61,6 +61,9 @@ protected:
     void execute(const QString &sql);
     // The fixture's table as the pages' SQL names it: in its schema on PostgreSQL.
     QString tableName(const QString &pgSchema, const QString &table) const;
+    // Drops the fixture on the server: its schema on PostgreSQL, else its table (the shared
+    // MariaDB database holds the other tests' tables). Nothing on SQLite or without a server.
+    void dropFixture(const QString &pgSchema, const QString &table);
 
     QString m_project;
     Database::TOpenArgs m_args;

@@ -1,7 +1,8 @@
 'use strict';
 // The login pages of the secured fixture in chromium: "Remember me" keeps a user signed in when
 // the browser starts again (a new context holding only the persistent cookies, not the session
-// cookie), a login without it does not; the login and registration pages show with no console
+// cookie), a login without it does not; the registration opens in a dialog from the login page;
+// the login and registration pages show with no console
 // error or Content-Security-Policy violation, and their screenshots go to the folder given.
 // Usage: node SecurityBrowser.js <base URL of the served site> <screenshot folder>
 // VARNISTO_CHROMIUM names the browser; NODE_PATH finds puppeteer-core.
@@ -46,6 +47,14 @@ runBrowserChecks('security', shots, async ({ browser, page }) => {
     await page.goto(base + 'register.php', { waitUntil: 'networkidle0' });
     assert.ok(await page.$('#confirm') && await page.$('#email'), 'the registration form');
     await page.screenshot({ path: path.join(shots, 'register.png'), fullPage: true });
+
+    // "Modal" registration: the login page's link opens the form in a dialog, the page stays.
+    await page.goto(base + 'login.php', { waitUntil: 'networkidle0' });
+    await page.click('a[data-varnisto-modal][href*="register.php"]');
+    await page.waitForSelector('#varnisto-page-modal.show #email', { visible: true, timeout: 10000 });
+    assert.ok(page.url().includes('login.php'), 'the registration opened as a page: ' + page.url());
+    assert.deepStrictEqual(page.problems, [], page.problems.join('\n'));
+    await page.screenshot({ path: path.join(shots, 'register-modal.png') });
 
     const remembered = await persistentCookiesAfterLogin(browser, true);
     assert.ok(remembered.some((c) => c.name === 'varnisto_remember' && c.httpOnly), JSON.stringify(remembered));

@@ -438,8 +438,9 @@ TEST_P(SecurityE2E, RegistrationIsActivatedOnceByTheMailedLink)
     sink.waitForFinished();
 }
 
-// Catches "Remember me" lost when the browser starts again (or kept without the box), and a
-// console error or policy violation on the login and registration pages.
+// Catches "Remember me" lost when the browser starts again (or kept without the box), a "Modal"
+// registration opened as a page, and a console error or policy violation on the login and
+// registration pages.
 TEST_P(SecurityE2E, LoginPagesInTheBrowser)
 {
     if (!isSqlite() || qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
@@ -450,6 +451,7 @@ TEST_P(SecurityE2E, LoginPagesInTheBrowser)
     project->SetUserEmailField(QStringLiteral("email"));
     project->Database()->SetUserProfileField(QStringLiteral("profile"));
     project->SetRegPage(true);
+    project->SetModalRegister(true);
     ASSERT_NO_FATAL_FAILURE(generate());
     const QString base = startPhp();
     E2eGeneration::runBrowserScript(

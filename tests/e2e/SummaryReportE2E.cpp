@@ -191,11 +191,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m_admin.isOpen()) {
-            QSqlQuery(m_admin.database())
-                .exec(isPostgres() ? QStringLiteral("DROP SCHEMA IF EXISTS sumrep_e2e CASCADE")
-                                   : QStringLiteral("DROP TABLE IF EXISTS sumrep_sales"));
-        }
+        dropFixture(QStringLiteral("sumrep_e2e"), QStringLiteral("sumrep_sales"));
         TProjectTest::TearDown();
     }
 

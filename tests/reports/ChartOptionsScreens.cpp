@@ -51,13 +51,8 @@ int main(int argc, char **argv)
     const auto window = Screens::openDemo(work, QStringLiteral(VARNISTO_BASE_FOLDER),
                                           QStringLiteral(VARNISTO_DEMO_FOLDER), QSize(1200, 800));
     TMainForm &form = *window;
-    QTreeWidget *tree = form.TreeView1();
-    const auto found =
-        tree->findItems(QStringLiteral("Sales"), Qt::MatchFixedString | Qt::MatchRecursive);
-    if (found.isEmpty())
+    if (!Screens::selectNode(form, QStringLiteral("Sales")))
         return 1;
-    tree->setCurrentItem(found.first());
-    QTest::qWait(200);
     form.pcMain->setCurrentWidget(form.tsGrids);
     form.PageControl1->setCurrentWidget(form.TabCharts);
     QTest::qWait(200);

@@ -40,12 +40,8 @@ int main(int argc, char **argv)
                                           QStringLiteral(VARNISTO_DEMO_FOLDER), QSize(1200, 800));
     TMainForm &form = *window;
     QTreeWidget *tree = form.TreeView1();
-    const auto found =
-        tree->findItems(QStringLiteral("Sales"), Qt::MatchFixedString | Qt::MatchRecursive);
-    if (!found.isEmpty()) {
-        tree->setCurrentItem(found.first());
-        QTest::qWait(200);
-        const QRect at = tree->visualItemRect(found.first());
+    if (QTreeWidgetItem *sales = Screens::selectNode(form, QStringLiteral("Sales"))) {
+        const QRect at = tree->visualItemRect(sales);
         QTimer::singleShot(800, [&] {
             saveScreen(QDir(out).filePath(QStringLiteral("report-popup.png")));
             form.TreeViewPopupMenu->close();
@@ -76,13 +72,7 @@ int main(int argc, char **argv)
     };
     form.dxBarBtnAddReportClick();
     saveScreen(QDir(out).filePath(QStringLiteral("report-added.png")));
-    const auto select = [&](const QString &name) {
-        const auto nodes = tree->findItems(name, Qt::MatchFixedString | Qt::MatchRecursive);
-        if (!nodes.isEmpty())
-            tree->setCurrentItem(nodes.first());
-        QTest::qWait(200);
-        return nodes.isEmpty() ? nullptr : nodes.first();
-    };
+    const auto select = [&](const QString &name) { return Screens::selectNode(form, name); };
     // The crosstab editor on each of its pages, then cancelled.
     form.runCrosstabDialog = [&](TfrmCrosstab &dialog) {
         QTimer::singleShot(800, [&] {

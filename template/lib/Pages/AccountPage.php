@@ -77,16 +77,34 @@ abstract class AccountPage extends Page
             'inputs' => $inputs,
             'submit' => $submit,
             'intro' => $intro,
-            'links' => $links,
+            'links' => $this->modalMarked($links),
             'captcha' => $this->usesCaptcha() ? Captcha::control($this->app, $captchaError)['html'] : null,
         ], $this->p($caption), [], 200, $alert);
+    }
+
+    /** The account pages whose links open them in a modal dialog ("security" "modal"). */
+    private const MODAL_GROUPS = ['login.php' => 'login', 'register.php' => 'register',
+        'changepwd.php' => 'changePassword', 'recover.php' => 'recover'];
+
+    /** Whether the account page $file is shown in a modal dialog from the links to it. */
+    public static function opensInModal(array $app, string $file): bool
+    {
+        $group = self::MODAL_GROUPS[$file] ?? null;
+        return $group !== null && !empty($app['security']['modal'][$group]);
+    }
+
+    /** The links [caption, url] with a third element: whether the link opens a modal dialog. */
+    protected function modalMarked(array $links): array
+    {
+        return \array_map(fn(array $l) => [$l[0], $l[1], self::opensInModal($this->app->app, (string)$l[1])], $links);
     }
 
     /** Shows a sentence in the layout (a link's answer, a finished step). */
     protected function showMessage(string $caption, string $type, string $text, array $links = []): void
     {
         $this->render('account_form', ['action' => null, 'token' => '', 'hidden' => [], 'inputs' => [],
-            'submit' => '', 'intro' => null, 'links' => $links, 'captcha' => null], $this->p($caption), [], 200,
+            'submit' => '', 'intro' => null, 'links' => $this->modalMarked($links), 'captcha' => null],
+            $this->p($caption), [], 200,
             ['type' => $type, 'text' => $text]);
     }
 
@@ -108,12 +126,18 @@ abstract class AccountPage extends Page
     /** Mails the user; false (and the reason in the server's log) when it cannot be sent. */
     protected function mail(string $to, string $subject, string $body): bool
     {
+        return self::mailUser($this->app, $to, $subject, $body);
+    }
+
+    /** mail() for callers without a page (the user list's actions). */
+    public static function mailUser(\Varnisto\App $app, string $to, string $subject, string $body): bool
+    {
         if ($to === '') {
             return false;
         }
         try {
-            Mailer::fromSettings((array)($this->app->app['mail'] ?? []), $this->app->config)
-                ->send($to, $this->p($subject), $body);
+            Mailer::fromSettings((array)($app->app['mail'] ?? []), $app->config)
+                ->send($to, Language::current()->translate($subject), $body);
             return true;
         } catch (MailError $e) {
             \error_log('Varnisto application: mail to a user not sent: ' . $e->getMessage());

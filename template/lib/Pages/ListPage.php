@@ -22,6 +22,13 @@ final class ListPage extends Page
             (new GridPage($this->app, $this->request))->handle();
             return;
         }
+        // The Administrator's actions on the user table's rows post to its list.
+        if (\Varnisto\UserListActions::asked($this->app, $this->request)) {
+            [$type, $message] = \Varnisto\UserListActions::perform($this->app, $this->request, $this->session());
+            $this->session()->flash($type, \Varnisto\Language::current()->translate($message));
+            \header('Location: ' . ($this->pageFile('list') ?? 'index.php'), true, 303);
+            return;
+        }
         // The Email export (EmailExport.php) answers on the list's own address, with its rows.
         $emailExport = \Varnisto\EmailExport::requested($this->app, $this->request);
         // The multiple delete and the export of selected records post the ticked rows (r[]).
@@ -50,8 +57,11 @@ final class ListPage extends Page
                 'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
                 'searchTypeKey' => $searchTypeKey, 'sorted' => $sorted, 'orderBy' => $orderBy] = $criteria;
             // Links, tooltips and file names may read fields the list does not show.
+            $userActions = \Varnisto\UserListActions::offered($this->app, \Varnisto\Security::user($this->session()));
+            $userColumns = $userActions ? \Varnisto\UserListActions::columns($this->app) : [];
+            $loginField = $userActions ? $table->fields(fn(array $f) => \in_array($f['name'], $userColumns, true)) : [];
             $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields(),
-                \Varnisto\Display::referencedFields($table, $fields));
+                \Varnisto\Display::referencedFields($table, $fields), $loginField);
             $rows = null;
             $totals = [];
             // A table that requires a search lists no rows (and runs no query) until one is given.
@@ -112,6 +122,10 @@ final class ListPage extends Page
             'fields' => $fields,
             'rows' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows),
             'keys' => \array_map([$this, 'keyParameters'], $rows),
+            'userActions' => $loginField ? ['token' => $this->session()->token(),
+                'names' => \array_map(fn(array $r) => (string)($r[$userColumns[0]] ?? ''), $rows),
+                'actions' => \array_map(fn(array $r) => \Varnisto\UserListActions::forRow($this->app, $userActions, $r),
+                    $rows)] : null,
             'details' => $masterDetail->detailButtons($rows),
             'masterCard' => $master[2] ?? null,
             'dialect' => $table->db()->dialect(),

@@ -129,7 +129,7 @@ final class LoginPage extends AccountPage
             'username' => $name,
             'remember' => RememberMe::enabled($this->app),
             'captcha' => $this->usesCaptcha() ? Captcha::control($this->app, $captchaError)['html'] : null,
-            'links' => $links,
+            'links' => $this->modalMarked($links),
         ], $this->p('Login'), [], 200, $alert === null ? null : ['type' => 'danger', 'text' => $alert]);
     }
 

@@ -67,11 +67,7 @@ final class RegisterPage extends AccountPage
     {
         if (!empty($this->option('activate'))) {
             $row = $this->users()->findByName($name) ?? [];
-            $link = AccountLinks::of($this->app)->make(AccountLinks::ACTIVATE, $name,
-                ActivatePage::state($this->users(), $row), \time());
-            $url = AccountLinks::pageUrl($this->request, 'activate.php', $link);
-            $sent = $this->mail($email, 'Account activation', $this->p('Please open this link to activate your account:') .
-                "\n\n" . $url . "\n");
+            $sent = $row !== [] && self::mailActivation($this->app, $this->request, $this->users(), $row, $email);
             $this->showMessage('Registration', $sent ? 'success' : 'danger', $sent ? self::ACTIVATE : self::MAIL_FAILED,
                 [['Login', 'login.php']]);
             return;
@@ -87,6 +83,21 @@ final class RegisterPage extends AccountPage
             return;
         }
         $this->redirect('login.php', self::DONE);
+    }
+
+    /**
+     * Mails the user of $row a fresh activation link (to $email, else the row's address); false
+     * when it cannot be sent.
+     */
+    public static function mailActivation(\Varnisto\App $app, \Varnisto\Request $request, UserTable $users, array $row,
+        ?string $email = null): bool
+    {
+        $name = $users->name($row);
+        $link = AccountLinks::of($app)->make(AccountLinks::ACTIVATE, $name, ActivatePage::state($users, $row), \time());
+        $url = AccountLinks::pageUrl($request, 'activate.php', $link);
+        return self::mailUser($app, $email ?? $users->email($row), 'Account activation',
+            \Varnisto\Language::current()->translate('Please open this link to activate your account:') . "\n\n" .
+            $url . "\n");
     }
 
     private function blank(): array

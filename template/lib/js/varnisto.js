@@ -733,6 +733,18 @@
             });
     }
 
+    // The login form opened in a modal (an account link marked data-varnisto-modal="account")
+    // comes back to the page it was opened on, unless the login page named one.
+    function returnHereAfterLogin(event) {
+        var form = event.target;
+        var back = form && form.closest && form.closest('#varnisto-page-modal') &&
+            form.querySelector('input[name="return"]');
+        if (back && back.value === '') {
+            var here = window.location.pathname.split('/').pop();
+            back.value = /\.php$/.test(here) ? here + window.location.search : '';
+        }
+    }
+
     // The list's page-size selector (views/pager.php) reloads the list with the chosen size.
     function choosePageSize(event) {
         var select = event.target;
@@ -911,6 +923,7 @@
     document.addEventListener('input', recheckInvalidField);
     document.addEventListener('change', choosePageSize);
     document.addEventListener('click', openPageModal);
+    document.addEventListener('submit', returnHereAfterLogin, true);
     document.addEventListener('change', reloadChildren);
     document.addEventListener('change', autoFill);
     document.addEventListener('input', typeAhead);

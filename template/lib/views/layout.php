@@ -45,6 +45,9 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?php if (!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1): ?>
 <?= $this->partial('language', ['app' => $app, 'token' => $languageToken ?? '']) ?>
 <?php endif; ?>
+<?php if ($user === null && \Varnisto\Pages\AccountPage::opensInModal($app, 'login.php') && \Varnisto\Security::enabled($app)): ?>
+<ul class="navbar-nav ml-auto varnisto-login-link"><li class="nav-item"><a class="nav-link" href="login.php" data-varnisto-modal="account"><?= $this->e($this->t('Login')) ?></a></li></ul>
+<?php endif; ?>
 <?php if ($user !== null): ?>
 <?= $this->partial('account_menu', ['app' => $app, 'user' => $user,
     'alignRight' => !(!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1)]) ?>

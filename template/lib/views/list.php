@@ -53,7 +53,22 @@ $inlineRow = function () use ($inline, $fields, $hasActions, &$extraColumns, $li
     return '<tr class="varnisto-inline-row table-active">' . $cells .
         ($hasActions && $layout['linksOnLeft'] ? '' : ($hasActions ? $actionCell : '<td>' . $buttons . '</td>')) . '</tr>';
 };
-$hasActions = $hasActions || (bool)array_filter($details);
+$userActions ??= null;
+$hasActions = $hasActions || (bool)array_filter($details) || (bool)array_filter($userActions['actions'] ?? []);
+// The Administrator's actions on a user of the user table (UserListActions.php): one post each.
+$userButtons = function (int $i) use ($userActions): string {
+    if (empty($userActions['actions'][$i]) || ($userActions['names'][$i] ?? '') === '') {
+        return '';
+    }
+    $html = '<form method="post" class="d-inline varnisto-user-actions">' .
+        '<input type="hidden" name="token" value="' . $this->e($userActions['token']) . '">' .
+        '<input type="hidden" name="u" value="' . $this->e($userActions['names'][$i]) . '">';
+    foreach ($userActions['actions'][$i] as $action => $caption) {
+        $html .= '<button type="submit" class="btn btn-sm btn-outline-warning" name="useraction" value="' .
+            $this->e($action) . '">' . $this->e($this->t($caption)) . '</button>' . "\n";
+    }
+    return $html . '</form>' . "\n";
+};
 // The paging module's options (Paging.php) and the export menu (Export.php).
 $paging ??= ['sortType' => 1, 'sizes' => [], 'size' => 0, 'top' => false, 'bottom' => true, 'items' => null,
     'multiDelete' => false];
@@ -67,7 +82,7 @@ $buttonClass = fn(string $outline) => $layout['dropdown'] ? 'dropdown-item' : 'b
     ($layout['linkButton'] ? 'btn-link' . ($outline === 'btn-outline-danger' ? ' text-danger' : '') : $outline);
 // A row's record actions, as buttons, links or the items of a drop-down.
 $rowActions = function (int $i, array $shown) use ($actionLinks, $inlineLinks, $link, $keys, $namedByFirst, $modal,
-    $details, $buttonClass, $layout): string {
+    $details, $buttonClass, $layout, $userButtons): string {
     $keyQuery = $this->e(\Varnisto\Html::query($keys[$i]));
     $recordName = $namedByFirst ? (string)$shown[0] : '';
     if (trim($recordName) === '') {
@@ -96,7 +111,7 @@ $rowActions = function (int $i, array $shown) use ($actionLinks, $inlineLinks, $
     if (!empty($details[$i])) {
         $html .= (string)$this->partial('detail_buttons', ['buttons' => $details[$i]]);
     }
-    return $html;
+    return $html . $userButtons($i);
 };
 $selectBox = fn(int $i) => '<input type="checkbox" name="r[]" form="' . $selectionForm . '" value="' .
     $this->e(\Varnisto\Html::query($keys[$i])) . '" aria-label="' . $this->e($this->t('Select')) . '">';

@@ -42,9 +42,11 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->createTables($db, $type, [$this->users => 'login VARCHAR(40), pwd VARCHAR(255), lvl INTEGER, ' .
             "email VARCHAR(80), active $bool, profile TEXT, city VARCHAR(40)"]);
         [$port, $this->mailOut, $this->sink] = self::sink();
-        $fields = [['name' => 'id', 'kind' => 'int', 'key' => true, 'nullable' => false], ['name' => 'login']];
+        $fields = [['name' => 'id', 'kind' => 'int', 'key' => true, 'nullable' => false], ['name' => 'login'],
+            ['name' => 'active', 'kind' => 'bool', 'list' => false]];
         $app = $this->app($config + ['security' => ['adminLogin' => 'admin', 'adminHash' => '', 'linkKey' => self::KEY]],
             ['users' => ['name' => $this->users, 'caption' => 'Users', 'key' => ['id'], 'fields' => $fields,
+                'pages' => ['list' => 'users_list.php'],
                 'security' => ['name' => $this->users, 'permissions' => [0 => 8, 1 => 8], 'anonymous' => 0]]],
             ['mail' => ['smtpServer' => '127.0.0.1', 'smtpPort' => $port, 'sender' => 'app@example.com'],
                 'security' => array_replace_recursive(['mode' => 'Use Table', 'hashed' => true, 'caseSensitive' => false,
@@ -54,6 +56,7 @@ final class AccountPagesTest extends DatabaseTestCase
         foreach (['login', 'logout', 'register', 'activate', 'changepwd', 'recover'] as $kind) {
             $app->writePage($kind . '.php', $kind, '');
         }
+        $app->writePage('users_list.php', 'list', 'users');
         $this->root = $app->root;
         return $this->serve($app);
     }
@@ -233,6 +236,105 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->assertSame(303, $server->post('logout.php', ['token' => self::token($logout['body'])])['status']);
         $server->forgetCookies();
         $this->assertSame(303, self::login($server, 'cat', 'cat-pw')['status']);
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testUserListActionsAreTheAdministratorsOnly(string $type): void
+    {
+        $server = $this->serveApp($type, ['login' => ['noConcurrent' => true, 'sessionTimeout' => 20,
+            'trackRetry' => true, 'maxRetry' => 2, 'retryWindow' => 10, 'expiryDays' => 90],
+            'register' => ['enabled' => true, 'activate' => true],
+            'userList' => ['resetSessions' => true, 'resetRetry' => true, 'expirePassword' => true,
+                'resendActivation' => true]]);
+        $db = self::connect($this->configOf($type));
+        $q = [$db->dialect(), 'quoteIdentifier'];
+        foreach (['boss', 'cat', 'dog', 'newbie'] as $name) {
+            $this->addUser($db, $name, $name . '-pw');
+        }
+        $db->query('UPDATE ' . $q($this->users) . ' SET lvl = -1 WHERE login = ?', ['boss']);
+        $db->query('UPDATE ' . $q($this->users) . ' SET active = ? WHERE login = ?', [false, 'newbie']);
+        $profile = fn(string $name) => json_decode((string)$this->row($db, $name)['profile'], true);
+        $act = static fn(string $action, string $name, ?string $token = null) => $server->post('users_list.php',
+            ['token' => $token ?? self::token($server->get('users_list.php')['body']), 'useraction' => $action,
+                'u' => $name]);
+
+        // cat is signed in elsewhere, dog is locked out.
+        $this->assertSame(303, self::login($server, 'cat', 'cat-pw')['status']);
+        $catClient = self::cookies($server);
+        $server->forgetCookies();
+        foreach ([1, 2] as $n) {
+            self::login($server, 'dog', 'wrong');
+        }
+        $this->assertStringContainsString('locked', self::login($server, 'dog', 'dog-pw')['body']);
+        $server->forgetCookies();
+
+        // A visitor is sent to the login page, a user who is not the Administrator and a forged
+        // token get 403; nothing changes.
+        $visitor = $server->post('users_list.php', ['token' => 'x', 'useraction' => 'resetRetry', 'u' => 'dog']);
+        $this->assertSame(303, $visitor['status']);
+        self::setCookies($server, $catClient);
+        $list = $server->get('users_list.php');
+        $this->assertSame(200, $list['status']);
+        $this->assertStringNotContainsString('useraction', $list['body']);
+        $this->assertSame(403, $act('resetRetry', 'dog')['status']);
+        $server->forgetCookies();
+        $this->assertSame(303, self::login($server, 'boss', 'boss-pw')['status']);
+        $list = $server->get('users_list.php');
+        foreach (['Reset concurrent user session count', 'Reset login failed attempts', 'Set password expired']
+            as $caption) {
+            $this->assertStringContainsString($caption, $list['body']);
+        }
+        // The first page's users are activated: no activation mail is offered for them.
+        $this->assertStringNotContainsString('Resend registration email', $list['body']);
+        $this->assertStringContainsString('Resend registration email', $server->get('users_list.php?page=2')['body']);
+        $this->assertSame(403, $act('resetRetry', 'dog', str_repeat('0', 64))['status']);
+        $this->assertCount(2, $profile('dog')['failedLogins']);
+
+        // The Administrator's actions: each changes the profile it names.
+        foreach ([['resetRetry', 'dog'], ['resetSessions', 'cat'], ['expirePassword', 'dog']] as [$action, $name]) {
+            $answer = $act($action, $name);
+            $this->assertSame([303, 'users_list.php'], [$answer['status'], $answer['headers']['location'][0] ?? '']);
+        }
+        $this->assertStringContainsString('is set expired', $server->get('users_list.php')['body']);
+        $this->assertArrayNotHasKey('failedLogins', $profile('dog'));
+        $this->assertTrue($profile('dog')['passwordExpired']);
+        $this->assertArrayNotHasKey('sessions', $profile('cat'));
+        $act('resendActivation', 'cat');
+        $this->assertStringContainsString('already activated', $server->get('users_list.php')['body']);
+
+        // Resent to a user not yet activated, the link activates the account once.
+        $act('resendActivation', 'newbie');
+        $mails = $this->mails();
+        $this->assertSame('newbie@example.com', $mails[0][0] ?? '');
+        $this->assertStringNotContainsString('newbie-pw', $mails[0][1]);
+        $this->assertCount(1, $mails);
+        $link = self::linkOf($mails[0][1], 'activate.php');
+        $this->assertNotSame('', $link);
+        $server->forgetCookies();
+        $form = $server->get($link);
+        parse_str((string)parse_url($link, PHP_URL_QUERY), $parts);
+        $this->assertSame(303, $server->post('activate.php', ['token' => self::token($form['body'])] + $parts)['status']);
+        $this->assertTrue($db->dialect()->readBool($this->row($db, 'newbie')['active']));
+        // With the session count reset, cat signs in on a second client.
+        $this->assertSame(303, self::login($server, 'cat', 'cat-pw')['status']);
+    }
+
+    /** The links to a "Modal" account page open it in a dialog; the others stay plain links. */
+    public function testModalAccountPagesAreOpenedFromTheirLinks(): void
+    {
+        $server = $this->serveApp('sqlite', ['register' => ['enabled' => true], 'recover' => ['enabled' => true],
+            'changePassword' => ['enabled' => true],
+            'modal' => ['login' => true, 'register' => true, 'changePassword' => true, 'recover' => false]]);
+        $this->addUser(self::connect($this->configOf('sqlite')), 'cat', 'cat-pw');
+        $login = $server->get('login.php')['body'];
+        $this->assertStringContainsString('<a href="register.php" data-varnisto-modal="account">', $login);
+        $this->assertStringContainsString('<a href="recover.php">', $login);
+        $this->assertStringContainsString('href="login.php" data-varnisto-modal="account"', $login);
+        $this->assertStringContainsString('<a href="login.php" data-varnisto-modal="account">',
+            $server->get('register.php')['body']);
+        $this->assertSame(303, self::login($server, 'cat', 'cat-pw')['status']);
+        $this->assertStringContainsString('href="changepwd.php" data-varnisto-modal="account"',
+            $server->get('register.php')['body']);
     }
 
     /** @dataProvider \Varnisto\Tests\Databases::provider */

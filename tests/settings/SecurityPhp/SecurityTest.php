@@ -85,7 +85,9 @@ final class SecurityTest extends TestCase
             'PasswordField' => 'pwd', 'UserEmailField' => 'email', 'UserActivatedField' => 'active',
             'RegPage' => true, 'RegPageActivation' => true, 'PwdRecoveryPage' => true, 'ChgPwdPage' => false,
             'LoginOptions' => 'AUTO', 'NoConcurrentLogin' => true, 'PasswordExpiry' => true,
-            'PasswordExpiryDays' => 90, 'RegPageCaptcha' => true],
+            'PasswordExpiryDays' => 90, 'RegPageCaptcha' => true, 'ResetConcurrentUser' => true,
+            'ResetLoginRetry' => true, 'SetPasswordExpired' => true, 'ResendRegisterEmail' => 'True',
+            'ModalLogin' => true, 'ModalRegister' => 'True', 'ModalChangePassword' => true],
             'Database' => ['UserLevelField' => 'lvl', 'UserProfileField' => 'profile'], 'Extensions' => []];
         $raw = [['TblName' => 'users', 'Fields' => [['Name' => 'login'], ['Name' => 'city', 'OnRegisterPage' => true,
             'Caption' => 'City']]]];
@@ -107,6 +109,14 @@ final class SecurityTest extends TestCase
             $security['login']['expiryDays']]);
         $this->assertSame(64, strlen($out['config']['linkKey']));
         $this->assertStringContainsString('CAPTCHA extension', implode("\n", $out['warnings']));
+        // The user list's actions whose login option is on; failed attempts are not tracked.
+        $this->assertSame(['resetSessions' => true, 'expirePassword' => true, 'resendActivation' => true],
+            $security['userList']);
+        $this->assertStringContainsString('"Reset login failed attempts" needs its login option',
+            implode("\n", $out['warnings']));
+        // "Modal" of a page that is not generated stays off.
+        $this->assertSame(['login' => true, 'register' => true, 'changePassword' => false, 'recover' => false],
+            $security['modal']);
 
         // Dynamic levels with an object on the permissions page give the page; without the
         // level table's names, an error.

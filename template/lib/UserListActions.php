@@ -1,0 +1,112 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * The Administrator's actions on the rows of the user table's list page (meta/app.php
+ * "security" "userList"): reset the user's open sessions, reset its failed logins, mark its
+ * password expired (all in the profile), and mail the activation link again to a user not yet
+ * activated. Each is a post with the session's token; nobody else may send one.
+ */
+final class UserListActions
+{
+    /** Each action's key in "userList" with its button caption. */
+    public const ACTIONS = [
+        'resetSessions' => 'Reset concurrent user session count',
+        'resetRetry' => 'Reset login failed attempts',
+        'expirePassword' => 'Set password expired',
+        'resendActivation' => 'Resend registration email',
+    ];
+    public const DONE = [
+        'resetSessions' => 'The session count of the user is reset.',
+        'resetRetry' => 'The failed login attempts of the user are reset.',
+        'expirePassword' => 'The password of the user is set expired.',
+        'resendActivation' => 'The registration e-mail is sent again.',
+    ];
+    public const NO_USER = 'The user is not found.';
+    public const ACTIVATED = 'The account is already activated.';
+    public const NOT_SENT = 'The e-mail could not be sent.';
+
+    /** The actions the list page offers: on the user table's list, to the Administrator only. */
+    public static function offered(App $app, ?array $user): array
+    {
+        if (!self::isUserTable($app) || $user === null || empty($user['admin'])) {
+            return [];
+        }
+        $on = (array)($app->app['security']['userList'] ?? []);
+        return \array_filter(self::ACTIONS, static fn(string $key) => !empty($on[$key]), ARRAY_FILTER_USE_KEY);
+    }
+
+    /** The user table's columns a row needs for its actions: the login name, and the activation. */
+    public static function columns(App $app): array
+    {
+        $t = (array)($app->app['security']['userTable'] ?? []);
+        $resend = !empty($app->app['security']['userList']['resendActivation']);
+        return \array_values(\array_filter([(string)($t['login'] ?? ''), $resend ? (string)($t['activated'] ?? '') : '']));
+    }
+
+    /** The actions of one row: a user already activated gets no activation mail. */
+    public static function forRow(App $app, array $offered, array $row): array
+    {
+        if (isset($offered['resendActivation']) && UserTable::of($app)->isActivated($row)) {
+            unset($offered['resendActivation']);
+        }
+        return $offered;
+    }
+
+    /** Whether the request is one of these actions (a post naming one). */
+    public static function asked(App $app, Request $request): bool
+    {
+        return $request->isPost() && self::isUserTable($app) && $request->post('useraction', 40) !== null;
+    }
+
+    /**
+     * Performs the posted action; throws 403 for a visitor, a user who is not the Administrator,
+     * a forged token or an action that is off. Returns [alert type, message].
+     */
+    public static function perform(App $app, Request $request, Session $session): array
+    {
+        $action = (string)$request->post('useraction', 40);
+        if (!isset(self::offered($app, Security::user($session))[$action])
+            || !$session->isValidToken($request->post('token', 256))) {
+            throw new HttpError(403, HttpError::FORBIDDEN);
+        }
+        $users = UserTable::of($app);
+        $name = (string)$request->post('u', 255);
+        $row = $users->findByName($name);
+        if ($row === null) {
+            return ['danger', self::NO_USER];
+        }
+        if ($action === 'resendActivation') {
+            return self::resend($app, $request, $users, $row);
+        }
+        $users->changeProfile($name, static function (array $profile) use ($action): array {
+            if ($action === 'resetSessions') {
+                unset($profile['sessions']);
+            } elseif ($action === 'resetRetry') {
+                unset($profile['failedLogins']);
+            } else {
+                $profile['passwordExpired'] = true;
+            }
+            return $profile;
+        });
+        return ['success', self::DONE[$action]];
+    }
+
+    private static function resend(App $app, Request $request, UserTable $users, array $row): array
+    {
+        if ($users->isActivated($row)) {
+            return ['warning', self::ACTIVATED];
+        }
+        $sent = Pages\RegisterPage::mailActivation($app, $request, $users, $row);
+        return $sent ? ['success', self::DONE['resendActivation']] : ['danger', self::NOT_SENT];
+    }
+
+    private static function isUserTable(App $app): bool
+    {
+        $table = (string)($app->app['security']['userTable']['table'] ?? '');
+        return $table !== '' && Security::enabled($app->app) &&
+            (string)($app->object['security']['name'] ?? $app->object['name'] ?? '') === $table;
+    }
+}
