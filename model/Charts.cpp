@@ -15,28 +15,6 @@ bool isKey(const QString &key, const char *name)
 
 } // namespace
 
-bool isCombinationChartType(int type)
-{
-    return type == 4001 || type == 4021 || type == 4031;
-}
-
-EffectiveChartValues effectiveChartValues(const KTVChart &chart, const KTVFields &fields)
-{
-    EffectiveChartValues effective;
-    effective.summaryFunction = chart.SummaryFunction();
-    if (effective.summaryFunction.isEmpty()) {
-        const QString firstValueField = chart.YFields().section(QLatin1Char('|'), 0, 0).trimmed();
-        const KTVFieldPtr field =
-            firstValueField.isEmpty() ? nullptr : fields.ItemByName(firstValueField);
-        effective.summaryFunction = field ? field->CrosstabSummaryType() : QString();
-        if (effective.summaryFunction.isEmpty())
-            effective.summaryFunction = QStringLiteral("SUM");
-    }
-    effective.backgroundColor = chart.BackgroundColor().remove(QLatin1Char('#'));
-    effective.seriesType = isCombinationChartType(chart.ChartType()) ? 1 : chart.SeriesType();
-    return effective;
-}
-
 Chart::Chart(const QString &name, std::shared_ptr<ChangeTracker> tracker)
     : m_tracker(std::move(tracker)), m_name(name), m_values(Schemas::chart())
 {}

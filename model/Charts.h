@@ -68,20 +68,6 @@ private:
     std::shared_ptr<Model::OtherFiles> m_outputPages = std::make_shared<Model::OtherFiles>();
 };
 
-// The values the chart grid shows and the generator draws with, where the stored text may be
-// empty or loosely written; nothing is written back, so browsing charts changes nothing.
-struct EffectiveChartValues
-{
-    // The stored summary, else the first value field's CrosstabSummaryType, else "SUM".
-    QString summaryFunction;
-    // The stored colour without any "#".
-    QString backgroundColor;
-    // 1 for the combination types, whose series are always one per field.
-    int seriesType = 0;
-};
-EffectiveChartValues effectiveChartValues(const KTVChart &chart, const KTVFields &fields);
-bool isCombinationChartType(int type);
-
 // The charts of one object in chart order (Order), with the current chart (run-time).
 class Charts : public KTVCharts
 {

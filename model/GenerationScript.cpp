@@ -1,5 +1,7 @@
 #include "model/GenerationScript.h"
 
+#include "app/ChartDefaults.h"
+
 #include "model/ExtensionsScript.h"
 #include "model/OutputPages.h"
 #include "model/ProjectLocales.h"

@@ -1,5 +1,7 @@
 #include "reports/ChartGridRows.h"
 
+#include "app/ChartDefaults.h"
+
 namespace Reports {
 
 namespace R = ChartRow;
@@ -99,28 +101,6 @@ QString firstListEntry(const QString &list)
     return list.section(QLatin1Char(','), 0, 0);
 }
 
-QString effectiveSummary(const KTVTable &object, const KTVChart &chart)
-{
-    if (!chart.SummaryFunction().isEmpty())
-        return chart.SummaryFunction();
-    const QString firstValueField = chart.YFields().section(QLatin1Char('|'), 0, 0).trimmed();
-    const KTVFieldPtr field =
-        firstValueField.isEmpty() ? nullptr : object.Fields()->ItemByName(firstValueField);
-    if (field && !field->CrosstabSummaryType().isEmpty())
-        return field->CrosstabSummaryType();
-    return QStringLiteral("SUM");
-}
-
-int effectiveSeriesType(const KTVChart &chart, const TChartTypeClass &typeClass)
-{
-    return typeClass.combination ? 1 : chart.SeriesType();
-}
-
-QString effectiveBackgroundColor(const KTVChart &chart)
-{
-    return QString(chart.BackgroundColor()).remove(QLatin1Char('#'));
-}
-
 namespace {
 
 QString listText(const QStringList &texts, int index)
@@ -165,7 +145,8 @@ QHash<QString, QString> chartRowValues(const KTVTable &object, const KTVChart &c
                                        const QMap<int, QString> &typeNames)
 {
     const TChartTypeClass typeClass = chartTypeClass(chart.ChartType(), typeNames);
-    const int seriesType = effectiveSeriesType(chart, typeClass);
+    const EffectiveChartValues effective = effectiveChartValues(chart, *object.Fields());
+    const int seriesType = effective.seriesType;
     const TChartLayout layout = chartLayout(typeClass, seriesType);
     QHash<QString, QString> values{
         {R::Name, chart.Name()},
@@ -177,7 +158,7 @@ QHash<QString, QString> chartRowValues(const KTVTable &object, const KTVChart &c
          sortTypeTexts().at(chart.SortType() >= 1 && chart.SortType() <= 5 ? chart.SortType() : 0)},
         {R::SortSequence, chart.SortSequence()},
         {R::XField, chart.XField()},
-        {R::Summary, firstListEntry(effectiveSummary(object, chart))},
+        {R::Summary, firstListEntry(effective.summaryFunction)},
         {R::NameField, chart.NameField()},
         {R::DetailReport, chart.DetailReport()},
         {R::Width, QString::number(chart.Width())},
@@ -185,7 +166,7 @@ QHash<QString, QString> chartRowValues(const KTVTable &object, const KTVChart &c
         {R::Alpha, QString::number(chart.Alpha())},
         {R::Palette, chart.Palette()},
     };
-    const QString colour = effectiveBackgroundColor(chart);
+    const QString &colour = effective.backgroundColor;
     values.insert(R::BackgroundColor, colour.isEmpty() ? QString() : QLatin1Char('#') + colour);
     values.insert(R::SeriesType,
                   layout.seriesType ? listText(seriesTypeTexts(), seriesType) : QString());

@@ -76,13 +76,6 @@ TChartLayout chartLayout(const TChartTypeClass &typeClass, int seriesType);
 // Every row the layout decides on, with whether it shows.
 QHash<QString, bool> layoutVisibility(const TChartLayout &layout);
 
-// The values as the chart is drawn: an empty summary is the first value field's summary type
-// in the report, else "SUM"; a combination chart has one series per field; the background
-// colour has no "#".
-QString effectiveSummary(const KTVTable &object, const KTVChart &chart);
-int effectiveSeriesType(const KTVChart &chart, const TChartTypeClass &typeClass);
-QString effectiveBackgroundColor(const KTVChart &chart);
-
 // The text of every editor row for the chart (the configuration row aside).
 QHash<QString, QString> chartRowValues(const KTVTable &object, const KTVChart &chart,
                                        const QMap<int, QString> &typeNames);

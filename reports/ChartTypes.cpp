@@ -1,5 +1,7 @@
 #include "reports/ChartTypes.h"
 
+#include "app/ChartDefaults.h"
+
 namespace Reports {
 
 const QList<std::pair<int, QString>> &chartTypeList()
@@ -34,7 +36,7 @@ TChartTypeClass chartTypeClass(int id, const QMap<int, QString> &typeNames)
     const QString &name = found.value();
     result.multiSeries = name.contains(QLatin1String("Multi-series"), Qt::CaseInsensitive) ||
                          name.contains(QLatin1String("Stacked"), Qt::CaseInsensitive);
-    result.combination = QString::number(id).startsWith(QLatin1Char('4'));
+    result.combination = isCombinationChartType(id);
     result.dualY = name.contains(QLatin1String("Dual Y"), Qt::CaseInsensitive);
     return result;
 }

@@ -1,5 +1,6 @@
 #include "reports/MainFormCharts.h"
 
+#include "app/ChartDefaults.h"
 #include "app/MainForm.h"
 #include "app/qvMessageBoxDlg.h"
 #include "generation/frmCodeEditor.h"
@@ -575,7 +576,7 @@ void TMainFormCharts::applyChartLayout(const KTVChart &chart)
     const Reports::TChartTypeClass typeClass =
         Reports::chartTypeClass(chart.ChartType(), mainForm().ChartTypeNames());
     const Reports::TChartLayout layout =
-        Reports::chartLayout(typeClass, Reports::effectiveSeriesType(chart, typeClass));
+        Reports::chartLayout(typeClass, effectiveSeriesType(chart));
     inspChart->beginUpdate();
     const QHash<QString, bool> shown = Reports::layoutVisibility(layout);
     for (auto it = shown.constBegin(); it != shown.constEnd(); ++it)

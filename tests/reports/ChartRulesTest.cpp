@@ -1,5 +1,6 @@
 // The chart grid's rules without widgets: type classes, the layout per class, the values the
 // rows show, what a row change writes, new names, moves and the check after a report change.
+#include "app/ChartDefaults.h"
 #include "reports/ChartGridRows.h"
 #include "reports/ChartRowRules.h"
 #include "reports/ChartTypes.h"
@@ -156,13 +157,13 @@ TEST_F(ChartRulesTest, RowValuesAreReadWithoutWriting)
     EXPECT_EQ(values.value(Row::Type), types.value(4031));
     EXPECT_EQ(chart->SummaryFunction(), "");
     EXPECT_EQ(chart->BackgroundColor(), "#ff8000");
-    EXPECT_EQ(effectiveBackgroundColor(*chart), "ff8000");
+    EXPECT_EQ(effectiveChartValues(*chart, *summary->Fields()).backgroundColor, "ff8000");
     EXPECT_EQ(chart->SeriesType(), 0);
-    EXPECT_EQ(effectiveSeriesType(*chart, chartTypeClass(4031, types)), 1);
+    EXPECT_EQ(effectiveChartValues(*chart, *summary->Fields()).seriesType, 1);
 
     // The summary default is the first value field's summary type; a stored one wins.
     field(summary, "Amount")->SetCrosstabSummaryType(QStringLiteral("AVG"));
-    EXPECT_EQ(effectiveSummary(*summary, *chart), "AVG");
+    EXPECT_EQ(effectiveChartValues(*chart, *summary->Fields()).summaryFunction, "AVG");
     chart->SetSummaryFunction(QStringLiteral("MAX,MIN"));
     EXPECT_EQ(chartRowValues(*summary, *chart, types).value(Row::Summary), "MAX");
 
