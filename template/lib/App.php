@@ -41,7 +41,9 @@ final class App
             $self->object = self::readArray($root . '/meta/' . $object . '.php');
         }
         $self->config = [];
-        if ($kind !== 'index') {
+        // The start page of an unsecured application needs no database; a secured one reads
+        // remembered logins and dynamic levels for its menu.
+        if ($kind !== 'index' || Security::enabled($self->app)) {
             $self->config = self::readArray($root . '/config.php');
         }
         return $self;

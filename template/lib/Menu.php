@@ -5,8 +5,9 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 /**
  * The application's menu (meta/app.php key "menu"): a tree of items, each
- * ['id', 'text', 'url', 'icon', 'group', 'navbar', 'anonymous', 'children'], already nested
- * and ordered by the generator. It draws the sidebar's AdminLTE nav-sidebar tree and the top
+ * ['id', 'text', 'url', 'object', 'icon', 'group', 'navbar', 'anonymous', 'children'], already
+ * nested and ordered by the generator ("object" names the object whose page the item links to,
+ * '' for groups and custom URLs). It draws the sidebar's AdminLTE nav-sidebar tree and the top
  * bar's items; everything printed goes through the escaping helpers.
  */
 final class Menu
@@ -29,6 +30,60 @@ final class Menu
         if ($activeUrl !== null && $activeUrl !== '') {
             $this->markActive($this->items, []);
         }
+    }
+
+    /**
+     * The menu as $user sees it: without security every item; for a visitor the items allowed
+     * for the anonymous user; for a signed-in user the items it may open (rightsOnly()).
+     * $pageApp, the loaded page, reads dynamic levels (this request's by default).
+     */
+    public static function forUser(array $app, ?array $user, ?string $activeUrl, ?App $pageApp = null): self
+    {
+        $items = (array)($app['menu'] ?? []);
+        if (!self::hidesFromVisitors($app)) {
+            return new self($items, $activeUrl);
+        }
+        if ($user === null) {
+            return new self($items, $activeUrl, true);
+        }
+        return new self(self::rightsOnly($items, $app, $user, $pageApp), $activeUrl);
+    }
+
+    /**
+     * The items a signed-in user may open: an item whose object it cannot List is dropped (its
+     * children stay, under it without its link), and so is a group or parent that had children,
+     * has none left and no page of its own. Custom URLs stay. The masks come from Security over
+     * meta/app.php "security" "menuRights" (each menu object's "anonymous" and "permissions").
+     */
+    public static function rightsOnly(array $items, array $app, array $user, ?App $pageApp = null): array
+    {
+        $rights = (array)($app['security']['menuRights'] ?? []);
+        $mayList = static function (string $object) use ($app, $rights, $user, $pageApp): bool {
+            $security = ['name' => $object] + (array)($rights[$object] ?? []);
+            return (Security::objectMask($app, $security, $user, $pageApp) & Security::LIST) === Security::LIST;
+        };
+        return self::pruned($items, $mayList);
+    }
+
+    private static function pruned(array $items, callable $mayList): array
+    {
+        $kept = [];
+        foreach ($items as $item) {
+            $children = (array)($item['children'] ?? []);
+            $shown = self::pruned($children, $mayList);
+            $object = (string)($item['object'] ?? '');
+            $denied = $object !== '' && !$mayList($object);
+            if ($denied) {
+                $item['url'] = '';
+            }
+            $ownPage = empty($item['group']) && (string)($item['url'] ?? '') !== '';
+            if (($denied || $children !== []) && $shown === [] && !$ownPage) {
+                continue;
+            }
+            $item['children'] = $shown;
+            $kept[] = $item;
+        }
+        return $kept;
     }
 
     /** Whether the menu of this application hides items from visitors who are not logged in. */

@@ -177,6 +177,8 @@ final class Phrases
         'EnterUserName' => 'Please enter a user name.',
         'RegistrationDone' => 'Your registration is complete. You can log in now.',
         'RegistrationActivate' => 'Your registration is complete. An e-mail with a link to activate your account has been sent to you.',
+        'RegistrationCheck' => 'Please check your entries, then confirm the registration.',
+        'RegistrationExpired' => 'The registration has expired. Please enter your details again.',
         'AccountActivation' => 'Account activation',
         'ActivationMailText' => 'Please open this link to activate your account:',
         'RegisteredMailText' => 'Your account has been registered. Your user name:',
@@ -205,5 +207,16 @@ final class Phrases
         'List' => 'List',
         'Lookup' => 'Lookup',
         'Import' => 'Import',
+        // The Administrator's actions on the user table's list (UserListActions.php).
+        'ResetConcurrentUser' => 'Reset concurrent user session count',
+        'ResetLoginRetry' => 'Reset login failed attempts',
+        'SetPasswordExpired' => 'Set password expired',
+        'ResendRegisterEmail' => 'Resend registration email',
+        'ConcurrentUserReset' => 'The session count of the user is reset.',
+        'LoginRetryReset' => 'The failed login attempts of the user are reset.',
+        'PasswordSetExpired' => 'The password of the user is set expired.',
+        'RegisterEmailResent' => 'The registration e-mail is sent again.',
+        'UserNotFound' => 'The user is not found.',
+        'AlreadyActivated' => 'The account is already activated.',
     ];
 }

@@ -146,7 +146,18 @@ final class Security
     /** The user's mask on the page's object. */
     public static function mask(App $app, ?array $user): int
     {
-        $object = (array)($app->object['security'] ?? []);
+        return self::objectMask($app->app, (array)($app->object['security'] ?? []), $user, $app);
+    }
+
+    /**
+     * The user's mask on an object, from its security array ("name", "anonymous", "permissions"
+     * by level ID): the page's object, or the object a menu item links to. $application is
+     * meta/app.php; $app, the request that reads dynamic levels (this request's by default).
+     * Without a request holding the connection settings (the start page reads none) a dynamic
+     * level has no rights.
+     */
+    public static function objectMask(array $application, array $object, ?array $user, ?App $app = null): int
+    {
         if ($user === null) {
             return (int)($object['anonymous'] ?? 0);
         }
@@ -154,7 +165,7 @@ final class Security
             return self::ALL;
         }
         $level = $user['level'] ?? null;
-        if ($level === null || (string)($app->app['security']['userTable']['level'] ?? '') === '') {
+        if ($level === null || (string)($application['security']['userTable']['level'] ?? '') === '') {
             return self::ALL;
         }
         $level = (int)$level;
@@ -164,9 +175,11 @@ final class Security
         if ($level === self::ANONYMOUS) {
             return (int)($object['anonymous'] ?? 0);
         }
-        $dynamic = $app->app['security']['dynamic'] ?? null;
+        $dynamic = $application['security']['dynamic'] ?? null;
         if (\is_array($dynamic)) {
-            return self::dynamicMask($app, $dynamic, $level, (string)($object['name'] ?? ''));
+            $app ??= self::$app;
+            return $app === null || $app->config === [] ? 0
+                : self::dynamicMask($app, $dynamic, $level, (string)($object['name'] ?? ''));
         }
         return (int)(((array)($object['permissions'] ?? []))[$level] ?? 0);
     }

@@ -11,31 +11,36 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  */
 final class UserListActions
 {
-    /** Each action's key in "userList" with its button caption. */
+    /** Each action's key in "userList" with the phrase id of its button caption. */
     public const ACTIONS = [
-        'resetSessions' => 'Reset concurrent user session count',
-        'resetRetry' => 'Reset login failed attempts',
-        'expirePassword' => 'Set password expired',
-        'resendActivation' => 'Resend registration email',
+        'resetSessions' => 'ResetConcurrentUser',
+        'resetRetry' => 'ResetLoginRetry',
+        'expirePassword' => 'SetPasswordExpired',
+        'resendActivation' => 'ResendRegisterEmail',
     ];
+    /** The phrase ids of the messages: each action's success, and its failures. */
     public const DONE = [
-        'resetSessions' => 'The session count of the user is reset.',
-        'resetRetry' => 'The failed login attempts of the user are reset.',
-        'expirePassword' => 'The password of the user is set expired.',
-        'resendActivation' => 'The registration e-mail is sent again.',
+        'resetSessions' => 'ConcurrentUserReset',
+        'resetRetry' => 'LoginRetryReset',
+        'expirePassword' => 'PasswordSetExpired',
+        'resendActivation' => 'RegisterEmailResent',
     ];
-    public const NO_USER = 'The user is not found.';
-    public const ACTIVATED = 'The account is already activated.';
-    public const NOT_SENT = 'The e-mail could not be sent.';
+    public const NO_USER = 'UserNotFound';
+    public const ACTIVATED = 'AlreadyActivated';
+    public const NOT_SENT = 'MailFailed';
 
-    /** The actions the list page offers: on the user table's list, to the Administrator only. */
+    /**
+     * The actions the list page offers, with their captions in the active language: on the user
+     * table's list, to the Administrator only.
+     */
     public static function offered(App $app, ?array $user): array
     {
         if (!self::isUserTable($app) || $user === null || empty($user['admin'])) {
             return [];
         }
         $on = (array)($app->app['security']['userList'] ?? []);
-        return \array_filter(self::ACTIONS, static fn(string $key) => !empty($on[$key]), ARRAY_FILTER_USE_KEY);
+        $offered = \array_filter(self::ACTIONS, static fn(string $key) => !empty($on[$key]), ARRAY_FILTER_USE_KEY);
+        return \array_map([self::class, 'phrase'], $offered);
     }
 
     /** The user table's columns a row needs for its actions: the login name, and the activation. */
@@ -63,7 +68,8 @@ final class UserListActions
 
     /**
      * Performs the posted action; throws 403 for a visitor, a user who is not the Administrator,
-     * a forged token or an action that is off. Returns [alert type, message].
+     * a forged token or an action that is off. Returns [alert type, message in the active
+     * language].
      */
     public static function perform(App $app, Request $request, Session $session): array
     {
@@ -76,7 +82,7 @@ final class UserListActions
         $name = (string)$request->post('u', 255);
         $row = $users->findByName($name);
         if ($row === null) {
-            return ['danger', self::NO_USER];
+            return ['danger', self::phrase(self::NO_USER)];
         }
         if ($action === 'resendActivation') {
             return self::resend($app, $request, $users, $row);
@@ -91,16 +97,22 @@ final class UserListActions
             }
             return $profile;
         });
-        return ['success', self::DONE[$action]];
+        return ['success', self::phrase(self::DONE[$action])];
     }
 
     private static function resend(App $app, Request $request, UserTable $users, array $row): array
     {
         if ($users->isActivated($row)) {
-            return ['warning', self::ACTIVATED];
+            return ['warning', self::phrase(self::ACTIVATED)];
         }
         $sent = Pages\RegisterPage::mailActivation($app, $request, $users, $row);
-        return $sent ? ['success', self::DONE['resendActivation']] : ['danger', self::NOT_SENT];
+        return $sent ? ['success', self::phrase(self::DONE['resendActivation'])]
+            : ['danger', self::phrase(self::NOT_SENT)];
+    }
+
+    private static function phrase(string $id): string
+    {
+        return Language::current()->phrase($id);
     }
 
     private static function isUserTable(App $app): bool

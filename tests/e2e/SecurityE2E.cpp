@@ -438,6 +438,96 @@ TEST_P(SecurityE2E, RegistrationIsActivatedOnceByTheMailedLink)
     sink.waitForFinished();
 }
 
+// Catches a registration written before its confirm step, the typed password carried in the
+// page, a Back that loses the values, a draft confirmed twice, and a registration form that is
+// not on the user table's pages or does not go to its return page.
+TEST_P(SecurityE2E, RegistrationIsConfirmedBeforeItIsWritten)
+{
+    if (!isSqlite() && !m_admin.isOpen())
+        return; // skipped in SetUp
+    ASSERT_NO_FATAL_FAILURE(secureProject());
+    const KTVProjectPtr project = m_form->PROJECT();
+    project->SetUserEmailField(QStringLiteral("email"));
+    project->SetRegPage(true);
+    project->SetRegPageConfirm(true);
+    project->SetRegisterMultiPage(true);
+    project->SetReturnOnRegister(QStringLiteral("_LIST"));
+    const KTVTablePtr users = project->Database()->TableByName(QStringLiteral("sec_users"));
+    ASSERT_TRUE(users);
+    users->SetMultiPageLabels(QStringLiteral("Account|Contact"));
+    users->SetProperty(QStringLiteral("TblMultiPageType"), QStringLiteral("Pills"));
+    for (int i = 1; i <= users->Fields()->Count(); ++i) {
+        const KTVFieldPtr field = users->Fields()->Item(i);
+        field->SetPageNo(field->Name() == QLatin1String("email") ? 2 : 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(generate());
+    const QString base = startPhp();
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM ") +
+                          tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_users")) +
+                          QStringLiteral(" WHERE login = 'cleo'");
+    const QString password = QStringLiteral("Cleo-Typed-Pw-5");
+
+    TBrowser guest(base);
+    const TPage form = guest.get(QStringLiteral("register.php"));
+    EXPECT_TRUE(form.body.contains(QRegularExpression(
+        QStringLiteral(
+            ">Contact<.*id=\"varnisto-page-1\".*name=\"username\".*id=\"varnisto-page-2\".*"
+            "name=\"email\""),
+        QRegularExpression::DotMatchesEverythingOption)))
+        << form.body.toStdString();
+    const QString token = TBrowser::input(form.body, QStringLiteral("token"));
+    const auto registration = [&] {
+        return guest.post(QStringLiteral("register.php"),
+                          {{QStringLiteral("token"), token},
+                           {QStringLiteral("username"), QStringLiteral("cleo")},
+                           {QStringLiteral("password"), password},
+                           {QStringLiteral("confirm"), password},
+                           {QStringLiteral("email"), QStringLiteral("cleo@example.com")},
+                           {QStringLiteral("lvl"), QStringLiteral("-1")}});
+    };
+    const auto step = [&](const QString &draft, const char *button) {
+        return guest.post(QStringLiteral("register.php"),
+                          {{QStringLiteral("token"), token},
+                           {QStringLiteral("draft"), draft},
+                           {QString::fromLatin1(button), QStringLiteral("1")}});
+    };
+
+    const TPage shown = registration();
+    EXPECT_EQ(shown.status, 200);
+    EXPECT_TRUE(shown.body.contains(QLatin1String("<td>cleo@example.com</td>")));
+    EXPECT_FALSE(shown.body.contains(password));
+    EXPECT_EQ(scalar(count).toInt(), 0);
+    const TPage back = step(TBrowser::input(shown.body, QStringLiteral("draft")), "back");
+    EXPECT_EQ(TBrowser::input(back.body, QStringLiteral("username")), QStringLiteral("cleo"));
+    EXPECT_EQ(TBrowser::input(back.body, QStringLiteral("email")),
+              QStringLiteral("cleo@example.com"));
+    EXPECT_FALSE(back.body.contains(password));
+    EXPECT_EQ(scalar(count).toInt(), 0);
+
+    const QString draft = TBrowser::input(registration().body, QStringLiteral("draft"));
+    ASSERT_FALSE(draft.isEmpty());
+    const TPage confirmed = step(draft, "confirm");
+    EXPECT_EQ(confirmed.status, 303);
+    EXPECT_EQ(confirmed.location, QStringLiteral("sec_userslist.php"));
+    const TPage twice = step(draft, "confirm");
+    EXPECT_TRUE(twice.body.contains(QLatin1String("The registration has expired.")));
+    EXPECT_FALSE(twice.body.contains(password));
+    EXPECT_EQ(scalar(count).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT lvl FROM ") +
+                     tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_users")) +
+                     QStringLiteral(" WHERE login = 'cleo'"))
+                  .toInt(),
+              0);
+    TBrowser member(base);
+    EXPECT_EQ(login(member, QStringLiteral("cleo"), password).status, 303);
+
+    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        E2eGeneration::runBrowserScript(
+            QStringLiteral(VARNISTO_E2E_FOLDER "/SecurityBrowser.js"),
+            {base, qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path()),
+             QStringLiteral("confirm")});
+}
+
 // Catches "Remember me" lost when the browser starts again (or kept without the box), a "Modal"
 // registration opened as a page, and a console error or policy violation on the login and
 // registration pages.
@@ -586,6 +676,83 @@ TEST_P(SecurityE2E, UserLevelTablesAreCreatedAndMigratedTwice)
     TBrowser dora(base);
     EXPECT_EQ(login(dora, QStringLiteral("dora"), QStringLiteral("dora-pw")).status, 303);
     EXPECT_EQ(dora.get(QStringLiteral("sec_ordersedit.php?k_id=1")).status, 200);
+}
+
+// Catches a menu that offers a signed-in user the list of an object its level may not List
+// (the link would answer 403) or hides one it may, with static levels and with the permission
+// table of dynamic levels; the Administrator sees both.
+TEST_P(SecurityE2E, MenuShowsWhatEachLevelMayList)
+{
+    if (!isSqlite() && !m_admin.isOpen())
+        return; // skipped in SetUp
+    ASSERT_NO_FATAL_FAILURE(secureProject());
+    // Sales may also list the users.
+    const KTVProjectPtr project = m_form->PROJECT();
+    const KTVTablePtr users = project->Database()->TableByName(QStringLiteral("sec_users"));
+    ASSERT_TRUE(users);
+    users->SetPermissions(QStringLiteral("0,\"Default\",0;1,\"Sales\",8"));
+    ASSERT_NO_FATAL_FAILURE(generate());
+    const QString base = startPhp();
+    // Each user's sidebar: the orders always, the users as `usersListed` says (dora, sam, admin).
+    const auto checkMenus = [&](const std::array<bool, 3> &usersListed) {
+        const std::pair<const char *, const char *> logins[] = {
+            {"dora", "dora-pw"}, {"sam", "sam-pw"}, {"admin", "admin-Pw-7"}};
+        for (int u = 0; u < 3; ++u) {
+            SCOPED_TRACE(logins[u].first);
+            TBrowser browser(base);
+            ASSERT_EQ(login(browser, QString::fromLatin1(logins[u].first),
+                            QString::fromLatin1(logins[u].second))
+                          .status,
+                      303);
+            const TPage page = browser.get(QStringLiteral("sec_orderslist.php"));
+            ASSERT_EQ(page.status, 200);
+            const qsizetype from = page.body.indexOf(QLatin1String("nav-sidebar"));
+            ASSERT_GE(from, 0);
+            const QString sidebar =
+                page.body.mid(from, page.body.indexOf(QLatin1String("</nav>"), from) - from);
+            EXPECT_TRUE(sidebar.contains(QLatin1String("href=\"sec_orderslist.php\"")))
+                << sidebar.toStdString();
+            EXPECT_EQ(sidebar.contains(QLatin1String("href=\"sec_userslist.php\"")), usersListed[u])
+                << sidebar.toStdString();
+            // What the menu offers, the page grants.
+            EXPECT_EQ(browser.get(QStringLiteral("sec_userslist.php")).status,
+                      usersListed[u] ? 200 : 403);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(checkMenus({false, true, true}));
+    // A picture of Default's page with its menu, with the browser tooling.
+    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        E2eGeneration::runBrowserScript(
+            QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
+            {base, qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path()),
+             QStringLiteral("dora"), QStringLiteral("dora-pw")});
+
+    // Dynamic levels whose table turns it round: Default may list the users, Sales may not.
+    const QString levels = tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_levels"));
+    const QString perms = tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_perms"));
+    scalar(QStringLiteral("CREATE TABLE ") + levels +
+           QStringLiteral(" (lvl_id integer PRIMARY KEY, lvl_name varchar(80))"));
+    scalar(QStringLiteral("CREATE TABLE ") + perms +
+           QStringLiteral(" (lvl_id integer, obj varchar(255), mask integer)"));
+    const std::pair<int, const char *> grants[] = {
+        {0, "sec_orders"}, {0, "sec_users"}, {1, "sec_orders"}};
+    for (const auto &[level, object] : grants)
+        scalar(QStringLiteral("INSERT INTO %1 VALUES (%2, '%3%4', 8)")
+                   .arg(perms)
+                   .arg(level)
+                   .arg(project->ProjectID(), QString::fromLatin1(object)));
+    const KTVDatabasePtr db = project->Database();
+    db->SetDynamicUserLevels(true);
+    db->SetUserLevelTable(QStringLiteral("sec_levels"));
+    db->SetUserLevelIdField(QStringLiteral("lvl_id"));
+    db->SetUserLevelNameField(QStringLiteral("lvl_name"));
+    db->SetPermissionTable(QStringLiteral("sec_perms"));
+    db->SetPermissionTableNameField(QStringLiteral("obj"));
+    db->SetPermissionUserLevelField(QStringLiteral("lvl_id"));
+    db->SetPermissionField(QStringLiteral("mask"));
+    // The server started above serves the regenerated site.
+    ASSERT_NO_FATAL_FAILURE(generate());
+    ASSERT_NO_FATAL_FAILURE(checkMenus({true, false, true}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SecurityE2E,

@@ -68,7 +68,8 @@ abstract class AccountPage extends Page
      * $hidden name => value; $alert a message above the form.
      */
     protected function showForm(string $action, string $caption, array $inputs, string $submit, array $hidden = [],
-        ?array $alert = null, ?string $intro = null, array $links = [], ?string $captchaError = null): void
+        ?array $alert = null, ?string $intro = null, array $links = [], ?string $captchaError = null,
+        ?array $pages = null): void
     {
         $this->render('account_form', [
             'action' => $action,
@@ -78,6 +79,7 @@ abstract class AccountPage extends Page
             'submit' => $submit,
             'intro' => $intro,
             'links' => $this->modalMarked($links),
+            'pages' => $pages,
             'captcha' => $this->usesCaptcha() ? Captcha::control($this->app, $captchaError)['html'] : null,
         ], $this->p($caption), [], 200, $alert);
     }
@@ -91,6 +93,12 @@ abstract class AccountPage extends Page
     {
         $group = self::MODAL_GROUPS[$file] ?? null;
         return $group !== null && !empty($app['security']['modal'][$group]);
+    }
+
+    /** Whether the top bar offers a visitor ($user null) the "Modal" login's link. */
+    public static function offersModalLogin(array $app, ?array $user): bool
+    {
+        return $user === null && Security::enabled($app) && self::opensInModal($app, 'login.php');
     }
 
     /** The links [caption, url] with a third element: whether the link opens a modal dialog. */

@@ -14,11 +14,8 @@ final class IndexPage extends Page
             $this->redirect($start);
             return;
         }
-        $menu = (array)$this->app->app['menu'];
-        // The same visitor rule as the layout's menu: nobody is logged in on a page of its own.
-        if (\Varnisto\Menu::hidesFromVisitors($this->app->app)) {
-            $menu = \Varnisto\Menu::anonymousOnly($menu);
-        }
+        // The same items as the layout's menu, for the visitor or the signed-in user.
+        $menu = \Varnisto\Menu::forUser($this->app->app, $this->signedInUser(), null, $this->app)->items();
         $this->render('index', ['menu' => $menu], (string)$this->app->app['name']);
     }
 

@@ -5,8 +5,12 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 use Varnisto\AccountLinks;
 use Varnisto\Captcha;
+use Varnisto\ConfirmStep;
 use Varnisto\Mailer;
 use Varnisto\MailError;
+use Varnisto\Paging;
+use Varnisto\RegistrationDraft;
+use Varnisto\ReturnPage;
 use Varnisto\UserTable;
 
 /**
@@ -14,7 +18,11 @@ use Varnisto\UserTable;
  * the e-mail address (with the e-mail field) and the fields of "register" "fields"; the level,
  * user ID, parent and activated columns are never taken from the post (a new user gets level 0
  * and, with "activate", is not activated until the mailed link is used). The password is never
- * mailed.
+ * mailed. With "confirm" a checked post is not written: the confirm step shows it read-only and
+ * the values wait in the session (RegistrationDraft), never in the page; Confirm checks them
+ * again and registers, Back shows the form with them (the passwords typed again). With
+ * "multiPage" the inputs are laid out on the user table's pages; "returnPage" says where a
+ * registration that neither signs in nor waits for activation goes.
  */
 final class RegisterPage extends AccountPage
 {
@@ -26,6 +34,10 @@ final class RegisterPage extends AccountPage
     public const BAD_EMAIL = 'Please enter a valid e-mail address.';
     public const DONE = 'Your registration is complete. You can log in now.';
     public const ACTIVATE = 'Your registration is complete. An e-mail with a link to activate your account has been sent to you.';
+    public const CHECK = 'Please check your entries, then confirm the registration.';
+    public const EXPIRED = 'The registration has expired. Please enter your details again.';
+    /** What the confirm step shows for a password. */
+    private const MASK = '********';
 
     protected function group(): string
     {
@@ -41,8 +53,13 @@ final class RegisterPage extends AccountPage
             return;
         }
         $this->requireToken();
+        $draft = $this->request->post('draft', 64);
+        if ($draft !== null) {
+            $this->confirmed($draft);
+            return;
+        }
         $posted = $this->posted();
-        $errors = $this->problems($posted);
+        $errors = $this->problems($posted) + $this->passwordProblems($posted);
         if (!$this->captchaPasses()) {
             $this->show($posted, $errors, Captcha::WRONG);
             return;
@@ -51,15 +68,51 @@ final class RegisterPage extends AccountPage
             $this->show($posted, $errors);
             return;
         }
-        $name = $posted['username'];
-        try {
-            $this->users()->insert($this->row($posted));
-        } catch (\PDOException $e) {
-            self::logDatabaseError($e);
-            $this->show($posted, [], self::NOT_SAVED);
+        $values = \array_diff_key($posted, ['password' => true, 'confirm' => true]);
+        $stored = $this->users()->passwordValue($posted['password']);
+        if (!empty($this->option('confirm'))) {
+            $this->showConfirm($values, RegistrationDraft::keep($this->session(), $values, $stored, \time()));
             return;
         }
-        $this->afterRegistration($name, $posted['email']);
+        $this->register($values, $stored);
+    }
+
+    /**
+     * The confirm step's post: Back shows the form with the kept values, Confirm checks them again
+     * (the CAPTCHA was answered before the draft was kept) and registers.
+     */
+    private function confirmed(string $id): void
+    {
+        $draft = RegistrationDraft::take($this->session(), $id, \time());
+        if ($draft === null) {
+            $this->show($this->blank(), [], self::EXPIRED);
+            return;
+        }
+        [$values, $stored] = $draft;
+        $values += $this->blank();
+        if (ConfirmStep::back($this->request)) {
+            $this->show($values, []);
+            return;
+        }
+        $errors = $this->problems($values);
+        if ($errors) {
+            $this->show($values, $errors);
+            return;
+        }
+        $this->register($values, $stored);
+    }
+
+    /** Adds the user of the checked $values with the password's stored form. */
+    private function register(array $values, string $storedPassword): void
+    {
+        try {
+            $this->users()->insert($this->row($values, $storedPassword));
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            $this->show($values, [], self::NOT_SAVED);
+            return;
+        }
+        $this->afterRegistration($values['username'], $values['email']);
     }
 
     /** The mails and the next page once the user is added. */
@@ -82,7 +135,31 @@ final class RegisterPage extends AccountPage
             $this->redirect($start !== '' ? $start : 'index.php', self::DONE);
             return;
         }
-        $this->redirect('login.php', self::DONE);
+        $this->redirect($this->returnUrl($name), self::DONE);
+    }
+
+    /**
+     * Where a finished registration goes: "returnPage" "to" (a return-page key of the user
+     * table's pages, or an address the project typed) by ReturnPage's rules, the record pages
+     * with the new user's key; login.php without one.
+     */
+    private function returnUrl(string $name): string
+    {
+        $returnPage = (array)($this->option('returnPage') ?? []);
+        $to = \trim((string)($returnPage['to'] ?? ''));
+        if ($to === '') {
+            return 'login.php';
+        }
+        $row = $this->users()->findByName($name) ?? [];
+        $key = [];
+        foreach ((array)($returnPage['key'] ?? []) as $parameter => $field) {
+            if (!isset($row[$field])) {
+                $key = [];
+                break;
+            }
+            $key[(string)$parameter] = \is_bool($row[$field]) ? ($row[$field] ? '1' : '0') : (string)$row[$field];
+        }
+        return ReturnPage::url($to, (array)($returnPage['pages'] ?? []), $key, 'login.php');
     }
 
     /**
@@ -120,23 +197,19 @@ final class RegisterPage extends AccountPage
         return $values;
     }
 
-    /** The form's problems by input name. */
-    private function problems(array $posted): array
+    /** The problems of the values but the passwords, by input name: the name and address still free. */
+    private function problems(array $values): array
     {
         $errors = [];
-        if ($posted['username'] === '') {
+        if ($values['username'] === '') {
             $errors['username'] = self::NO_NAME;
-        } elseif ($this->users()->findByName($posted['username']) !== null) {
+        } elseif ($this->users()->findByName($values['username']) !== null) {
             $errors['username'] = self::NAME_TAKEN;
-        }
-        $password = self::newPasswordProblem($posted['password'], $posted['confirm']);
-        if ($password !== null) {
-            $errors[$password === self::MISMATCH ? 'confirm' : 'password'] = $password;
         }
         if ($this->users()->column('email') !== '') {
             try {
-                Mailer::checkAddress($posted['email']);
-                if ($this->users()->findByEmail($posted['email']) !== null) {
+                Mailer::checkAddress($values['email']);
+                if ($this->users()->findByEmail($values['email']) !== null) {
                     $errors['email'] = self::EMAIL_TAKEN;
                 }
             } catch (MailError $e) {
@@ -146,12 +219,17 @@ final class RegisterPage extends AccountPage
         return $errors;
     }
 
+    private function passwordProblems(array $posted): array
+    {
+        $problem = self::newPasswordProblem($posted['password'], $posted['confirm']);
+        return $problem === null ? [] : [$problem === self::MISMATCH ? 'confirm' : 'password' => $problem];
+    }
+
     /** The new user's columns: only those the description names, the rest left to the database. */
-    private function row(array $posted): array
+    private function row(array $posted, string $storedPassword): array
     {
         $users = $this->users();
-        $row = [$users->column('login') => $posted['username'],
-            $users->column('password') => $users->passwordValue($posted['password'])];
+        $row = [$users->column('login') => $posted['username'], $users->column('password') => $storedPassword];
         if ($users->column('email') !== '') {
             $row[$users->column('email')] = $posted['email'];
         }
@@ -183,7 +261,8 @@ final class RegisterPage extends AccountPage
             static fn($f) => \is_array($f) && (string)($f['name'] ?? '') !== '' && !\in_array($f['name'], $own, true)));
     }
 
-    private function show(array $values, array $errors, ?string $problem = null): void
+    /** The form's inputs: [name, label, type, value, autocomplete, error]. */
+    private function inputs(array $values, array $errors): array
     {
         $inputs = [['username', 'User name', 'text', $values['username'], 'username', $errors['username'] ?? null],
             ['password', 'Password', 'password', '', 'new-password', $errors['password'] ?? null],
@@ -195,8 +274,41 @@ final class RegisterPage extends AccountPage
             $inputs[] = ['f_' . $field['name'], (string)($field['caption'] ?? $field['name']), 'text',
                 $values['f_' . $field['name']], 'off', null];
         }
-        $this->showForm('register.php', 'Registration', $inputs, 'Register', [],
-            $errors || $problem !== null ? ['type' => 'danger', 'text' => $problem ?? self::CORRECT] : null,
-            null, [['Login', 'login.php']], $problem === Captcha::WRONG ? $problem : null);
+        return $inputs;
+    }
+
+    private function show(array $values, array $errors, ?string $problem = null): void
+    {
+        $inputs = $this->inputs($values, $errors);
+        $alert = $errors || $problem !== null ? ['type' => 'danger', 'text' => $problem ?? self::CORRECT] : null;
+        $links = [['Login', 'login.php']];
+        $captchaError = $problem === Captcha::WRONG ? $problem : null;
+        $this->showForm('register.php', 'Registration', $inputs, 'Register', [], $alert, null, $links, $captchaError,
+            $this->formPages());
+    }
+
+    /**
+     * The pages of a multi-page registration form (Paging::formPages' look and labels) with
+     * "of", each input's page; null on one page.
+     */
+    private function formPages(): ?array
+    {
+        $multiPage = (array)($this->option('multiPage') ?? []);
+        $pages = Paging::formPages(['multiPage' => $multiPage + ['register' => true]], 'register');
+        return $pages === null ? null : $pages + ['of' => (array)($multiPage['pageOf'] ?? [])];
+    }
+
+    /** The checked values read-only, with Confirm and Back; the form carries only the draft's id. */
+    private function showConfirm(array $values, string $draftId): void
+    {
+        $rows = [];
+        foreach ($this->inputs($values, []) as [$name, $label, $type, $value]) {
+            if ($name !== 'confirm') {
+                $rows[] = [$this->p($label), $type === 'password' ? self::MASK : (string)$value];
+            }
+        }
+        $this->render('confirm', ['rows' => $rows, 'hidden' => ['draft' => $draftId], 'lists' => [],
+            'action' => 'register.php', 'token' => $this->session()->token()], $this->p('Registration'), [], 200,
+            ['type' => 'info', 'text' => self::CHECK]);
     }
 }

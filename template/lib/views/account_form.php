@@ -2,9 +2,12 @@
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The form of the registration, activation, change password and recovery pages. Variables:
 // action (null for a message only), token, hidden (name => value), inputs ([name, label, type,
-// value, autocomplete, error]), submit, intro, links ([caption, url]), captcha (html or null).
+// value, autocomplete, error]), submit, intro, links ([caption, url]), captcha (html or null);
+// pages (optional: a multi-page form, Paging::formPages' type and labels with "of", each input's
+// page number): the inputs on tabs, pills or an accordion, as wide as the add and edit forms.
+$pages = $pages ?? null;
 ?>
-<div class="login-box mx-auto">
+<div class="<?= $pages !== null ? 'varnisto-account-pages' : 'login-box mx-auto' ?>">
 <div class="card card-outline card-primary">
 <div class="card-body login-card-body">
 <?php if ($intro !== null): ?>
@@ -16,7 +19,13 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <?php foreach ($hidden as $name => $value): ?>
 <input type="hidden" name="<?= $this->e($name) ?>" value="<?= $this->e($value) ?>">
 <?php endforeach; ?>
-<?php foreach ($inputs as [$name, $label, $type, $value, $autocomplete, $error]): ?>
+<?php if ($pages !== null): ?>
+<?= $this->partial('form_pages', ['pages' => $pages, 'controls' => \array_map(fn(array $input) => [
+    'hidden' => false, 'checkbox' => false, 'id' => $input[0],
+    'field' => ['caption' => $this->t($input[1]), 'pageNo' => (int)($pages['of'][$input[0]] ?? 0)],
+    'html' => $this->partial('account_input', ['input' => $input])], $inputs)]) ?>
+<?php endif; ?>
+<?php foreach ($pages === null ? $inputs : [] as [$name, $label, $type, $value, $autocomplete, $error]): ?>
 <?php if ($type === 'checkbox'): ?>
 <div class="form-group form-check">
 <input type="checkbox" class="form-check-input" id="<?= $this->e($name) ?>" name="<?= $this->e($name) ?>" value="1"<?= $value ? ' checked' : '' ?>>
@@ -25,10 +34,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <?php else: ?>
 <div class="form-group">
 <label for="<?= $this->e($name) ?>"><?= $this->e($this->t($label)) ?></label>
-<input type="<?= $this->e($type) ?>" class="form-control<?= $error !== null ? ' is-invalid' : '' ?>" id="<?= $this->e($name) ?>" name="<?= $this->e($name) ?>"<?= $type === 'password' ? '' : ' value="' . $this->e($value) . '"' ?> autocomplete="<?= $this->e($autocomplete) ?>">
-<?php if ($error !== null): ?>
-<div class="invalid-feedback"><?= $this->e($this->t($error)) ?></div>
-<?php endif; ?>
+<?= $this->partial('account_input', ['input' => [$name, $label, $type, $value, $autocomplete, $error]]) ?>
 </div>
 <?php endif; ?>
 <?php endforeach; ?>

@@ -34,7 +34,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?php else: ?>
 <body class="hold-transition sidebar-mini layout-fixed">
 <?php $user ??= null; ?>
-<?php $menu = new \Varnisto\Menu((array)$app['menu'], $activeUrl, \Varnisto\Menu::hidesFromVisitors($app) && empty($user)); ?>
+<?php $menu = \Varnisto\Menu::forUser($app, $user, $activeUrl); ?>
 <div class="wrapper">
 <nav class="main-header navbar navbar-expand navbar-white navbar-light">
 <ul class="navbar-nav">
@@ -45,7 +45,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?php if (!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1): ?>
 <?= $this->partial('language', ['app' => $app, 'token' => $languageToken ?? '']) ?>
 <?php endif; ?>
-<?php if ($user === null && \Varnisto\Pages\AccountPage::opensInModal($app, 'login.php') && \Varnisto\Security::enabled($app)): ?>
+<?php if (\Varnisto\Pages\AccountPage::offersModalLogin($app, $user)): ?>
 <ul class="navbar-nav ml-auto varnisto-login-link"><li class="nav-item"><a class="nav-link" href="login.php" data-varnisto-modal="account"><?= $this->e($this->t('Login')) ?></a></li></ul>
 <?php endif; ?>
 <?php if ($user !== null): ?>

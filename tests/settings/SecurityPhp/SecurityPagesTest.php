@@ -44,11 +44,21 @@ final class SecurityPagesTest extends TestCase
             ['security' => ['mode' => 'Both', 'hashed' => true, 'caseSensitive' => false,
                 'userTable' => ['table' => 'users', 'login' => 'login', 'password' => 'pwd', 'level' => 'lvl',
                     'profile' => 'profile'],
-                'login' => ['trackRetry' => true, 'maxRetry' => 3, 'retryWindow' => 10], 'dynamic' => null]]
+                'login' => ['trackRetry' => true, 'maxRetry' => 3, 'retryWindow' => 10], 'dynamic' => null,
+                'menuRights' => ['orders' => ['anonymous' => 0, 'permissions' => [0 => 8, 1 => 8]],
+                    'audit' => ['anonymous' => 0, 'permissions' => [1 => 8]]]],
+                'menu' => [self::menuItem(1, 'Orders', 'orderslist.php', 'orders'),
+                    self::menuItem(2, 'Audit', 'auditlist.php', 'audit')]]
         );
         self::$app->writePage('login.php', 'login', '');
         self::$app->writePage('logout.php', 'logout', '');
         self::$server = new HttpServer(self::$app->root);
+    }
+
+    private static function menuItem(int $id, string $text, string $url, string $object): array
+    {
+        return ['id' => $id, 'text' => $text, 'url' => $url, 'object' => $object, 'icon' => '', 'group' => false,
+            'navbar' => false, 'anonymous' => false, 'children' => []];
     }
 
     public static function tearDownAfterClass(): void
@@ -86,6 +96,18 @@ final class SecurityPagesTest extends TestCase
             $this->assertStringStartsWith('login.php?return=', $answer['headers']['location'][0], $page);
         }
         $this->assertStringNotContainsString('first', self::$server->get('orderslist.php')['body']);
+    }
+
+    public function testTheStartPageListsWhatTheUserMayOpen(): void
+    {
+        // user => [the orders link, the audit link]
+        foreach (['dora' => [true, false], 'sam' => [true, true], 'admin' => [true, true]] as $user => $links) {
+            self::$server->forgetCookies();
+            $this->login($user, $user . '-pw');
+            $body = self::$server->get('index.php')['body'];
+            $this->assertSame($links, [str_contains($body, 'href="orderslist.php"'),
+                str_contains($body, 'href="auditlist.php"')], $user);
+        }
     }
 
     public function testRightsPerLevel(): void
