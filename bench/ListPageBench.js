@@ -149,13 +149,16 @@ async function benchOne(kind, work) {
         const handBurst = await parallelSession(hand, cookie);
         ratioLine(`${kind}, ${BURST} requests 4 at a time with one session (wall time)`, generatedBurst, handBurst);
         if (db.dialect === 'mysql') {
-            const full = await mariaDbQueries(db, generated);
+            // A statement with values takes a prepare, an execute and a close, one without a single
+            // query: the searches that find 20 rows and one row compare like with like.
+            const plain = await mariaDbQueries(db, generated);
+            const full = await mariaDbQueries(db, generated + '?q=' + encodeURIComponent('Item'));
             const one = await mariaDbQueries(db, generated + '?q=' + encodeURIComponent('Item 1234'));
             const handQueries = await mariaDbQueries(db, hand);
             // Other clients of the server add to the counter: the figures are rounded.
             const r = (n) => Math.round(n);
-            console.log(`${kind}: statements per request (the server's counter): list page of 20 rows ${r(full)}, ` +
-                `of one row ${r(one)}, hand-written page ${r(handQueries)} ` +
+            console.log(`${kind}: statements per request (the server's counter): list page ${r(plain)}, ` +
+                `a search showing 20 rows ${r(full)}, of one row ${r(one)}, hand-written page ${r(handQueries)} ` +
                 `(${r(full) === r(one) ? 'fixed' : 'NOT FIXED'} whatever the rows)`);
         }
     } finally {

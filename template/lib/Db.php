@@ -71,7 +71,7 @@ final class Db
     {
         ++self::$statements;
         if (!$values && $this->plainWithoutValues) {
-            $statement = $this->pdo->prepare($sql, [\PDO::ATTR_EMULATE_PREPARES => true]);
+            $statement = $this->plainStatement($sql);
             $statement->execute();
             return $statement;
         }
@@ -81,6 +81,20 @@ final class Db
         }
         $statement->execute();
         return $statement;
+    }
+
+    /**
+     * A statement sent as plain text. pdo_mysql takes the emulation from the connection alone (a
+     * statement's own option is read by pdo_pgsql only), so it is switched on for the prepare.
+     */
+    private function plainStatement(string $sql): \PDOStatement
+    {
+        $this->pdo->setAttribute(\PDO::ATTR_EMULATE_PREPARES, true);
+        try {
+            return $this->pdo->prepare($sql);
+        } finally {
+            $this->pdo->setAttribute(\PDO::ATTR_EMULATE_PREPARES, false);
+        }
     }
 
     /** Readies the connection for a text search, once (before the first search's statement). */
