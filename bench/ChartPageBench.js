@@ -7,10 +7,8 @@
 // on a time.
 // Usage: node ChartPageBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
-const fs = require('fs');
 const path = require('path');
-const support = require('../tests/e2e/e2eSupport');
-const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable } = require('./benchSupport');
+const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable, benchServedSite } = require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
 const buildFolder = path.resolve(buildArg || '.');
@@ -61,19 +59,11 @@ $json = json_encode($rows, JSON_HEX_TAG | JSON_HEX_AMP | JSON_HEX_APOS | JSON_HE
 }
 
 async function benchOne(kind, work) {
-    const db = kind === 'SQLite' ? support.sqliteDatabase(path.join(work, 'bench.db')) : support.database(kind);
-    if (!db) {
-        console.log(kind + ': not configured, skipped');
-        return;
-    }
-    const table = fill(db);
-    const site = path.join(work, 'site-' + kind);
-    generateSite(buildFolder, work, site, db, kind, objects(), PG_SCHEMA);
-    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
-    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
-    const server = await support.startPhp(work, site, { env: { VARNISTO_BENCH_COUNT: '1' },
-        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
-    try {
+    const options = {
+        fill, generate: (site, db) => generateSite(buildFolder, work, site, db, kind, objects(), PG_SCHEMA),
+        handWritten, table: TABLE, pgSchema: PG_SCHEMA,
+    };
+    await benchServedSite(kind, work, options, async (server, opcache) => {
         const page = await timed(server.url + 'chartrepSaleschart.php');
         const categories = (page.body.match(/&quot;categories&quot;:\[(.*?)\]/) || ['', ''])[1].split(',').length;
         console.log(`${kind}: ${ROWS} rows, ${REGIONS} regions, ${SERIES} series; OPcache ${opcache ? 'on' : 'off'}; ` +
@@ -83,11 +73,7 @@ async function benchOne(kind, work) {
         const ratio = ms / GOAL_MS;
         console.log(`${kind}, chart page (median of ${ROUNDS}): ${ms.toFixed(1)} ms, ratio ${ratio.toFixed(2)} to the ` +
             `${GOAL_MS} ms goal (${ratio <= 1 ? 'within' : 'OVER'}); the hand-written GROUP BY page ${hand.toFixed(1)} ms`);
-    } finally {
-        server.php.kill();
-        if (db.dialect === 'mysql') support.sql(db, [`DROP TABLE IF EXISTS ${TABLE}`]);
-        if (db.dialect === 'pgsql') support.sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
-    }
+    });
 }
 
 runForDatabases('chartbench', kinds, benchOne);

@@ -6,10 +6,8 @@
 // OPcache is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0: off). Prints, never fails on a time.
 // Usage: node CrosstabBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
-const fs = require('fs');
 const path = require('path');
-const support = require('../tests/e2e/e2eSupport');
-const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable } = require('./benchSupport');
+const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable, benchServedSite } = require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
 const buildFolder = path.resolve(buildArg || '.');
@@ -75,19 +73,11 @@ $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBS
 }
 
 async function benchOne(kind, work) {
-    const db = kind === 'SQLite' ? support.sqliteDatabase(path.join(work, 'bench.db')) : support.database(kind);
-    if (!db) {
-        console.log(kind + ': not configured, skipped');
-        return;
-    }
-    const table = fill(db);
-    const site = path.join(work, 'site-' + kind);
-    generate(work, site, db, kind);
-    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
-    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
-    const server = await support.startPhp(work, site, { env: { VARNISTO_BENCH_COUNT: '1' },
-        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
-    try {
+    const options = {
+        fill, generate: (site, db) => generate(work, site, db, kind),
+        handWritten, table: TABLE, pgSchema: PG_SCHEMA,
+    };
+    await benchServedSite(kind, work, options, async (server, opcache) => {
         const first = await timed(server.url + 'orderscrosstab.php');
         const columns = first.body.split('varnisto-crosstab-column').length - 1;
         const rows = first.body.split('<tr class="varnisto-crosstab-row').length - 1;
@@ -100,11 +90,7 @@ async function benchOne(kind, work) {
         console.log(`${kind}, crosstab page (median of ${ROUNDS}): ${ms.toFixed(1)} ms, ratio ${ratio.toFixed(2)} ` +
             `to the ${GOAL_MS} ms goal (${ratio <= 1 ? 'within' : 'OVER'}); the hand-written GROUP BY page ` +
             `${hand.toFixed(1)} ms`);
-    } finally {
-        server.php.kill();
-        if (db.dialect === 'mysql') support.sql(db, [`DROP TABLE IF EXISTS ${TABLE}`]);
-        if (db.dialect === 'pgsql') support.sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
-    }
+    });
 }
 
 runForDatabases('crosstabbench', kinds, benchOne);

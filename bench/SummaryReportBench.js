@@ -8,10 +8,8 @@
 // fails on a time.
 // Usage: node SummaryReportBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
-const fs = require('fs');
 const path = require('path');
-const support = require('../tests/e2e/e2eSupport');
-const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable } = require('./benchSupport');
+const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable, benchServedSite } = require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
 const buildFolder = path.resolve(buildArg || '.');
@@ -92,19 +90,11 @@ function goalLine(label, ms, handMs) {
 }
 
 async function benchOne(kind, work) {
-    const db = kind === 'SQLite' ? support.sqliteDatabase(path.join(work, 'bench.db')) : support.database(kind);
-    if (!db) {
-        console.log(kind + ': not configured, skipped');
-        return;
-    }
-    const table = fill(db);
-    const site = path.join(work, 'site-' + kind);
-    generate(work, site, db, kind);
-    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
-    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
-    const server = await support.startPhp(work, site, { env: { VARNISTO_BENCH_COUNT: '1' },
-        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
-    try {
+    const options = {
+        fill, generate: (site, db) => generate(work, site, db, kind),
+        handWritten, table: TABLE, pgSchema: PG_SCHEMA,
+    };
+    await benchServedSite(kind, work, options, async (server, opcache) => {
         const detailed = await timed(server.url + 'detailedsummary.php');
         const summaries = await timed(server.url + 'summariessummary.php');
         console.log(`${kind}: ${ROWS} rows, ${REGIONS} regions over two years; OPcache ${opcache ? 'on' : 'off'}; ` +
@@ -118,11 +108,7 @@ async function benchOne(kind, work) {
             await medianOf(server.url + 'detailedsummary.php', ROUNDS), hand);
         goalLine(`${kind}, summary only, every group (median of ${ROUNDS})`,
             await medianOf(server.url + 'summariessummary.php', ROUNDS), hand);
-    } finally {
-        server.php.kill();
-        if (db.dialect === 'mysql') support.sql(db, [`DROP TABLE IF EXISTS ${TABLE}`]);
-        if (db.dialect === 'pgsql') support.sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
-    }
+    });
 }
 
 runForDatabases('summarybench', kinds, benchOne);

@@ -96,4 +96,33 @@ function fillTable(db, { schema, table, columns, rows, rowValues, after = [] }) 
     return qualified;
 }
 
-module.exports = { timed, median, medianOf, phpQuoted, databaseOf, generateSite, runForDatabases, fillTable };
+// One database's run of a page bench: opens the database of `kind` (a kind without settings is
+// skipped), fills its table (`fill(db)` returns the table's name as queries name it), generates
+// the site (`generate(site, db)`), writes the hand-written page (`handWritten(db, table)`), serves
+// the site with php -S (OPcache on unless VARNISTO_BENCH_OPCACHE=0) and runs
+// `measure(server, opcache)`; drops the bench's table (or its PostgreSQL schema) at the end.
+async function benchServedSite(kind, work, { fill, generate, handWritten, table, pgSchema }, measure) {
+    const support = require('../tests/e2e/e2eSupport');
+    const db = kind === 'SQLite' ? support.sqliteDatabase(path.join(work, 'bench.db')) : support.database(kind);
+    if (!db) {
+        console.log(kind + ': not configured, skipped');
+        return;
+    }
+    const filled = fill(db);
+    const site = path.join(work, 'site-' + kind);
+    generate(site, db);
+    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, filled));
+    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
+    const server = await support.startPhp(work, site, { env: { VARNISTO_BENCH_COUNT: '1' },
+        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+    try {
+        await measure(server, opcache);
+    } finally {
+        server.php.kill();
+        if (db.dialect === 'mysql') support.sql(db, [`DROP TABLE IF EXISTS ${table}`]);
+        if (db.dialect === 'pgsql') support.sql(db, [`DROP SCHEMA IF EXISTS ${pgSchema} CASCADE`]);
+    }
+}
+
+module.exports = { timed, median, medianOf, phpQuoted, databaseOf, generateSite, runForDatabases, fillTable,
+    benchServedSite };

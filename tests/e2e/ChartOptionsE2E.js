@@ -8,7 +8,7 @@
 
 const assert = require('assert');
 const path = require('path');
-const { runBrowserChecks } = require('./browserSupport');
+const { runBrowserChecks, pageScreenshot } = require('./browserSupport');
 
 const [base, shots, expectedJson] = process.argv.slice(2);
 const expected = JSON.parse(expectedJson);
@@ -25,7 +25,7 @@ runBrowserChecks('chartoptions', shots, async ({ page }) => {
     }, Object.keys(expected));
     for (const [option, value] of Object.entries(expected))
         assert.deepStrictEqual(resolved[option], value, option + ': ' + JSON.stringify(resolved[option]));
-    await page.screenshot({ path: path.join(shots, 'chartoptions-opts.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'chartoptions-opts.png'));
 
     await page.goto(base + 'opt_repDualchart.php', { waitUntil: 'networkidle0' });
     const dual = await page.evaluate(() => {
@@ -37,5 +37,5 @@ runBrowserChecks('chartoptions', shots, async ({ page }) => {
         JSON.stringify(dual));
     assert.ok(dual.scales.includes('y') && dual.scales.includes('y2'), JSON.stringify(dual));
     assert.ok(dual.drawn > 0, JSON.stringify(dual));
-    await page.screenshot({ path: path.join(shots, 'chartoptions-dual.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'chartoptions-dual.png'));
 });

@@ -6,7 +6,7 @@
 
 const assert = require('assert');
 const path = require('path');
-const { runBrowserChecks } = require('./browserSupport');
+const { runBrowserChecks, pageScreenshot } = require('./browserSupport');
 
 const [base, shots] = process.argv.slice(2);
 
@@ -14,12 +14,12 @@ runBrowserChecks('custom objects', shots, async ({ page }) => {
     await page.goto(base + 'cse_cvlist.php', { waitUntil: 'networkidle0' });
     const rows = await page.evaluate(() => document.querySelectorAll('table tbody tr').length);
     assert.strictEqual(rows, 2, 'the custom view lists a page of its joined rows');
-    await page.screenshot({ path: path.join(shots, 'custom-view-list.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'custom-view-list.png'));
     await page.goto(base + 'cse_about.php', { waitUntil: 'networkidle0' });
     const title = await page.evaluate(() => document.title);
     assert.ok(title.includes('About the shop'), 'the custom file is titled with its caption: ' + title);
     const inMenu = await page.evaluate(() =>
         [...document.querySelectorAll('.main-sidebar a')].some((a) => a.textContent.includes('About the shop')));
     assert.ok(inMenu, 'the custom file is in the sidebar menu');
-    await page.screenshot({ path: path.join(shots, 'custom-file.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'custom-file.png'));
 });

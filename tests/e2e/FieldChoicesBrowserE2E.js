@@ -51,7 +51,7 @@ async function main() {
             await input.uploadFile(picture);
             if (shots) {
                 fs.mkdirSync(shots, { recursive: true });
-                await page.screenshot({ path: path.join(shots, 'choices-add-form.png'), fullPage: true });
+                await browserSupport.pageScreenshot(page, path.join(shots, 'choices-add-form.png'));
             }
             await Promise.all([page.waitForNavigation({ waitUntil: 'load' }), page.click('button[type="submit"]')]);
             const row = sql(db, `SELECT status, tags, photo FROM ${TABLE} WHERE name = 'browser'`)[0];
@@ -64,7 +64,7 @@ async function main() {
             assert.ok(rows.some((r) => r.includes('Done') && r.includes('Red, Blue')), JSON.stringify(rows));
             const width = await page.$eval('img.varnisto-image', (img) => img.complete && img.naturalWidth);
             assert.strictEqual(width, 1, 'the picture loads');
-            if (shots) await page.screenshot({ path: path.join(shots, 'choices-list.png'), fullPage: true });
+            if (shots) await browserSupport.pageScreenshot(page, path.join(shots, 'choices-list.png'));
             assert.deepStrictEqual(page.problems, []);
         });
     } finally {

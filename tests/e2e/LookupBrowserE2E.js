@@ -71,7 +71,7 @@ async function main() {
     const shot = async (page, name) => {
         if (shots) {
             fs.mkdirSync(shots, { recursive: true });
-            await page.screenshot({ path: path.join(shots, name), fullPage: true });
+            await browserSupport.pageScreenshot(page, path.join(shots, name));
         }
     };
     try {

@@ -77,10 +77,10 @@ runBrowserChecks('security', shots, async ({ browser, page }) => {
     }
     await page.goto(base + 'login.php', { waitUntil: 'networkidle0' });
     assert.ok(await page.$('#remember'), 'the login form offers "Remember me"');
-    await page.screenshot({ path: path.join(shots, 'login.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'login.png'));
     await page.goto(base + 'register.php', { waitUntil: 'networkidle0' });
     assert.ok(await page.$('#confirm') && await page.$('#email'), 'the registration form');
-    await page.screenshot({ path: path.join(shots, 'register.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'register.png'));
 
     // "Modal" registration: the login page's link opens the form in a dialog, the page stays.
     await page.goto(base + 'login.php', { waitUntil: 'networkidle0' });

@@ -7,7 +7,7 @@
 
 const assert = require('assert');
 const path = require('path');
-const { runBrowserChecks } = require('./browserSupport');
+const { runBrowserChecks, pageScreenshot } = require('./browserSupport');
 
 const [base, shots] = process.argv.slice(2);
 
@@ -22,7 +22,7 @@ runBrowserChecks('summary report', shots, async ({ page }) => {
     }));
     assert.ok(detail.headers > 0 && detail.details > 0, JSON.stringify(detail));
     assert.ok(detail.pager > 0, 'the report pages by groups: ' + JSON.stringify(detail));
-    await page.screenshot({ path: path.join(shots, 'summary-detail.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'summary-detail.png'));
 
     await page.goto(base + 'sumrep_compactsummary.php', { waitUntil: 'networkidle0' });
     const compact = await page.evaluate(() => ({
@@ -32,5 +32,5 @@ runBrowserChecks('summary report', shots, async ({ page }) => {
     }));
     assert.ok(compact.rows > 0 && compact.details === 0, JSON.stringify(compact));
     assert.ok(compact.script, 'the markup region shows as text');
-    await page.screenshot({ path: path.join(shots, 'summary-compact.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'summary-compact.png'));
 });

@@ -33,23 +33,14 @@ final class OrdersFixture
     public static function create(Db $db, string $type, array $rows = self::ROWS): string
     {
         $name = self::name();
-        $q = [$db->dialect(), 'quoteIdentifier'];
-        $pdo = $db->pdo();
-        $pdo->exec('DROP TABLE IF EXISTS ' . $q($name));
-        $pdo->exec('CREATE TABLE ' . $q($name) . ' (id ' . Databases::type($type, 'int') . ' PRIMARY KEY, employee ' .
-            Databases::type($type, 'text') . ' NULL, region ' . Databases::type($type, 'text') . ', ' .
-            $q(self::DATE) . ' ' . Databases::type($type, 'date') . ', ' . $q(self::AMOUNT) . ' ' .
-            Databases::type($type, 'int') . ' NULL)');
-        $insert = $pdo->prepare('INSERT INTO ' . $q($name) . ' VALUES (?, ?, ?, ?, ?)');
-        foreach ($rows as $row) {
-            $insert->execute($row);
-        }
+        Databases::createTable($db, $type, $name, ['employee' => 'text', 'region' => 'text', self::DATE => 'date',
+            self::AMOUNT => 'int'], $rows);
         return $name;
     }
 
     public static function drop(Db $db): void
     {
-        $db->pdo()->exec('DROP TABLE IF EXISTS ' . $db->dialect()->quoteIdentifier(self::name()));
+        Databases::dropTable($db, self::name());
     }
 
     public static function fields(): array

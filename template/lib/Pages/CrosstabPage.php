@@ -49,11 +49,7 @@ final class CrosstabPage extends SummaryReportPage
             'reportFile' => $this->pageFile('crosstab') ?? '',
             'state' => $state,
             'searchPanel' => $panel,
-            'paging' => ['sizes' => [], 'items' => \Varnisto\Paging::of([])->pagerItems($page['pageNumber'],
-                $page['pageCount'])],
-            'pageNumber' => $page['pageNumber'],
-            'pageCount' => $full ? $page['pageCount'] : 1,
-        ], $drilldown];
+        ] + $this->pagerVariables($page, $full), $drilldown];
     }
 
     /** A line's row heading values by field name (lookup labels and drill-down links read them). */

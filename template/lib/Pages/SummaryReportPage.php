@@ -64,11 +64,17 @@ class SummaryReportPage extends Page
             'reportFile' => $file,
             'state' => $state,
             'searchPanel' => $panel,
-            'paging' => ['sizes' => [], 'items' => \Varnisto\Paging::of([])->pagerItems($page['pageNumber'],
-                $page['pageCount'])],
-            'pageNumber' => $page['pageNumber'],
-            'pageCount' => $full ? $page['pageCount'] : 1,
-        ], $drilldown];
+        ] + $this->pagerVariables($page, $full), $drilldown];
+    }
+
+    /**
+     * The pager's variables of the report views (lib/views/report_pager.php) for $page's
+     * "pageNumber" and "pageCount"; a page that shows every group ($full false) has one page.
+     */
+    protected function pagerVariables(array $page, bool $full): array
+    {
+        return ['paging' => ['sizes' => [], 'items' => \Varnisto\Paging::of([])->pagerItems($page['pageNumber'],
+            $page['pageCount'])], 'pageNumber' => $page['pageNumber'], 'pageCount' => $full ? $page['pageCount'] : 1];
     }
 
     /**

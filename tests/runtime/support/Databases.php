@@ -59,6 +59,32 @@ final class Databases
         return 'vrt_' . getmypid() . '_' . $base;
     }
 
+    /**
+     * Creates the table $name afresh (an older one is dropped) with an integer key "id" and
+     * $columns (column name => kind of type()), all of them nullable, and inserts $rows (lists in
+     * that order, the id first).
+     */
+    public static function createTable(Db $db, string $type, string $name, array $columns, array $rows): void
+    {
+        $q = [$db->dialect(), 'quoteIdentifier'];
+        $definitions = ['id ' . self::type($type, 'int') . ' PRIMARY KEY'];
+        foreach ($columns as $column => $kind) {
+            $definitions[] = $q((string)$column) . ' ' . self::type($type, $kind) . ' NULL';
+        }
+        self::dropTable($db, $name);
+        $db->pdo()->exec('CREATE TABLE ' . $q($name) . ' (' . \implode(', ', $definitions) . ')');
+        $insert = $db->pdo()->prepare('INSERT INTO ' . $q($name) . ' VALUES (' .
+            \implode(', ', \array_fill(0, \count($columns) + 1, '?')) . ')');
+        foreach ($rows as $row) {
+            $insert->execute($row);
+        }
+    }
+
+    public static function dropTable(Db $db, string $name): void
+    {
+        $db->pdo()->exec('DROP TABLE IF EXISTS ' . $db->dialect()->quoteIdentifier($name));
+    }
+
     /** The column types of each database for the kinds the tests use. */
     public static function type(string $database, string $kind): string
     {
