@@ -32,6 +32,19 @@ final class Headers
         \header('Content-Security-Policy: ' . self::policy($scriptOrigins, $styleOrigins));
     }
 
+    /**
+     * A stored file's own policy: whatever it holds, a browser runs no script of it, loads
+     * nothing for it and gives it an origin of its own.
+     */
+    public const STORED_FILE_POLICY = "sandbox; default-src 'none'";
+
+    /** The headers of a stored file (the file page), over the page's own. */
+    public static function sendStoredFile(): void
+    {
+        \header('Content-Security-Policy: ' . self::STORED_FILE_POLICY);
+        \header('X-Content-Type-Options: nosniff');
+    }
+
     /** The headers by name. */
     public static function all(): array
     {

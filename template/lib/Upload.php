@@ -6,11 +6,13 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 /**
  * Fields whose edit control is a file input (the field's description key 'upload': 'folder',
  * the upload folder relative to the application, ending in "/"; 'allowed', the lower-case
- * extensions allowed, empty for any but the ones a PHP server runs). The file is stored in the
- * folder under a name the server makes, and the column holds that name. 'image': the view
- * pages show the file as a picture. 'maxSize': the field's largest file in bytes; 'resize':
- * ['width', 'height'], the box an uploaded picture is fitted into; 'accept' and 'capture', the
- * file input's own attributes.
+ * extensions allowed, empty for the safe default list). The file is stored in the folder under
+ * a name the server makes (a random part before the file's safe name), and the column holds
+ * that name. The folder is never handed out by the web server: the object's file page ('page',
+ * with the key parameters 'key') sends a stored file to a user who may see its record.
+ * 'image': the pages show the file as a picture. 'maxSize': the field's largest file in bytes;
+ * 'resize': ['width', 'height'], the box an uploaded picture is fitted into; 'accept' and
+ * 'capture', the file input's own attributes.
  */
 final class Upload
 {
@@ -18,9 +20,24 @@ final class Upload
     public const FAILED = 'The file could not be uploaded.';
     public const STORED = 'A file is stored.';
     public const DOWNLOAD = 'Download';
-    /** Extensions a PHP server may run, and the server's own files: refused when no list is given. */
+    /**
+     * Extensions a server may run, and the server's own files: never stored, whatever the
+     * field's list says, nor anywhere inside a name ("x.php.jpg").
+     */
     public const RUNNABLE = ['php', 'php2', 'php3', 'php4', 'php5', 'php6', 'php7', 'php8', 'pht', 'phtml',
         'phtm', 'phps', 'phar', 'pgif', 'inc', 'shtml', 'cgi', 'htaccess', 'htpasswd', 'user.ini'];
+    /**
+     * What a field without its own list takes: pictures a browser shows without running
+     * anything (no SVG), PDF, office documents, text and archives; never pages (HTML) or
+     * scripts.
+     */
+    public const SAFE_TYPES = ['jpg', 'jpeg', 'png', 'gif', 'webp', 'bmp', 'tif', 'tiff', 'pdf',
+        'doc', 'docx', 'xls', 'xlsx', 'ppt', 'pptx', 'odt', 'ods', 'odp', 'rtf', 'txt', 'csv',
+        'zip', '7z', 'rar', 'tar', 'gz', 'tgz', 'bz2', 'xz'];
+    /** The random part of a stored name: 16 hexadecimal digits and "_" before the file's name. */
+    private const RANDOM_PART = '/^[0-9a-f]{16}_/';
+    /** The longest file name part of a stored name (a file system takes 255 bytes in a name). */
+    private const NAME_LIMIT = 120;
 
     /** How a received file is moved into place: move_uploaded_file, or the tests' own. */
     private static $mover = null;
@@ -50,29 +67,64 @@ final class Upload
     }
 
     /**
-     * Whether a file of that (client) name may be stored: its extension on the allowed list,
-     * or, with no list, none of its name's parts one that a PHP server runs.
+     * Whether a file of that (client) name may be stored: a plain name (no path part, no
+     * control character), its extension on the field's list or, with no list, on SAFE_TYPES,
+     * and none of its name's parts one that a server runs ("x.php.jpg", "x.php%00.jpg").
      */
     public static function allowed(string $clientName, array $allowed): bool
     {
-        $name = \strtolower(\trim(\str_replace('\\', '/', $clientName)));
-        $name = \basename($name);
+        $name = \strtolower(\trim($clientName));
+        if ($name === '' || \strpbrk($name, "/\\") !== false || \preg_match('/[\x00-\x1f\x7f]/', $name)) {
+            return false;
+        }
         $name = \rtrim($name, '. ');
-        if ($name === '' || $name === '.htaccess' || $name === '.user.ini') {
+        if ($name === '' || $name[0] === '.') {
             return false;
         }
         $parts = \explode('.', $name);
-        $extension = \count($parts) > 1 ? \end($parts) : '';
-        if ($allowed) {
-            return $extension !== '' && \in_array($extension, $allowed, true)
-                && !\in_array($extension, ['htaccess', 'htpasswd'], true);
+        if (\count($parts) < 2) {
+            return false;
         }
         foreach (\array_slice($parts, 1) as $part) {
-            if (\in_array($part, self::RUNNABLE, true) || \preg_match('/^php\d*$/', $part)) {
+            if (\in_array($part, self::RUNNABLE, true) || \preg_match('/^ph(p|t|ar)/', $part)) {
                 return false;
             }
         }
-        return true;
+        return \in_array(\end($parts), $allowed ?: self::SAFE_TYPES, true);
+    }
+
+    /** The name a received file is stored under: a random part, then its safe name. */
+    public static function storedName(string $clientName): string
+    {
+        $name = self::safeName($clientName) ?: 'file';
+        if (\strlen($name) > self::NAME_LIMIT) {
+            $dot = \strrpos($name, '.');
+            $extension = $dot === false ? '' : \substr($name, $dot, 16);
+            $name = \substr($name, 0, self::NAME_LIMIT - \strlen($extension)) . $extension;
+        }
+        return \bin2hex(\random_bytes(8)) . '_' . $name;
+    }
+
+    /** The name a stored file is shown and sent under: without its random part. */
+    public static function shownName(string $stored): string
+    {
+        $name = \basename(\str_replace('\\', '/', $stored));
+        return (string)\preg_replace(self::RANDOM_PART, '', $name);
+    }
+
+    /**
+     * The path of a field's stored file named by a column's value: only a plain name of a file
+     * inside the field's upload folder; null for anything else.
+     */
+    public static function storedPath(array $field, $value, string $root): ?string
+    {
+        if (!\is_string($value) || $value === '' || $value !== \basename(\str_replace('\\', '/', $value))
+            || $value === '.' || $value === '..') {
+            return null;
+        }
+        $folder = \realpath(self::folder($field, $root));
+        $path = $folder === false ? false : \realpath($folder . '/' . $value);
+        return $path !== false && \dirname($path) === $folder && \is_file($path) ? $path : null;
     }
 
     /** A name that is free in the folder: "photo.png", else "photo_1.png", "photo_2.png" … */
@@ -138,7 +190,7 @@ final class Upload
             return;
         }
         $folder = self::folder($field, $root);
-        $stored = self::freeName($folder, self::safeName($clientName) ?: 'file');
+        $stored = self::freeName($folder, self::storedName($clientName));
         $mover = self::$mover ?? 'move_uploaded_file';
         if (!\is_dir($folder) || !$mover($file['tmp_name'], $folder . '/' . $stored)) {
             $result['errors'][$name] = self::FAILED;
@@ -264,7 +316,7 @@ final class Upload
         return (new View())->partial('file_control', [
             'id' => Form::inputName($field),
             'stored' => $value === null || $value === '' ? '' : (self::isBinary($field) ? self::text(self::STORED)
-                : (string)$value),
+                : self::shownName((string)$value)),
             'accept' => $own !== '' ? $own : \implode(',', $accept),
             'capture' => (string)($field['upload']['capture'] ?? ''),
             'error' => $error === null ? null : self::text($error),
@@ -272,8 +324,8 @@ final class Upload
     }
 
     /**
-     * A stored file as the pages show it: the picture (IMAGE), else a link to the file. A binary
-     * field's bytes are shown through the object's file page, with the row's key.
+     * A stored file as the pages show it: the picture (IMAGE), else a link to the file, both
+     * through the object's file page with the row's key; without the page only the name.
      */
     public static function display(array $field, $value, array $row = [])
     {
@@ -283,15 +335,18 @@ final class Upload
         if (self::isBinary($field)) {
             return self::binaryDisplay($field, $row);
         }
-        $name = \basename(\str_replace('\\', '/', (string)$value));
-        $url = \trim((string)($field['upload']['folder'] ?? 'uploads/'), '/') . '/' . \rawurlencode($name);
+        $name = self::shownName((string)$value);
+        $url = self::fileUrl($field, $row);
+        if ($url === null) {
+            return $name;
+        }
         if (!empty($field['upload']['image'])) {
             return self::picture($field, $url, $name);
         }
         return Html::tag('a', ['href' => $url, 'target' => '_blank', 'rel' => 'noopener'], $name);
     }
 
-    /** The link to a binary field's file page for the row, null without the page or the whole key. */
+    /** The link to the field's file on the object's file page for the row, null without the page or the whole key. */
     public static function fileUrl(array $field, array $row): ?string
     {
         $page = (string)($field['upload']['page'] ?? '');

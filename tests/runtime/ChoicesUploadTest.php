@@ -83,27 +83,42 @@ final class ChoicesUploadTest extends TestCase
         self::assertFalse(Form::isCheckbox($boxes));
     }
 
-    /** [client name, allowed list, stored name or false when refused] */
+    /**
+     * [client name, allowed list, shown name or false when refused]; a field without its own
+     * list takes the safe default list, never pages, scripts or a name with a path.
+     */
     public static function uploadNames(): array
     {
         return [
-            'path parts dropped' => ['../../photo.png', [], 'photo.png'],
-            'backslash path' => ['..\\..\\photo.png', [], 'photo.png'],
+            'path parts refused' => ['../../photo.png', [], false],
+            'backslash path refused' => ['..\\..\\photo.png', [], false],
             'php refused' => ['x.php', [], false],
             'upper case php refused' => ['x.PHP', [], false],
             'trailing dot refused' => ['x.php.', [], false],
             'inner php refused' => ['x.php.png', [], false],
+            'escaped NUL after php refused' => ['x.php%00.jpg', [], false],
+            'NUL after php refused' => ["x.php\0.jpg", [], false],
             'phar refused' => ['x.Phar', [], false],
+            'phtml refused' => ['x.phtml', [], false],
+            'php5 refused' => ['x.php5', [], false],
+            'pht refused' => ['x.pht', [], false],
             'htaccess refused' => ['.htaccess', [], false],
+            'html not on the default list' => ['page.html', [], false],
+            'svg not on the default list' => ['logo.svg', [], false],
+            'a program not on the default list' => ['setup.exe', [], false],
+            'no extension refused' => ['README', [], false],
             'blank made safe' => ['a b.JPG', [], 'a_b.JPG'],
+            'pdf on the default list' => ['report.pdf', [], 'report.pdf'],
+            'archive on the default list' => ['data.tar.gz', [], 'data.tar.gz'],
             'on the list' => ['a.JPG', ['jpg', 'png'], 'a.JPG'],
             'not on the list' => ['a.gif', ['jpg', 'png'], false],
             'htaccess refused even when listed' => ['.htaccess', ['htaccess'], false],
+            'php refused even when listed' => ['x.php', ['php'], false],
         ];
     }
 
     /** @dataProvider uploadNames */
-    public function testUploadNames(string $clientName, array $allowed, $stored): void
+    public function testUploadNames(string $clientName, array $allowed, $shown): void
     {
         $root = sys_get_temp_dir() . '/varnisto-upload-' . bin2hex(random_bytes(4));
         mkdir($root);
@@ -117,13 +132,15 @@ final class ChoicesUploadTest extends TestCase
                 'error' => UPLOAD_ERR_OK, 'size' => 7, 'type' => 'image/png']]);
             $result = ['input' => [], 'write' => [], 'errors' => []];
             Upload::read($field, $request, $result, false, $root);
-            if ($stored === false) {
+            if ($shown === false) {
                 self::assertSame(Upload::NOT_ALLOWED, $result['errors']['f'] ?? null);
                 self::assertSame([], $result['write']);
                 self::assertFileExists($source);
                 return;
             }
-            self::assertSame(['f' => $stored], $result['write']);
+            $stored = $result['write']['f'];
+            self::assertMatchesRegularExpression('/^[0-9a-f]{16}_/', $stored, 'a part no one can guess');
+            self::assertSame($shown, Upload::shownName($stored));
             self::assertSame('content', file_get_contents($root . '/files/up/' . $stored));
         } finally {
             Upload::setMover(null);
@@ -131,23 +148,31 @@ final class ChoicesUploadTest extends TestCase
         }
     }
 
-    public function testAClashGetsANumberAndNothingChosenKeepsTheColumn(): void
+    public function testTheSameNameTwiceIsStoredTwiceAndShownThroughTheFilePage(): void
     {
         $root = sys_get_temp_dir() . '/varnisto-upload-' . bin2hex(random_bytes(4));
         mkdir($root . '/uploads', 0777, true);
         try {
-            file_put_contents($root . '/uploads/photo.png', 'old');
-            file_put_contents($root . '/uploads/photo_1.png', 'older');
+            $upload = ['folder' => 'uploads/', 'allowed' => [], 'image' => true, 'page' => 'tfile.php',
+                'key' => ['id' => 'k_id']];
             $field = AppFixture::field(['name' => 'f', 'kind' => 'text', 'editTag' => 'FILE', 'nullable' => true,
-                'upload' => ['folder' => 'uploads/', 'allowed' => [], 'image' => true]]);
-            file_put_contents($root . '/in', 'new');
+                'upload' => $upload]);
             Upload::setMover(static fn(string $from, string $to) => rename($from, $to));
-            $request = self::post([])->withFiles(['x_f' => ['name' => 'photo.png', 'tmp_name' => $root . '/in',
-                'error' => UPLOAD_ERR_OK, 'size' => 3]]);
-            $result = ['input' => [], 'write' => [], 'errors' => []];
-            Upload::read($field, $request, $result, true, $root);
-            self::assertSame(['f' => 'photo_2.png'], $result['write']);
-            self::assertSame('old', file_get_contents($root . '/uploads/photo.png'));
+            $stored = [];
+            foreach (['old', 'new'] as $content) {
+                file_put_contents($root . '/in', $content);
+                $request = self::post([])->withFiles(['x_f' => ['name' => 'photo.png', 'tmp_name' => $root . '/in',
+                    'error' => UPLOAD_ERR_OK, 'size' => 3]]);
+                $result = ['input' => [], 'write' => [], 'errors' => []];
+                Upload::read($field, $request, $result, true, $root);
+                $stored[] = $result['write']['f'];
+            }
+            self::assertNotSame($stored[0], $stored[1]);
+            self::assertSame('old', file_get_contents($root . '/uploads/' . $stored[0]));
+            self::assertSame($root . '/uploads/' . $stored[1], Upload::storedPath($field, $stored[1], $root));
+            foreach (['../uploads/' . $stored[1], '..', '', 'missing.png'] as $forged) {
+                self::assertNull(Upload::storedPath($field, $forged, $root), $forged);
+            }
 
             $none = self::post([])->withFiles(['x_f' => ['name' => '', 'tmp_name' => '', 'error' => UPLOAD_ERR_NO_FILE,
                 'size' => 0]]);
@@ -156,8 +181,16 @@ final class ChoicesUploadTest extends TestCase
             self::assertSame([], $result['write']);
             self::assertSame([], $result['errors']);
 
-            $image = (string)Display::value($field, '../x"y.png', \Varnisto\Dialect::forType("sqlite"));
-            self::assertStringContainsString('src="uploads/x%22y.png"', $image);
+            $dialect = \Varnisto\Dialect::forType('sqlite');
+            $image = (string)Display::value($field, '0123456789abcdef_x"y.png', $dialect, ['id' => 7]);
+            self::assertStringContainsString('src="tfile.php?field=f&amp;k_id=7"', $image);
+            self::assertStringContainsString('alt="x&quot;y.png"', $image);
+            $link = (string)Display::value(['upload' => ['image' => false] + $upload] + $field, 'doc.pdf', $dialect,
+                ['id' => 7]);
+            self::assertStringContainsString('href="tfile.php?field=f&amp;k_id=7"', $link);
+            $withoutPage = (string)Display::value(AppFixture::field(['name' => 'f', 'kind' => 'text',
+                'editTag' => 'FILE', 'upload' => ['folder' => 'uploads/']]), 'page.html', $dialect, ['id' => 7]);
+            self::assertSame('page.html', $withoutPage, 'no link into the upload folder');
         } finally {
             Upload::setMover(null);
             exec('rm -rf ' . escapeshellarg($root));

@@ -73,10 +73,10 @@ final class UploadLimitsTest extends TestCase
         if ($refused) {
             self::assertSame(StoredFiles::TOO_LARGE, $result['errors']['f'] ?? null);
             self::assertSame([], $result['write']);
-            self::assertFileDoesNotExist($this->root . '/uploads/notes.txt');
+            self::assertSame([], glob($this->root . '/uploads/*notes.txt'));
             return;
         }
-        self::assertSame(['f' => 'notes.txt'], $result['write']);
+        self::assertSame('notes.txt', Upload::shownName($result['write']['f']));
     }
 
     /** [width, height, box width, box height, expected] */
@@ -109,8 +109,8 @@ final class UploadLimitsTest extends TestCase
     {
         $field = self::field(['resize' => ['width' => 40, 'height' => 30]]);
         $result = $this->upload($field, 'big.' . $extension, self::picture($type, 200, 100));
-        self::assertSame(['f' => 'big.' . $extension], $result['write']);
-        $size = getimagesize($this->root . '/uploads/big.' . $extension);
+        self::assertSame('big.' . $extension, Upload::shownName($result['write']['f']));
+        $size = getimagesize($this->root . '/uploads/' . $result['write']['f']);
         self::assertSame([40, 20], [$size[0], $size[1]]);
     }
 
@@ -118,7 +118,7 @@ final class UploadLimitsTest extends TestCase
     {
         $field = self::field(['resize' => ['width' => 40, 'height' => 30]]);
         $result = $this->upload($field, 'fake.png', 'not a picture');
-        self::assertSame(['f' => 'fake.png'], $result['write']);
-        self::assertSame('not a picture', file_get_contents($this->root . '/uploads/fake.png'));
+        self::assertSame('fake.png', Upload::shownName($result['write']['f']));
+        self::assertSame('not a picture', file_get_contents($this->root . '/uploads/' . $result['write']['f']));
     }
 }

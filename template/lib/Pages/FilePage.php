@@ -3,16 +3,21 @@ namespace Varnisto\Pages;
 
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
+use Varnisto\Headers;
 use Varnisto\HttpError;
 use Varnisto\Security;
+use Varnisto\Table;
 use Varnisto\Upload;
 
 /**
- * The stored bytes of a binary field (a FILE edit tag or an IMAGE view tag on a binary column)
- * of one record, found by its whole key (k_<param>). The field is named by its param
- * (?field=) and taken only from the object's description. A picture is sent inline with its
- * type, anything else as an attachment; the security headers forbid sniffing. The user needs
- * the list or the view right of the object.
+ * The one road by which a stored file reaches a browser: the bytes of a binary field (a FILE
+ * edit tag or an IMAGE view tag on a binary column) or the file an upload field stored in its
+ * folder, of one record found by its whole key (k_<param>). The field is named by its param
+ * (?field=) and taken only from the object's description. The user needs the list or the view
+ * right of the object, and the record must be one the user ID security lets the user see. A
+ * picture (GIF, JPEG, PNG, WebP, BMP by the bytes it holds) is sent inline with its type,
+ * anything else as an attachment; a sandboxed content policy and no sniffing keep a stored file
+ * from ever running as a page of the application.
  */
 final class FilePage extends Page
 {
@@ -20,23 +25,52 @@ final class FilePage extends Page
     private const PICTURES = [\IMAGETYPE_GIF => 'image/gif', \IMAGETYPE_JPEG => 'image/jpeg',
         \IMAGETYPE_PNG => 'image/png', \IMAGETYPE_WEBP => 'image/webp', \IMAGETYPE_BMP => 'image/bmp'];
 
+    private ?Table $restricted = null;
+
     public function handle(): void
     {
         $this->allowMethods(false);
         $this->requireListOrViewRight();
-        $field = $this->binaryField((string)$this->request->query('field'));
-        $table = $this->table();
-        $nameField = (string)($field['upload']['nameField'] ?? '');
+        $field = $this->uploadField((string)$this->request->query('field'));
+        $nameField = Upload::isBinary($field) ? (string)($field['upload']['nameField'] ?? '') : '';
         $fields = [$field];
         if ($nameField !== '') {
-            $fields = \Varnisto\Table::union($fields, $table->fields(static fn(array $f) => $f['name'] === $nameField));
+            $fields = Table::union($fields, $this->table()->fields(static fn(array $f) => $f['name'] === $nameField));
         }
         $row = $this->findRecord($fields, $this->requestKey(false));
-        $bytes = self::bytes($row[$field['name']] ?? null);
+        $value = $row[$field['name']] ?? null;
+        if (!Upload::isBinary($field)) {
+            $path = Upload::storedPath($field, $value, $this->app->root);
+            if ($path === null) {
+                throw new HttpError(404, HttpError::NOT_FOUND);
+            }
+            $this->sendFile($path, Upload::shownName((string)$value), $field);
+            return;
+        }
+        $bytes = self::bytes($value);
         if ($bytes === null) {
             throw new HttpError(404, HttpError::NOT_FOUND);
         }
-        $this->send($bytes, $field, (string)($row[$nameField] ?? ''));
+        $this->sendHeaders(@\getimagesizefromstring($bytes), \strlen($bytes), (string)($row[$nameField] ?? ''), $field);
+        if ($this->request->method() !== 'HEAD') {
+            echo $bytes;
+        }
+    }
+
+    /**
+     * The object's table limited as its view page's (or, for a user with only the list right,
+     * its list page's) by the user ID security, with the object's filter.
+     */
+    protected function table(): Table
+    {
+        if ($this->restricted === null) {
+            $right = Security::enabled($this->app->app)
+                && !Security::allows($this->app, Security::user($this->session()), Security::VIEW)
+                ? Security::LIST : Security::VIEW;
+            $this->restricted = Security::objectTable($this->app, $this->app->object, $right);
+            $this->restricted->setFilter($this->app->tableFilter());
+        }
+        return $this->restricted;
     }
 
     private function requireListOrViewRight(): void
@@ -50,12 +84,11 @@ final class FilePage extends Page
         }
     }
 
-    /** The object's binary file field of that param; any other name is not found. */
-    private function binaryField(string $param): array
+    /** The object's upload field of that param; any other name is not found. */
+    private function uploadField(string $param): array
     {
         foreach ((array)($this->app->object['fields'] ?? []) as $field) {
-            if (($field['param'] ?? null) === $param && $param !== '' && Upload::applies($field)
-                && Upload::isBinary($field)) {
+            if (($field['param'] ?? null) === $param && $param !== '' && Upload::applies($field)) {
                 return $field;
             }
         }
@@ -71,21 +104,28 @@ final class FilePage extends Page
         return \is_string($value) && $value !== '' ? $value : null;
     }
 
-    private function send(string $bytes, array $field, string $storedName): void
+    private function sendFile(string $path, string $storedName, array $field): void
     {
-        $info = @\getimagesizefromstring($bytes);
+        $size = (int)\filesize($path);
+        $this->sendHeaders(@\getimagesize($path), $size, $storedName, $field);
+        if ($this->request->method() !== 'HEAD') {
+            \readfile($path);
+        }
+    }
+
+    /** The headers of a stored file: $info is what getimagesize found in its bytes (false: no picture). */
+    private function sendHeaders($info, int $size, string $storedName, array $field): void
+    {
         $picture = $info !== false ? (self::PICTURES[$info[2]] ?? null) : null;
         $name = Upload::safeName($storedName);
         if ($name === '') {
             $name = Upload::safeName((string)$field['param']) . ($picture !== null
                 ? \image_type_to_extension($info[2]) : '.bin');
         }
+        Headers::sendStoredFile();
         \header('Content-Type: ' . ($picture ?? 'application/octet-stream'));
         \header('Content-Disposition: ' . ($picture !== null ? 'inline' : 'attachment') . '; filename="' . $name . '"');
-        \header('Content-Length: ' . \strlen($bytes));
+        \header('Content-Length: ' . $size);
         \header('Cache-Control: private, no-store');
-        if ($this->request->method() !== 'HEAD') {
-            echo $bytes;
-        }
     }
 }

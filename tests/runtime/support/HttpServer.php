@@ -20,7 +20,8 @@ final class HttpServer
 
     /**
      * @param ?string $router a router script run for every request instead of the file (as a
-     *                        proxy in front of the server would, e.g. to mark it HTTPS)
+     *                        proxy in front of the server would, e.g. to mark it HTTPS); by
+     *                        default the folder's own router.php (a generated site's) when it has one
      */
     public function __construct(string $root, ?string $router = null)
     {
@@ -32,6 +33,7 @@ final class HttpServer
         @mkdir($this->sessions);
         $command = [PHP_BINARY, '-d', 'error_log=' . $this->errorLog, '-d', 'log_errors=1', '-d', 'display_errors=0',
             '-d', 'session.save_path=' . $this->sessions, '-S', '127.0.0.1:' . $port, '-t', $root];
+        $router ??= is_file($root . '/router.php') ? $root . '/router.php' : null;
         if ($router !== null) {
             $command[] = $router;
         }
@@ -86,8 +88,24 @@ final class HttpServer
         return $this->request('POST', $path, http_build_query($fields));
     }
 
+    /** A multipart post: $files maps an input's name to [file name, content]. */
+    public function postMultipart(string $path, array $fields, array $files): array
+    {
+        $boundary = 'varnisto' . bin2hex(random_bytes(8));
+        $body = '';
+        foreach ($fields as $name => $value) {
+            $body .= "--$boundary\r\nContent-Disposition: form-data; name=\"$name\"\r\n\r\n$value\r\n";
+        }
+        foreach ($files as $name => [$fileName, $content]) {
+            $body .= "--$boundary\r\nContent-Disposition: form-data; name=\"$name\"; filename=\"$fileName\"\r\n" .
+                "Content-Type: application/octet-stream\r\n\r\n$content\r\n";
+        }
+        return $this->request('POST', $path, $body . "--$boundary--\r\n", 'multipart/form-data; boundary=' . $boundary);
+    }
+
     /** Returns ['status' => int, 'headers' => [lower-case name => [values]], 'body' => string]. */
-    public function request(string $method, string $path, ?string $body = null): array
+    public function request(string $method, string $path, ?string $body = null,
+        string $contentType = 'application/x-www-form-urlencoded'): array
     {
         $headers = [];
         if ($this->cookies) {
@@ -98,7 +116,7 @@ final class HttpServer
             $headers[] = 'Cookie: ' . implode('; ', $pairs);
         }
         if ($body !== null) {
-            $headers[] = 'Content-Type: application/x-www-form-urlencoded';
+            $headers[] = 'Content-Type: ' . $contentType;
         }
         $context = stream_context_create(['http' => ['method' => $method, 'header' => implode("\r\n", $headers),
             'content' => $body ?? '', 'ignore_errors' => true, 'follow_location' => 0, 'timeout' => 20]]);
