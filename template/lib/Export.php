@@ -330,13 +330,24 @@ final class Export
     }
 
     /**
+     * The print view: the HTML table as a page of the application, styled by its served sheet
+     * (css/print.css), since the page's content policy runs no inline style.
+     */
+    private static function printView(array $fields, array $rows, string $title): string
+    {
+        return (string)\preg_replace('~<style>.*?</style>~s', '<link rel="stylesheet" href="css/print.css">',
+            self::html($fields, $rows, $title), 1);
+    }
+
+    /**
      * Answers the request with an export: Print as the HTML page shown in the browser, every
      * other format as a download named after the object.
      */
     public static function send(string $format, array $fields, array $rows, string $title, string $table): void
     {
         $kind = $format === 'print' ? 'html' : $format;
-        $bytes = self::render($kind, $fields, $rows, $title, $table);
+        $bytes = $format === 'print' ? self::printView($fields, $rows, $title)
+            : self::render($kind, $fields, $rows, $title, $table);
         \header('Content-Type: ' . self::contentType($kind));
         if ($format !== 'print') {
             \header('Content-Disposition: attachment; filename="' . self::fileName($table, $format) . '"');
