@@ -38,7 +38,7 @@ final class App
             if (!\preg_match('/^[A-Za-z0-9_]+$/', $object)) {
                 throw new \LogicException('Invalid object name: ' . $object);
             }
-            $self->object = self::readArray($root . '/meta/' . $object . '.php');
+            $self->object = UserTable::guardPasswordField($self->app, self::readArray($root . '/meta/' . $object . '.php'));
         }
         $self->config = [];
         // The start page of an unsecured application needs no database; a secured one reads
@@ -46,6 +46,8 @@ final class App
         if ($kind !== 'index' || Security::enabled($self->app)) {
             $self->config = self::readArray($root . '/config.php');
         }
+        // The signed-in user is read from the user table with this request's connection.
+        Security::beginRequest($self);
         return $self;
     }
 

@@ -100,8 +100,21 @@ final class Form
                 $result['errors'][$name] = self::REQUIRED;
             }
         }
+        self::hashPasswords($fields, $result);
         Upload::applyFileNames($result);
         return $result;
+    }
+
+    /** The user table's typed password is written in its stored form (UserTable::guardPasswordField). */
+    private static function hashPasswords(array $fields, array &$result): void
+    {
+        foreach ($fields as $field) {
+            $name = (string)$field['name'];
+            if (!empty($field['hashPassword']) && \is_string($result['write'][$name] ?? null) &&
+                $result['write'][$name] !== '') {
+                $result['write'][$name] = UserTable::hash($result['write'][$name]);
+            }
+        }
     }
 
     /** A shown check box is always written: on when the post carries it, else off. */
@@ -168,6 +181,7 @@ final class Form
                 $result['errors'][$name] = self::REQUIRED;
             }
         }
+        self::hashPasswords($fields, $result);
         Upload::applyFileNames($result);
         return $result;
     }

@@ -168,6 +168,8 @@ final class Phrases
         'PasswordMismatch' => 'The passwords do not match.',
         'EnterPassword' => 'Please enter a password.',
         'MailFailed' => 'The e-mail could not be sent. Please try again later.',
+        'PasswordTooShort' => 'The password must be at least 8 characters long.',
+        'LoginThrottled' => 'Too many failed logins. Please wait a while before trying again.',
         'Registration' => 'Registration',
         'Register' => 'Register',
         'ConfirmPassword' => 'Confirm password',

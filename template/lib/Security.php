@@ -44,6 +44,8 @@ final class Security
     private static ?App $app = null;
     /** Masks of dynamic levels read this request, by level ID and object. */
     private static array $dynamicMasks = [];
+    /** The signed-in user as read this request: [session's name and stamp, the user]. */
+    private static ?array $checkedUser = null;
 
     public static function enabled(array $app): bool
     {
@@ -118,24 +120,89 @@ final class Security
         }
     }
 
-    /** The signed-in user (name, level, admin) or null for Anonymous. */
+    /** The application of this request: the signed-in user is checked against its user table. */
+    public static function beginRequest(App $app): void
+    {
+        self::$app = $app;
+        self::$checkedUser = null;
+    }
+
+    /**
+     * The signed-in user (name, level, admin, ID) or null for Anonymous. A user of the user table
+     * is read from its row once a request (one query by login name): the level and the ID are the
+     * row's, and a session whose user is gone, not activated, or has another password than at
+     * login is signed out.
+     */
     public static function user(Session $session): ?array
     {
         $user = $session->value(self::SESSION_USER);
-        return \is_array($user) ? $user : null;
+        if (!\is_array($user)) {
+            return null;
+        }
+        if (!empty($user['hardCoded']) || self::$app === null || !self::enabled(self::$app->app)) {
+            return $user;
+        }
+        $key = (string)($user['name'] ?? '') . "\0" . (string)($user['stamp'] ?? '');
+        if (self::$checkedUser === null || self::$checkedUser[0] !== $key) {
+            $current = self::currentUser(self::$app, $user);
+            if ($current === null) {
+                self::signOut($session);
+                return null;
+            }
+            self::$checkedUser = [$key, $current];
+        }
+        return self::$checkedUser[1];
+    }
+
+    /** The session's user as the user table holds it now; null when it may not stay signed in. */
+    private static function currentUser(App $app, array $user): ?array
+    {
+        $users = UserTable::of($app);
+        $row = $users->findByName((string)($user['name'] ?? ''));
+        if ($row === null || !$users->isActivated($row) ||
+            !self::stampMatches((string)($user['stamp'] ?? ''), $users->storedPassword($row))) {
+            return null;
+        }
+        return ['stamp' => (string)$user['stamp']] + Pages\LoginPage::sessionUser($app, $row);
+    }
+
+    /**
+     * The mark of a stored password that the session keeps (a keyed digest with a salt of its
+     * own, never the value): another password in the row ends the login.
+     */
+    public static function passwordStamp(string $stored, ?string $salt = null): string
+    {
+        $salt ??= \bin2hex(\random_bytes(8));
+        return $salt . '.' . \substr(\hash_hmac('sha256', $stored, $salt), 0, 32);
+    }
+
+    private static function stampMatches(string $stamp, string $stored): bool
+    {
+        $salt = \explode('.', $stamp, 2)[0];
+        return $stamp !== '' && $salt !== '' && \hash_equals(self::passwordStamp($stored, $salt), $stamp);
     }
 
     public static function signIn(Session $session, array $user): void
     {
-        // A new session id at login: an id planted before it is worth nothing after.
+        // A new session id and form token at login: those seen before it are worth nothing after.
         $session->renew();
+        $session->dropToken();
         $session->setValue(self::SESSION_USER, $user);
+        self::$checkedUser = null;
+    }
+
+    /** The signed-in user's entry after its own change of the row (a new password): same session. */
+    public static function keepSignedIn(Session $session, array $user): void
+    {
+        $session->setValue(self::SESSION_USER, $user);
+        self::$checkedUser = null;
     }
 
     public static function signOut(Session $session): void
     {
         $session->setValue(self::SESSION_USER, null);
         $session->renew();
+        self::$checkedUser = null;
     }
 
     public static function allows(App $app, ?array $user, int $right): bool
@@ -207,6 +274,7 @@ final class Security
     {
         self::$app = null;
         self::$dynamicMasks = [];
+        self::$checkedUser = null;
     }
 
     // ---- user ID security
@@ -369,32 +437,6 @@ final class Security
             return false;
         }
         return \hash_equals($hash, \hash_pbkdf2('sha256', $typed, $salt, $iterations, \strlen($hash), true));
-    }
-
-    // ---- failed attempts (kept as JSON in the user's profile field)
-
-    /** Whether the profile's failures lock the account now. */
-    public static function isLocked(array $profile, array $options, int $now): bool
-    {
-        $max = (int)($options['maxRetry'] ?? 0);
-        if (empty($options['trackRetry']) || $max < 1) {
-            return false;
-        }
-        $window = \max(1, (int)($options['retryWindow'] ?? 0)) * 60;
-        $recent = \array_filter((array)($profile['failedLogins'] ?? []),
-            static fn($t) => \is_int($t) && $t > $now - $window);
-        return \count($recent) >= $max;
-    }
-
-    /** The profile after one more failure, keeping only those inside the window. */
-    public static function withFailure(array $profile, array $options, int $now): array
-    {
-        $window = \max(1, (int)($options['retryWindow'] ?? 0)) * 60;
-        $kept = \array_values(\array_filter((array)($profile['failedLogins'] ?? []),
-            static fn($t) => \is_int($t) && $t > $now - $window));
-        $kept[] = $now;
-        $profile['failedLogins'] = $kept;
-        return $profile;
     }
 
     /** The page to go back to after a login: a page of this application only. */

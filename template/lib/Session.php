@@ -40,6 +40,12 @@ final class Session
         return $token;
     }
 
+    /** Forgets the form token (at login): the next form gets a new one. */
+    public function dropToken(): void
+    {
+        $this->setValue(self::TOKEN, null);
+    }
+
     /**
      * The token when the session already holds one, else null: a page that only reads shows it
      * without creating a session for a client that has none.

@@ -97,6 +97,9 @@ final class UserListActions
             }
             return $profile;
         });
+        if ($action === 'resetRetry') {
+            LoginThrottle::of($app)->forget($name, \time());
+        }
         return ['success', self::phrase(self::DONE[$action])];
     }
 

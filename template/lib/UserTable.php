@@ -101,7 +101,39 @@ final class UserTable
     /** The value the password column gets for a typed password ("Hashed password": password_hash). */
     public function passwordValue(string $password): string
     {
-        return !empty($this->security['hashed']) ? \password_hash($password, PASSWORD_DEFAULT) : $password;
+        return !empty($this->security['hashed']) ? self::hash($password) : $password;
+    }
+
+    /** The stored form of a password under "Hashed password". */
+    public static function hash(string $password): string
+    {
+        return \password_hash($password, PASSWORD_DEFAULT);
+    }
+
+    /**
+     * The user table's own description as its pages use it: the password column is a password
+     * input that is never filled, stored as registration stores it ('hashPassword' with "Hashed
+     * password"; an empty input on edit keeps the stored value), and it is on no list, view,
+     * export or search. Other objects are returned as they are.
+     */
+    public static function guardPasswordField(array $app, array $object): array
+    {
+        $security = (array)($app['security'] ?? []);
+        $t = (array)($security['userTable'] ?? []);
+        $password = (string)($t['password'] ?? '');
+        if (!Security::enabled($app) || $password === '' || (string)($object['name'] ?? '') !== (string)($t['table'] ?? '')) {
+            return $object;
+        }
+        foreach ((array)($object['fields'] ?? []) as $i => $field) {
+            if ((string)($field['name'] ?? '') !== $password) {
+                continue;
+            }
+            $object['fields'][$i] = [
+                'list' => false, 'view' => false, 'quickSearch' => false, 'sortable' => false,
+                'advancedSearch' => false, 'extendedSearch' => false, 'hashPassword' => !empty($security['hashed']),
+            ] + ((string)($field['editTag'] ?? '') === 'NO' ? [] : ['editTag' => 'PASSWORD']) + $field;
+        }
+        return $object;
     }
 
     public function setPassword(string $name, string $password): void

@@ -22,6 +22,9 @@ abstract class AccountPage extends Page
 {
     public const MISMATCH = 'The passwords do not match.';
     public const EMPTY_PASSWORD = 'Please enter a password.';
+    public const TOO_SHORT = 'The password must be at least 8 characters long.';
+    /** The fewest characters a new password has. */
+    public const MIN_LENGTH = 8;
     public const MAIL_FAILED = 'The e-mail could not be sent. Please try again later.';
 
     private ?UserTable $users = null;
@@ -153,11 +156,14 @@ abstract class AccountPage extends Page
         }
     }
 
-    /** The two typed passwords' problem, or null when they are the same and not empty. */
+    /** The two typed passwords' problem, or null when they are the same and long enough. */
     protected static function newPasswordProblem(string $password, string $confirm): ?string
     {
         if ($password === '') {
             return self::EMPTY_PASSWORD;
+        }
+        if (\mb_strlen($password, 'UTF-8') < self::MIN_LENGTH) {
+            return self::TOO_SHORT;
         }
         return \hash_equals($password, $confirm) ? null : self::MISMATCH;
     }

@@ -58,6 +58,11 @@ final class ChangePasswordPage extends AccountPage
         $this->users()->setPassword($name, $password);
         $now = \time();
         $this->users()->changeProfile($name, static fn(array $p) => LoginSessions::withNewPassword($p, $now));
+        // The user's other sessions end with the old password; this one goes on with the new.
+        $row = $this->users()->findByName($name) ?? $row;
+        if ($expired === null) {
+            Security::keepSignedIn($this->session(), LoginPage::sessionUser($this->app, $row));
+        }
         if (!empty($this->option('sendMail'))) {
             $this->mail($this->users()->email($row), 'Password changed', $this->p(self::DONE) . "\n");
         }
@@ -80,7 +85,8 @@ final class ChangePasswordPage extends AccountPage
     {
         $this->showForm('changepwd.php', 'Change password', [
             ['old', 'Old password', 'password', '', 'current-password', $problem === self::WRONG ? $problem : null],
-            ['password', 'New password', 'password', '', 'new-password', $problem === self::EMPTY_PASSWORD ? $problem : null],
+            ['password', 'New password', 'password', '', 'new-password',
+                $problem === self::EMPTY_PASSWORD || $problem === self::TOO_SHORT ? $problem : null],
             ['confirm', 'Confirm password', 'password', '', 'new-password', $problem === self::MISMATCH ? $problem : null],
         ], 'Save', [], $problem === null ? null : ['type' => 'danger', 'text' => $problem], null, [],
             $problem === Captcha::WRONG ? $problem : null);

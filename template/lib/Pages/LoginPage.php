@@ -7,6 +7,7 @@ use Varnisto\App;
 use Varnisto\Audit;
 use Varnisto\Captcha;
 use Varnisto\LoginSessions;
+use Varnisto\LoginThrottle;
 use Varnisto\RememberMe;
 use Varnisto\Security;
 
@@ -14,13 +15,16 @@ use Varnisto\Security;
  * login.php and logout.php. GET shows the form; POST with the session's token checks the user
  * name and the password (the hard-coded administrator and/or the user table), renews the
  * session id and goes back to the page that asked for the login. An unknown name, a wrong
- * password and an account not yet activated get the same answer. A user whose password has
- * expired is sent to the change password page before the login counts.
+ * password and an account not yet activated get the same answer, after the same work; failed
+ * logins are throttled per name and per client address (LoginThrottle.php). A user whose
+ * password has expired is sent to the change password page before the login counts.
  */
 final class LoginPage extends AccountPage
 {
     /** The session value naming the user whose expired password is to be changed. */
     public const EXPIRED_USER = 'varnisto_expired_user';
+    /** A bcrypt value that no password matches: checked when there is no stored hash to check. */
+    private const NO_HASH = '$2y$10$abcdefghijklmnopqrstuu5Yfu6CXfAa0FQcE5i1s3ZzyoxVcj8oW';
 
     protected function group(): string
     {
@@ -43,11 +47,22 @@ final class LoginPage extends AccountPage
             $this->show($return, $name, null, Captcha::WRONG);
             return;
         }
+        $throttle = LoginThrottle::of($this->app);
+        $now = \time();
+        if ($throttle->wait($name, $now) > 0) {
+            // Refused without a look at the password: the right one too, for any name.
+            $this->show($return, $name, LoginThrottle::THROTTLED);
+            return;
+        }
         [$user, $problem] = $this->authenticate($name, $password);
         if ($user === null) {
+            if ($name !== '' && $password !== '') {
+                $throttle->failed($name, $now);
+            }
             $this->show($return, $name, $problem);
             return;
         }
+        $throttle->forget($name, $now);
         if (empty($user['hardCoded']) && ($problem = $this->admit((string)$user['name'])) !== null) {
             if ($problem === LoginSessions::EXPIRED) {
                 $this->session()->setValue(self::EXPIRED_USER, (string)$user['name']);
@@ -90,7 +105,8 @@ final class LoginPage extends AccountPage
             ? (int)$row[$levelField] : ($levelField !== '' ? 0 : null);
         $idField = (string)($t['userId'] ?? '');
         return ['name' => (string)$row[$t['login']], 'level' => $level, 'admin' => $level === Security::ADMINISTRATOR,
-            'id' => $idField !== '' ? ($row[$idField] ?? null) : null];
+            'id' => $idField !== '' ? ($row[$idField] ?? null) : null,
+            'stamp' => Security::passwordStamp((string)($row[(string)($t['password'] ?? '')] ?? ''))];
     }
 
     /** Why a user of the table whose password matched may not sign in now; null when it may. */
@@ -133,7 +149,12 @@ final class LoginPage extends AccountPage
         ], $this->p('Login'), [], 200, $alert === null ? null : ['type' => 'danger', 'text' => $alert]);
     }
 
-    /** @return array{0: ?array, 1: ?string} the user, or null and the sentence to show */
+    /**
+     * The user, or null and the sentence to show. Every attempt does the same work whatever the
+     * name: the administrator's PBKDF2 when there is one, and one bcrypt check.
+     *
+     * @return array{0: ?array, 1: ?string}
+     */
     private function authenticate(string $name, string $password): array
     {
         $security = (array)($this->app->app['security'] ?? []);
@@ -142,14 +163,17 @@ final class LoginPage extends AccountPage
         if ($name === '' || $password === '') {
             return [null, Security::INVALID_LOGIN];
         }
-        if (($mode === 'Hard Code' || $mode === 'Both') && (string)($config['adminLogin'] ?? '') !== ''
-            && \hash_equals((string)$config['adminLogin'], $name)) {
-            if (Security::adminPasswordMatches($password, (string)($config['adminHash'] ?? ''))) {
-                return [['name' => $name, 'level' => Security::ADMINISTRATOR, 'admin' => true, 'hardCoded' => true], null];
-            }
-            return [null, Security::INVALID_LOGIN];
+        $adminLogin = (string)($config['adminLogin'] ?? '');
+        $hardCoded = ($mode === 'Hard Code' || $mode === 'Both') && $adminLogin !== '';
+        $adminMatches = $hardCoded && Security::adminPasswordMatches($password, (string)($config['adminHash'] ?? ''));
+        if ($hardCoded && \hash_equals($adminLogin, $name)) {
+            \password_verify($password, self::NO_HASH);
+            return $adminMatches
+                ? [['name' => $name, 'level' => Security::ADMINISTRATOR, 'admin' => true, 'hardCoded' => true], null]
+                : [null, Security::INVALID_LOGIN];
         }
         if ($mode !== 'Use Table' && $mode !== 'Both') {
+            \password_verify($password, self::NO_HASH);
             return [null, Security::INVALID_LOGIN];
         }
         return $this->tableUser($security, $name, $password);
@@ -159,35 +183,23 @@ final class LoginPage extends AccountPage
     {
         $users = $this->users();
         $row = $users->findByName($name);
+        $hashed = !empty($security['hashed']);
+        $stored = $row === null ? '' : $users->storedPassword($row);
+        if ($row === null || !$hashed || (\password_get_info($stored)['algoName'] ?? 'unknown') === 'unknown') {
+            // The same bcrypt check as a stored hash takes, so that no name can be told by the time.
+            \password_verify($password, self::NO_HASH);
+        }
         if ($row === null) {
-            // The same work and answer as a wrong password, so a name cannot be probed.
-            \password_verify($password, '$2y$10$' . \str_repeat('a', 53));
             return [null, Security::INVALID_LOGIN];
         }
-        $options = (array)($security['login'] ?? []);
-        $profile = $users->profile($row);
-        $now = \time();
-        if ($users->hasProfile() && Security::isLocked($profile, $options, $now)) {
-            return [null, Security::LOCKED];
-        }
-        [$ok, $rehash] = Security::passwordMatches($password, $users->storedPassword($row),
-            !empty($security['hashed']), !empty($security['caseSensitive']));
-        if (!$ok) {
-            if ($users->hasProfile() && !empty($options['trackRetry'])) {
-                $users->saveProfile($name, Security::withFailure($profile, $options, $now));
-            }
+        [$ok, $rehash] = Security::passwordMatches($password, $stored, $hashed, !empty($security['caseSensitive']));
+        if (!$ok || !$users->isActivated($row)) {
             return [null, Security::INVALID_LOGIN];
-        }
-        if (!$users->isActivated($row)) {
-            return [null, Security::INVALID_LOGIN];
-        }
-        if (!empty($profile['failedLogins'])) {
-            unset($profile['failedLogins']);
-            $users->saveProfile($name, $profile);
         }
         if ($rehash) {
             try {
                 $users->setPassword($name, $password);
+                $row = $users->findByName($name) ?? $row;
             } catch (\PDOException $e) {
                 // A column too short for the new hash keeps the old digest, which still verifies.
                 self::logDatabaseError($e);

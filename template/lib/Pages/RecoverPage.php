@@ -87,7 +87,8 @@ final class RecoverPage extends AccountPage
     private function askPassword(array $link, ?string $problem): void
     {
         $this->showForm('recover.php', 'Password recovery', [
-            ['password', 'New password', 'password', '', 'new-password', $problem === self::EMPTY_PASSWORD ? $problem : null],
+            ['password', 'New password', 'password', '', 'new-password',
+                $problem === self::EMPTY_PASSWORD || $problem === self::TOO_SHORT ? $problem : null],
             ['confirm', 'Confirm password', 'password', '', 'new-password', $problem === self::MISMATCH ? $problem : null],
         ], 'Save', $link, $problem === null ? null : ['type' => 'danger', 'text' => $problem], null, [],
             $problem === Captcha::WRONG ? $problem : null);

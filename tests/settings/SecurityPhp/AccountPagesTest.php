@@ -15,6 +15,7 @@ final class AccountPagesTest extends DatabaseTestCase
 {
     private const KEY = '0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef';
     private const EXPIRED = 'The registration has expired. Please enter your details again.';
+    private const THROTTLED = 'Too many failed logins. Please wait a while before trying again.';
 
     private string $users = '';
     private array $configs = [];
@@ -120,8 +121,8 @@ final class AccountPagesTest extends DatabaseTestCase
         $server = $this->serveApp($type, ['register' => ['enabled' => true, 'activate' => true,
             'fields' => [['name' => 'city', 'caption' => 'City'], ['name' => 'lvl', 'caption' => 'Level']]]]);
         $db = self::connect($this->configOf($type));
-        $mismatch = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'pw-1',
-            'confirm' => 'pw-2', 'email' => 'newbie@example.com']);
+        $mismatch = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'secret-pw-1',
+            'confirm' => 'secret-pw-2', 'email' => 'newbie@example.com']);
         $this->assertStringContainsString('The passwords do not match.', $mismatch['body']);
         $answer = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'secret-pw',
             'confirm' => 'secret-pw', 'email' => 'newbie@example.com', 'f_city' => 'Oulu', 'lvl' => '-1',
@@ -134,7 +135,7 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->assertFalse($db->dialect()->readBool($row['active']));
         $this->assertTrue(password_verify('secret-pw', $row['pwd']));
         $this->assertStringContainsString('Incorrect', self::login($server, 'newbie', 'secret-pw')['body']);
-        $taken = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'x', 'confirm' => 'x',
+        $taken = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'secret-pw-x', 'confirm' => 'secret-pw-x',
             'email' => 'other@example.com']);
         $this->assertStringContainsString('The user name is already in use.', $taken['body']);
 
@@ -261,7 +262,7 @@ final class AccountPagesTest extends DatabaseTestCase
             preg_match('/name="captcha_id" value="([0-9a-f]+)"/', $form['body'], $id);
             preg_match('/src="(data:image\/png;base64,[^"]+)"/', $form['body'], $picture);
             $step = $server->post('register.php', ['token' => self::token($form['body']), 'username' => 'sam',
-                'password' => 'pw-1', 'confirm' => 'pw-1', 'email' => $email, 'captcha_id' => $id[1] ?? '',
+                'password' => 'secret-pw-1', 'confirm' => 'secret-pw-1', 'email' => $email, 'captcha_id' => $id[1] ?? '',
                 'captcha' => CaptchaReader::read($picture[1] ?? '')]);
             return ['token' => self::token($step['body']), 'draft' => self::draft($step['body']), 'confirm' => '1'];
         };
@@ -292,7 +293,7 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->assertMatchesRegularExpression('~id="varnisto-page-1".*name="username".*name="password".*' .
             'name="confirm".*id="varnisto-page-2".*name="email".*name="f_city"~s', $page);
         $this->assertMatchesRegularExpression('~data-toggle="pill"[^>]*>Account<.*data-toggle="pill"[^>]*>Page 2<~s', $page);
-        $refused = self::submit($server, 'register.php', ['username' => 'ann', 'password' => 'p', 'confirm' => 'p',
+        $refused = self::submit($server, 'register.php', ['username' => 'ann', 'password' => 'secret-pw-p', 'confirm' => 'secret-pw-p',
             'email' => 'not an address', 'f_city' => 'Oulu']);
         $this->assertMatchesRegularExpression('~id="varnisto-page-2".*class="form-control is-invalid" id="email"~s',
             $refused['body']);
@@ -325,8 +326,8 @@ final class AccountPagesTest extends DatabaseTestCase
                 return $app;
             });
             $name = 'user' . ++$n;
-            $answer = self::submit($server, 'register.php?return=evil.php', ['username' => $name, 'password' => 'p',
-                'confirm' => 'p', 'email' => $name . '@example.com', 'return' => 'https://evil.example/']);
+            $answer = self::submit($server, 'register.php?return=evil.php', ['username' => $name, 'password' => 'secret-pw-p',
+                'confirm' => 'secret-pw-p', 'email' => $name . '@example.com', 'return' => 'https://evil.example/']);
             $id = (string)($this->row($db, $name)['id'] ?? '');
             $this->assertSame([303, str_replace('{id}', $id, $expected)],
                 [$answer['status'], $answer['headers']['location'][0] ?? ''], $case);
@@ -352,15 +353,15 @@ final class AccountPagesTest extends DatabaseTestCase
         $form = $server->get($link);
         $this->assertStringContainsString('name="confirm"', $form['body']);
         $this->assertSame(303, $server->post('recover.php', ['token' => self::token($form['body']),
-            'password' => 'new-pw', 'confirm' => 'new-pw'] + $parts)['status']);
+            'password' => 'new-secret-pw', 'confirm' => 'new-secret-pw'] + $parts)['status']);
         $this->assertStringContainsString('Incorrect', self::login($server, 'ann', 'old-pw')['body']);
         $server->forgetCookies();
-        $this->assertSame(303, self::login($server, 'ann', 'new-pw')['status']);
+        $this->assertSame(303, self::login($server, 'ann', 'new-secret-pw')['status']);
         $server->forgetCookies();
         $reuse = $server->post('recover.php', ['token' => self::token($server->get('login.php')['body']),
-            'password' => 'evil-pw', 'confirm' => 'evil-pw'] + $parts);
+            'password' => 'evil-secret-pw', 'confirm' => 'evil-secret-pw'] + $parts);
         $this->assertStringContainsString('not valid', $reuse['body']);
-        $this->assertSame(303, self::login($server, 'ann', 'new-pw')['status']);
+        $this->assertSame(303, self::login($server, 'ann', 'new-secret-pw')['status']);
     }
 
     /** @dataProvider \Varnisto\Tests\Databases::provider */
@@ -374,9 +375,9 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->assertSame(303, $answer['status']);
         $this->assertSame('changepwd.php', $answer['headers']['location'][0]);
         $this->assertSame(303, $server->get('userslist.php')['status'], 'not signed in yet');
-        $wrong = self::submit($server, 'changepwd.php', ['old' => 'nope', 'password' => 'n1', 'confirm' => 'n1']);
+        $wrong = self::submit($server, 'changepwd.php', ['old' => 'nope', 'password' => 'n1-secret', 'confirm' => 'n1-secret']);
         $this->assertStringContainsString('The present password is not correct.', $wrong['body']);
-        $done = self::submit($server, 'changepwd.php', ['old' => 'bob-pw', 'password' => 'bob-new', 'confirm' => 'bob-new']);
+        $done = self::submit($server, 'changepwd.php', ['old' => 'bob-pw', 'password' => 'bob-new-secret', 'confirm' => 'bob-new-secret']);
         $this->assertSame(303, $done['status']);
         $list = $server->get('userslist.php');
         $this->assertSame(200, $list['status']);
@@ -389,13 +390,13 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->assertGreaterThan(time() - 60, $profile['passwordChanged']);
         $mails = $this->mails();
         $this->assertCount(1, $mails);
-        $this->assertStringNotContainsString('bob-new', $mails[0][1]);
+        $this->assertStringNotContainsString('bob-new-secret', $mails[0][1]);
         // A signed-in user changes the password again from the page itself.
-        $this->assertSame(303, self::submit($server, 'changepwd.php', ['old' => 'bob-new', 'password' => 'bob-3',
-            'confirm' => 'bob-3'])['status']);
+        $this->assertSame(303, self::submit($server, 'changepwd.php', ['old' => 'bob-new-secret', 'password' => 'bob-3-secret',
+            'confirm' => 'bob-3-secret'])['status']);
         $server->forgetCookies();
-        $this->assertSame(303, self::login($server, 'bob', 'bob-3')['status']);
-        $this->assertSame('index.php', self::login($server, 'bob', 'bob-3')['headers']['location'][0] ?? 'index.php');
+        $this->assertSame(303, self::login($server, 'bob', 'bob-3-secret')['status']);
+        $this->assertSame('index.php', self::login($server, 'bob', 'bob-3-secret')['headers']['location'][0] ?? 'index.php');
     }
 
     /** @dataProvider \Varnisto\Tests\Databases::provider */
@@ -442,7 +443,7 @@ final class AccountPagesTest extends DatabaseTestCase
         foreach ([1, 2] as $n) {
             self::login($server, 'dog', 'wrong');
         }
-        $this->assertStringContainsString('locked', self::login($server, 'dog', 'dog-pw')['body']);
+        $this->assertStringContainsString(self::THROTTLED, self::login($server, 'dog', 'dog-pw')['body']);
         $server->forgetCookies();
 
         // A visitor is sent to the login page, a user who is not the Administrator and a forged
@@ -465,7 +466,18 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->assertStringNotContainsString('Resend registration email', $list['body']);
         $this->assertStringContainsString('Resend registration email', $server->get('users_list.php?page=2')['body']);
         $this->assertSame(403, $act('resetRetry', 'dog', str_repeat('0', 64))['status']);
-        $this->assertCount(2, $profile('dog')['failedLogins']);
+
+        // dog's failures, more of them than a test waits for, in the login throttle's store.
+        $throttle = \Varnisto\LoginThrottle::inFolder(\Varnisto\App::load($this->root, 'login', '', []),
+            $server->sessions);
+        foreach (range(1, 10) as $n) {
+            $throttle->failed('dog', time());
+        }
+        \Varnisto\Security::reset();
+        $boss = self::cookies($server);
+        $server->forgetCookies();
+        $this->assertStringContainsString(self::THROTTLED, self::login($server, 'dog', 'dog-pw')['body']);
+        self::setCookies($server, $boss);
 
         // The Administrator's actions: each changes the profile it names.
         foreach ([['resetRetry', 'dog'], ['resetSessions', 'cat'], ['expirePassword', 'dog']] as [$action, $name]) {
@@ -473,8 +485,11 @@ final class AccountPagesTest extends DatabaseTestCase
             $this->assertSame([303, 'users_list.php'], [$answer['status'], $answer['headers']['location'][0] ?? '']);
         }
         $this->assertStringContainsString('is set expired', $server->get('users_list.php')['body']);
-        $this->assertArrayNotHasKey('failedLogins', $profile('dog'));
         $this->assertTrue($profile('dog')['passwordExpired']);
+        $server->forgetCookies();
+        $this->assertSame('changepwd.php', self::login($server, 'dog', 'dog-pw')['headers']['location'][0] ?? '',
+            'failures reset');
+        self::setCookies($server, $boss);
         $this->assertArrayNotHasKey('sessions', $profile('cat'));
         $act('resendActivation', 'cat');
         $this->assertStringContainsString('already activated', $server->get('users_list.php')['body']);
@@ -553,7 +568,7 @@ final class AccountPagesTest extends DatabaseTestCase
         $this->assertSame(200, $wrong['status']);
         $this->assertStringContainsString('Please enter the characters shown in the picture.', $wrong['body']);
         foreach (['login.php' => ['username' => 'eve', 'password' => 'eve-pw'],
-            'register.php' => ['username' => 'new', 'password' => 'p', 'confirm' => 'p', 'email' => 'new@example.com']]
+            'register.php' => ['username' => 'new', 'password' => 'secret-pw-p', 'confirm' => 'secret-pw-p', 'email' => 'new@example.com']]
             as $page => $fields) {
             $form = $server->get($page);
             preg_match('/name="captcha_id" value="([0-9a-f]+)"/', $form['body'], $id);

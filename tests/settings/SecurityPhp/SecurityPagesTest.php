@@ -7,7 +7,7 @@ use PHPUnit\Framework\TestCase;
 
 /**
  * A secured application served by php -S on SQLite: the login page, the session id renewed at
- * login, the one answer for an unknown name and a wrong password, the lockout, and the rights
+ * login, the one answer for an unknown name and a wrong password, the login throttle, and the rights
  * of each level on direct URLs, posts and the lookup endpoint.
  */
 final class SecurityPagesTest extends TestCase
@@ -183,7 +183,7 @@ final class SecurityPagesTest extends TestCase
         self::$server->forgetCookies();
         $answer = $this->login('lock', 'lock-pw');
         $this->assertSame(200, $answer['status']);
-        $this->assertStringContainsString('locked', $answer['body']);
+        $this->assertStringContainsString('Too many failed logins.', $answer['body']);
     }
 
     public function testLogoutNeedsThePostAndEndsTheLogin(): void

@@ -5,9 +5,10 @@ namespace Varnisto\Tests;
 
 use PHPUnit\Framework\TestCase;
 use Varnisto\App;
+use Varnisto\LoginThrottle;
 use Varnisto\Security;
 
-/** Password checks, the administrator's PBKDF2 hash, lockout windows and the rights table. */
+/** Password checks, the administrator's PBKDF2 hash, the login throttle and the rights table. */
 final class SecurityTest extends TestCase
 {
     public static function passwordCases(): array
@@ -139,21 +140,63 @@ final class SecurityTest extends TestCase
         $this->assertContains('permissions.php', $out['files']);
     }
 
-    public function testLockoutWindows(): void
+    public function testThrottleDelayGrowsToTheCap(): void
     {
-        $options = ['trackRetry' => true, 'maxRetry' => 3, 'retryWindow' => 10];
-        $now = 1_000_000;
-        $profile = [];
-        foreach ([1, 2] as $n) {
-            $profile = Security::withFailure($profile, $options, $now + $n);
+        // failures => delay with 5 free and a cap of 900 s
+        $cases = [0 => 0, 4 => 0, 5 => 2, 6 => 4, 7 => 8, 13 => 512, 14 => 900, 40 => 900, 10_000 => 900];
+        foreach ($cases as $failures => $delay) {
+            $this->assertSame($delay, LoginThrottle::delay($failures, 5, 900), (string)$failures);
         }
-        $this->assertFalse(Security::isLocked($profile, $options, $now + 3));
-        $profile = Security::withFailure($profile, $options, $now + 3);
-        $this->assertTrue(Security::isLocked($profile, $options, $now + 4));
-        // Failures older than the window no longer count.
-        $this->assertFalse(Security::isLocked($profile, $options, $now + 600 + 2));
-        $this->assertFalse(Security::isLocked($profile, ['trackRetry' => false] + $options, $now + 4));
-        $this->assertCount(1, Security::withFailure($profile, $options, $now + 10_000)['failedLogins']);
+    }
+
+    public function testThrottleCountsNamesAndAddressesInItsStore(): void
+    {
+        $folder = sys_get_temp_dir() . '/vrt_throttle_' . bin2hex(random_bytes(4));
+        mkdir($folder);
+        $app = new App();
+        $app->root = $folder;
+        $app->app = ['security' => ['login' => ['trackRetry' => false]]];
+        $_SERVER['REMOTE_ADDR'] = '192.0.2.7';
+        $throttle = LoginThrottle::inFolder($app, $folder);
+        $now = 1_000_000;
+        try {
+            foreach (range(1, 4) as $n) {
+                $throttle->failed('Dora', $now);
+            }
+            $this->assertSame(0, $throttle->wait('dora', $now), 'four failures are free');
+            $throttle->failed(' dora ', $now);
+            $this->assertSame(2, $throttle->wait('DORA', $now), 'the name is trimmed and case-folded');
+            $this->assertSame(0, $throttle->wait('dora', $now + 2));
+            $this->assertSame(0, $throttle->wait('other', $now), 'another name from the address');
+            $throttle->failed('dora', $now + 2);
+            $this->assertSame(4, $throttle->wait('dora', $now + 2), 'doubled');
+            $throttle->forget('Dora', $now + 3);
+            $this->assertSame(0, $throttle->wait('dora', $now + 3));
+            // The address's count is not reset by a success: fifteen more failures make twenty.
+            foreach (range(1, 14) as $n) {
+                $throttle->failed('name' . $n, $now + 3);
+            }
+            $this->assertSame(2, $throttle->wait('anyone', $now + 3));
+            $_SERVER['REMOTE_ADDR'] = '2001:db8:1:2::9';
+            $this->assertSame(0, LoginThrottle::inFolder($app, $folder)->wait('anyone', $now + 3));
+            // A count is forgotten when no failure came for the cap's time.
+            LoginThrottle::inFolder($app, $folder)->failed('eve', $now + 3 + 901);
+            $this->assertSame(0, $throttle->wait('anyone', $now + 3 + 901));
+            // Retry tracking sets the free failures and the cap.
+            $app->app['security']['login'] = ['trackRetry' => true, 'maxRetry' => 2, 'retryWindow' => 1];
+            $tracked = LoginThrottle::inFolder($app, $folder);
+            foreach (range(1, 30) as $n) {
+                $tracked->failed('fay', $now + 2000);
+            }
+            $this->assertSame(60, $tracked->wait('fay', $now + 2000));
+            [$file] = glob($folder . '/varnisto-logins-*.json');
+            $this->assertSame('600', decoct(fileperms($file) & 0777));
+            $this->assertStringNotContainsString('fay', (string)file_get_contents($file));
+        } finally {
+            unset($_SERVER['REMOTE_ADDR']);
+            array_map('unlink', glob($folder . '/*') ?: []);
+            rmdir($folder);
+        }
     }
 
     public function testSafeReturnKeepsThisApplicationsPages(): void
