@@ -331,12 +331,12 @@ final class Export
 
     /**
      * The print view: the HTML table as a page of the application, styled by its served sheet
-     * (css/print.css), since the page's content policy runs no inline style.
+     * (css/varnisto-print.css), since the page's content policy runs no inline style.
      */
     private static function printView(array $fields, array $rows, string $title): string
     {
-        return (string)\preg_replace('~<style>.*?</style>~s', '<link rel="stylesheet" href="css/print.css">',
-            self::html($fields, $rows, $title), 1);
+        return (string)\preg_replace('~<style>.*?</style>~s',
+            '<link rel="stylesheet" href="css/varnisto-print.css">', self::html($fields, $rows, $title), 1);
     }
 
     /**

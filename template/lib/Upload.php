@@ -181,7 +181,11 @@ final class Upload
             return;
         }
         $clientName = (string)$file['name'];
-        if (!self::allowed($clientName, (array)($field['upload']['allowed'] ?? []))) {
+        // PHP keeps only the last part of the name a client sent in 'name'; 'full_path' holds what
+        // was sent, and a name with a path ("../x.png") is a forged one.
+        $sent = \is_string($file['full_path'] ?? null) ? $file['full_path'] : $clientName;
+        if (!self::allowed($sent, (array)($field['upload']['allowed'] ?? []))
+            || !self::allowed($clientName, (array)($field['upload']['allowed'] ?? []))) {
             $result['errors'][$name] = self::NOT_ALLOWED;
             return;
         }

@@ -58,8 +58,8 @@ async function main() {
             assert.ok(row, 'the record was added: ' + page.url());
             assert.strictEqual(Number(row.status), 2);
             assert.strictEqual(row.tags, 'red,blue');
-            assert.strictEqual(row.photo, 'sunrise.png');
-            assert.ok(fs.existsSync(path.join(site, 'uploads', 'sunrise.png')));
+            assert.ok(/^[0-9a-f]{16}_sunrise\.png$/.test(row.photo), row.photo);
+            assert.ok(fs.existsSync(path.join(site, 'uploads', row.photo)));
             const rows = tableRows(await page.content());
             assert.ok(rows.some((r) => r.includes('Done') && r.includes('Red, Blue')), JSON.stringify(rows));
             const width = await page.$eval('img.varnisto-image', (img) => img.complete && img.naturalWidth);

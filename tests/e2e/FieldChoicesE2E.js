@@ -60,8 +60,10 @@ async function main() {
         assert.ok(tags.choices.multiple);
         assert.strictEqual(tags.choices.options.length, 3);
         assert.deepStrictEqual(meta.fields.find((f) => f.name === 'photo').upload,
-            { folder: 'files/', allowed: [], image: true });
-        assert.ok(fs.readFileSync(path.join(site, 'files', '.htaccess'), 'utf8').includes('Require all denied'));
+            { folder: 'files/', allowed: [], image: true, page: meta.pages.file, key: { id: 'k_' + param(meta, 'id') } });
+        assert.ok(fs.existsSync(path.join(site, meta.pages.file)), 'the file page of a folder upload');
+        assert.strictEqual(fs.readFileSync(path.join(site, 'files', '.htaccess'), 'utf8').replace(/^#.*\n/gm, ''),
+            'Require all denied\n');
     });
     if (!meta) return;
     const server = await startPhp(work, site);
@@ -99,36 +101,46 @@ async function main() {
             assert.ok(refused.body.includes('Please choose one of the offered values.'));
             assert.strictEqual(count(), before);
         });
-        await check('an upload named x.php is refused', async () => {
-            const before = count();
-            const refused = await postMultipart(browser, meta.pages.add, { token: form.fields.token,
-                [p('name')]: 'script', [p('status')]: '1' },
-            { [p('photo')]: { content: '<?php echo 1;', fileName: 'x.php', type: 'application/x-php' } });
-            assert.strictEqual(refused.status, 200, refused.body.slice(0, 500));
-            assert.ok(refused.body.includes('This type of file is not allowed.'), refused.body.slice(0, 3000));
-            assert.strictEqual(count(), before);
-            assert.ok(!fs.existsSync(path.join(site, 'files', 'x.php')));
-        });
+        // A field without its own list of types takes only the safe default list.
+        for (const [fileName, content] of [['x.php', '<?php echo 1;'], ['x.phtml', '<?php echo 1;'],
+            ['x.php%00.jpg', '<?php echo 1;'], ['page.html', '<script>x()</script>'], ['logo.svg', '<svg/>'],
+            ['../../photo.png', PNG]]) {
+            await check('an upload named ' + fileName + ' is refused', async () => {
+                const before = count();
+                const refused = await postMultipart(browser, meta.pages.add, { token: form.fields.token,
+                    [p('name')]: 'script', [p('status')]: '1' },
+                { [p('photo')]: { content, fileName, type: 'application/octet-stream' } });
+                assert.strictEqual(refused.status, 200, refused.body.slice(0, 500));
+                assert.ok(refused.body.includes('This type of file is not allowed.'), refused.body.slice(0, 3000));
+                assert.strictEqual(count(), before);
+                assert.deepStrictEqual(fs.readdirSync(path.join(site, 'files')), ['.htaccess']);
+            });
+        }
         await check('radio, two check boxes and a photo are stored and shown by their labels', async () => {
             const before = count();
             const added = await postMultipart(browser, meta.pages.add, { token: form.fields.token,
                 [p('name')]: 'second', [p('status')]: '2', [p('tags') + '[]']: ['c', 'b'] },
-            { [p('photo')]: { content: PNG, fileName: '../../photo.png', type: 'image/png' } });
+            { [p('photo')]: { content: PNG, fileName: 'photo.png', type: 'image/png' } });
             assert.strictEqual(added.status, 303, added.body.slice(0, 1500));
             assert.strictEqual(count(), before + 1);
             const row = sql(db, `SELECT status, tags, photo FROM ${table} WHERE name = 'second'`)[0];
             assert.strictEqual(Number(row.status), 2);
             assert.strictEqual(row.tags, 'b,c');
-            assert.ok(/^[A-Za-z0-9._-]+$/.test(row.photo), row.photo);
+            assert.ok(/^[0-9a-f]{16}_photo\.png$/.test(row.photo), row.photo);
             assert.ok(fs.existsSync(path.join(site, 'files', row.photo)), 'inside the upload folder');
-            assert.ok(!fs.existsSync(path.join(work, 'photo.png')) && !fs.existsSync(path.join(site, 'photo.png')));
             const list = await browser.request(meta.pages.list);
             const rows = tableRows(list.body);
             const shown = rows.find((r) => r.includes('second'));
             assert.ok(shown && shown.includes('Done, "really"') && shown.includes('Beta, Gamma'), JSON.stringify(rows));
-            assert.ok(list.body.includes(`<img src="files/${encodeURIComponent(row.photo)}"`), 'the IMAGE view');
-            const image = await browser.request('files/' + encodeURIComponent(row.photo));
+            const id = sql(db, `SELECT id FROM ${table} WHERE name = 'second'`)[0].id;
+            const src = `${meta.pages.file}?field=${param(meta, 'photo')}&amp;k_id=${id}`;
+            assert.ok(list.body.includes(`<img src="${src}"`), 'the IMAGE view through the file page');
+            const image = await browser.request(src.replace('&amp;', '&'));
             assert.strictEqual(image.status, 200);
+            assert.strictEqual(image.headers.get('content-type'), 'image/png');
+            assert.strictEqual(image.headers.get('content-security-policy'), "sandbox; default-src 'none'");
+            const direct = await browser.request('files/' + encodeURIComponent(row.photo));
+            assert.strictEqual(direct.status, 404, 'the upload folder itself is refused');
         });
     } finally {
         server.php.kill();

@@ -208,15 +208,19 @@ process.on('exit', () => {
     for (const php of [...servers]) php.kill();
 });
 
-// Serves the folder ROOT with php -S, its sessions in a new folder below WORK. Extra -d
-// settings and environment variables may be given.
+// Serves the folder ROOT with php -S, its sessions in a new folder below WORK, through the
+// site's own router when it has one (a generated site), as its owner runs it. Extra -d settings
+// and environment variables may be given.
 async function startPhp(work, root, { ini = [], env = {} } = {}) {
     const port = await freePort();
     const sessions = fs.mkdtempSync(path.join(work, 'sessions-'));
     const args = ['-d', 'session.save_path=' + sessions, '-d', 'display_errors=0', '-d', 'log_errors=1',
         '-d', 'error_log=' + path.join(work, 'php-errors.log')];
     for (const setting of ini) args.push('-d', setting);
-    const php = spawn('php', [...args, '-S', '127.0.0.1:' + port, '-t', root],
+    const router = path.join(root, 'router.php');
+    args.push('-S', '127.0.0.1:' + port, '-t', root);
+    if (fs.existsSync(router)) args.push(router);
+    const php = spawn('php', args,
         { stdio: 'ignore', env: { ...process.env, ...env } });
     // With PHP_CLI_SERVER_WORKERS the server forks workers, which a signal to the server alone
     // leaves running: kill() ends its children first.

@@ -26,7 +26,7 @@ final class PrintViewTest extends TestCase
             $print = $server->get('fruitlist.php?export=print');
             self::assertSame(200, $print['status'], $print['body']);
             self::assertStringContainsString('<td>apple</td>', $print['body']);
-            self::assertStringContainsString('<link rel="stylesheet" href="css/print.css">', $print['body']);
+            self::assertStringContainsString('<link rel="stylesheet" href="css/varnisto-print.css">', $print['body']);
             self::assertStringNotContainsString('<style>', $print['body'], 'no inline style, nor a row\'s own');
             self::assertStringContainsString('&lt;style&gt;x&lt;/style&gt;', $print['body']);
             $policy = $print['headers']['content-security-policy'][0] ?? '';

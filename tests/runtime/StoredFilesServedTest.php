@@ -98,7 +98,7 @@ final class StoredFilesServedTest extends DatabaseTestCase
         // [client name, content, stored]
         $uploads = [['evil.html', self::PAGE, false], ['logo.svg', '<svg onload="x()"/>', false],
             ['x.php5', '<?php echo 1;', false], ['x.php%00.jpg', '<?php echo 1;', false],
-            ['report.pdf', '%PDF-1.4', true]];
+            ['../../report.pdf', '%PDF-1.4', false], ['report.pdf', '%PDF-1.4', true]];
         foreach ($uploads as [$name, $content, $stored]) {
             $form = $server->get('docsadd.php');
             preg_match('/name="token" value="([0-9a-f]+)"/', $form['body'], $m);
