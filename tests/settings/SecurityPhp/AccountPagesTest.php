@@ -124,6 +124,10 @@ final class AccountPagesTest extends DatabaseTestCase
         $mismatch = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'secret-pw-1',
             'confirm' => 'secret-pw-2', 'email' => 'newbie@example.com']);
         $this->assertStringContainsString('The passwords do not match.', $mismatch['body']);
+        $short = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'seven77',
+            'confirm' => 'seven77', 'email' => 'newbie@example.com']);
+        $this->assertStringContainsString('The password must be at least 8 characters long.', $short['body']);
+        $this->assertSame(0, $this->userCount($db, 'newbie'));
         $answer = self::submit($server, 'register.php', ['username' => 'newbie', 'password' => 'secret-pw',
             'confirm' => 'secret-pw', 'email' => 'newbie@example.com', 'f_city' => 'Oulu', 'lvl' => '-1',
             'f_lvl' => '-1', 'active' => '1']);

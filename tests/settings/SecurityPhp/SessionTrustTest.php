@@ -250,6 +250,29 @@ final class SessionTrustTest extends DatabaseTestCase
         $this->assertSame(303, self::login($server, 'admin', 'admin-secret')['status']);
     }
 
+    /**
+     * A wrong password takes as long for the hard-coded administrator, a user of the table and an
+     * unknown name: the quickest of four tries of each, so that a busy machine does not decide.
+     */
+    public function testWrongPasswordsTakeTheSameTimeForEveryName(): void
+    {
+        $server = $this->serveApp('sqlite');
+        $this->addUser('sam', 'sam-secret', 1);
+        $quickest = [];
+        foreach (['admin', 'sam', 'ghost'] as $name) {
+            $times = [];
+            foreach (range(1, 4) as $n) {
+                $form = $server->get('login.php');
+                $start = hrtime(true);
+                $server->post('login.php', ['token' => self::token($form['body']), 'username' => $name,
+                    'password' => 'wrong-' . $n]);
+                $times[] = (hrtime(true) - $start) / 1e9;
+            }
+            $quickest[$name] = min($times);
+        }
+        $this->assertLessThan(1.4, max($quickest) / min($quickest), json_encode($quickest));
+    }
+
     /** Twenty failures from one address throttle every name from it. */
     public function testLoginsAreThrottledPerAddress(): void
     {
