@@ -7,7 +7,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * "Remember me" ("AUTO" in the login options): at login a random token goes into an HttpOnly
  * cookie and its SHA-256 hash, with an expiry, into the user's profile. A later request without
  * a signed-in user but with the cookie signs the user in again (new session id) and replaces the
- * token, so a cookie works once; logout and a new password drop the user's tokens.
+ * token, so a cookie works once; logout and a new password drop the user's tokens, and a token
+ * is good only while the row holds the password it was given with (a mark of it, never the value).
  */
 final class RememberMe
 {
@@ -25,9 +26,12 @@ final class RememberMe
     public static function issue(App $app, Request $request, UserTable $users, string $name, int $now): void
     {
         $token = \bin2hex(\random_bytes(32));
-        $users->changeProfile($name, static function (array $profile) use ($token, $now): array {
-            $tokens = \array_filter((array)($profile['remember'] ?? []), static fn($t) => \is_int($t) && $t > $now);
-            $tokens[\hash('sha256', $token)] = $now + self::LIFETIME;
+        $row = $users->findByName($name);
+        $stamp = Security::passwordStamp($row === null ? '' : $users->storedPassword($row));
+        $users->changeProfile($name, static function (array $profile) use ($token, $now, $stamp): array {
+            $tokens = \array_filter((array)($profile['remember'] ?? []),
+                static fn($t) => (self::expiry($t) ?? 0) > $now);
+            $tokens[\hash('sha256', $token)] = [$now + self::LIFETIME, $stamp];
             $profile['remember'] = \array_slice($tokens, -self::KEEP, null, true);
             return $profile;
         });
@@ -48,8 +52,10 @@ final class RememberMe
         $row = $name === null ? null : $users->findByName($name);
         $now = \time();
         $hash = $token === null ? '' : \hash('sha256', $token);
-        $expires = $row === null ? null : ($users->profile($row)['remember'][$hash] ?? null);
-        if ($row === null || !\is_int($expires) || $expires < $now || !$users->isActivated($row) ||
+        $entry = $row === null ? null : ($users->profile($row)['remember'][$hash] ?? null);
+        $expires = self::expiry($entry);
+        if ($row === null || $expires === null || $expires < $now || !$users->isActivated($row) ||
+            (\is_array($entry) && !Security::stampMatches((string)($entry[1] ?? ''), $users->storedPassword($row))) ||
             LoginSessions::expired($app, $users->profile($row), $now) ||
             !LoginSessions::admits($app, $users->profile($row), $now)) {
             self::setCookie($request, '', 1);
@@ -73,6 +79,13 @@ final class RememberMe
             self::forget(UserTable::of($app), $name, \hash('sha256', $token));
         }
         self::setCookie($request, '', 1);
+    }
+
+    /** A kept token's expiry: [expiry, password mark], or the expiry alone as older logins kept it. */
+    private static function expiry($entry): ?int
+    {
+        $expires = \is_array($entry) ? ($entry[0] ?? null) : $entry;
+        return \is_int($expires) ? $expires : null;
     }
 
     /** The profile without any remembered token (after a new password). */

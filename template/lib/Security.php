@@ -176,7 +176,8 @@ final class Security
         return $salt . '.' . \substr(\hash_hmac('sha256', $stored, $salt), 0, 32);
     }
 
-    private static function stampMatches(string $stamp, string $stored): bool
+    /** Whether $stamp (passwordStamp) was made of the stored password $stored. */
+    public static function stampMatches(string $stamp, string $stored): bool
     {
         $salt = \explode('.', $stamp, 2)[0];
         return $stamp !== '' && $salt !== '' && \hash_equals(self::passwordStamp($stored, $salt), $stamp);

@@ -556,6 +556,16 @@ final class AccountPagesTest extends DatabaseTestCase
         $server->forgetCookies();
         self::setCookies($server, ['varnisto_remember' => $cookie]);
         $this->assertSame(303, $server->get('userslist.php')['status']);
+        // A token is good only with the password it was given with (set on the user table's page).
+        $server->forgetCookies();
+        self::login($server, 'dan', 'dan-pw', true);
+        $cookie = self::cookies($server)['varnisto_remember'] ?? '';
+        $q = [$db->dialect(), 'quoteIdentifier'];
+        $db->query('UPDATE ' . $q($this->users) . ' SET pwd = ? WHERE login = ?',
+            [password_hash('set-by-admin', PASSWORD_DEFAULT), 'dan']);
+        $server->forgetCookies();
+        self::setCookies($server, ['varnisto_remember' => $cookie]);
+        $this->assertSame(303, $server->get('userslist.php')['status']);
     }
 
     /** The CAPTCHA of the login and registration pages, only with the CAPTCHA extension. */
