@@ -215,13 +215,12 @@ final class SessionTrustTest extends DatabaseTestCase
 
     /**
      * Five failures for a name throttle it, whoever it is: a table user, an unknown name, the
-     * hard-coded administrator; the right password is refused too until the delay has passed.
-     *
-     * @dataProvider \Varnisto\Tests\Databases::provider
+     * hard-coded administrator; the right password is refused too until the delay has passed. The
+     * counts are kept outside the database, so SQLite stands for the three.
      */
-    public function testLoginsAreThrottledPerName(string $type): void
+    public function testLoginsAreThrottledPerName(): void
     {
-        $server = $this->serveApp($type);
+        $server = $this->serveApp('sqlite');
         $this->addUser('sam', 'sam-secret', 1);
         $names = ['sam' => 'sam-secret', 'ghost' => 'ghost-secret', 'admin' => 'admin-secret'];
         $alerts = [];
