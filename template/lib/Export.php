@@ -113,7 +113,10 @@ final class Export
             && \is_numeric($value);
     }
 
-    /** RFC 4180 in UTF-8: CRLF between records, fields with commas, quotes or line breaks quoted. */
+    /**
+     * RFC 4180 in UTF-8: CRLF between records, fields with commas, quotes or line breaks quoted.
+     * A text a spreadsheet program would read as a formula gets a leading apostrophe.
+     */
     public static function csv(array $fields, array $rows): string
     {
         $line = static function (array $cells): string {
@@ -121,11 +124,22 @@ final class Export
                 return \preg_match('/[",\r\n]/', $cell) ? '"' . \str_replace('"', '""', $cell) . '"' : $cell;
             }, $cells));
         };
-        $out = [$line(\array_map(static fn(array $f) => (string)($f['caption'] ?? $f['name']), $fields))];
+        $out = [$line(\array_map(static fn(array $f) => self::inertCell((string)($f['caption'] ?? $f['name'])),
+            $fields))];
         foreach ($rows as $row) {
-            $out[] = $line(\array_map(static fn(array $f) => self::cell($row[$f['name']] ?? null), $fields));
+            $out[] = $line(\array_map(static function (array $f) use ($row): string {
+                $value = $row[$f['name']] ?? null;
+                // A number of a number column is no formula, whatever its sign.
+                return self::numeric($f, $value) ? self::cell($value) : self::inertCell(self::cell($value));
+            }, $fields));
         }
         return \implode("\r\n", $out) . "\r\n";
+    }
+
+    /** The cell with an apostrophe before a leading =, +, -, @, tab or carriage return. */
+    public static function inertCell(string $text): string
+    {
+        return $text !== '' && \strpbrk($text[0], "=+-@\t\r") !== false ? "'" . $text : $text;
     }
 
     private static function x(string $text): string

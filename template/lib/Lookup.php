@@ -104,6 +104,10 @@ final class Lookup
                 $parts[] = '(' . $result . ')';
             }
         }
+        // A table the user may not list offers nothing.
+        if (!Security::lookupAllowed($this->lookup)) {
+            $parts[] = '1 = 0';
+        }
         // User ID security of the lookup's table: only the user's (and its children's) rows.
         $own = Security::lookupPredicate($this->lookup, $this->db->dialect());
         if ($own !== null) {
@@ -275,6 +279,10 @@ final class Lookup
      */
     public function labels(array $values): array
     {
+        // Of a table the user may not list no label is sent: the stored values show.
+        if (!Security::lookupAllowed($this->lookup)) {
+            return [];
+        }
         $wanted = [];
         foreach ($values as $value) {
             foreach ($this->valuesOf($value) as $one) {

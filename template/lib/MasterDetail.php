@@ -178,7 +178,7 @@ final class MasterDetail
         foreach ($this->details() as $entry) {
             $detail = $this->description((string)$entry['detail']);
             $list = (string)($detail['pages']['list'] ?? '');
-            if ($list === '') {
+            if ($list === '' || !Security::objectAllows($this->app, $detail, Security::LIST)) {
                 continue;
             }
             $counts = !empty($entry['showCount']) && $rows ? $this->counts($entry, $detail, $rows) : null;
@@ -230,9 +230,11 @@ final class MasterDetail
             }
             $where = \implode(' OR ', $conditions);
         }
+        // Only the detail rows the user may list are counted.
+        $table = $this->tableOf($detail);
         $statement = $this->db()->query('SELECT ' . \implode(', ', $columns) . ', COUNT(*) FROM ' .
-            $this->tableOf($detail)->quotedName() . ' WHERE ' . $where . ' GROUP BY ' . \implode(', ', $columns),
-            $values);
+            $table->quotedName() . $table->filtered(' WHERE ' . $where) . ' GROUP BY ' . \implode(', ', $columns),
+            $table->filteredValues($values));
         $counts = [];
         while (($found = $statement->fetch(\PDO::FETCH_NUM)) !== false) {
             $count = (int)\array_pop($found);
@@ -253,6 +255,9 @@ final class MasterDetail
                 continue;
             }
             $detail = $this->description((string)$entry['detail']);
+            if (!Security::objectAllows($this->app, $detail, Security::LIST)) {
+                continue;
+            }
             $table = $this->tableOf($detail);
             $fields = $table->fields(static fn(array $f) => !empty($f['list']));
             if (!$fields) {
@@ -351,6 +356,7 @@ final class MasterDetail
     public function updating(array $key, array $values, callable $update)
     {
         $this->checkMasters($values);
+        $this->checkOwnMasters($values, false);
         $cascades = [];
         $table = $this->tableOf($this->object);
         $old = null;
@@ -415,7 +421,48 @@ final class MasterDetail
     public function inserting(array $values, callable $insert)
     {
         $this->checkMasters($values);
+        $this->checkOwnMasters($values, true);
         return $insert($values);
+    }
+
+    /**
+     * A detail row limited through its master (Security::rowPredicate) is written only into a
+     * master row the user may edit: the pair values written must name one, and a new row must
+     * name one at all (a row without its master would be no one's). A pair an update leaves
+     * alone keeps its master, whose right the update's own predicate checked.
+     */
+    private function checkOwnMasters(array $values, bool $adding): void
+    {
+        if ((string)($this->object['security']['userIdField'] ?? '') !== '') {
+            return;
+        }
+        foreach ($this->masters() as $entry) {
+            $master = $this->description((string)$entry['master']);
+            if (Security::rowPredicate($this->app, $master, Security::EDIT) === null) {
+                continue;
+            }
+            $pairs = (array)$entry['pairs'];
+            $touched = false;
+            $tuple = [];
+            foreach ($pairs as $pair) {
+                $touched = $touched || \array_key_exists((string)$pair['detailField'], $values);
+                $tuple[] = $values[(string)$pair['detailField']] ?? null;
+            }
+            if (!$touched && !$adding) {
+                continue;
+            }
+            $masterFields = \array_map(fn($p) => $this->fieldOf($master, (string)$p['masterField']), $pairs);
+            $typed = $this->typed($masterFields, $tuple);
+            $found = !\in_array(null, $tuple, true) && $this->fits($masterFields, $typed)
+                && Security::objectTable($this->app, $master, Security::EDIT)->countAndAggregates(' WHERE ' .
+                    \implode(' AND ', \array_map(fn($p) => $this->quote((string)$p['masterField']) . ' = ?', $pairs)),
+                    $typed, [])[0] > 0;
+            if (!$found) {
+                throw new EventCancelled(self::phrase('MasterDetailNoMaster',
+                    (string)($master['caption'] ?? $master['name']),
+                    \implode(', ', \array_map([self::class, 'text'], $tuple))));
+            }
+        }
     }
 
     private function integrityDetails(): bool

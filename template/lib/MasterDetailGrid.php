@@ -25,11 +25,16 @@ final class MasterDetailGrid
         $this->rules = MasterDetail::of($app);
     }
 
-    /** The relationships whose detail rows this page takes. */
+    /**
+     * The relationships whose detail rows this page takes: those the user may add rows to (add
+     * page) or edit rows of (edit page).
+     */
     private function entries(): array
     {
         $flag = $this->kind === 'add' ? 'add' : 'edit';
-        return \array_values(\array_filter($this->rules->details(), static fn(array $e) => !empty($e[$flag])));
+        $right = $this->kind === 'add' ? Security::ADD : Security::EDIT;
+        return \array_values(\array_filter($this->rules->details(), fn(array $e) => !empty($e[$flag])
+            && Security::objectAllows($this->app, $this->rules->description((string)$e['detail']), $right)));
     }
 
     /** The fields a grid shows: the detail's fields of the page kind, without the pair fields. */
@@ -171,6 +176,11 @@ final class MasterDetailGrid
             $rules = new MasterDetail($this->app, $detail);
             foreach ((array)$entry['pairs'] as $pair) {
                 $write[(string)$pair['detailField']] = $masterValues[(string)$pair['masterField']] ?? null;
+            }
+            // Each row needs the right of what it does on the detail: add, delete or edit.
+            if (!Security::objectAllows($this->app, $detail,
+                $key === null ? Security::ADD : ($remove ? Security::DELETE : Security::EDIT))) {
+                throw new HttpError(403, Security::NO_RIGHT);
             }
             if ($key === null) {
                 $rules->inserting($write, static fn(array $values) => $table->insert($values));

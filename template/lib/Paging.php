@@ -194,17 +194,21 @@ final class Paging
     /**
      * Deletes the rows of these keys (each field name => text) in one transaction: all or
      * none. A key that names no row, or a write that fails, rolls every delete back and is
-     * reported by the exception. Returns the number of rows deleted.
+     * reported by the exception. Returns the number of rows deleted. $around runs one delete
+     * between the rules of the row (its details, its events).
+     *
+     * @param callable|null $around function (array $key, callable $delete): int
      */
-    public static function deleteRows(Table $table, array $keys): int
+    public static function deleteRows(Table $table, array $keys, ?callable $around = null): int
     {
         if (!$table->keyFields()) {
             throw new \RuntimeException('The object has no key: rows cannot be deleted by key.');
         }
-        return $table->db()->transaction(static function () use ($table, $keys): int {
+        return $table->db()->transaction(static function () use ($table, $keys, $around): int {
             $deleted = 0;
             foreach ($keys as $key) {
-                $count = $table->delete((array)$key);
+                $delete = static fn() => $table->delete((array)$key);
+                $count = $around !== null ? (int)$around((array)$key, $delete) : $delete();
                 if ($count !== 1) {
                     throw new \RuntimeException('A selected record no longer exists.');
                 }

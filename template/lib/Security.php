@@ -46,6 +46,8 @@ final class Security
     private static array $dynamicMasks = [];
     /** The signed-in user as read this request: [session's name and stamp, the user]. */
     private static ?array $checkedUser = null;
+    /** The user's masks on the lookups' tables read this request, by object name. */
+    private static array $lookupMasks = [];
 
     public static function enabled(array $app): bool
     {
@@ -106,18 +108,36 @@ final class Security
         throw new HttpError(403, self::NO_RIGHT);
     }
 
-    /** For endpoints outside the pages (lookup.php): throws unless the right is held. */
-    public static function requireRight(App $app, Request $request, int $right): void
+    /**
+     * For endpoints outside the pages (lookup.php) and writes to another object of the page (a
+     * lookup's table, a detail): throws unless the right is held on the page's object, or on
+     * $object (a description) when given.
+     */
+    public static function requireRight(App $app, Request $request, int $right, ?array $object = null): void
     {
         if (!self::enabled($app->app)) {
             return;
         }
+        // The lookups' user ID predicate and rights read this request's application.
+        self::$app = $app;
         $session = new Session($request);
         RememberMe::resume($app, $request, $session);
         $user = self::user($session);
-        if (!self::allows($app, $user, $right)) {
+        $mask = $object === null ? self::mask($app, $user)
+            : self::objectMask($app->app, (array)($object['security'] ?? []), $user, $app);
+        if (($mask & $right) !== $right) {
             throw new HttpError($user === null ? 401 : 403, self::NO_RIGHT);
         }
+    }
+
+    /** Whether the signed-in user holds the right on another object (a description); always without security. */
+    public static function objectAllows(App $app, array $object, int $right): bool
+    {
+        if (!self::enabled($app->app)) {
+            return true;
+        }
+        $user = self::user(new Session(Request::fromGlobals()));
+        return (self::objectMask($app->app, (array)($object['security'] ?? []), $user, $app) & $right) === $right;
     }
 
     /** The application of this request: the signed-in user is checked against its user table. */
@@ -275,6 +295,7 @@ final class Security
     {
         self::$app = null;
         self::$dynamicMasks = [];
+        self::$lookupMasks = [];
         self::$checkedUser = null;
     }
 
@@ -292,8 +313,7 @@ final class Security
             return;
         }
         $user = self::user(new Session($request));
-        $restriction = self::userIdRestriction($app->app, (array)($app->object['security'] ?? []), $user,
-            $app->db()->dialect());
+        $restriction = self::rowRestriction($app, $app->object, $user, $app->db()->dialect());
         if ($restriction !== null) {
             $table->restrict($restriction['predicates'], self::KIND_RIGHTS[$app->kind] ?? self::ALL,
                 $restriction['forced'], $restriction['kept']);
@@ -311,12 +331,125 @@ final class Security
             return $table;
         }
         $user = self::user(new Session(Request::fromGlobals()));
-        $restriction = self::userIdRestriction($app->app, (array)($object['security'] ?? []), $user,
-            $app->db()->dialect());
+        $restriction = self::rowRestriction($app, $object, $user, $app->db()->dialect());
         if ($restriction !== null) {
             $table->restrict($restriction['predicates'], $readRight, $restriction['forced'], $restriction['kept']);
         }
         return $table;
+    }
+
+    /**
+     * The predicate [sql, values] that limits the rows of an object (a description) for the
+     * signed-in user under this right, its own user ID field's or its master's; null when every
+     * row is the user's.
+     */
+    public static function rowPredicate(App $app, array $object, int $right): ?array
+    {
+        if (!self::enabled($app->app)) {
+            return null;
+        }
+        $restriction = self::rowRestriction($app, $object, self::user(new Session(Request::fromGlobals())),
+            $app->db()->dialect());
+        return $restriction['predicates'][$right] ?? null;
+    }
+
+    /**
+     * userIdRestriction() of an object's description; an object without a user ID field of its
+     * own is limited through its masters instead: a row is the user's when its master row is.
+     */
+    private static function rowRestriction(App $app, array $object, ?array $user, Dialect $dialect): ?array
+    {
+        $restriction = self::userIdRestriction($app->app, (array)($object['security'] ?? []), $user, $dialect);
+        if ((string)($object['security']['userIdField'] ?? '') !== '') {
+            return $restriction;
+        }
+        $predicates = self::masterPredicates($app, $object, $user, $dialect, []);
+        if (!$predicates) {
+            return $restriction;
+        }
+        $restriction ??= ['forced' => [], 'kept' => []];
+        $restriction['predicates'] = $predicates;
+        return $restriction;
+    }
+
+    /**
+     * The rights a detail row is read or written under, on its master: a read needs the same
+     * read of the master; adding, changing or deleting a detail row changes its master.
+     */
+    private const MASTER_RIGHTS = [
+        self::ADD => self::EDIT, self::DELETE => self::EDIT, self::EDIT => self::EDIT, self::LIST => self::LIST,
+        self::VIEW => self::VIEW, self::SEARCH => self::SEARCH, self::IMPORT => self::EDIT,
+        self::LOOKUP => self::LOOKUP, self::ALL => self::ALL,
+    ];
+
+    /**
+     * By right, the predicate "the row's pair values name a master row the user reaches" over
+     * every master that is limited (by its own user ID field or, in turn, by its masters); []
+     * when no master is limited. $seen stops a cycle of relationships.
+     */
+    private static function masterPredicates(App $app, array $object, ?array $user, Dialect $dialect,
+        array $seen): array
+    {
+        $name = (string)($object['metaName'] ?? $object['name'] ?? '');
+        if (isset($seen[$name]) || \count($seen) > 8) {
+            return [];
+        }
+        $seen[$name] = true;
+        $q = [$dialect, 'quoteIdentifier'];
+        $predicates = [];
+        foreach ((array)($object['masters'] ?? []) as $entry) {
+            $masterName = (string)($entry['master'] ?? '');
+            if (!\preg_match('/^[A-Za-z0-9_]+$/', $masterName) || !\is_file($app->root . '/meta/' . $masterName . '.php')) {
+                continue;
+            }
+            $master = App::readArray($app->root . '/meta/' . $masterName . '.php');
+            $limits = (string)($master['security']['userIdField'] ?? '') !== ''
+                ? (self::userIdRestriction($app->app, (array)$master['security'], $user, $dialect)['predicates'] ?? [])
+                : self::masterPredicates($app, $master + ['metaName' => $masterName], $user, $dialect, $seen);
+            if (!$limits) {
+                continue;
+            }
+            $pairs = (array)($entry['pairs'] ?? []);
+            if (!$pairs) {
+                continue;
+            }
+            $detailColumns = \array_map(static fn($p) => $q((string)$p['detailField']), $pairs);
+            $masterColumns = \array_map(static fn($p) => $q((string)$p['masterField']), $pairs);
+            $from = (new Table($app->db(), $master))->quotedName();
+            $left = \count($pairs) === 1 ? $detailColumns[0] : '(' . \implode(', ', $detailColumns) . ')';
+            foreach (self::MASTER_RIGHTS as $right => $masterRight) {
+                $limit = $limits[$masterRight] ?? null;
+                if ($limit === null) {
+                    continue;
+                }
+                $sql = $left . ' IN (SELECT ' . \implode(', ', $masterColumns) . ' FROM ' . $from . ' WHERE ' .
+                    $limit[0] . ')';
+                $predicates[$right] = isset($predicates[$right])
+                    ? ['(' . $predicates[$right][0] . ') AND (' . $sql . ')', \array_merge($predicates[$right][1], $limit[1])]
+                    : [$sql, $limit[1]];
+            }
+        }
+        return $predicates;
+    }
+
+    /**
+     * Whether the signed-in user may see the rows of a lookup's table (its options and the labels
+     * of stored values): List or Lookup on the object the lookup names ("object"). A lookup of a
+     * table that is no object of the application is not limited here.
+     */
+    public static function lookupAllowed(array $lookup): bool
+    {
+        $name = (string)($lookup['object'] ?? '');
+        if (self::$app === null || !self::enabled(self::$app->app) || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
+            return true;
+        }
+        if (!isset(self::$lookupMasks[$name])) {
+            $file = self::$app->root . '/meta/' . $name . '.php';
+            self::$lookupMasks[$name] = !\is_file($file) ? self::ALL : self::objectMask(self::$app->app,
+                (array)(App::readArray($file)['security'] ?? []), self::user(new Session(Request::fromGlobals())),
+                self::$app);
+        }
+        return (self::$lookupMasks[$name] & (self::LIST | self::LOOKUP)) !== 0;
     }
 
     /**

@@ -119,6 +119,31 @@ final class PagingExportTest extends TestCase
         self::assertSame("A,\"B, \"\"b\"\"\"\r\n\"x,y\",\"say \"\"hi\"\"\"\r\n\"two\nlines\",\r\nplain,näyttö\r\n", $csv);
     }
 
+    /** A cell a spreadsheet would run as a formula starts with an apostrophe; numbers stay numbers. */
+    public function testCsvCellsCarryNoFormula(): void
+    {
+        $fields = [['name' => 't', 'caption' => '=HEADER()', 'kind' => 'text'],
+            ['name' => 'n', 'caption' => 'N', 'kind' => 'float']];
+        // text cell => as written
+        $cases = [
+            '=HYPERLINK("http://x","y")' => "\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"",
+            '+1+cmd|\' /C calc\'!A0' => "'+1+cmd|' /C calc'!A0",
+            '-2+3' => "'-2+3",
+            '@SUM(A1)' => "'@SUM(A1)",
+            "\t=1" => "'\t=1",
+            "\r=1" => "\"'\r=1\"",
+            'plain = text' => 'plain = text',
+            "it's" => "it's",
+            '' => '',
+        ];
+        foreach ($cases as $text => $written) {
+            $csv = Export::csv($fields, [['t' => $text, 'n' => -2.5]]);
+            self::assertSame("'=HEADER(),N\r\n" . $written . ",-2.5\r\n", $csv, \json_encode($text));
+        }
+        // A text that looks like a negative number in a number column stays a number; in a text column not.
+        self::assertSame("'=HEADER(),N\r\n'-7,-7\r\n", Export::csv($fields, [['t' => '-7', 'n' => '-7']]));
+    }
+
     private static function zipPart(string $bytes, string $part): string
     {
         $file = \tempnam(\sys_get_temp_dir(), 'vtz');

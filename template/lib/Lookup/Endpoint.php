@@ -126,7 +126,9 @@ final class Endpoint
 
     /**
      * Adds an option to the lookup table: only a table marked as add-option target, only its
-     * fields marked for the dialog, only by POST with the session's token, by the write rules.
+     * fields marked for the dialog, only by POST with the session's token, and by that table's
+     * own add road: its Add right, its user ID restriction (and its master's), its validation,
+     * its lookups and its record events, in one transaction.
      */
     private function add(array $field, Lookup $lookup): array
     {
@@ -139,14 +141,20 @@ final class Endpoint
         }
         $description = $lookup->description();
         $target = (string)($description['addObject'] ?? '');
-        if (empty($description['allowAdd']) || !\preg_match('/^[A-Za-z0-9_]+$/', $target)) {
+        if (empty($description['allowAdd']) || !\preg_match('/^[A-Za-z0-9_]+$/', $target)
+            || !\is_file($this->app->root . '/meta/' . $target . '.php')) {
             throw new HttpError(404, HttpError::NOT_FOUND);
         }
-        $targetObject = App::readArray($this->app->root . '/meta/' . $target . '.php');
-        if (empty($targetObject['addOption'])) {
+        $targetApp = clone $this->app;
+        $targetApp->kind = 'add';
+        $targetApp->object = App::readArray($this->app->root . '/meta/' . $target . '.php');
+        if (empty($targetApp->object['addOption'])) {
             throw new HttpError(404, HttpError::NOT_FOUND);
         }
-        $table = new Table($this->app->db(), $targetObject);
+        \Varnisto\Security::requireRight($targetApp, $this->request, \Varnisto\Security::ADD);
+        $table = new Table($targetApp->db(), $targetApp->object);
+        $table->setFilter($targetApp->tableFilter());
+        \Varnisto\Security::restrictTable($targetApp, $this->request, $table);
         $fields = $table->fields(static fn(array $f) => !empty($f['inAddOptionDialog']) && empty($f['readOnly']));
         // A posted value of a field not in the dialog is refused outright: nothing is written.
         $allowed = \array_map(static fn(array $f) => 'x_' . $f['param'], $fields);
@@ -159,18 +167,27 @@ final class Endpoint
             throw new HttpError(404, HttpError::NOT_FOUND);
         }
         $form = Form::readAdd($fields, $this->request, []);
+        \Varnisto\Validation::refine($targetApp->object, $table, $fields, $form, []);
+        $form['errors'] += Pages::check($targetApp, $fields, $form['write'], $this->request);
         if ($form['errors']) {
             return ['errors' => self::byParam($fields, $form['errors'])];
         }
-        $db = $this->app->db();
+        $db = $table->db();
         $link = (string)$description['link'];
-        $value = $db->transaction(function () use ($table, $form, $db, $link) {
-            $table->insert($form['write']);
-            if (\array_key_exists($link, $form['write'])) {
-                return (string)$form['write'][$link];
-            }
-            return (string)$db->pdo()->lastInsertId();
-        });
+        $events = \Varnisto\Events::of($targetApp);
+        try {
+            $value = $db->transaction(fn() => $events->write('Insert', null, $form['write'],
+                fn(array $values) => \Varnisto\MasterDetail::of($targetApp)->inserting($values,
+                    static function (array $write) use ($table, $db, $link) {
+                        $table->insert($write);
+                        if (\array_key_exists($link, $write)) {
+                            return (string)$write[$link];
+                        }
+                        return (string)$db->pdo()->lastInsertId();
+                    })));
+        } catch (\Varnisto\EventCancelled $e) {
+            return ['error' => $e->getMessage()];
+        }
         $labels = $lookup->labels([$value]);
         return ['option' => ['value' => $value, 'label' => $labels[$value] ?? $value]];
     }

@@ -64,7 +64,9 @@ final class Pages
     private static function labelLookup(App $app, array $field): ?Lookup
     {
         $description = Lookup::of($field);
-        if ($description === null || empty($description['sortSearch'])) {
+        // The labels of a table the user may not list neither sort nor find rows.
+        if ($description === null || empty($description['sortSearch'])
+            || !\Varnisto\Security::lookupAllowed($description)) {
             return null;
         }
         return self::lookups($app, [$field])[(string)$field['name']] ?? null;

@@ -66,7 +66,13 @@ final class DeletePage extends Page
                 }
             }
         }
-        $count = \Varnisto\Paging::deleteRows($table, $keys);
+        // Each row by the single delete's rules: its events, then its details' integrity.
+        $events = \Varnisto\Events::of($app);
+        $rules = \Varnisto\MasterDetail::of($app);
+        $withOld = $events->has('Row_Deleting') || $events->has('Row_Deleted');
+        $count = \Varnisto\Paging::deleteRows($table, $keys, static fn(array $key, callable $delete) => $events->write(
+            'Delete', $withOld ? $table->find($table->fields(), $key) : null, [],
+            static fn() => $rules->deleting($key, $delete)));
         foreach ($old as $row) {
             \Varnisto\StoredFiles::deleted($app, $row);
             \Varnisto\Notifications::written($app, 'delete', $row);

@@ -56,9 +56,13 @@ final class ImportPage extends Page
             return;
         }
         $events = \Varnisto\Events::of($this->app);
+        // Each row by the add road's rules: its events, then its masters (integrity, and the
+        // master the user may edit for a detail limited through it).
+        $masterDetail = \Varnisto\MasterDetail::of($this->app);
         try {
             $count = Import::write($table, $writes, $lines,
-                static fn(array $write, callable $insert) => $events->write('Insert', null, $write, $insert));
+                static fn(array $write, callable $insert) => $events->write('Insert', null, $write,
+                    static fn(array $values) => $masterDetail->inserting($values, $insert)));
         } catch (\Varnisto\EventCancelled $e) {
             $this->show($fields, [$e->getMessage()], 'No record was imported.');
             return;

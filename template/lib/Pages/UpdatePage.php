@@ -65,8 +65,11 @@ final class UpdatePage extends Page
                     if ($row === null) {
                         throw new HttpError(404, HttpError::RECORD_NOT_FOUND);
                     }
+                    // As on the edit page: the masters' integrity and, for a detail limited
+                    // through its master, a master the user may edit.
                     $events->write('Update', $row, $form['write'],
-                        static fn(array $values) => $table->update($values, $key));
+                        fn(array $values) => \Varnisto\MasterDetail::of($this->app)->updating($key, $values,
+                            static fn(array $write) => $table->update($write, $key)));
                 }
                 return \count($keys);
             });

@@ -1,0 +1,185 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+/**
+ * The rights of what answers beside the pages, over HTTP on each database: lookup.php's options,
+ * auto fill and add-option, the list's multiple delete, lookup labels and detail badges, and the
+ * rows of a detail table without a user ID field of its own, which follow its master's.
+ *
+ * Levels: 1 "Default" lists customers and orders but adds nothing; 2 "Sales" adds customers and
+ * does everything with orders and their lines; 3 may not see customers or lines. Orders have a
+ * user ID field; their lines have none.
+ */
+final class EndpointRightsTest extends DatabaseTestCase
+{
+    private const ADD = 1;
+    private const DELETE = 2;
+    private const EDIT = 4;
+    private const LIST = 8;
+    private const VIEW = 32;
+    private const LOOKUP = 256;
+    private const ALL = 511;
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testEveryEndpointChecksTheRightItActsOn(string $type): void
+    {
+        $config = $this->config($type);
+        $db = self::connect($config);
+        $users = Databases::tableName('epr_users');
+        $customers = Databases::tableName('epr_customers');
+        $orders = Databases::tableName('epr_orders');
+        $lines = Databases::tableName('epr_lines');
+        [$qu, $qc, $qo, $ql] = $this->createTables($db, $type, [
+            $users => 'login VARCHAR(40), pwd VARCHAR(255), lvl INTEGER, uid INTEGER',
+            $customers => 'name VARCHAR(40)',
+            $orders => 'customer_id INTEGER, owner INTEGER, note VARCHAR(40)',
+            $lines => 'order_id INTEGER, item VARCHAR(40), ref_order INTEGER',
+        ]);
+        $insert = $db->pdo()->prepare("INSERT INTO $qu (login, pwd, lvl, uid) VALUES (?, ?, ?, ?)");
+        foreach ([['dee', 1, 1], ['sam', 2, 2], ['tia', 2, 3], ['nora', 3, 4]] as [$name, $level, $uid]) {
+            $insert->execute([$name, password_hash($name . '-pw', PASSWORD_DEFAULT), $level, $uid]);
+        }
+        $db->query("INSERT INTO $qc (name) VALUES ('Acme')");
+        $db->query("INSERT INTO $qo (customer_id, owner, note) VALUES (1, 2, 'sams order'), (1, 3, 'tias order'), " .
+            "(1, 1, 'dees order'), (1, 4, 'noras order')");
+        $db->query("INSERT INTO $ql (order_id, item) VALUES (1, 'sam line'), (2, 'tia line')");
+
+        $app = $this->app($config + ['security' => ['adminLogin' => '', 'adminHash' => '']],
+            self::objects($customers, $orders, $lines), ['security' => ['mode' => 'Use Table', 'hashed' => true,
+                'caseSensitive' => false, 'userTable' => ['table' => $users, 'login' => 'login', 'password' => 'pwd',
+                    'level' => 'lvl', 'userId' => 'uid'], 'login' => [], 'dynamic' => null]]);
+        $app->writePage('login.php', 'login', '');
+        $app->writePage('logout.php', 'logout', '');
+        file_put_contents($app->root . '/lookup.php',
+            "<?php\nrequire __DIR__ . '/lib/bootstrap.php';\n\\Varnisto\\Lookup\\Endpoint::run(__DIR__);\n");
+        $server = $this->serve($app);
+
+        $scalar = static fn(string $sql) => $db->query($sql)->fetchColumn();
+        $lookup = 'lookup.php?object=orders&field=x_customer_id&action=';
+        // [user or null, method, path, posted fields, status, texts the answer holds, texts it does not,
+        //  a check of the database after it]
+        $cases = [
+            'anonymous asks for options' => [null, 'GET', $lookup . 'options', [], 401, [], ['Acme']],
+            'anonymous auto fill' => [null, 'GET', $lookup . 'fill&value=1', [], 401, [], []],
+            'Default may not add a customer' => ['dee', 'POST', $lookup . 'add', ['x_name' => 'DeeCo'], 403,
+                ['"error"'], ['DeeCo'], static fn() => $scalar("SELECT COUNT(*) FROM $qc WHERE name = 'DeeCo'") == 0],
+            'Sales adds a customer' => ['sam', 'POST', $lookup . 'add', ['x_name' => 'SamCo'], 200, ['"label":"SamCo"'],
+                [], static fn() => $scalar("SELECT COUNT(*) FROM $qc WHERE name = 'SamCo'") == 1],
+            'options of a table the user may not list' => ['nora', 'GET', $lookup . 'options', [], 200,
+                ['"options":[]'], ['Acme']],
+            'options of a table the user may list' => ['sam', 'GET', $lookup . 'options', [], 200, ['Acme'], []],
+            'labels of a table the user may not list' => ['nora', 'GET', 'orderslist.php', [], 200,
+                ['noras order'], ['Acme', 'tias order', 'lineslist.php?master']],
+            'labels of a table the user may list' => ['sam', 'GET', 'orderslist.php', [], 200,
+                ['Acme', 'sams order', 'lineslist.php?master'], ['tias order']],
+            'badges count only the orders the user may see' => ['sam', 'GET', 'customerslist.php', [], 200,
+                ['<span class="badge badge-info">1</span>'], ['<span class="badge badge-info">4</span>']],
+            'another user\'s order\'s lines' => ['sam', 'GET', 'lineslist.php?master=orders&m_id=2', [], 200,
+                [], ['tia line', 'sam line']],
+            'own order\'s lines' => ['sam', 'GET', 'lineslist.php?master=orders&m_id=1', [], 200,
+                ['sam line'], ['tia line']],
+            'every line the user may see' => ['sam', 'GET', 'lineslist.php', [], 200, ['sam line'], ['tia line']],
+            'another user\'s line is not viewed' => ['sam', 'GET', 'linesview.php?k_id=2', [], 404, [], ['tia line']],
+            'another user\'s line is not edited' => ['sam', 'POST', 'linesedit.php', ['k_id' => '2', 'x_order_id' => '2',
+                'x_item' => 'hacked'], 404, [], [], static fn() => $scalar("SELECT item FROM $ql WHERE id = 2") === 'tia line'],
+            'a line is not added to another user\'s order' => ['sam', 'POST', 'linesadd.php', ['x_order_id' => '2',
+                'x_item' => 'forged'], 200, ['There is no'], [],
+                static fn() => $scalar("SELECT COUNT(*) FROM $ql WHERE item = 'forged'") == 0],
+            'a line is not added without an order' => ['sam', 'POST', 'linesadd.php', ['x_order_id' => '',
+                'x_item' => 'orphan'], 200, ['There is no'], [],
+                static fn() => $scalar("SELECT COUNT(*) FROM $ql WHERE item = 'orphan'") == 0],
+            'a line is not moved to another user\'s order' => ['sam', 'POST', 'linesedit.php', ['k_id' => '1',
+                'x_order_id' => '2', 'x_item' => 'sam line'], 200, ['There is no'], [],
+                static fn() => $scalar("SELECT order_id FROM $ql WHERE id = 1") == 1],
+            'a line is added to the user\'s own order' => ['sam', 'POST', 'linesadd.php', ['x_order_id' => '1',
+                'x_item' => 'mine'], 303, [], [], static fn() => $scalar("SELECT order_id FROM $ql WHERE item = 'mine'") == 1],
+            'the multiple delete needs the Delete right' => ['dee', 'POST', 'orderslist.php', ['multidelete' => '1',
+                'r' => ['k_id=3']], 403, [], [], static fn() => $scalar("SELECT COUNT(*) FROM $qo WHERE id = 3") == 1],
+            'the multiple delete leaves another user\'s rows' => ['sam', 'POST', 'orderslist.php',
+                ['multidelete' => '1', 'r' => ['k_id=2']], 303, [], [],
+                static fn() => $scalar("SELECT COUNT(*) FROM $qo WHERE id = 2") == 1],
+            'lookup options of a table with a user ID field' => ['sam', 'GET',
+                'lookup.php?object=lines&field=x_ref_order&action=options', [], 200, ['sams order'], ['tias order']],
+            'a user without the right on the lines' => ['nora', 'GET', 'lineslist.php', [], 403, [], ['sam line']],
+        ];
+        $signedIn = null;
+        $token = '';
+        foreach ($cases as $case => $entry) {
+            [$user, $method, $path, $fields, $status, $holds, $lacks] = $entry;
+            if ($user !== $signedIn) {
+                $server->forgetCookies();
+                $token = $user === null ? '' : self::signIn($server, $user);
+                $signedIn = $user;
+            }
+            $answer = $method === 'GET' ? $server->get($path) : $server->post($path, ['token' => $token] + $fields);
+            $this->assertSame($status, $answer['status'], $case . ': ' . substr($answer['body'], 0, 300));
+            foreach ($holds as $text) {
+                $this->assertStringContainsString($text, $answer['body'], $case);
+            }
+            foreach ($lacks as $text) {
+                $this->assertStringNotContainsString($text, $answer['body'], $case);
+            }
+            if (isset($entry[7])) {
+                $this->assertTrue(($entry[7])(), $case . ': the database');
+            }
+        }
+    }
+
+    /** Signs the user in; the session's form token. */
+    private static function signIn(HttpServer $server, string $name): string
+    {
+        $form = $server->get('login.php');
+        preg_match('/name="token" value="([0-9a-f]+)"/', $form['body'], $m);
+        $answer = $server->post('login.php', ['token' => $m[1] ?? '', 'username' => $name, 'password' => $name . '-pw']);
+        if ($answer['status'] !== 303) {
+            throw new \RuntimeException('login of ' . $name . ' failed: ' . $answer['status']);
+        }
+        // The logout confirmation carries the session's form token.
+        $page = $server->get('logout.php');
+        preg_match('/name="token" value="([0-9a-f]+)"/', $page['body'], $m);
+        return $m[1] ?? '';
+    }
+
+    private static function objects(string $customers, string $orders, string $lines): array
+    {
+        $id = ['name' => 'id', 'kind' => 'int', 'key' => true, 'hasDefault' => true, 'autoIncrement' => true,
+            'readOnly' => true, 'adoType' => 3];
+        $int = static fn(string $name, array $more = []) => $more + ['name' => $name, 'kind' => 'int', 'adoType' => 3];
+        $rights = static fn(string $table, int $default, int $sales, int $blind) => ['name' => $table,
+            'anonymous' => 0, 'permissions' => [1 => $default, 2 => $sales, 3 => $blind]];
+        $customerLookup = self::lookup($customers, ['allowAdd' => true, 'addObject' => 'customers',
+            'object' => 'customers']);
+        $ordersPair = ['masterField' => 'id', 'masterParam' => 'id', 'detailField' => 'order_id',
+            'detailParam' => 'order_id'];
+        $customerPair = ['masterField' => 'id', 'masterParam' => 'id', 'detailField' => 'customer_id',
+            'detailParam' => 'customer_id'];
+        $detail = static fn(string $name, array $pair) => ['detail' => $name, 'pairs' => [$pair], 'integrity' => false,
+            'cascadeDelete' => false, 'cascadeUpdate' => false, 'add' => false, 'edit' => false, 'view' => false,
+            'showMultiple' => false, 'showCount' => true];
+        $master = static fn(string $name, array $pair) => ['master' => $name, 'pairs' => [$pair], 'integrity' => false,
+            'cascadeDelete' => false, 'cascadeUpdate' => false];
+        return [
+            'customers' => ['name' => $customers, 'metaName' => 'customers', 'key' => ['id'], 'addOption' => true,
+                'fields' => [$id, ['name' => 'name', 'nullable' => false, 'inAddOptionDialog' => true]],
+                'details' => [$detail('orders', $customerPair)],
+                'security' => $rights($customers, self::LIST | self::LOOKUP,
+                    self::LIST | self::VIEW | self::ADD | self::LOOKUP, 0)],
+            'orders' => ['name' => $orders, 'metaName' => 'orders', 'key' => ['id'],
+                'paging' => ['multiDelete' => true],
+                'fields' => [$id, $int('customer_id', ['editTag' => 'SELECT', 'lookup' => $customerLookup]),
+                    $int('owner'), ['name' => 'note']],
+                'masters' => [$master('customers', $customerPair)],
+                'details' => [$detail('lines', $ordersPair)],
+                'security' => ['userIdField' => 'owner', 'allowViewAll' => 0] + $rights($orders,
+                    self::LIST | self::VIEW | self::LOOKUP, self::ALL, self::LIST | self::VIEW | self::LOOKUP | self::EDIT)],
+            'lines' => ['name' => $lines, 'metaName' => 'lines', 'key' => ['id'],
+                'fields' => [$id, $int('order_id'), ['name' => 'item'], $int('ref_order', ['editTag' => 'SELECT',
+                    'lookup' => self::lookup($orders, ['display' => ['note'], 'object' => 'orders',
+                        'userIdField' => 'owner', 'allowViewAll' => 0])])],
+                'masters' => [$master('orders', $ordersPair)],
+                'security' => $rights($lines, self::LIST | self::VIEW, self::ALL, 0)],
+        ];
+    }
+}
