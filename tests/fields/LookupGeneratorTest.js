@@ -49,6 +49,13 @@ test('modal lookups: one warning naming each field, the plain control kept', () 
     assert.strictEqual(customer.lookup.modal, true);
 });
 
+// The runtime reads the user's rights on the lookup's table from that object's description.
+test('a lookup names the object of its table, none for a table outside the project', () => {
+    const { orders } = run([lookupField('customer', 'SELECT'), lookupField('payer', 'SELECT', { LinkTable: 'payers' })]);
+    assert.strictEqual(orders.fields.find((f) => f.name === 'customer').lookup.object, 'customers');
+    assert.strictEqual(orders.fields.find((f) => f.name === 'payer').lookup.object, '');
+});
+
 test('no modal lookup: no warning', () => {
     assert.deepStrictEqual(run([lookupField('customer', 'SELECT', { ModalLookup: 'False' })]).warnings, []);
 });

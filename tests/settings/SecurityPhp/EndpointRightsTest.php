@@ -52,6 +52,8 @@ final class EndpointRightsTest extends DatabaseTestCase
                     'level' => 'lvl', 'userId' => 'uid'], 'login' => [], 'dynamic' => null]]);
         $app->writePage('login.php', 'login', '');
         $app->writePage('logout.php', 'logout', '');
+        $app->writePage('linesupdate.php', 'update', 'lines');
+        $app->writePage('linesimport.php', 'import', 'lines');
         file_put_contents($app->root . '/lookup.php',
             "<?php\nrequire __DIR__ . '/lib/bootstrap.php';\n\\Varnisto\\Lookup\\Endpoint::run(__DIR__);\n");
         $server = $this->serve($app);
@@ -102,6 +104,22 @@ final class EndpointRightsTest extends DatabaseTestCase
                 static fn() => $scalar("SELECT COUNT(*) FROM $qo WHERE id = 2") == 1],
             'lookup options of a table with a user ID field' => ['sam', 'GET',
                 'lookup.php?object=lines&field=x_ref_order&action=options', [], 200, ['sams order'], ['tias order']],
+            'multi-update does not move a line to another user\'s order' => ['sam', 'POST', 'linesupdate.php',
+                ['r' => ['k_id=1'], 'save' => '1', 'u_order_id' => '1', 'x_order_id' => '2'], 200, ['There is no'], [],
+                static fn() => $scalar("SELECT order_id FROM $ql WHERE id = 1") == 1],
+            'multi-update does not reach another user\'s line' => ['sam', 'POST', 'linesupdate.php',
+                ['r' => ['k_id=2'], 'save' => '1', 'u_item' => '1', 'x_item' => 'hacked'], 404, [], [],
+                static fn() => $scalar("SELECT item FROM $ql WHERE id = 2") === 'tia line'],
+            'import into another user\'s order' => ['sam', 'UPLOAD', 'linesimport.php',
+                ['f_import' => ['lines.csv', "order_id,item\r\n1,fine\r\n2,imported\r\n"]], 422, ['There is no'], [],
+                static fn() => $scalar("SELECT COUNT(*) FROM $ql WHERE item IN ('fine', 'imported')") == 0],
+            'import into the user\'s own order' => ['sam', 'UPLOAD', 'linesimport.php',
+                ['f_import' => ['lines.csv', "order_id,item\r\n1,fine\r\n"]], 303, [], [],
+                static fn() => $scalar("SELECT order_id FROM $ql WHERE item = 'fine'") == 1],
+            'the detail grid of a user without the right on the detail' => ['nora', 'POST', 'ordersedit.php',
+                ['k_id' => '4', 'x_note' => 'edited', 'd_lines_rows' => '1', 'd_lines_0_item' => 'sneaked'], 303, [], [],
+                static fn() => $scalar("SELECT COUNT(*) FROM $ql WHERE item = 'sneaked'") == 0
+                    && $scalar("SELECT note FROM $qo WHERE id = 4") === 'edited'],
             'a user without the right on the lines' => ['nora', 'GET', 'lineslist.php', [], 403, [], ['sam line']],
         ];
         $signedIn = null;
@@ -113,7 +131,11 @@ final class EndpointRightsTest extends DatabaseTestCase
                 $token = $user === null ? '' : self::signIn($server, $user);
                 $signedIn = $user;
             }
-            $answer = $method === 'GET' ? $server->get($path) : $server->post($path, ['token' => $token] + $fields);
+            $answer = match ($method) {
+                'GET' => $server->get($path),
+                'POST' => $server->post($path, ['token' => $token] + $fields),
+                'UPLOAD' => $server->postMultipart($path, ['token' => $token], $fields),
+            };
             $this->assertSame($status, $answer['status'], $case . ': ' . substr($answer['body'], 0, 300));
             foreach ($holds as $text) {
                 $this->assertStringContainsString($text, $answer['body'], $case);
@@ -171,11 +193,14 @@ final class EndpointRightsTest extends DatabaseTestCase
                 'fields' => [$id, $int('customer_id', ['editTag' => 'SELECT', 'lookup' => $customerLookup]),
                     $int('owner'), ['name' => 'note']],
                 'masters' => [$master('customers', $customerPair)],
-                'details' => [$detail('lines', $ordersPair)],
+                'details' => [['edit' => true] + $detail('lines', $ordersPair)],
                 'security' => ['userIdField' => 'owner', 'allowViewAll' => 0] + $rights($orders,
                     self::LIST | self::VIEW | self::LOOKUP, self::ALL, self::LIST | self::VIEW | self::LOOKUP | self::EDIT)],
-            'lines' => ['name' => $lines, 'metaName' => 'lines', 'key' => ['id'],
-                'fields' => [$id, $int('order_id'), ['name' => 'item'], $int('ref_order', ['editTag' => 'SELECT',
+            'lines' => ['name' => $lines, 'metaName' => 'lines', 'key' => ['id'], 'options' => ['import' => true],
+                'pages' => ['list' => 'lineslist.php', 'view' => 'linesview.php', 'add' => 'linesadd.php',
+                    'edit' => 'linesedit.php', 'delete' => 'linesdelete.php', 'update' => 'linesupdate.php',
+                    'import' => 'linesimport.php'],
+                'fields' => [$id, $int('order_id', ['multiUpdate' => true]), ['name' => 'item', 'multiUpdate' => true], $int('ref_order', ['editTag' => 'SELECT',
                     'lookup' => self::lookup($orders, ['display' => ['note'], 'object' => 'orders',
                         'userIdField' => 'owner', 'allowViewAll' => 0])])],
                 'masters' => [$master('orders', $ordersPair)],
