@@ -45,7 +45,8 @@ final class InlineRows
         $page = $asked === 'edit' ? 'edit' : 'add';
         $file = $pages[$page] ?? null;
         if (!\is_string($file) || $file === '' || ($asked === 'add' && empty($app->object['add']))
-            || ($asked === 'copy' && empty($app->object['copy']))) {
+            || ($asked === 'copy' && empty($app->object['copy']))
+            || !Security::objectAllows($app, $app->object, $page === 'edit' ? Security::EDIT : Security::ADD)) {
             return null;
         }
         $fields = self::fields(Form::shownFields($table, $page));

@@ -120,6 +120,10 @@ final class EndpointRightsTest extends DatabaseTestCase
                 ['k_id' => '4', 'x_note' => 'edited', 'd_lines_rows' => '1', 'd_lines_0_item' => 'sneaked'], 303, [], [],
                 static fn() => $scalar("SELECT COUNT(*) FROM $ql WHERE item = 'sneaked'") == 0
                     && $scalar("SELECT note FROM $qo WHERE id = 4") === 'edited'],
+            'no inline edit row without the Edit right' => ['dee', 'GET', 'orderslist.php?inline=edit&k_id=3', [], 200,
+                ['dees order'], ['name="inline"']],
+            'the inline edit row with the Edit right' => ['nora', 'GET', 'orderslist.php?inline=edit&k_id=4', [], 200,
+                ['name="inline"'], []],
             'a user without the right on the lines' => ['nora', 'GET', 'lineslist.php', [], 403, [], ['sam line']],
         ];
         $signedIn = null;
@@ -189,7 +193,7 @@ final class EndpointRightsTest extends DatabaseTestCase
                 'security' => $rights($customers, self::LIST | self::LOOKUP,
                     self::LIST | self::VIEW | self::ADD | self::LOOKUP, 0)],
             'orders' => ['name' => $orders, 'metaName' => 'orders', 'key' => ['id'],
-                'paging' => ['multiDelete' => true],
+                'paging' => ['multiDelete' => true], 'options' => ['inlineEdit' => true],
                 'fields' => [$id, $int('customer_id', ['editTag' => 'SELECT', 'lookup' => $customerLookup]),
                     $int('owner'), ['name' => 'note']],
                 'masters' => [$master('customers', $customerPair)],
