@@ -363,6 +363,12 @@ final class Security
         if ((string)($object['security']['userIdField'] ?? '') !== '') {
             return $restriction;
         }
+        // A report reads its source's masters ("sourceObject": the source's description name).
+        $source = (string)($object['sourceObject'] ?? '');
+        if (!isset($object['masters']) && \preg_match('/^[A-Za-z0-9_]+$/', $source)
+            && \is_file($app->root . '/meta/' . $source . '.php')) {
+            $object['masters'] = App::readArray($app->root . '/meta/' . $source . '.php')['masters'] ?? [];
+        }
         $predicates = self::masterPredicates($app, $object, $user, $dialect, []);
         if (!$predicates) {
             return $restriction;

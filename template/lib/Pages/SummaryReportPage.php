@@ -86,12 +86,10 @@ class SummaryReportPage extends Page
         $report = $this->app->object;
         $table = new Table($this->app->db(), SummaryReport::sourceObject($report));
         $table->setFilter($this->app->tableFilter());
-        if (Security::enabled($this->app->app)) {
-            $restriction = Security::userIdRestriction($this->app->app, (array)($report['security'] ?? []),
-                Security::user($this->session()), $this->app->db()->dialect());
-            if ($restriction !== null) {
-                $table->restrict($restriction['predicates'], Security::LIST, [], []);
-            }
+        // The source's own user ID field, or for a source without one its master's.
+        $own = Security::rowPredicate($this->app, $report, Security::LIST);
+        if ($own !== null) {
+            $table->restrict([Security::LIST => $own], Security::LIST, [], []);
         }
         $noParameters = new \Varnisto\Request([], [], []);
         return [$table, new DrilldownFilter($table, $full ? $this->request : $noParameters)];

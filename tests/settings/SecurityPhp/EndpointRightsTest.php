@@ -54,6 +54,7 @@ final class EndpointRightsTest extends DatabaseTestCase
         $app->writePage('logout.php', 'logout', '');
         $app->writePage('linesupdate.php', 'update', 'lines');
         $app->writePage('linesimport.php', 'import', 'lines');
+        $app->writePage('linesreport.php', 'summary', 'linesreport');
         file_put_contents($app->root . '/lookup.php',
             "<?php\nrequire __DIR__ . '/lib/bootstrap.php';\n\\Varnisto\\Lookup\\Endpoint::run(__DIR__);\n");
         $server = $this->serve($app);
@@ -124,6 +125,8 @@ final class EndpointRightsTest extends DatabaseTestCase
                 ['dees order'], ['name="inline"']],
             'the inline edit row with the Edit right' => ['nora', 'GET', 'orderslist.php?inline=edit&k_id=4', [], 200,
                 ['name="inline"'], []],
+            'a report on the lines lists only the user\'s' => ['sam', 'GET', 'linesreport.php', [], 200, ['sam line'],
+                ['tia line']],
             'a user without the right on the lines' => ['nora', 'GET', 'lineslist.php', [], 403, [], ['sam line']],
         ];
         $signedIn = null;
@@ -209,6 +212,13 @@ final class EndpointRightsTest extends DatabaseTestCase
                         'userIdField' => 'owner', 'allowViewAll' => 0])])],
                 'masters' => [$master('orders', $ordersPair)],
                 'security' => $rights($lines, self::LIST | self::VIEW, self::ALL, 0)],
+            'linesreport' => ['name' => 'linesreport', 'metaName' => 'linesreport', 'kinds' => [],
+                'pages' => ['summary' => 'linesreport.php'], 'kind' => 'summary', 'type' => 'REPORT',
+                'source' => $lines, 'sourceObject' => 'lines', 'fields' => array_map(static fn(array $f) => $f +
+                    ['summary' => []], [$int('id'), $int('order_id'), ['name' => 'item']]), 'groups' => [],
+                'sorts' => [], 'showDetails' => true, 'showCompact' => false, 'showPageSummary' => false,
+                'showGrandSummary' => false, 'groupPerPage' => 0, 'options' => [],
+                'security' => $rights('linesreport', 0, self::LIST, 0)],
         ];
     }
 }
