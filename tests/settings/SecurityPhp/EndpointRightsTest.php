@@ -156,6 +156,73 @@ final class EndpointRightsTest extends DatabaseTestCase
         }
     }
 
+    /**
+     * A master whose key has two columns: the detail's rows follow it through both pair columns at
+     * once, and through a master that is itself limited only by its own master.
+     *
+     * @dataProvider \Varnisto\Tests\Databases::provider
+     */
+    public function testADetailFollowsItsMasterThroughEveryPairAndEveryLevel(string $type): void
+    {
+        $config = $this->config($type);
+        $db = self::connect($config);
+        $users = Databases::tableName('eprk_users');
+        $heads = Databases::tableName('eprk_heads');
+        $rows = Databases::tableName('eprk_rows');
+        $notes = Databases::tableName('eprk_notes');
+        [, $qh, $qr, $qn] = $this->createTables($db, $type, [$users => 'uid INTEGER',
+            $heads => 'a INTEGER, b VARCHAR(10), owner INTEGER', $rows => 'a INTEGER, b VARCHAR(10), item VARCHAR(20)',
+            $notes => 'row_id INTEGER, note VARCHAR(20)']);
+        $db->query("INSERT INTO $qh (a, b, owner) VALUES (1, 'x', 7), (1, 'y', 8), (2, 'x', 8)");
+        $db->query("INSERT INTO $qr (a, b, item) VALUES (1, 'x', 'mine'), (1, 'y', 'theirs'), (2, 'x', 'theirs too'), " .
+            "(2, 'y', 'no head'), (NULL, 'x', 'no pair')");
+        $db->query("INSERT INTO $qn (row_id, note) VALUES (1, 'note of mine'), (2, 'note of theirs')");
+        $int = static fn(string $name) => ['name' => $name, 'kind' => 'int'];
+        $pairs = [['masterField' => 'a', 'masterParam' => 'a', 'detailField' => 'a', 'detailParam' => 'a'],
+            ['masterField' => 'b', 'masterParam' => 'b', 'detailField' => 'b', 'detailParam' => 'b']];
+        $objects = [
+            'heads' => ['name' => $heads, 'key' => ['a', 'b'], 'fields' => [$int('a'), ['name' => 'b'], $int('owner')],
+                'security' => ['name' => $heads, 'userIdField' => 'owner', 'allowViewAll' => self::VIEW]],
+            'rows' => ['name' => $rows, 'key' => ['id'], 'fields' => [$int('id'), $int('a'), ['name' => 'b'],
+                ['name' => 'item']], 'masters' => [['master' => 'heads', 'pairs' => $pairs]],
+                'security' => ['name' => $rows]],
+            'notes' => ['name' => $notes, 'key' => ['id'], 'fields' => [$int('id'), $int('row_id'), ['name' => 'note']],
+                'masters' => [['master' => 'rows', 'pairs' => [['masterField' => 'id', 'masterParam' => 'id',
+                    'detailField' => 'row_id', 'detailParam' => 'row_id']]]], 'security' => ['name' => $notes]],
+        ];
+        $fixture = $this->app($config, $objects, ['security' => ['mode' => 'Use Table',
+            'userTable' => ['table' => $users, 'userId' => 'uid', 'level' => 'lvl']]]);
+        $seen = function (string $object, ?array $user, int $right) use ($fixture, $db): array {
+            $app = \Varnisto\App::load($fixture->root, 'list', $object, []);
+            $table = new \Varnisto\Table($db, $app->object);
+            // The signed-in user's restriction, for a user given here instead of a session's.
+            $method = new \ReflectionMethod(\Varnisto\Security::class, 'rowRestriction');
+            $method->setAccessible(true);
+            $r = $method->invoke(null, $app, $app->object, $user, $db->dialect());
+            if ($r !== null) {
+                $table->restrict($r['predicates'], $right, $r['forced'], $r['kept']);
+            }
+            $field = $table->field($object === 'notes' ? 'note' : 'item');
+            return array_column($table->select([$field], '', [], 'ORDER BY ' . $table->column($field), 100, 0),
+                $field['name']);
+        };
+        $user = ['name' => 'u', 'level' => 1, 'id' => 7];
+        // object, user, right => what it reaches
+        $cases = [
+            'both pair columns name the master' => ['rows', $user, self::LIST, ['mine']],
+            // Every master open to the read: nothing limits the detail's.
+            'the master\'s allowViewAll opens the same read' => ['rows', $user, self::VIEW,
+                ['mine', 'no head', 'no pair', 'theirs', 'theirs too']],
+            'a write needs the master\'s Edit' => ['rows', $user, self::DELETE, ['mine']],
+            'through the master\'s master' => ['notes', $user, self::LIST, ['note of mine']],
+            'the administrator' => ['rows', ['name' => 'a', 'level' => -1, 'admin' => true], self::LIST,
+                ['mine', 'no head', 'no pair', 'theirs', 'theirs too']],
+        ];
+        foreach ($cases as $case => [$object, $who, $right, $expected]) {
+            $this->assertSame($expected, $seen($object, $who, $right), $case);
+        }
+    }
+
     /** Signs the user in; the session's form token. */
     private static function signIn(HttpServer $server, string $name): string
     {
