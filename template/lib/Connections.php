@@ -41,7 +41,9 @@ final class Connections
             \error_log('Varnisto application: no connection named ' . $name);
             throw new HttpError(500, HttpError::CONNECT);
         }
-        return $this->open[$name] = Db::connect(self::settings($link, $this->root));
+        // A linked database answers within the main connection's time limit.
+        return $this->open[$name] = Db::connect(self::settings($link, $this->root) +
+            ['timeout' => $this->config['timeout'] ?? null]);
     }
 
     /** The names of the connections opened so far, in the order they were opened. */

@@ -38,19 +38,95 @@ final class Db
         self::$statements += $dialect->prepareConnection($pdo);
     }
 
-    /** Connects by config.php's settings; a failure is logged and shown as a fixed sentence. */
+    /** The seconds a connect or a statement may take when config.php's "timeout" names none. */
+    public const DEFAULT_TIMEOUT = 30;
+
+    /**
+     * The errors by which each driver says that the database did not answer in time: MySQL's
+     * read timeout ends the connection (2006 "gone away", 2013 "lost connection during query"),
+     * MariaDB ends the statement (1969, max_statement_time), MySQL a SELECT (3024,
+     * max_execution_time) and both a row lock wait (1205); PostgreSQL cancels the statement
+     * (57014) or a lock wait (55P03); SQLite stays busy or locked (5, 6) past its busy timeout.
+     */
+    private const TIMEOUT_ERRORS = ['mysql' => [2006, 2013, 1969, 3024, 1205], 'pgsql' => ['57014', '55P03'],
+        'sqlite' => [5, 6]];
+
+    /**
+     * MariaDB ends a statement on the server at the limit (max_statement_time), so that a
+     * statement waiting for a lock gives way and its transaction is rolled back while the
+     * connection lives on; the client's read timeout, a little longer, ends the wait for a
+     * server that does not answer at all. MySQL reads the MariaDB part as a comment.
+     */
+    private const MARIADB_STATEMENT_LIMIT = 'SET @varnisto_limit = %1$d /*M!100108 , SESSION max_statement_time = %1$d */';
+    private const READ_TIMEOUT_MARGIN = 2;
+
+    /**
+     * Connects by config.php's settings; a failure is logged and shown as a fixed sentence.
+     * Every connect and every statement is time-limited by config.php's "timeout" (seconds):
+     * see timeLimitedDsn and timeLimitedOptions.
+     */
     public static function connect(array $config): self
     {
         $dialect = Dialect::forType((string)($config['type'] ?? ''), (array)($config['schemas'] ?? []));
+        $timeout = self::timeout($config);
         try {
-            $dsn = (string)$config['dsn'];
+            $dsn = self::timeLimitedDsn((string)$config['dsn'], $dialect->name(), $timeout);
             $pdo = new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null,
-                [\PDO::ATTR_ERRMODE => \PDO::ERRMODE_EXCEPTION] + $dialect->connectOptions($dsn));
+                [\PDO::ATTR_ERRMODE => \PDO::ERRMODE_EXCEPTION] + self::timeLimitedOptions($dialect->name(), $timeout) +
+                $dialect->connectOptions($dsn));
             return new self($pdo, $dialect);
         } catch (\PDOException $e) {
             \error_log('Varnisto application: cannot connect: ' . $e->getMessage());
             throw new HttpError(500, HttpError::CONNECT);
         }
+    }
+
+    /** config.php's "timeout" in whole seconds, at least 1; the default when it names none. */
+    public static function timeout(array $config): int
+    {
+        $seconds = (int)($config['timeout'] ?? self::DEFAULT_TIMEOUT);
+        return $seconds > 0 ? $seconds : self::DEFAULT_TIMEOUT;
+    }
+
+    /**
+     * PostgreSQL limits a statement on the server (statement_timeout, which covers a wait for a
+     * lock too) and a connection whose sent data the peer no longer acknowledges
+     * (tcp_user_timeout, a host or network gone); both go in the connection's DSN, so no
+     * statement is spent on them. A DSN that sets its own options keeps them.
+     */
+    private static function timeLimitedDsn(string $dsn, string $type, int $seconds): string
+    {
+        if ($type !== 'pgsql') {
+            return $dsn;
+        }
+        $milliseconds = $seconds * 1000;
+        if (\stripos($dsn, 'options=') === false) {
+            $dsn .= ";options='-c statement_timeout=" . $milliseconds . "'";
+        }
+        if (\stripos($dsn, 'tcp_user_timeout=') === false) {
+            $dsn .= ';tcp_user_timeout=' . $milliseconds;
+        }
+        return $dsn;
+    }
+
+    /**
+     * PDO's timeout is the connect timeout of MySQL and PostgreSQL and SQLite's busy timeout.
+     * MySQL's read timeout (MYSQL_OPT_READ_TIMEOUT) is not among pdo_mysql's options: mysqlnd
+     * takes it from its "net_read_timeout" setting when the connection is made, and keeps it
+     * for the connection's life (a kept connection too), so it is set just before. The init
+     * command runs once per connection made, not on a kept connection's reuse.
+     */
+    private static function timeLimitedOptions(string $type, int $seconds): array
+    {
+        if ($type === 'sqlsrv') {
+            return [];
+        }
+        if ($type !== 'mysql') {
+            return [\PDO::ATTR_TIMEOUT => $seconds];
+        }
+        \ini_set('mysqlnd.net_read_timeout', (string)($seconds + self::READ_TIMEOUT_MARGIN));
+        return [\PDO::ATTR_TIMEOUT => $seconds,
+            \PDO::MYSQL_ATTR_INIT_COMMAND => \sprintf(self::MARIADB_STATEMENT_LIMIT, $seconds)];
     }
 
     public function pdo(): \PDO
@@ -70,17 +146,37 @@ final class Db
     public function query(string $sql, array $values = []): \PDOStatement
     {
         ++self::$statements;
-        if (!$values && $this->plainWithoutValues) {
-            $statement = $this->plainStatement($sql);
+        try {
+            if (!$values && $this->plainWithoutValues) {
+                $statement = $this->plainStatement($sql);
+                $statement->execute();
+                return $statement;
+            }
+            $statement = $this->pdo->prepare($sql);
+            foreach (\array_values($values) as $i => $value) {
+                $statement->bindValue($i + 1, ...$this->dialect->bindable($value));
+            }
             $statement->execute();
             return $statement;
+        } catch (\PDOException $e) {
+            throw $this->timedOut($e) ?? $e;
         }
-        $statement = $this->pdo->prepare($sql);
-        foreach (\array_values($values) as $i => $value) {
-            $statement->bindValue($i + 1, ...$this->dialect->bindable($value));
+    }
+
+    /**
+     * The page's answer when the failure says that the database did not answer in time: not
+     * the page's own sentence for a failed read or write, which would suggest a fault in the
+     * data. The database's text goes to the log.
+     */
+    private function timedOut(\PDOException $e): ?HttpError
+    {
+        $info = $e->errorInfo ?? [];
+        $code = $this->dialect->name() === 'pgsql' ? (string)($info[0] ?? '') : (int)($info[1] ?? 0);
+        if (!\in_array($code, self::TIMEOUT_ERRORS[$this->dialect->name()] ?? [], true)) {
+            return null;
         }
-        $statement->execute();
-        return $statement;
+        \error_log('Varnisto application: the database did not answer in time: ' . $e->getMessage());
+        return new HttpError(503, HttpError::TIMEOUT);
     }
 
     /**
@@ -125,16 +221,34 @@ final class Db
     public function transaction(callable $work)
     {
         $this->prepareWrites();
-        $this->pdo->beginTransaction();
+        try {
+            $this->pdo->beginTransaction();
+        } catch (\PDOException $e) {
+            throw $this->timedOut($e) ?? $e;
+        }
         try {
             $result = $work($this);
             $this->pdo->commit();
             return $result;
         } catch (\Throwable $e) {
+            $this->rollBackAfter($e);
+            throw $e instanceof \PDOException ? ($this->timedOut($e) ?? $e) : $e;
+        }
+    }
+
+    /**
+     * Rolls back what $failure left open. A connection that timed out or broke cannot roll
+     * back; its server rolls back when the connection ends, and the failure itself is what the
+     * page must answer with.
+     */
+    private function rollBackAfter(\Throwable $failure): void
+    {
+        try {
             if ($this->pdo->inTransaction()) {
                 $this->pdo->rollBack();
             }
-            throw $e;
+        } catch (\PDOException $e) {
+            \error_log('Varnisto application: no rollback after ' . \get_class($failure) . ': ' . $e->getMessage());
         }
     }
 }

@@ -18,6 +18,7 @@ final class HttpError extends \RuntimeException
     public const INTERNAL = 'The page could not be shown because of an error. Please try again later.';
     public const CONNECT = 'Cannot connect to the database.';
     public const READ = 'The records could not be read.';
+    public const TIMEOUT = 'The database did not answer in time.';
 
     private int $status;
 

@@ -79,6 +79,7 @@ final class Phrases
         'Internal' => 'The page could not be shown because of an error. Please try again later.',
         'Connect' => 'Cannot connect to the database.',
         'Read' => 'The records could not be read.',
+        'Timeout' => 'The database did not answer in time.',
         'EmailExport' => 'Email',
         'Recipient' => 'Recipient (email address)',
         'Subject' => 'Subject',
