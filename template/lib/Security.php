@@ -48,6 +48,8 @@ final class Security
     private static ?array $checkedUser = null;
     /** The user's masks on the lookups' tables read this request, by object name. */
     private static array $lookupMasks = [];
+    /** Other objects' descriptions read this request, by file. */
+    private static array $descriptions = [];
 
     public static function enabled(array $app): bool
     {
@@ -296,6 +298,7 @@ final class Security
         self::$app = null;
         self::$dynamicMasks = [];
         self::$lookupMasks = [];
+        self::$descriptions = [];
         self::$checkedUser = null;
     }
 
@@ -365,9 +368,8 @@ final class Security
         }
         // A report reads its source's masters ("sourceObject": the source's description name).
         $source = (string)($object['sourceObject'] ?? '');
-        if (!isset($object['masters']) && \preg_match('/^[A-Za-z0-9_]+$/', $source)
-            && \is_file($app->root . '/meta/' . $source . '.php')) {
-            $object['masters'] = App::readArray($app->root . '/meta/' . $source . '.php')['masters'] ?? [];
+        if (!isset($object['masters']) && $source !== '') {
+            $object['masters'] = self::description($app, $source)['masters'] ?? [];
         }
         $predicates = self::masterPredicates($app, $object, $user, $dialect, []);
         if (!$predicates) {
@@ -376,6 +378,19 @@ final class Security
         $restriction ??= ['forced' => [], 'kept' => []];
         $restriction['predicates'] = $predicates;
         return $restriction;
+    }
+
+    /** Another object's description by its name, read once a request; null when there is none. */
+    private static function description(App $app, string $name): ?array
+    {
+        if (!\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
+            return null;
+        }
+        $file = $app->root . '/meta/' . $name . '.php';
+        if (!\array_key_exists($file, self::$descriptions)) {
+            self::$descriptions[$file] = \is_file($file) ? App::readArray($file) : null;
+        }
+        return self::$descriptions[$file];
     }
 
     /**
@@ -405,10 +420,10 @@ final class Security
         $predicates = [];
         foreach ((array)($object['masters'] ?? []) as $entry) {
             $masterName = (string)($entry['master'] ?? '');
-            if (!\preg_match('/^[A-Za-z0-9_]+$/', $masterName) || !\is_file($app->root . '/meta/' . $masterName . '.php')) {
+            $master = self::description($app, $masterName);
+            if ($master === null) {
                 continue;
             }
-            $master = App::readArray($app->root . '/meta/' . $masterName . '.php');
             $limits = (string)($master['security']['userIdField'] ?? '') !== ''
                 ? (self::userIdRestriction($app->app, (array)$master['security'], $user, $dialect)['predicates'] ?? [])
                 : self::masterPredicates($app, $master + ['metaName' => $masterName], $user, $dialect, $seen);
@@ -446,14 +461,13 @@ final class Security
     public static function lookupAllowed(array $lookup): bool
     {
         $name = (string)($lookup['object'] ?? '');
-        if (self::$app === null || !self::enabled(self::$app->app) || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
+        if (self::$app === null || !self::enabled(self::$app->app) || $name === '') {
             return true;
         }
         if (!isset(self::$lookupMasks[$name])) {
-            $file = self::$app->root . '/meta/' . $name . '.php';
-            self::$lookupMasks[$name] = !\is_file($file) ? self::ALL : self::objectMask(self::$app->app,
-                (array)(App::readArray($file)['security'] ?? []), self::user(new Session(Request::fromGlobals())),
-                self::$app);
+            $object = self::description(self::$app, $name);
+            self::$lookupMasks[$name] = $object === null ? self::ALL : self::objectMask(self::$app->app,
+                (array)($object['security'] ?? []), self::user(new Session(Request::fromGlobals())), self::$app);
         }
         return (self::$lookupMasks[$name] & (self::LIST | self::LOOKUP)) !== 0;
     }
