@@ -356,7 +356,7 @@ final class MasterDetail
     public function updating(array $key, array $values, callable $update)
     {
         $this->checkMasters($values);
-        $this->checkOwnMasters($values, false);
+        $this->checkOwnMasters($values, $key);
         $cascades = [];
         $table = $this->tableOf($this->object);
         $old = null;
@@ -421,7 +421,7 @@ final class MasterDetail
     public function inserting(array $values, callable $insert)
     {
         $this->checkMasters($values);
-        $this->checkOwnMasters($values, true);
+        $this->checkOwnMasters($values, null);
         return $insert($values);
     }
 
@@ -429,9 +429,10 @@ final class MasterDetail
      * A detail row limited through its master (Security::rowPredicate) is written only into a
      * master row the user may edit: the pair values written must name one, and a new row must
      * name one at all (a row without its master would be no one's). A pair an update leaves
-     * alone keeps its master, whose right the update's own predicate checked.
+     * alone keeps its master, whose right the update's own predicate checked; a pair it changes
+     * in part keeps the stored row's other values. $key: the updated row's, null for an insert.
      */
-    private function checkOwnMasters(array $values, bool $adding): void
+    private function checkOwnMasters(array $values, ?array $key): void
     {
         if ((string)($this->object['security']['userIdField'] ?? '') !== '') {
             return;
@@ -448,8 +449,17 @@ final class MasterDetail
                 $touched = $touched || \array_key_exists((string)$pair['detailField'], $values);
                 $tuple[] = $values[(string)$pair['detailField']] ?? null;
             }
-            if (!$touched && !$adding) {
+            if (!$touched && $key !== null) {
                 continue;
+            }
+            if ($key !== null && \in_array(null, $tuple, true)) {
+                $table = $this->tableOf($this->object);
+                $stored = $table->find(Table::union($table->keyFields(), \array_map(fn($p) =>
+                    $this->fieldOf($this->object, (string)$p['detailField']), $pairs)), $key) ?? [];
+                foreach ($pairs as $i => $pair) {
+                    $name = (string)$pair['detailField'];
+                    $tuple[$i] = \array_key_exists($name, $values) ? $values[$name] : ($stored[$name] ?? null);
+                }
             }
             $masterFields = \array_map(fn($p) => $this->fieldOf($master, (string)$p['masterField']), $pairs);
             $typed = $this->typed($masterFields, $tuple);
