@@ -336,6 +336,10 @@ final class Lookup
         if (!$parts) {
             return ['', []];
         }
+        // The labels of a table the user may not list find nothing.
+        if (!Security::lookupAllowed($this->lookup)) {
+            return ['1 = 0', []];
+        }
         return [$outerColumn . ' IN (SELECT ' . $this->q((string)$this->lookup['link']) . ' FROM ' .
             $this->quotedTable() . ' WHERE ' . \implode(' OR ', $parts) . ')', $values];
     }
