@@ -188,6 +188,8 @@ final class Endpoint
         } catch (\Varnisto\EventCancelled $e) {
             return ['error' => $e->getMessage()];
         }
+        // After the commit, as after the add page: the recipient hears of the new record.
+        \Varnisto\Notifications::written($targetApp, 'add', $form['write']);
         $labels = $lookup->labels([$value]);
         return ['option' => ['value' => $value, 'label' => $labels[$value] ?? $value]];
     }

@@ -22,6 +22,24 @@ final class EndpointRightsTest extends DatabaseTestCase
     private const LOOKUP = 256;
     private const ALL = 511;
 
+    /** The customers' record event: refuses one name, marks names beginning "Ev". */
+    private const CUSTOMER_EVENTS = <<<'PHP'
+namespace VarnistoEvents\O_customers {
+    function Row_Inserting(?array $rsold, array &$rsnew): bool
+    {
+        if ($rsnew['name'] === 'Refused') {
+            \Varnisto\Events::setMessage('No customer of that name.');
+            return false;
+        }
+        if (strncmp($rsnew['name'], 'Ev', 2) === 0) {
+            $rsnew['name'] .= '!';
+        }
+        return true;
+    }
+}
+
+PHP;
+
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testEveryEndpointChecksTheRightItActsOn(string $type): void
     {
@@ -57,6 +75,7 @@ final class EndpointRightsTest extends DatabaseTestCase
         $app->writePage('linesreport.php', 'summary', 'linesreport');
         file_put_contents($app->root . '/lookup.php',
             "<?php\nrequire __DIR__ . '/lib/bootstrap.php';\n\\Varnisto\\Lookup\\Endpoint::run(__DIR__);\n");
+        file_put_contents($app->root . '/events/customers.php', AppFixture::GUARD_EVENTS . self::CUSTOMER_EVENTS);
         $server = $this->serve($app);
 
         $scalar = static fn(string $sql) => $db->query($sql)->fetchColumn();
@@ -70,6 +89,12 @@ final class EndpointRightsTest extends DatabaseTestCase
                 ['"error"'], ['DeeCo'], static fn() => $scalar("SELECT COUNT(*) FROM $qc WHERE name = 'DeeCo'") == 0],
             'Sales adds a customer' => ['sam', 'POST', $lookup . 'add', ['x_name' => 'SamCo'], 200, ['"label":"SamCo"'],
                 [], static fn() => $scalar("SELECT COUNT(*) FROM $qc WHERE name = 'SamCo'") == 1],
+            'the lookup table\'s events run on an added option' => ['sam', 'POST', $lookup . 'add',
+                ['x_name' => 'Evented'], 200, ['"label":"Evented!"'], [],
+                static fn() => $scalar("SELECT COUNT(*) FROM $qc WHERE name = 'Evented!'") == 1],
+            'the lookup table\'s event refuses an option' => ['sam', 'POST', $lookup . 'add', ['x_name' => 'Refused'],
+                200, ['"error":"No customer of that name."'], ['"option"'],
+                static fn() => $scalar("SELECT COUNT(*) FROM $qc WHERE name LIKE 'Refused%'") == 0],
             'options of a table the user may not list' => ['nora', 'GET', $lookup . 'options', [], 200,
                 ['"options":[]'], ['Acme']],
             'options of a table the user may list' => ['sam', 'GET', $lookup . 'options', [], 200, ['Acme'], []],
@@ -258,6 +283,8 @@ final class EndpointRightsTest extends DatabaseTestCase
             'cascadeDelete' => false, 'cascadeUpdate' => false];
         return [
             'customers' => ['name' => $customers, 'metaName' => 'customers', 'key' => ['id'], 'addOption' => true,
+                'events' => ['file' => 'events/customers.php', 'namespace' => 'VarnistoEvents\\O_customers',
+                    'functions' => ['Row_Inserting']],
                 'fields' => [$id, ['name' => 'name', 'nullable' => false, 'inAddOptionDialog' => true]],
                 'details' => [$detail('orders', $customerPair)],
                 'security' => $rights($customers, self::LIST | self::LOOKUP,
