@@ -31,6 +31,8 @@ final class MasterDetail
     private array $object;
     /** Descriptions read in this request, by description name. */
     private array $descriptions = [];
+    /** The table filters read in this request, by description name. */
+    private array $filters = [];
 
     public function __construct(App $app, ?array $object = null)
     {
@@ -85,10 +87,23 @@ final class MasterDetail
         return $this->app->db();
     }
 
-    /** The object's table, limited to the user's rows by the object's user ID security. */
+    /**
+     * The object's table as its own pages read it: limited by its table filter and to the user's
+     * rows by its user ID security. Integrity counts and cascades go round it (quotedName()): a
+     * row the filter hides is still a detail of its master.
+     */
+    public function table(array $description): Table
+    {
+        $table = Security::objectTable($this->app, $description);
+        $name = (string)($description['metaName'] ?? $description['name'] ?? '');
+        $this->filters[$name] ??= Search::filterOf($this->app->root, $description, $this->db());
+        $table->setFilter($this->filters[$name]);
+        return $table;
+    }
+
     private function tableOf(array $description): Table
     {
-        return Security::objectTable($this->app, $description);
+        return $this->table($description);
     }
 
     private function quote(string $name): string

@@ -55,7 +55,7 @@ final class MasterDetailGrid
         $grids = [];
         foreach ($this->entries() as $i => $entry) {
             $detail = $this->rules->description((string)$entry['detail']);
-            $table = Security::objectTable($this->app, $detail);
+            $table = $this->rules->table($detail);
             $fields = $this->fields($entry, $table);
             if (!$fields) {
                 continue;
@@ -118,7 +118,7 @@ final class MasterDetailGrid
         $hasErrors = false;
         foreach ($this->entries() as $i => $entry) {
             $detail = $this->rules->description((string)$entry['detail']);
-            $table = Security::objectTable($this->app, $detail);
+            $table = $this->rules->table($detail);
             $fields = $this->fields($entry, $table);
             $prefix = 'd_' . $entry['detail'] . '_';
             $count = \min(self::MAX_ROWS, \max(0, (int)$request->post($prefix . 'rows', 8)));
@@ -172,7 +172,7 @@ final class MasterDetailGrid
     public function write(array $work, array $masterValues): void
     {
         foreach ($work as [$entry, $detail, $key, $remove, $write]) {
-            $table = Security::objectTable($this->app, $detail);
+            $table = $this->rules->table($detail);
             $rules = new MasterDetail($this->app, $detail);
             foreach ((array)$entry['pairs'] as $pair) {
                 $write[(string)$pair['detailField']] = $masterValues[(string)$pair['masterField']] ?? null;

@@ -9,6 +9,7 @@ use Varnisto\Db;
 use Varnisto\EventCancelled;
 use Varnisto\HttpError;
 use Varnisto\MasterDetail;
+use Varnisto\MasterDetailGrid;
 use Varnisto\Request;
 
 /**
@@ -96,11 +97,24 @@ final class MasterDetailTest extends TestCase
     /** The rules of one object, on the test's connection. */
     private function rules(string $object): MasterDetail
     {
-        $app = App::load($this->fixture->root, 'list', $object, []);
+        return MasterDetail::of($this->app($object));
+    }
+
+    /** The application of one object's page, on the test's connection. */
+    private function app(string $object, string $kind = 'list'): App
+    {
+        $app = App::load($this->fixture->root, $kind, $object, []);
         $property = new \ReflectionProperty(App::class, 'db');
         $property->setAccessible(true);
         $property->setValue($app, $this->db);
-        return MasterDetail::of($app);
+        return $app;
+    }
+
+    /** Changes keys of an object's description in the fixture. */
+    private function describe(string $object, callable $change): void
+    {
+        $file = 'meta/' . $object . '.php';
+        $this->fixture->writeArray($file, $change(App::readArray($this->fixture->root . '/' . $file)));
     }
 
     private function rowCount(string $base, string $where = ''): int
@@ -242,5 +256,47 @@ final class MasterDetailTest extends TestCase
             $this->tearDown();
         }
         $this->assertSame([1, 1], $statements);
+    }
+
+    /**
+     * A detail's table filter holds on every read through its master: the count badge, the
+     * master's view page, the grid of the master's edit page, and the grid's writes.
+     *
+     * @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testADetailsTableFilterHoldsOnEveryMasterRead(string $type): void
+    {
+        $this->shop($type, false, false);
+        // The lines list shows only quantities over 5: line 1 (order 10, qty 5) is hidden.
+        file_put_contents($this->fixture->root . '/events/lines_filter.php', AppFixture::GUARD .
+            "return static function () { return 'qty > 5'; };\n");
+        $this->describe('lines', static fn(array $d) => ['filterFile' => 'events/lines_filter.php'] + $d);
+        $this->describe('orders', static function (array $d) {
+            $d['details'][0]['edit'] = true;
+            return $d;
+        });
+        $rules = $this->rules('orders');
+
+        $buttons = $rules->detailButtons([['id' => 10, 'customer_id' => 1], ['id' => 11, 'customer_id' => 1]]);
+        $this->assertSame([1, 2], [$buttons[0][0][2], $buttons[1][0][2]], 'count badges');
+
+        $shown = $rules->viewDetails(['id' => 10, 'customer_id' => 1]);
+        $this->assertSame([2], array_map(static fn($r) => (int)$r['id'], $shown[0]['rows']), 'view page');
+
+        $grid = new MasterDetailGrid($this->app('orders', 'edit'), 'edit');
+        $grids = $grid->grids(['id' => 10, 'customer_id' => 1]);
+        $this->assertSame([['k_id' => '2']], array_column($grids[0]['rows'], 'key'), 'edit page grid');
+
+        $lines = $rules->description('lines');
+        $entry = $rules->details()[0];
+        foreach (['remove' => [true, []], 'edit' => [false, ['qty' => 50]]] as $name => [$remove, $write]) {
+            try {
+                $this->db->transaction(static fn() => $grid->write([[$entry, $lines, ['id' => '1'], $remove, $write]],
+                    ['id' => 10]));
+                $this->fail('the grid wrote a hidden row: ' . $name);
+            } catch (HttpError $e) {
+                $this->assertSame(404, $e->status(), $name);
+            }
+        }
+        $this->assertSame([1], $this->ids('lines', ' WHERE qty = ?', [5]), 'the hidden row is as it was');
     }
 }
