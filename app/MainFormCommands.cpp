@@ -31,6 +31,21 @@ QAction *TMainForm::addAction(const QString &objectName, const QString &caption,
     return created;
 }
 
+namespace {
+
+// Disabled for good, with the reason after the tool tip; a rule that enables it is undone.
+void keepDisabled(QAction *command, const QString &why)
+{
+    command->setEnabled(false);
+    command->setToolTip(command->toolTip() + QStringLiteral(": ") + why);
+    QObject::connect(command, &QAction::changed, command, [command] {
+        if (command->isEnabled())
+            command->setEnabled(false);
+    });
+}
+
+} // namespace
+
 void TMainForm::buildActions()
 {
     const auto icon = [this](const char *name, const char *image) {
@@ -158,16 +173,16 @@ void TMainForm::buildActions()
         if (QAction *command = m_actions.value(name))
             holdNotBuiltCommand(command);
     }
+    const QHash<QString, QString> withoutWork = App::commandsWithoutWork();
+    for (auto it = withoutWork.cbegin(); it != withoutWork.cend(); ++it) {
+        if (QAction *command = m_actions.value(it.key()))
+            keepDisabled(command, it.value());
+    }
 }
 
 void TMainForm::holdNotBuiltCommand(QAction *command)
 {
-    command->setEnabled(false);
-    command->setToolTip(command->toolTip() + QStringLiteral(": ") + App::notBuiltToolTip());
-    connect(command, &QAction::changed, this, [command] {
-        if (command->isEnabled())
-            command->setEnabled(false);
-    });
+    keepDisabled(command, App::notBuiltToolTip());
 }
 
 void TMainForm::buildMenus()

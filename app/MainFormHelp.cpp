@@ -2,6 +2,7 @@
 #include "app/MainForm.h"
 
 #include "app/AboutBox.h"
+#include "app/HelpWindow.h"
 #include "app/MainFormCharsets.h"
 #include "app/TreeSearches.h"
 #include "platform/SettingsStore.h"
@@ -9,6 +10,7 @@
 #include <QAction>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QStyle>
 #include <QTabWidget>
@@ -32,12 +34,17 @@ void TMainFormCommands::OpenHelpFile(const QString &page)
     QUrl url = QUrl::fromLocalFile(mainForm().m_baseFolder + QStringLiteral("help/") + file);
     if (hash >= 0)
         url.setFragment(target.mid(hash + 1));
-    // Without a browser the page can still be read: say which file it is.
-    if (!QDesktopServices::openUrl(url))
-        mainForm().showError(
-            TMainForm::tr("The help could not be shown: no browser could be started.\n"
-                          "The help page is the file %1")
-                .arg(QDir::toNativeSeparators(url.toLocalFile())));
+    if (!QFileInfo::exists(url.toLocalFile())) {
+        mainForm().showError(TMainForm::tr("The help page %1 does not exist.")
+                                 .arg(QDir::toNativeSeparators(url.toLocalFile())));
+        return;
+    }
+    // The pages are shown in the program's own window: a desktop browser may refuse to start
+    // (as root) without the program ever hearing of it.
+    auto *window = mainForm().findChild<THelpWindow *>(QStringLiteral("HelpWindow"));
+    if (!window)
+        window = new THelpWindow(&mainForm());
+    window->showPage(url);
 }
 
 QString TMainFormCommands::HomePageUrl()

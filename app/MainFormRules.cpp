@@ -44,6 +44,13 @@ QString notBuiltToolTip()
     return QStringLiteral("not available yet");
 }
 
+QHash<QString, QString> commandsWithoutWork()
+{
+    // The generated application keeps no history of its reports, so there is no table to make.
+    return {{QStringLiteral("dxBarBtnCreateReportHistoryTable"),
+             QStringLiteral("the generated application keeps no report history")}};
+}
+
 QStringList commandsWithoutModel()
 {
     return {QStringLiteral("FileExit"), QStringLiteral("HelpContentsItem"),
@@ -105,7 +112,6 @@ QStringList toolsMenuRuled()
     names << QStringLiteral("dxBarBtnDeleteTemplateCache")
           << QStringLiteral("dxBarBtnCopyTableSettings")
           << QStringLiteral("dxBarBtnCopyFieldSettings")
-          << QStringLiteral("dxBarBtnCreateReportHistoryTable")
           << QStringLiteral("dxBarBtnCreateEmailHistoryTable")
           << QStringLiteral("dxBarBtnSortTables") << QStringLiteral("dxBarBtnUpdateTemplate");
     return names;
@@ -123,7 +129,6 @@ TMenuRules toolsMenuRules(const TMenuState &state)
     rules.enabled.insert(QStringLiteral("dxBarBtnCopyTableSettings"), severalObjects);
     rules.enabled.insert(QStringLiteral("dxBarBtnCopyFieldSettings"), severalObjects);
     const bool hasTables = state.projectOpen && state.hasTablesCollection;
-    rules.enabled.insert(QStringLiteral("dxBarBtnCreateReportHistoryTable"), hasTables);
     rules.enabled.insert(QStringLiteral("dxBarBtnCreateEmailHistoryTable"), hasTables);
     rules.enabled.insert(QStringLiteral("dxBarBtnSortTables"),
                          state.projectOpen && state.databaseCount > 0);

@@ -48,6 +48,10 @@ TMenuRules toolsMenuRules(const TMenuState &state);
 QStringList notBuiltCommands();
 QString notBuiltToolTip();
 
+// The commands that have no work in this program, by objectName, with the reason their tool
+// tip gives: they stay disabled whatever the other rules decide.
+QHash<QString, QString> commandsWithoutWork();
+
 // The commands that stay enabled when the project object model could not be created: Exit, the
 // help, the home page and View > Database. Every other command is disabled for good.
 QStringList commandsWithoutModel();

@@ -9,6 +9,7 @@
 #include "app/Conversions.h"
 #include "app/FileReaders.h"
 #include "app/Icons.h"
+#include "app/MainFormDocks.h"
 #include "app/MainFormRules.h"
 #include "app/ModelCreation.h"
 #include "app/MainFormWorker.h"
@@ -289,6 +290,8 @@ void TMainForm::restoreLayout()
     const QByteArray layout = store.readBytes(kLayoutSection, kLayoutValue);
     if (!layout.isEmpty())
         restoreState(layout);
+    else
+        App::markFirstLayout(*this);
     for (QSplitter *splitter : {splFieldSetup, splHTML}) {
         const QByteArray sizes = store.readBytes(splitter->objectName(), kLayoutValue);
         if (!sizes.isEmpty())
@@ -310,8 +313,20 @@ void TMainForm::saveLayout()
 
 void TMainForm::readBaseFolder()
 {
-    m_baseFolder = withTrailingSlash(TSettingsStore::program().readString(
-        kGeneral, QStringLiteral("GitPath"), QCoreApplication::applicationDirPath()));
+    const QString installed = QCoreApplication::applicationDirPath();
+    const QString stored =
+        TSettingsStore::program().readString(kGeneral, QStringLiteral("GitPath"), installed);
+    if (stored.trimmed().isEmpty() || !QFileInfo(stored.trimmed()).isDir()) {
+        // A base folder that is gone would break every later step (settings sheets, languages,
+        // node); the installed one is used and the user is told once.
+        m_baseFolder = withTrailingSlash(installed);
+        showError(QStringLiteral("The base folder \"%1\" in the program settings does not "
+                                 "exist; the installed base folder %2 is used instead. Correct "
+                                 "it in Tools > Advanced Settings.")
+                      .arg(stored, installed));
+        return;
+    }
+    m_baseFolder = withTrailingSlash(stored.trimmed());
 }
 
 void TMainForm::locateNode()
@@ -510,9 +525,11 @@ void TMainForm::FormShow()
     if (TabDatabase->focusPolicy() != Qt::NoFocus)
         TabDatabase->setFocus();
     PageControl1Change();
+    App::fitDocksToContent(*this);
     if (!checkComposer())
         return;
     openCommandLineProject();
+    App::fitDocksToContent(*this);
 }
 
 void TMainForm::setCommandLine(const QStringList &arguments)

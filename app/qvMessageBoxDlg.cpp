@@ -146,6 +146,18 @@ QPoint TqvMessageBoxDlg::placement(const QSize &size) const
     return {x, y};
 }
 
+namespace {
+
+bool anyStayOnTopWindowShown()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->isVisible() && widget->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+            return true;
+    return false;
+}
+
+} // namespace
+
 TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QString &MessageTxt,
                                             const std::optional<QVariantList> &Params,
                                             TMsgDlgButtons Buttons_, int Kind, int DefaultBtn)
@@ -164,6 +176,10 @@ TqvMessageBoxWindow TqvMessageBoxDlg::Build(const QString &Caption, const QStrin
     window->setWindowTitle(caption);
     window->setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     window->setObjectName(QStringLiteral("qvMessageBox"));
+    // A window that stays on top (the progress console) would hide the box, which then blocks
+    // that window's buttons unseen: the box stays on top too.
+    if (anyStayOnTopWindowShown())
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (Color.isValid()) {
         QPalette palette = window->palette();
         palette.setColor(QPalette::Window, Color);

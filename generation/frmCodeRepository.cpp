@@ -1,8 +1,9 @@
 #include "generation/frmCodeRepository.h"
 
 #include "app/MainForm.h"
-#include "app/qvMessageBoxDlg.h"
 #include "app/WaitCursor.h"
+#include "app/WindowFit.h"
+#include "app/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 
 #include <QCloseEvent>
@@ -86,6 +87,14 @@ TfrmCodeRepository::~TfrmCodeRepository() = default;
 void TfrmCodeRepository::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Without a stored place the window opens over the main window, and it is whole on the
+    // screen whatever was stored (a screen that has since shrunk or gone).
+    if (!m_placed &&
+        TSettingsStore::program().readBytes(kPlacement, QStringLiteral("Geometry")).isEmpty())
+        App::centreOver(*this, *m_mainForm);
+    else
+        App::keepOnScreen(*this, m_mainForm);
+    m_placed = true;
     pcCode->setTabVisible(2, false);
     LoadCode();
 }

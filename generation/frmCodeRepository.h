@@ -56,6 +56,7 @@ private:
     void renderFinished(bool ok, const QString &text, const QString &output);
 
     TMainForm *m_mainForm;
+    bool m_placed = false;
     int m_type = 0;
     int m_newId = -1;
     std::vector<Generation::TCodeSnippet> m_snippets;

@@ -35,6 +35,10 @@ bool isProjectOwn(int propertyIndex)
     case ProjectProperty::ProjectFolder:
     case ProjectProperty::DestinationFolder:
     case ProjectProperty::RelatedProject:
+    // The global scripts and style sheets are the files of the project's extensions, which
+    // the defaults do not carry.
+    case ProjectProperty::GlobalScripts:
+    case ProjectProperty::GlobalStylesheets:
         return true;
     default:
         return false;

@@ -2,6 +2,7 @@
 
 #include "app/FieldFilters.h"
 #include "app/Icons.h"
+#include "app/MainFormDocks.h"
 #include "app/TreeSearches.h"
 #include "app/WaitCursor.h"
 #include "platform/BandedTreeGrid.h"
@@ -23,6 +24,7 @@
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -315,6 +317,8 @@ void TMainFormObjects::BrowseData()
         root->addChild(makeNode(nrCategory, category.text, category.image, category.text));
     objectTree()->building = root;
 
+    // Declared before the restore below, so it runs once the tree is in place.
+    const auto fitDocks = qScopeGuard([this] { App::fitDocksToContent(mainForm()); });
     // The Connect button of the Database tab (when that tab is built) waits for the tree.
     QPushButton *connect = mainForm().BtnConnect;
     const bool connectWasEnabled = connect && connect->isEnabled();
@@ -592,6 +596,9 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
     const KTVTablePtr table = db ? db->TableByName(name) : nullptr;
     if (!table)
         return;
+    // The option panels read the current object: it changes before they load, so what they
+    // show and what an edit in them reaches is the object now selected.
+    db->Tables()->SetCurrent(table->TblName());
     state->gridsBusy = true;
     struct Busy
     {
@@ -615,6 +622,7 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
                     mainForm().showError(error);
                     // Back to the node selected before, without handling that selection again,
                     // so the grids still match the selection.
+                    db->Tables()->SetCurrent(before ? before->TblName() : QString());
                     state->restoringSelection = true;
                     state->selected = state->previous;
                     TreeView1()->setCurrentItem(state->previous);
@@ -646,7 +654,9 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
     showTab(mainForm().PageControl1, mainForm().TabUnsupFields, unsupportedFields);
     showTab(mainForm().PageControl1, mainForm().TabFields,
             !Reports::IsCustomReport(*table) && !Reports::IsDashboardReport(*table));
-    showTab(mainForm().PageControl1, TabTable, true);
+    // The Table tab has nothing of its own to show yet; an empty page is not offered.
+    showTab(mainForm().PageControl1, TabTable,
+            !TabTable->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty());
     showTab(mainForm().PageControl1, mainForm().TabEvents, true);
     showTab(mainForm().PageControl1, mainForm().TabCharts,
             Reports::IsSummaryReport(*table) || Reports::IsCrosstabReport(*table));

@@ -67,6 +67,19 @@ bool anyErrorNode(const QTreeWidgetItem *node)
     return false;
 }
 
+// The objects whose source is `name` (reports built on a view), in the database's order.
+QStringList objectsBuiltOn(const KTVDatabase &db, const QString &name)
+{
+    QStringList names;
+    for (int i = 1; i <= db.ObjectCount(); ++i) {
+        const KTVTablePtr object = db.ObjectByIndex(i);
+        if (object && object->SourceObject().compare(name, Qt::CaseInsensitive) == 0 &&
+            object->TblName().compare(name, Qt::CaseInsensitive) != 0)
+            names << object->TblName();
+    }
+    return names;
+}
+
 } // namespace
 
 // ---- the node the commands work on
@@ -434,7 +447,8 @@ void TMainFormObjects::dxBarBtnDeleteCustomViewClick()
     if (nodeRole(node) != nrObject)
         return;
     const QString name = objectNameOf(node);
-    if (!confirmDelete(name))
+    const KTVDatabasePtr db = objectTree()->current.database();
+    if (!confirmDelete(name, db ? objectsBuiltOn(*db, name) : QStringList()))
         return;
     if (node->parent() && node->parent()->text(0) == QLatin1String("Views")) {
         QString viewName = name;

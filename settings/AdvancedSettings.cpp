@@ -115,4 +115,20 @@ QString nodeNotFoundMessage(const QString &folder)
         .arg(withoutTrailingDelimiter(folder));
 }
 
+std::optional<QString> baseFolderProblem(const QString &folder)
+{
+    const QString bare = withoutTrailingDelimiter(folder.trimmed());
+    if (bare.isEmpty())
+        return QStringLiteral("The base folder (data files) cannot be empty.");
+    const QDir base(bare);
+    if (!QFileInfo(bare).isDir())
+        return QStringLiteral("The base folder %1 does not exist.").arg(bare);
+    if (!QFileInfo(base.filePath(QStringLiteral("src/settings.xml"))).isFile() ||
+        !QFileInfo(base.filePath(QStringLiteral("languages"))).isDir())
+        return QStringLiteral("%1 is not a base folder: it holds no src/settings.xml or no "
+                              "languages folder.")
+            .arg(bare);
+    return std::nullopt;
+}
+
 } // namespace Settings

@@ -48,4 +48,9 @@ QString nodeNotFoundMessage(const QString &folder);
 
 const QStringList &scrollbarModeNames();
 
+// Why `folder` cannot be the base folder (the program's data files): empty, not a folder, or
+// without the Advanced Settings definition (src/settings.xml) and the languages; nothing when
+// it can. The text names the folder.
+std::optional<QString> baseFolderProblem(const QString &folder);
+
 } // namespace Settings

@@ -82,9 +82,6 @@ void TMainFormPhpPage::buildAuditTrailCommands(QWidget *tableRow)
     if (QAction *command = form.action(QStringLiteral("dxBarBtnCreateEmailHistoryTable")))
         TMainForm::connect(command, &QAction::triggered, &form,
                            run(&TMainForm::dxBarBtnCreateEmailHistoryTableClick));
-    if (QAction *command = form.action(QStringLiteral("dxBarBtnCreateReportHistoryTable")))
-        TMainForm::connect(command, &QAction::triggered, &form,
-                           run(&TMainForm::btnCreateAuditTrailTableClick));
 }
 
 void TMainFormPhpPage::cbAuditTrailTableDropDown()

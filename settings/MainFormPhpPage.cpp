@@ -49,6 +49,24 @@ void showError(const QString &text)
     box.MessageDlg(text, mtError, mbOK, 0);
 }
 
+// A number box whose text is no valid value is marked while it is so, with the reason as its
+// tool tip; the message box waits until the user leaves the box (leaveNumberBox).
+void markNumberBox(QLineEdit *box, const std::optional<QString> &error)
+{
+    if (box->property("invalidValue").toBool() == error.has_value())
+        return;
+    box->setProperty("invalidValue", error.has_value());
+    box->setStyleSheet(error ? QStringLiteral("QLineEdit { border: 1px solid #d9534f; }")
+                             : QString());
+    box->setToolTip(error.value_or(QString()));
+}
+
+void leaveNumberBox(QLineEdit *box)
+{
+    if (box->property("invalidValue").toBool())
+        showError(box->toolTip());
+}
+
 QWidget *addPage(QTabWidget *tabs, const char *name, const QString &caption)
 {
     if (auto *page = tabs->findChild<QWidget *>(QString::fromLatin1(name)))
@@ -364,6 +382,9 @@ void TMainFormPhpPage::buildPhpPage()
                        run([this] { chkExportPdfGlobalClick(); }));
     TMainForm::connect(edSMTPServerPort, &QLineEdit::textChanged, &form,
                        run([this] { edSMTPServerPortChange(); }));
+    for (QLineEdit *box : {edMaxFileSize, edSMTPServerPort})
+        TMainForm::connect(box, &QLineEdit::editingFinished, &form,
+                           run([box] { leaveNumberBox(box); }));
     TMainForm::connect(cbSMTPSecure, &QComboBox::currentIndexChanged, &form,
                        run([this] { cbSMTPSecureChange(); }));
 
@@ -461,11 +482,10 @@ void TMainFormPhpPage::edMaxFileSizeChange()
     if (!projectOpen() || form.m_root->DatabaseCount() == 0)
         return;
     const std::optional<int> size = Settings::maxFileSizeValue(edMaxFileSize->text());
-    if (!size) {
-        showError(Settings::maxFileSizeError());
-        return;
-    }
-    form.m_project->Database()->SetMaxUploadSize(*size);
+    markNumberBox(edMaxFileSize,
+                  size ? std::nullopt : std::optional<QString>(Settings::maxFileSizeError()));
+    if (size)
+        form.m_project->Database()->SetMaxUploadSize(*size);
 }
 
 void TMainFormPhpPage::edAuditTrailFolderChange()
@@ -536,11 +556,10 @@ void TMainFormPhpPage::edSMTPServerPortChange()
     if (!projectOpen())
         return;
     const std::optional<qint64> port = Settings::smtpPortValue(edSMTPServerPort->text());
-    if (!port) {
-        showError(Settings::smtpPortError());
-        return;
-    }
-    mainForm().m_project->SetSmtpPort(*port);
+    markNumberBox(edSMTPServerPort,
+                  port ? std::nullopt : std::optional<QString>(Settings::smtpPortError()));
+    if (port)
+        mainForm().m_project->SetSmtpPort(*port);
 }
 
 void TMainFormPhpPage::cbSMTPSecureChange()

@@ -133,8 +133,9 @@ void TMainFormSecurity::TabSecurityShow()
     chkSecuHardCode->setChecked(mode == QLatin1String("Hard Code") ||
                                 mode == QLatin1String("Both"));
     chkSecuUseTbl->setChecked(mode == QLatin1String("Use Table") || mode == QLatin1String("Both"));
-    chkSecuHardCodeClick();
-    chkSecuUseTblClick();
+    // Showing the page writes nothing: the mode is written when a box is clicked.
+    UpdateAdvancedSecurityButton();
+    chkAutoLogin->setEnabled(chkSecuHardCode->isChecked() || chkSecuUseTbl->isChecked());
     // The field names are read before the table box runs its handler, which would clear them
     // when the box held another table.
     const QString table = project->SecurityTable();

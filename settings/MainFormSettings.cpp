@@ -11,7 +11,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +23,7 @@
 namespace {
 
 const QString kSettings = QStringLiteral("Settings");
+const QString kBaseFolderRow = QStringLiteral("GitPath");
 
 // A combo box that tells its owner before its list opens, so the list is rebuilt then.
 class TDropDownCombo : public QComboBox
@@ -35,6 +38,24 @@ public:
         QComboBox::showPopup();
     }
 };
+
+// The entry of the project's default language; without one stored, the entry of the language
+// the generated application falls back to: the first chosen language of a multi-language
+// project, else English. -1 when that language is not listed.
+int shownDefaultLanguageIndex(const QList<Settings::TDefaultLanguageEntry> &entries,
+                              const KTVProject &project)
+{
+    QString language = project.DefaultLanguage();
+    if (language.isEmpty()) {
+        const QStringList chosen = project.Languages().split(QLatin1Char(','), Qt::SkipEmptyParts);
+        language = project.MultiLanguage() && !chosen.isEmpty() ? chosen.first().trimmed()
+                                                                : QStringLiteral("en-US.xml");
+    }
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).language.XmlFile.compare(language, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
 
 } // namespace
 
@@ -125,15 +146,30 @@ void TMainFormSettings::dxBarBtnCustomSettingsClick()
     sheet.ProjectFile = form.m_projectFile;
     wireSheetHelp(sheet);
     sheet.LoadFromFile(definition, false);
+    // The base folder the program runs on is shown where none is stored, so that OK keeps it.
+    if (sheet.vgSetting->hasRow(kBaseFolderRow)) {
+        if (sheet.rowValue(kBaseFolderRow).isEmpty())
+            sheet.vgSetting->setValue(kBaseFolderRow, QDir::cleanPath(form.m_baseFolder));
+        sheet.Checks.shownBaseFolder = sheet.rowValue(kBaseFolderRow);
+    }
+    QHash<QString, QString> shown;
+    for (const QString &name : sheet.editorRowNames())
+        shown.insert(name, sheet.rowValue(name));
     if (!sheet.Execute())
         return;
     const bool projectOpen = form.m_root && form.m_root->ProjectOpen();
     for (const QString &name : sheet.editorRowNames()) {
         const QString value = sheet.rowValue(name);
+        // Only what was changed is written: a row left alone keeps what is stored, or its
+        // absence, which means the built-in default.
+        if (shown.value(name) == value)
+            continue;
         const Settings::TAdvancedRowEffect effect =
             Settings::advancedRowEffect(sheet.rowCategory(name), name, sheet.rowTag(name), value,
                                         projectOpen, form.m_projectFile);
         Settings::storeGeneralRow(store, effect, form.m_projectFile);
+        if (name == kBaseFolderRow)
+            form.readBaseFolder();
         if (effect.store == Settings::TAdvancedRowEffect::TStore::ProjectSetting) {
             const QString oldName = form.m_project ? form.m_project->ProjectName() : QString();
             form.m_root->SetSetting(name, value);
@@ -249,7 +285,11 @@ void TMainFormSettings::LoadLanguageOptions()
     m_loadingLanguageOptions = true;
     chkMultiLang->setChecked(form.m_project->MultiLanguage());
     m_loadingLanguageOptions = false;
-    SelectDefaultLanguage();
+    // Showing the page changes nothing: the combo shows the language the generated application
+    // uses, and only a choice made in it is written.
+    cbDefLangDropDown();
+    const QSignalBlocker blocker(cbDefLang);
+    cbDefLang->setCurrentIndex(shownDefaultLanguageIndex(m_defaultLanguages, *form.m_project));
 }
 
 // ---- locale settings

@@ -1,6 +1,7 @@
 #include "settings/SheetChecks.h"
 
 #include "platform/SettingsStore.h"
+#include "settings/AdvancedSettings.h"
 
 #include <QRegularExpression>
 
@@ -106,6 +107,9 @@ std::optional<TSheetFailure> addCustomField(const QList<TSheetRowState> &rows,
     if (context.currentFieldNames.contains(name, Qt::CaseInsensitive))
         return TSheetFailure{QStringLiteral("Field '") + name + QStringLiteral("' already exists."),
                              QStringLiteral("FldName")};
+    if (valueOf(rows, QStringLiteral("FldSQL")).trimmed().isEmpty())
+        return TSheetFailure{QStringLiteral("Please enter the field's expression."),
+                             QStringLiteral("FldSQL")};
     if (!context.addCustomField ||
         !context.addCustomField(context.currentObject, name, expressionOf(rows)))
         return TSheetFailure{QStringLiteral("Failed to add Custom Field.\n") + lastErrorOf(context),
@@ -116,6 +120,9 @@ std::optional<TSheetFailure> addCustomField(const QList<TSheetRowState> &rows,
 std::optional<TSheetFailure> editCustomField(const QList<TSheetRowState> &rows,
                                              const TSheetCheckContext &context)
 {
+    if (valueOf(rows, QStringLiteral("FldSQL")).trimmed().isEmpty())
+        return TSheetFailure{QStringLiteral("Please enter the field's expression."),
+                             QStringLiteral("FldSQL")};
     const QString sql = expressionOf(rows);
     if (sql == context.currentFieldSql)
         return std::nullopt;
@@ -123,6 +130,17 @@ std::optional<TSheetFailure> editCustomField(const QList<TSheetRowState> &rows,
         !context.updateCustomField(context.currentObject, context.currentField, sql))
         return TSheetFailure{
             QStringLiteral("Failed to edit Custom Field.\n") + lastErrorOf(context), QString()};
+    return std::nullopt;
+}
+
+std::optional<TSheetFailure> advancedSettings(const QList<TSheetRowState> &rows,
+                                              const TSheetCheckContext &context)
+{
+    const TSheetRowState *base = rowNamed(rows, QStringLiteral("GitPath"));
+    if (!base || base->value == context.shownBaseFolder)
+        return std::nullopt;
+    if (const auto problem = baseFolderProblem(base->value))
+        return TSheetFailure{*problem, base->name};
     return std::nullopt;
 }
 
@@ -152,6 +170,8 @@ std::optional<TSheetFailure> closeCheck(const QString &caption, const QList<TShe
         return addCustomField(rows, context);
     if (caption == QLatin1String("Edit Custom Field"))
         return editCustomField(rows, context);
+    if (caption == QLatin1String("Advanced Settings"))
+        return advancedSettings(rows, context);
     return std::nullopt;
 }
 

@@ -42,6 +42,8 @@ struct TSheetCheckContext
     std::function<bool(const QString &, const QString &, const QString &)> addCustomField;
     std::function<bool(const QString &, const QString &, const QString &)> updateCustomField;
     std::function<QString()> lastError;
+    // "Advanced Settings": the base folder the sheet opened with, which passes as it is.
+    QString shownBaseFolder;
 };
 
 // The check that runs when the sheet captioned `caption` closes with OK. Nothing when it

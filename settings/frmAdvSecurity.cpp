@@ -27,6 +27,18 @@ using namespace Settings;
 
 namespace {
 
+// A permission cell: its bit (0 when not granted) kept in the cell, shown as a check mark.
+void setPermissionCell(QTreeWidgetItem &item, int column, int bit)
+{
+    item.setData(column, Qt::UserRole, bit);
+    item.setCheckState(column, bit ? Qt::Checked : Qt::Unchecked);
+}
+
+int permissionCell(const QTreeWidgetItem &item, int column)
+{
+    return item.data(column, Qt::UserRole).toInt();
+}
+
 const QString kDisabled = QStringLiteral("(Disabled)");
 
 int message(const QString &text, TMsgDlgType kind, TMsgDlgButtons buttons = mbOK)
@@ -499,10 +511,11 @@ void TfrmAdvSecu::fillPermissionGrid()
         }
         if (!listed)
             continue;
-        QStringList cells{object.name};
+        auto *item = new QTreeWidgetItem(TableGrid, QStringList{object.name});
+        // The cells show check marks; a click goes through clickCell, never straight to the box.
+        item->setFlags(item->flags() & ~Qt::ItemIsUserCheckable);
         for (int column = 1; column < bits.size(); ++column)
-            cells << QString::number(bits.at(column) & mask);
-        new QTreeWidgetItem(TableGrid, cells);
+            setPermissionCell(*item, column, bits.at(column) & mask);
     }
     for (int column = 0; column < TableGrid->columnCount(); ++column)
         TableGrid->resizeColumnToContents(column);
@@ -530,17 +543,17 @@ void TfrmAdvSecu::clickCell(int row, int column)
         }
     }
     const int bit = permissionColumnBits().at(column);
-    const bool ticking = item->text(column) == QLatin1String("0");
+    const bool ticking = permissionCell(*item, column) == 0;
     if (ticking && object == m_userTable &&
         message(tr("'%1' is user table which should be accessible to administrators only. "
                    "Are you really sure you want to grant permissions to '%2' user level?")
                     .arg(m_userTable, levelsRoot()->child(position)->text(0)),
                 mtWarning, mbYes | mbNo) != mrYes)
         return;
-    item->setText(column, ticking ? QString::number(bit) : QStringLiteral("0"));
+    setPermissionCell(*item, column, ticking ? bit : 0);
     int mask = 0;
     for (int c = 1; c <= 8; ++c)
-        mask |= item->text(c).toInt();
+        mask |= permissionCell(*item, c);
     if (position == 0) {
         for (auto &entry : m_levels.anonymous) {
             if (entry.first == object)

@@ -14,6 +14,7 @@
 #include <QDomNodeList>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -94,6 +95,49 @@ TPropertyRow gridRow(const TSheetRow &row)
     return grid;
 }
 
+// Escape in a row's editor takes back what was typed into that row since it became current
+// and leaves the editor; only Escape outside an editor closes the sheet (QDialog's own key).
+class TCellEscape : public QObject
+{
+public:
+    TCellEscape(TPropertyGrid *grid, std::function<void(const QString &)> restored)
+        : QObject(grid), m_grid(grid), m_restored(std::move(restored))
+    {
+        connect(grid, &QTreeWidget::currentItemChanged, this,
+                [this](QTreeWidgetItem *current) { enter(m_grid->rowNameOf(current)); });
+        grid->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_grid || event->type() != QEvent::KeyPress ||
+            static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
+            return false;
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || focused == m_grid || !m_grid->isAncestorOf(focused) || m_row.isEmpty())
+            return false;
+        if (m_grid->hasRow(m_row) && m_grid->value(m_row) != m_entered) {
+            m_grid->setValue(m_row, m_entered);
+            m_restored(m_row);
+        }
+        m_grid->setFocus();
+        return true;
+    }
+
+private:
+    void enter(const QString &row)
+    {
+        m_row = row;
+        m_entered = row.isEmpty() || !m_grid->hasRow(row) ? QString() : m_grid->value(row);
+    }
+
+    TPropertyGrid *m_grid;
+    std::function<void(const QString &)> m_restored;
+    QString m_row;
+    QString m_entered;
+};
+
 } // namespace
 
 TfrmSetting *frmSetting = nullptr;
@@ -120,6 +164,8 @@ TfrmSetting::TfrmSetting(QWidget *parent, KTVPtr root) : QDialog(parent), m_root
             [this] { emit helpRequested(Help); });
     connect(vgSetting, &TPropertyGrid::rowImageClicked, this, &TfrmSetting::imageClicked);
     connect(vgSetting, &TPropertyGrid::rowValueChanged, this, &TfrmSetting::valueEdited);
+    new TCellEscape(vgSetting,
+                    [this](const QString &row) { valueEdited(row, vgSetting->value(row)); });
     resize(560, 480);
 }
 

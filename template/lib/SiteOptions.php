@@ -34,8 +34,8 @@ final class SiteOptions
             (string)($app->app['siteTitle'] ?? ''));
         $app->app['footerText'] = self::caption((array)($app->app['footerTexts'] ?? []), $language,
             (string)($app->app['footerText'] ?? ''));
-        if (!empty($app->app['menuCaptions']) && \is_array($app->app['menu'] ?? null)) {
-            $app->app['menu'] = self::localizeMenu($app->app['menu'], (array)$app->app['menuCaptions'],
+        if (\is_array($app->app['menu'] ?? null)) {
+            $app->app['menu'] = self::localizeMenu($app->app['menu'], (array)($app->app['menuCaptions'] ?? []),
                 $language);
         }
         if ($app->object === []) {
@@ -104,7 +104,10 @@ final class SiteOptions
         return $field;
     }
 
-    /** The menu's items (and their children) with the language's text of each item id. */
+    /**
+     * The menu's items (and their children) with the language's text of each item id, else the
+     * language's text of the item's object caption ("captions" of an item that shows it).
+     */
     public static function localizeMenu(array $items, array $captions, string $language): array
     {
         foreach ($items as $i => $item) {
@@ -112,9 +115,8 @@ final class SiteOptions
                 continue;
             }
             $id = (string)($item['id'] ?? '');
-            if (isset($captions[$id])) {
-                $items[$i]['text'] = self::caption((array)$captions[$id], $language, (string)($item['text'] ?? ''));
-            }
+            $own = self::caption((array)($item['captions'] ?? []), $language, (string)($item['text'] ?? ''));
+            $items[$i]['text'] = self::caption((array)($captions[$id] ?? []), $language, $own);
             if (!empty($item['children']) && \is_array($item['children'])) {
                 $items[$i]['children'] = self::localizeMenu($item['children'], $captions, $language);
             }

@@ -1,10 +1,14 @@
 // The help pages: every page and anchor the program names is shipped, the pages' own links
-// lead somewhere, and a page the desktop cannot show is named so it can be opened by hand.
+// lead somewhere, and Help shows them in the program's own window.
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
+#include "app/HelpWindow.h"
+
+#include <QAction>
 #include <QDesktopServices>
 #include <QDirIterator>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -110,21 +114,32 @@ TEST(HelpPagesTest, LinksBetweenThePagesLeadSomewhere)
     }
 }
 
-// Catches a help command that fails without a word when no browser can be started.
-TEST_F(HelpWindowTest, PageWithoutABrowserIsNamedInTheMessage)
+// Catches Help handed to the desktop browser, which may refuse to start (as root) without the
+// program hearing of it: the page opens in the program's own window, which names its file, at
+// the anchor asked for; a page that is not there is named in a message.
+TEST_F(HelpWindowTest, PagesOpenInTheProgramsOwnWindow)
 {
     TMainForm form;
     MessageService::clearTest();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    form.OpenHelpFile(QStringLiteral("integrate.htm#settings"));
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &TestEnvironment::urls(), "record");
-    const QStringList texts = shownTexts();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts.first().contains(QDir::toNativeSeparators(HelpFolder + "integrate.htm")))
-        << texts.first().toStdString();
+    TestEnvironment::urls().opened.clear();
+    form.action(QStringLiteral("HelpContentsItem"))->trigger();
+    auto *window = form.findChild<THelpWindow *>(QStringLiteral("HelpWindow"));
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->currentPage().toLocalFile(), QDir::cleanPath(HelpFolder + "index.htm"));
+    EXPECT_TRUE(window->findChild<QLabel *>(QStringLiteral("lblHelpFile"))
+                    ->text()
+                    .contains(QDir::toNativeSeparators(QDir::cleanPath(HelpFolder + "index.htm"))));
+    EXPECT_TRUE(TestEnvironment::urls().opened.isEmpty());
 
-    // With a browser there is nothing to say.
-    MessageService::clearTest();
-    form.OpenHelpFile(QStringLiteral("integrate.htm"));
+    form.OpenHelpFile(QStringLiteral("integrate.htm#settings"));
+    EXPECT_EQ(form.findChildren<THelpWindow *>().size(), 1);
+    EXPECT_EQ(window->currentPage().fileName(), "integrate.htm");
+    EXPECT_EQ(window->currentPage().fragment(), "settings");
     EXPECT_TRUE(shownTexts().isEmpty());
+    EXPECT_TRUE(TestEnvironment::urls().opened.isEmpty());
+
+    form.OpenHelpFile(QStringLiteral("nosuchpage.htm"));
+    ASSERT_EQ(shownTexts().size(), 1);
+    EXPECT_TRUE(shownTexts().first().contains("nosuchpage.htm"));
 }

@@ -71,16 +71,28 @@ QList<QAction *> windowCommands(TMainForm &form)
 
 } // namespace
 
-// Catches a command that does nothing when clicked and does not say so.
+// Catches a command that does nothing when clicked and does not say so, and a command without
+// work in this program that can be clicked.
 TEST_F(MainFormCommandsTest, EveryCommandActsOrSaysItIsNotAvailableYet)
 {
     TMainForm form;
     form.ObjectKindList(); // the object tree wires its commands when first used
+    form.ROOT()->NewProject(QStringLiteral("demo"));
+    form.SetPROJECT(form.ROOT()->Project());
+    form.ToolsMenuPopup();
     const QStringList notBuilt = App::notBuiltCommands();
+    const QHash<QString, QString> withoutWork = App::commandsWithoutWork();
     QStringList silent;
     for (QAction *command : windowCommands(form)) {
         if (notBuilt.contains(command->objectName()))
             continue;
+        if (withoutWork.contains(command->objectName())) {
+            EXPECT_FALSE(command->isEnabled()) << command->objectName().toStdString();
+            EXPECT_FALSE(TCommandProbe::isConnected(command))
+                << command->objectName().toStdString();
+            EXPECT_TRUE(command->toolTip().endsWith(withoutWork.value(command->objectName())));
+            continue;
+        }
         if (!TCommandProbe::isConnected(command))
             silent << command->objectName();
     }

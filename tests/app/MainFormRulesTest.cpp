@@ -106,7 +106,7 @@ TEST(MenuRulesTest, EnablesCommandsFromTheProjectState)
         {"no database: history table off", openProject(0, 0), App::toolsMenuRules,
          "dxBarBtnCreateEmailHistoryTable", false},
         {"empty database: history table on", openProject(0), App::toolsMenuRules,
-         "dxBarBtnCreateReportHistoryTable", true},
+         "dxBarBtnCreateEmailHistoryTable", true},
         {"no database: sort off", openProject(0, 0), App::toolsMenuRules, "dxBarBtnSortTables",
          false},
         {"database: sort on", openProject(0), App::toolsMenuRules, "dxBarBtnSortTables", true},

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/DLLForm.h"
+#include "app/HelpWindow.h"
 #include "app/MainFormCharsets.h"
 #include "app/MessageService.h"
 #include "app/MainFormRules.h"
@@ -148,16 +149,15 @@ TEST_F(MainWindowTest, GenAllIsResetAfterAFailedGeneration)
 TEST_F(MainWindowTest, HelpPageOpensAtItsAnchor)
 {
     TMainForm form;
-    TestEnvironment::urls().opened.clear();
     form.OpenHelpFile(QStringLiteral("tools.htm#package"));
-    form.OpenHelpFile(QString());
-    ASSERT_EQ(TestEnvironment::urls().opened.size(), 2);
-    const QUrl page = TestEnvironment::urls().opened.at(0);
+    auto *help = form.findChild<THelpWindow *>(QStringLiteral("HelpWindow"));
+    ASSERT_TRUE(help);
+    const QUrl page = help->currentPage();
     EXPECT_TRUE(page.isLocalFile());
     EXPECT_EQ(page.toLocalFile(), QStringLiteral(VARNISTO_BASE_FOLDER "/help/tools.htm"));
     EXPECT_EQ(page.fragment(), QStringLiteral("package"));
-    EXPECT_TRUE(QFileInfo::exists(page.toLocalFile()));
-    EXPECT_EQ(TestEnvironment::urls().opened.at(1).toLocalFile(),
+    form.OpenHelpFile(QString());
+    EXPECT_EQ(help->currentPage().toLocalFile(),
               QStringLiteral(VARNISTO_BASE_FOLDER "/help/index.htm"));
 }
 

@@ -226,6 +226,21 @@ TEST_F(MessageBoxTest, BoxFitsMessageAndShowAgainBox)
     EXPECT_TRUE(qobject_cast<QPushButton *>(built.shown.buttons.first().widget)->isDefault());
 }
 
+// Catches an error box hidden behind a window that stays on top (the progress console), whose
+// buttons the unseen modal box then blocks.
+TEST_F(MessageBoxTest, BoxStaysAboveAWindowThatStaysOnTop)
+{
+    TqvMessageBoxDlg box;
+    EXPECT_FALSE(box.Build(QString(), QStringLiteral("x"), std::nullopt, mbOK, mtError, 0)
+                     .window->windowFlags()
+                     .testFlag(Qt::WindowStaysOnTopHint));
+    QDialog console(nullptr, Qt::Dialog | Qt::WindowStaysOnTopHint);
+    console.show();
+    EXPECT_TRUE(box.Build(QString(), QStringLiteral("x"), std::nullopt, mbOK, mtError, 0)
+                    .window->windowFlags()
+                    .testFlag(Qt::WindowStaysOnTopHint));
+}
+
 // Catches percent signs in plain texts being treated as a format (a path or a LIKE pattern).
 TEST_F(MessageBoxTest, PlainTextsShowPercentLiterally)
 {

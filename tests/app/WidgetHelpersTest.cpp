@@ -1,8 +1,10 @@
 #include "app/ScreenScaling.h"
 #include "app/WaitCursor.h"
+#include "app/WindowFit.h"
 
 #include <QApplication>
 #include <QScreen>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,35 @@
 #include <stdexcept>
 
 namespace {
+
+// Catches a window left partly off the work area, moved when it fits already, or kept larger
+// than the area.
+TEST(WidgetHelpersTest, WindowsAreFittedIntoTheWorkArea)
+{
+    const QRect area(0, 0, 1600, 1000);
+    struct Case
+    {
+        const char *name;
+        QRect frame;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"inside", {100, 100, 600, 400}, {100, 100, 600, 400}},
+        {"off the right and bottom", {1300, 800, 600, 400}, {1000, 600, 600, 400}},
+        {"off the left and top", {-50, -20, 600, 400}, {0, 0, 600, 400}},
+        {"larger than the area", {200, 100, 2000, 1200}, {0, 0, 1600, 1000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(App::fittedInto(c.frame, area), c.fitted);
+    }
+    QWidget window;
+    window.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().right() - 100, 50, 400,
+                       300);
+    App::keepOnScreen(window);
+    EXPECT_TRUE(
+        QGuiApplication::primaryScreen()->availableGeometry().contains(window.frameGeometry()));
+}
 
 // Catches a scale that is no scale, one applied the wrong way round, or one not rounded.
 TEST(WidgetHelpersTest, ScaleToDpiScalesFrom96PixelsPerInch)

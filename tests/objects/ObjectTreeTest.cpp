@@ -124,9 +124,9 @@ TEST_F(ObjectTreeTest, TypingInTheSearchBoxBringsTheFoundObjectToTheTop)
     EXPECT_EQ(tree()->currentItem(), selected);
 }
 
-// Catches the object's Table tab missing, hidden for an object, or left shown with the tables
-// grid.
-TEST_F(ObjectTreeTest, AnObjectShowsItsTableTab)
+// Catches the object's Table tab missing, shown as an empty page for an object, or left shown
+// with the tables grid.
+TEST_F(ObjectTreeTest, AnObjectShowsItsTableTabOnlyWithContent)
 {
     Model::ProjectBuilder builder;
     builder.addTables(2, 2);
@@ -136,7 +136,12 @@ TEST_F(ObjectTreeTest, AnObjectShowsItsTableTab)
     EXPECT_EQ(pages->tabText(pages->indexOf(form->TabTable)), QStringLiteral("Table"));
     EXPECT_LT(pages->indexOf(form->TabTable), pages->indexOf(form->TabEvents));
     click(child(category(0), QStringLiteral("table1")));
+    EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form->TabTable)));
+    EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->TabEvents)));
+    auto *content = new QWidget(form->TabTable);
+    click(child(category(0), QStringLiteral("table2")));
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->TabTable)));
+    delete content;
     click(category(0));
     EXPECT_FALSE(pages->isTabVisible(pages->indexOf(form->TabTable)));
     EXPECT_TRUE(pages->isTabVisible(pages->indexOf(form->TabTables)));

@@ -363,7 +363,7 @@ TEST_F(TreeCommandsForm, DeleteInvalidObjectsAsksForEach)
     EXPECT_TRUE(model()->tables()->table(QStringLiteral("tc_bad2")));
 }
 
-// Catches the empty expression not made '', the caption not set, an edit that changes the
+// Catches an empty expression accepted, the caption not set, an edit that changes the
 // name or the caption, a removal without a question, and a plain column removed as a custom
 // field.
 TEST_F(TreeCommandsForm, CustomFieldCommands)
@@ -376,9 +376,13 @@ TEST_F(TreeCommandsForm, CustomFieldCommands)
     EXPECT_EQ(sheetCaption, QStringLiteral("Add Custom Field"));
     EXPECT_EQ(sheetRows, (QStringList{"FldName", "FldCaption", "FldSQL"}));
     auto orders = model()->tables()->table(QStringLiteral("tc_orders"));
+    EXPECT_FALSE(orders->fields()->field(QStringLiteral("tc_blank")));
+    EXPECT_EQ(MessageService::shownTexts(), QStringList{"Please enter the field's expression."});
+    MessageService::clearTest();
+    answerSheet({{"FldName", " tc_blank "}, {"FldCaption", " Blank "}, {"FldSQL", "''"}});
+    form->dxBarBtnAddCustomFieldClick();
     auto blank = orders->fields()->field(QStringLiteral("tc_blank"));
     ASSERT_TRUE(blank) << MessageService::shownTexts().join('\n').toStdString();
-    EXPECT_EQ(blank->CustomFieldSql(), QStringLiteral("''"));
     EXPECT_EQ(blank->Caption(), QStringLiteral("Blank"));
 
     // A wrong expression is refused by the database and adds nothing.

@@ -232,8 +232,15 @@ TEST_P(AdvancedSecurityTest, LoadEditWrite)
         dialog.selectLevel(0);
         EXPECT_EQ(dialog.TableGrid->topLevelItemCount(), objectCount() + 1);
         for (int row = 0; row < dialog.TableGrid->topLevelItemCount(); ++row) {
-            if (dialog.TableGrid->topLevelItem(row)->text(0) != QLatin1String("users"))
-                dialog.clickCell(row, 1); // Add for Anonymous: 40 gives 41
+            QTreeWidgetItem *cells = dialog.TableGrid->topLevelItem(row);
+            if (cells->text(0) == QLatin1String("users"))
+                continue;
+            // Check marks, not the rights' bit numbers (40 is List and View).
+            EXPECT_EQ(cells->checkState(1), Qt::Unchecked);
+            EXPECT_EQ(cells->checkState(4), Qt::Checked);
+            EXPECT_EQ(cells->text(4), QString());
+            dialog.clickCell(row, 1); // Add for Anonymous: 40 gives 41
+            EXPECT_EQ(cells->checkState(1), Qt::Checked);
         }
         dialog.selectLevel(3); // Sales
         dialog.levels().editLevel(QStringLiteral("Sales"), QStringLiteral("Sales"), 8);

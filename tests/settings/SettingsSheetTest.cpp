@@ -197,6 +197,7 @@ TEST(SettingsSheet, CloseChecks)
         return sql != "bad";
     };
     context.lastError = [] { return QString(" model says no "); };
+    context.shownBaseFolder = "/shown/base";
     using Rows = QList<TSheetRowState>;
     struct Case
     {
@@ -245,14 +246,29 @@ TEST(SettingsSheet, CloseChecks)
          "Invalid field name. Please use alphanumeric characters only.", "FldName"},
         {"add: exists", "Add Custom Field", Rows{{"FldName", "", "TOTAL"}}, 0,
          "Field 'TOTAL' already exists.", "FldName"},
-        {"add: model fails", "Add Custom Field", Rows{{"FldName", "", "fails"}}, 0,
+        {"add: no expression", "Add Custom Field",
+         Rows{{"FldName", "", "net"}, {"FldSQL", "", " "}}, 0,
+         "Please enter the field's expression.", "FldSQL"},
+        {"add: model fails", "Add Custom Field",
+         Rows{{"FldName", "", "fails"}, {"FldSQL", "", "1"}}, 0,
          "Failed to add Custom Field.\nmodel says no", ""},
         {"add: ok", "Add Custom Field", Rows{{"FldName", "", "net"}, {"FldSQL", "", " x*2 "}}, 0,
          "", ""},
         {"edit: unchanged", "Edit Custom Field", Rows{{"FldSQL", "", "a+b"}}, 0, "", ""},
+        {"edit: no expression", "Edit Custom Field", Rows{{"FldSQL", "", ""}}, 0,
+         "Please enter the field's expression.", "FldSQL"},
         {"edit: model fails", "Edit Custom Field", Rows{{"FldSQL", "", "bad"}}, 0,
          "Failed to edit Custom Field.\nmodel says no", ""},
-        {"other caption", "Advanced Settings", Rows{}, 0, "", ""},
+        {"advanced: no base folder row", "Advanced Settings", Rows{}, 0, "", ""},
+        {"advanced: base folder emptied", "Advanced Settings", Rows{{"GitPath", "", " "}}, 0,
+         "The base folder (data files) cannot be empty.", "GitPath"},
+        {"advanced: base folder missing", "Advanced Settings",
+         Rows{{"GitPath", "", "/no/such/base"}}, 0, "The base folder /no/such/base does not exist.",
+         "GitPath"},
+        {"advanced: not a base folder", "Advanced Settings", Rows{{"GitPath", "", "/"}}, 0,
+         "/ is not a base folder: it holds no src/settings.xml or no languages folder.", "GitPath"},
+        {"advanced: base folder as shown", "Advanced Settings",
+         Rows{{"GitPath", "", "/shown/base"}}, 0, "", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +283,7 @@ TEST(SettingsSheet, CloseChecks)
         EXPECT_EQ(failure->row, QString::fromLatin1(c.row));
     }
     EXPECT_EQ(bookmarks, 0); // every bookmark taken was restored
-    EXPECT_EQ(calls, (QStringList{"add orders.fails=''", "add orders.net=x*2",
+    EXPECT_EQ(calls, (QStringList{"add orders.fails=1", "add orders.net=x*2",
                                   "update orders.total2=bad"}));
 }
 

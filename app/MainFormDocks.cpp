@@ -1,0 +1,94 @@
+#include "app/MainFormDocks.h"
+
+#include "app/MainForm.h"
+#include "platform/PropertyGrid.h"
+
+#include <QDockWidget>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+namespace App {
+
+namespace {
+
+constexpr const char *kFirstLayout = "varnistoFirstLayout";
+// What a property grid's value cell needs beside its captions: a date format or a page name.
+constexpr int kValueColumnWidth = 180;
+
+int frameAround(const QAbstractScrollArea &view)
+{
+    return 2 * view.frameWidth() + view.verticalScrollBar()->sizeHint().width() + 16;
+}
+
+void widen(TMainForm &form, QDockWidget *dock, int wanted)
+{
+    if (!dock || !dock->isVisible())
+        return;
+    wanted = std::min(wanted, form.width() / 3);
+    if (dock->width() < wanted)
+        form.resizeDocks({dock}, {wanted}, Qt::Horizontal);
+}
+
+// The widest node of the tree's first levels (the database, its categories and their objects)
+// with its indentation and icon.
+int widestNode(const QTreeWidget &tree, const QTreeWidgetItem *node, int depth)
+{
+    int widest = 0;
+    if (depth > 0) {
+        const QFontMetrics metrics(node->font(0));
+        const int icon = tree.iconSize().isValid()
+                             ? tree.iconSize().width()
+                             : tree.style()->pixelMetric(QStyle::PM_SmallIconSize);
+        widest = depth * tree.indentation() + icon + 8 + metrics.horizontalAdvance(node->text(0));
+    }
+    if (depth < 3)
+        for (int i = 0; i < node->childCount(); ++i)
+            widest = std::max(widest, widestNode(tree, node->child(i), depth + 1));
+    return widest;
+}
+
+int treeWidth(QTreeWidget &tree)
+{
+    return widestNode(tree, tree.invisibleRootItem(), 0) + frameAround(tree);
+}
+
+int gridWidth(TPropertyGrid &grid)
+{
+    grid.resizeColumnToContents(0);
+    return std::max(grid.captionWidth(), grid.header()->sectionSize(0)) + kValueColumnWidth +
+           frameAround(grid);
+}
+
+} // namespace
+
+void markFirstLayout(TMainForm &form)
+{
+    form.setProperty(kFirstLayout, true);
+}
+
+void fitDocksToContent(TMainForm &form)
+{
+    if (!form.property(kFirstLayout).toBool())
+        return;
+    // The main window lays its docks out once its own geometry is settled: a resize asked
+    // before that is lost.
+    QTimer::singleShot(0, &form, [&form] {
+        if (form.tvTables)
+            widen(form, form.dpDatabase, treeWidth(*form.tvTables));
+        int options = 0;
+        for (const char *name : {"vgTable", "vgTableOptions"})
+            if (auto *grid = form.findChild<TPropertyGrid *>(QString::fromLatin1(name)))
+                options = std::max(options, gridWidth(*grid));
+        // The two option panels share their place: the one in front is resized.
+        for (const char *name : {"dpTableOptions", "dpTableSpecificOptions"})
+            widen(form, form.findChild<QDockWidget *>(QString::fromLatin1(name)), options);
+    });
+}
+
+} // namespace App
