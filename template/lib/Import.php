@@ -121,9 +121,13 @@ final class Import
 
     /**
      * Each row as the add form would write it: [writes, errors], an error naming its line and
-     * field. The fields are the file's columns.
+     * field. The fields are the file's columns. $refine adds the add page's further checks to
+     * a row's read form (its fields' rules, its lookups' offered values).
+     *
+     * @param callable|null $refine function (array &$form, Request $row): void
      */
-    public static function check(array $columns, array $rows, array $lines, array $defaults): array
+    public static function check(array $columns, array $rows, array $lines, array $defaults,
+        ?callable $refine = null): array
     {
         $writes = [];
         $errors = [];
@@ -132,7 +136,11 @@ final class Import
             foreach ($columns as $field) {
                 $post[Form::inputName($field)] = $row[(string)$field['name']];
             }
-            $form = Form::readAdd($columns, new Request([], $post, ['REQUEST_METHOD' => 'POST']), $defaults);
+            $request = new Request([], $post, ['REQUEST_METHOD' => 'POST']);
+            $form = Form::readAdd($columns, $request, $defaults);
+            if ($refine !== null) {
+                $refine($form, $request);
+            }
             foreach ($form['errors'] as $name => $message) {
                 $caption = '';
                 foreach ($columns as $field) {

@@ -50,7 +50,11 @@ final class ImportPage extends Page
             $this->show($fields, [], $e->getMessage());
             return;
         }
-        [$writes, $errors] = Import::check($columns, $rows, $lines, $this->app->defaultValues());
+        [$writes, $errors] = Import::check($columns, $rows, $lines, $this->app->defaultValues(),
+            function (array &$form, \Varnisto\Request $row) use ($table, $columns) {
+                \Varnisto\Validation::refine($this->app->object, $table, $columns, $form, []);
+                $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $columns, $form['write'], $row);
+            });
         if ($errors) {
             $this->show($fields, \array_slice($errors, 0, 20), 'No record was imported.');
             return;

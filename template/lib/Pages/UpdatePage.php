@@ -36,6 +36,7 @@ final class UpdatePage extends Page
         $ticked = \array_values(\array_filter($fields,
             fn(array $f) => $this->request->post('u_' . $f['param']) !== null));
         $form = Form::readEdit($ticked, $this->request);
+        $this->check($ticked, $form, $keys);
         $tickedNames = \array_map(static fn($f) => (string)$f['name'], $ticked);
         if (!$ticked) {
             $this->show($fields, $keys, $form['input'], [], $tickedNames,
@@ -85,6 +86,20 @@ final class UpdatePage extends Page
         }
         $this->redirect($this->backUrl(), $count === 1 ? 'The record was saved.'
             : \sprintf('%d records were updated.', $count));
+    }
+
+    /**
+     * The edit page's checks of the ticked fields, for every chosen record: the fields' rules
+     * (a duplicate is looked for beside each record) and the lookups' offered values.
+     *
+     * @param array $form the result of Form::readEdit, changed in place
+     */
+    private function check(array $ticked, array &$form, array $keys): void
+    {
+        foreach ($keys as $key) {
+            \Varnisto\Validation::refine($this->app->object, $this->table(), $ticked, $form, $key);
+        }
+        $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $ticked, $form['write'], $this->request);
     }
 
     /**
