@@ -260,6 +260,9 @@ void TMainFormLifecycle::OpenProjFile(const QString &fileName, bool sync)
     if (openFailed())
         return;
     showOpenedProject(fileName);
+    // The project opened; what the open left out (a damaged structure, no synchronisation).
+    if (const QString warning = mainForm().m_project->OpenWarning().trimmed(); !warning.isEmpty())
+        ask(warning, mtWarning, mbOK);
     const QString nodePath =
         mainForm().m_root->Setting(QStringLiteral("NodePath")).toString().trimmed();
     if (!nodePath.isEmpty() && TMainForm::IsNodeFolderUsable(nodePath))
@@ -303,9 +306,7 @@ void TMainFormLifecycle::askRelatedReportImport(const QString &fileName)
 // write it over the file; true when the open failed.
 bool TMainFormLifecycle::openFailed()
 {
-    QString message = mainForm().m_project->LastError().trimmed();
-    if (message.isEmpty())
-        message = mainForm().m_project->OpenWarning().trimmed();
+    const QString message = mainForm().m_project->LastError().trimmed();
     if (message.isEmpty())
         return false;
     mainForm().m_root->ClearProject();
@@ -398,6 +399,9 @@ bool TMainFormLifecycle::SaveProject(const QString &fileName)
     UpdateCaption();
     AddToMRU(fileName);
     mainForm().UpdateGitStatus();
+    // Saved, but the history lacks the version (the root says why).
+    if (const QString warning = mainForm().m_root->LastError().trimmed(); !warning.isEmpty())
+        ask(warning, mtWarning, mbOK);
     return true;
 }
 

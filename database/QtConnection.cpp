@@ -3,6 +3,7 @@
 #include "database/ConnectionStrings.h"
 #include "database/DatabaseError.h"
 #include "database/DbTypes.h"
+#include "database/SchemaQueries.h"
 #include "database/TunnelDriver.h"
 
 #include "platform/SettingsStore.h"
@@ -22,22 +23,34 @@ QString nextConnectionName()
     return QStringLiteral("varnisto-connection-%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
-// The driver's own name for the connect's time limit, in its connect options.
+// The driver's own names for the connect's time limit and the statements', in its connect
+// options. Options the user gave (before them) are kept; one named twice takes the user's.
 QString withTimeout(const Database::TQtConnectionSettings &s, int seconds)
 {
     QString option;
-    if (s.driver == QLatin1String("QPSQL"))
-        option = QStringLiteral("connect_timeout=%1");
-    else if (s.driver == QLatin1String("QMYSQL"))
-        option = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1");
-    else if (s.driver == QLatin1String("QODBC"))
-        option = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1");
-    else
+    const int read = Database::SchemaQueries::readTimeout();
+    if (s.driver == QLatin1String("QPSQL")) {
+        const QString milliseconds = QString::number(qint64(read) * 1000);
+        option = QStringLiteral("connect_timeout=%1").arg(seconds);
+        if (!s.connectOptions.contains(QLatin1String("options="), Qt::CaseInsensitive))
+            option += QStringLiteral(";options='-c statement_timeout=%1'").arg(milliseconds);
+        if (!s.connectOptions.contains(QLatin1String("tcp_user_timeout"), Qt::CaseInsensitive))
+            option += QStringLiteral(";tcp_user_timeout=%1").arg(milliseconds);
+    } else if (s.driver == QLatin1String("QMYSQL")) {
+        option = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(seconds);
+        if (!s.connectOptions.contains(QLatin1String("MYSQL_OPT_READ_TIMEOUT")))
+            option += QStringLiteral(";MYSQL_OPT_READ_TIMEOUT=%1").arg(read);
+        if (!s.connectOptions.contains(QLatin1String("MYSQL_OPT_WRITE_TIMEOUT")))
+            option += QStringLiteral(";MYSQL_OPT_WRITE_TIMEOUT=%1").arg(read);
+    } else if (s.driver == QLatin1String("QODBC")) {
+        option = QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(seconds);
+    } else {
         return s.connectOptions;
+    }
     QString options = s.connectOptions;
     if (!options.isEmpty())
         options += QLatin1Char(';');
-    return options + option.arg(seconds);
+    return options + option;
 }
 
 // How a message names the server: host and port, or the server (else the data source) of an

@@ -10,6 +10,11 @@
 // Shared by the per-database schema readers.
 namespace Database::SchemaQueries {
 
+// Seconds a read through a server may take: the setting "ReadTimeout" in "Settings\General" of
+// the program's settings store; 30 when unset or not positive. The connection's statements get
+// it as the server's limit, and a schema read as its deadline.
+int readTimeout();
+
 // Runs a read-only catalogue query with bound values; throws TDatabaseError on failure.
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 

@@ -15,15 +15,31 @@
 #include <QSqlIndex>
 #include <QSqlRecord>
 
+#include "platform/SettingsStore.h"
+
+#include <QElapsedTimer>
+
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #ifdef Q_OS_UNIX
+#include <dlfcn.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #endif
 
 namespace Database {
 
 namespace SchemaQueries {
+
+int readTimeout()
+{
+    const int seconds = TSettingsStore::program().readInteger(QStringLiteral("Settings\\General"),
+                                                              QStringLiteral("ReadTimeout"), 30);
+    return seconds > 0 ? seconds : 30;
+}
 
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
@@ -259,6 +275,151 @@ QString fileIdentity(const QString &path)
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// The socket of a server connection, from the client library the Qt driver loaded (libpq's
+// PQsocket, MariaDB Connector/C's mysql_get_socket); -1 when there is none to find.
+int serverSocket(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    const char *library = nullptr;
+    const char *function = nullptr;
+    // The handles' type names are those of the structures behind the libraries' typedefs.
+    const char *type = handle.typeName();
+    if (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0) {
+        library = "libpq.so.5";
+        function = "PQsocket";
+    } else if (qstrcmp(type, "st_mysql*") == 0 || qstrcmp(type, "MYSQL*") == 0) {
+        library = "libmariadb.so.3";
+        function = "mysql_get_socket";
+    } else {
+        return -1;
+    }
+    void *loaded = ::dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
+    if (!loaded)
+        return -1;
+    using SocketOf = int (*)(void *);
+    const auto socketOf = reinterpret_cast<SocketOf>(::dlsym(loaded, function));
+    const int socket = socketOf ? socketOf(*static_cast<void *const *>(handle.constData())) : -1;
+    ::dlclose(loaded);
+    return socket;
+}
+#endif
+
+// A limit on one read through a server connection. The client libraries wait for an answer
+// as long as the server keeps the connection open (libpq has no read timeout at all), and a
+// server that hangs holds the read and the window with it: when the limit passes, a watcher
+// thread shuts the connection's socket down, the waiting read fails at once, and the
+// connection is closed as broken. The server's own limit (statement_timeout), set on the
+// connection, ends a statement that waits for a lock first.
+class TReadDeadline
+{
+public:
+    TReadDeadline(const QSqlDatabase &db, int seconds)
+    {
+#ifdef Q_OS_UNIX
+        const int socket = serverSocket(db);
+        if (socket < 0)
+            return;
+        m_watcher = std::thread([this, socket, seconds] {
+            std::unique_lock lock(m_mutex);
+            if (!m_done.wait_for(lock, std::chrono::seconds(seconds),
+                                 [this] { return m_finished; }))
+                ::shutdown(socket, SHUT_RDWR);
+        });
+#else
+        Q_UNUSED(db);
+        Q_UNUSED(seconds);
+#endif
+    }
+    ~TReadDeadline()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_watcher.joinable())
+            m_watcher.join();
+    }
+    TReadDeadline(const TReadDeadline &) = delete;
+    TReadDeadline &operator=(const TReadDeadline &) = delete;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_watcher;
+};
+
+// How a message names the server of a connection.
+QString serverNameOf(const QSqlDatabase &db)
+{
+    if (db.hostName().isEmpty())
+        return db.databaseName();
+    return db.port() >= 0 ? QStringLiteral("%1:%2").arg(db.hostName()).arg(db.port())
+                          : db.hostName();
+}
+
+// What a read does, for its failure's message.
+QString readActivity(const TSchemaReadOptions &options)
+{
+    if (!options.objectName.isEmpty())
+        return QStringLiteral("reading the object \"%1\" with its columns and keys")
+            .arg(options.objectName);
+    if (options.namesOnly)
+        return QStringLiteral("listing its tables and views");
+    return QStringLiteral("reading its tables and views with their columns and keys");
+}
+
+struct TLimitedReadFailure
+{
+    QString message;
+    bool timedOut = false;
+};
+
+// readSchema through an open connection within the read time limit. A failure names the
+// server and what the read was doing, and a read that ran out of time says so.
+TSchemaSnapshot limitedRead(const QSqlDatabase &db, TdbType type, const QString &schema,
+                            const TSchemaReadOptions &options, TLimitedReadFailure *failure)
+{
+    if (type == dbSQLite)
+        return readSchema(db, type, schema, options);
+    const int seconds = SchemaQueries::readTimeout();
+    QElapsedTimer clock;
+    clock.start();
+    QString cause;
+    {
+        TReadDeadline deadline(db, seconds);
+        try {
+            return readSchema(db, type, schema, options);
+        } catch (const TDatabaseError &error) {
+            cause = error.message().trimmed();
+        }
+    }
+    failure->timedOut = clock.elapsed() >= qint64(seconds) * 1000 - 250;
+    if (failure->timedOut)
+        failure->message = QStringLiteral("The server \"%1\" did not answer within %2 seconds "
+                                          "while %3.")
+                               .arg(serverNameOf(db))
+                               .arg(seconds)
+                               .arg(readActivity(options));
+    else
+        failure->message = QStringLiteral("The server \"%1\" failed while %2: %3")
+                               .arg(serverNameOf(db), readActivity(options),
+                                    cause.isEmpty() ? QStringLiteral("it gave no reason.") : cause);
+    return {};
+}
+
+TSchemaSnapshot limitedRead(const QSqlDatabase &db, TdbType type, const QString &schema,
+                            const TSchemaReadOptions &options)
+{
+    TLimitedReadFailure failure;
+    TSchemaSnapshot snapshot = limitedRead(db, type, schema, options, &failure);
+    if (!failure.message.isEmpty())
+        throw TDatabaseError(failure.message);
+    return snapshot;
+}
+
 } // namespace
 
 TSchemaSession::TSchemaSession() = default;
@@ -286,21 +447,28 @@ TSchemaSnapshot TSchemaSession::read(const TOpenArgs &args, const TSchemaReadOpt
     const TdbType type = dbTypeOfProvider(args.ProviderName);
     if (m_connection && m_key == argsKey(args) && m_connection->isOpen() &&
         (type != dbSQLite || fileIdentity(args.Database) == m_file)) {
-        try {
-            return readSchema(m_connection->database(), type, m_schema, options);
-        } catch (const TDatabaseError &) {
-            // Read again below on a new connection; its failure is the one reported.
+        TLimitedReadFailure failure;
+        TSchemaSnapshot snapshot =
+            limitedRead(m_connection->database(), type, m_schema, options, &failure);
+        if (failure.message.isEmpty())
+            return snapshot;
+        // A server that did not answer is not asked again; another failure is read again
+        // below on a new connection (the server may have closed the kept one), and that
+        // failure is the one reported.
+        if (failure.timedOut) {
+            close();
+            throw TDatabaseError(failure.message);
         }
     }
     open(args);
-    return readSchema(m_connection->database(), type, m_schema, options);
+    return limitedRead(m_connection->database(), type, m_schema, options);
 }
 
 TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &options)
 {
     TQtConnection connection;
     const QString schema = openForReading(connection, args);
-    return readSchema(connection.database(), dbTypeOfProvider(args.ProviderName), schema, options);
+    return limitedRead(connection.database(), dbTypeOfProvider(args.ProviderName), schema, options);
 }
 
 int adoTypeOfField(const QSqlField &field)

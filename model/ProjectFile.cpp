@@ -31,7 +31,8 @@ const QString databasePasswordName = QStringLiteral("DbPWD");
 // Settings never written into the file: secrets, and run-time switches.
 bool isUnsavedSetting(const QString &lowerName)
 {
-    return lowerName == QLatin1String("gitpassword") || lowerName == QLatin1String("genall");
+    return lowerName == QLatin1String("gitpassword") ||
+           lowerName == QLatin1String("tunnelsecret") || lowerName == QLatin1String("genall");
 }
 
 QString rootName(Kind kind)
@@ -61,46 +62,58 @@ constexpr QChar escapeCharacter = u'\\';
 
 // XML 1.0 carries no C0 control except tab, line feed and carriage return, not even as a
 // character reference; the file writes the others escaped.
-bool needsEscape(char16_t c)
+bool isControl(char16_t c)
 {
     return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r';
 }
 
-bool holdsControl(QStringView text)
+// Nor does it carry an unpaired UTF-16 surrogate, U+FFFE or U+FFFF in any form: the code unit
+// at `at` is one of those. A database may still name an object so; the file escapes it too.
+bool isUnwritable(QStringView text, qsizetype at)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return needsEscape(c.unicode()); });
+    const char16_t c = text[at].unicode();
+    if (QChar::isHighSurrogate(c))
+        return at + 1 >= text.size() || !QChar::isLowSurrogate(text[at + 1].unicode());
+    if (QChar::isLowSurrogate(c))
+        return at == 0 || !QChar::isHighSurrogate(text[at - 1].unicode());
+    return c == 0xFFFE || c == 0xFFFF;
 }
 
-// The position of the first character XML 1.0 cannot carry in any form (an unpaired UTF-16
-// surrogate, U+FFFE, U+FFFF), or -1.
-qsizetype unwritableAt(QStringView text)
+bool needsEscape(QStringView text, qsizetype at)
+{
+    return isControl(text[at].unicode()) || isUnwritable(text, at);
+}
+
+bool holdsEscapable(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() &&
-            QChar::isLowSurrogate(text[i + 1].unicode()))
-            ++i;
-        else if (QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            return i;
+        if (needsEscape(text, i))
+            return true;
     }
-    return -1;
+    return false;
 }
 
-// "\\" is the escape character itself, "\xHH" the character U+00HH.
+QString hex(char16_t c, int digits)
+{
+    return QString::number(c, 16).rightJustified(digits, QLatin1Char('0')).toUpper();
+}
+
+// "\\" is the escape character itself, "\xHH" the control U+00HH, "\uHHHH" the code unit
+// U+HHHH that XML cannot carry.
 QString escaped(QStringView text)
 {
     QString result;
     result.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == escapeCharacter) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == escapeCharacter)
             result += QLatin1String("\\\\");
-        } else if (needsEscape(c.unicode())) {
-            result += QLatin1String("\\x");
-            result +=
-                QString::number(c.unicode(), 16).rightJustified(2, QLatin1Char('0')).toUpper();
-        } else {
+        else if (isControl(c.unicode()))
+            result += QLatin1String("\\x") + hex(c.unicode(), 2);
+        else if (isUnwritable(text, i))
+            result += QLatin1String("\\u") + hex(c.unicode(), 4);
+        else
             result += c;
-        }
     }
     return result;
 }
@@ -117,6 +130,21 @@ int hexDigit(QChar c)
     return -1;
 }
 
+// The number of hex digits of the "\x" or "\u" escape at `at`, 0 when there is none.
+int escapeDigits(QStringView text, qsizetype at)
+{
+    if (at + 1 >= text.size())
+        return 0;
+    const int digits = text[at + 1] == u'x' ? 2 : text[at + 1] == u'u' ? 4 : 0;
+    if (digits == 0 || at + 1 + digits >= text.size())
+        return 0;
+    for (int d = 0; d < digits; ++d) {
+        if (hexDigit(text[at + 2 + d]) < 0)
+            return 0;
+    }
+    return digits;
+}
+
 // The text of an escaped value; nothing for an escape the rule does not know.
 std::optional<QString> unescaped(QStringView text)
 {
@@ -128,10 +156,12 @@ std::optional<QString> unescaped(QStringView text)
         } else if (i + 1 < text.size() && text[i + 1] == escapeCharacter) {
             result += escapeCharacter;
             ++i;
-        } else if (i + 3 < text.size() && text[i + 1] == u'x' && hexDigit(text[i + 2]) >= 0 &&
-                   hexDigit(text[i + 3]) >= 0) {
-            result += QChar(char16_t(hexDigit(text[i + 2]) * 16 + hexDigit(text[i + 3])));
-            i += 3;
+        } else if (const int digits = escapeDigits(text, i); digits > 0) {
+            int unit = 0;
+            for (int d = 0; d < digits; ++d)
+                unit = unit * 16 + hexDigit(text[i + 2 + d]);
+            result += QChar(char16_t(unit));
+            i += 1 + digits;
         } else {
             return std::nullopt;
         }
@@ -142,21 +172,18 @@ std::optional<QString> unescaped(QStringView text)
 // The text with what cannot be shown replaced, for messages about a refused text.
 QString shown(QString text)
 {
-    for (qsizetype at; (at = unwritableAt(text)) >= 0;)
-        text[at] = QChar::ReplacementCharacter;
-    for (QChar &c : text) {
-        if (needsEscape(c.unicode()))
-            c = QChar::ReplacementCharacter;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (needsEscape(text, i))
+            text[i] = QChar::ReplacementCharacter;
     }
     return text;
 }
 
 // ---- writing
 
-// Writes the document through QXmlStreamWriter, checking every text before it is written:
-// a control character is escaped by the file's own rule (and its attribute listed in
-// "Escaped" at the end of the start tag), a text XML cannot carry stops the writing with the
-// property's name and its owner.
+// Writes the document through QXmlStreamWriter, checking every text before it is written: a
+// character XML cannot carry is escaped by the file's own rule, and its attribute listed in
+// "Escaped" at the end of the start tag.
 class Writer
 {
 public:
@@ -216,18 +243,7 @@ void Writer::attribute(const QString &name, const QString &value)
 {
     if (failed())
         return;
-    const qsizetype at = unwritableAt(value);
-    if (at >= 0) {
-        m_error = QStringLiteral("%1 of %2 holds a character that a project file cannot hold "
-                                 "(U+%3 at position %4); nothing was written.")
-                      .arg(name, m_owner ? m_owner() : QStringLiteral("the project"),
-                           QString::number(value[at].unicode(), 16)
-                               .rightJustified(4, QLatin1Char('0'))
-                               .toUpper(),
-                           QString::number(at + 1));
-        return;
-    }
-    if (holdsControl(value)) {
+    if (holdsEscapable(value)) {
         m_xml.writeAttribute(name, escaped(value));
         m_escaped << name;
         return;
@@ -553,15 +569,35 @@ public:
     }
 
     const QXmlStreamAttributes &all() const { return m_all; }
+    // The undecoded value of the attribute, which counts as read.
+    QStringView raw(const QString &name) const
+    {
+        m_read.insert(name);
+        return m_all.value(name);
+    }
     // The value of the attribute; an escape the rule does not know names the attribute in
     // *badEscape.
     QString value(const QString &name, QString *badEscape) const
     {
+        m_read.insert(name);
         return decoded(name, m_all.value(name), badEscape);
     }
     QString value(const QXmlStreamAttribute &attribute, QString *badEscape) const
     {
+        m_read.insert(attribute.name().toString());
         return decoded(attribute.name(), attribute.value(), badEscape);
+    }
+    // The attributes the element has and its reader never asked for: misspelt, or written by
+    // a later version.
+    QStringList unread() const
+    {
+        QStringList names;
+        for (const QXmlStreamAttribute &attribute : m_all) {
+            const QString name = attribute.name().toString();
+            if (name != escapedAttribute && !m_read.contains(name))
+                names << name;
+        }
+        return names;
     }
 
 private:
@@ -579,6 +615,7 @@ private:
 
     QXmlStreamAttributes m_all;
     QStringList m_escaped;
+    mutable QSet<QString> m_read;
 };
 
 class Reader
@@ -596,7 +633,9 @@ private:
     bool readRoot(ReadResult &result);
     void readBody(Project &project, bool withDatabase);
     void readSetting(Project &project);
+    void readSecret(Project &project);
     void readDatabase(Project &project);
+    void readSecondDatabase();
     void readRelationship(Project &project);
     void readMenuItem(Project &project);
     void readValues(const Attributes &attributes, const PropertyTable &properties,
@@ -616,11 +655,44 @@ private:
     void fail(const QString &why);
     bool flagAttribute(const Attributes &attributes, const QString &name, bool fallback);
     int numberAttribute(const Attributes &attributes, const QString &name);
+    void note(const QString &what);
+    void noteUnread(const Attributes &attributes, QStringView element);
+    QString notes() const;
 
     QXmlStreamReader m_xml;
     QString m_path;
     QString m_error;
+    // What the open left out of a damaged structure, one line each (see notes()).
+    QStringList m_notes;
+    bool m_databaseRead = false;
+    QSet<QString> m_settingNames; // lower-case, as settings are kept
 };
+
+// A part of the file that was dropped or merged, with the line it stands on.
+void Reader::note(const QString &what)
+{
+    m_notes << QStringLiteral("%1 (line %2)").arg(what, QString::number(m_xml.lineNumber()));
+}
+
+void Reader::noteUnread(const Attributes &attributes, QStringView element)
+{
+    const QStringList unread = attributes.unread();
+    if (!unread.isEmpty())
+        note(QStringLiteral("<%1>: the unknown attribute%2 %3 %4 skipped")
+                 .arg(element, unread.size() > 1 ? QStringLiteral("s") : QString(),
+                      unread.join(QStringLiteral(", ")),
+                      unread.size() > 1 ? QStringLiteral("were") : QStringLiteral("was")));
+}
+
+QString Reader::notes() const
+{
+    if (m_notes.isEmpty())
+        return {};
+    return QStringLiteral(
+               "The project file \"%1\" was opened without what its damaged structure "
+               "holds twice or does not know; saving writes the project without it:\n- %2")
+        .arg(QFileInfo(m_path).fileName(), m_notes.join(QStringLiteral("\n- ")));
+}
 
 void Reader::fail(const QString &why)
 {
@@ -763,6 +835,7 @@ ReadResult Reader::readDocument()
     }
     project->setModified(false);
     result.project = std::move(project);
+    result.warning = notes();
     return result;
 }
 
@@ -783,9 +856,11 @@ void Reader::readBody(Project &project, bool withDatabase)
     while (nextChild(root)) {
         const auto element = m_xml.name();
         if (element == QLatin1String("Properties")) {
+            const Attributes values = attributes();
             readValues(
-                attributes(), Schemas::project(), [] { return QStringLiteral("the project"); },
+                values, Schemas::project(), [] { return QStringLiteral("the project"); },
                 [&project](int index, const QVariant &value) { project.setValue(index, value); });
+            noteUnread(values, element);
             readToEnd(QStringLiteral("Properties"));
         } else if (element == QLatin1String("Setting")) {
             readSetting(project);
@@ -797,12 +872,14 @@ void Reader::readBody(Project &project, bool withDatabase)
                  text(entry, QStringLiteral("ScriptName")), text(entry, QStringLiteral("ScriptID")),
                  text(entry, QStringLiteral("TableName")), text(entry, QStringLiteral("ItemName"))},
                 text(entry, QStringLiteral("Code")));
+            noteUnread(entry, element);
             readToEnd(QStringLiteral("CustomCode"));
         } else if (isExtensionElement(element) && withDatabase) {
             const Attributes entry = attributes();
             const QString name = element.toString();
             readExtensionElement(project, name,
                                  [&](const QString &attribute) { return text(entry, attribute); });
+            noteUnread(entry, name);
             readToEnd(name);
         } else if (element == QLatin1String("Phrase") && withDatabase) {
             const Attributes entry = attributes();
@@ -815,21 +892,23 @@ void Reader::readBody(Project &project, bool withDatabase)
                 phrase.text = text(entry, QStringLiteral("Text"));
                 project.language()->load(phrase);
             }
+            noteUnread(entry, element);
             readToEnd(QStringLiteral("Phrase"));
         } else if (isLinkDatabaseElement(element) && withDatabase) {
             const Attributes entry = attributes();
             readLinkDatabaseElement(
                 project, [&](const QString &attribute) { return text(entry, attribute); });
-            readToEnd(element.toString());
+            const QString name = element.toString();
+            noteUnread(entry, name);
+            readToEnd(name);
         } else if (element == QLatin1String("MenuItem") && withDatabase) {
             readMenuItem(project);
         } else if (element == QLatin1String("Secret") && withDatabase) {
-            const Attributes secret = attributes();
-            const QString name = text(secret, QStringLiteral("Name"));
-            if (!name.isEmpty())
-                project.secrets().records[name].fileText = text(secret, QStringLiteral("Value"));
-            readToEnd(QStringLiteral("Secret"));
+            readSecret(project);
+        } else if (element == QLatin1String("Database") && withDatabase && m_databaseRead) {
+            readSecondDatabase();
         } else if (element == QLatin1String("Database") && withDatabase) {
+            m_databaseRead = true;
             readDatabase(project);
         } else if (element == QLatin1String("Relationship") && withDatabase) {
             readRelationship(project);
@@ -854,6 +933,13 @@ void Reader::readSetting(Project &project)
     if (name.isEmpty())
         return fail(QStringLiteral("a setting has no name"));
     const QString value = text(setting, QStringLiteral("Value"));
+    noteUnread(setting, u"Setting");
+    if (m_settingNames.contains(name.toLower())) {
+        note(QStringLiteral("a second setting named %1 was dropped; the first is kept")
+                 .arg(shown(name)));
+        return readToEnd(QStringLiteral("Setting"));
+    }
+    m_settingNames.insert(name.toLower());
     try {
         // A setting by the name of a property sets the property, which checks its type.
         project.setSetting(name, value);
@@ -862,6 +948,34 @@ void Reader::readSetting(Project &project)
                         .arg(shown(value), shown(name)));
     }
     readToEnd(QStringLiteral("Setting"));
+}
+
+void Reader::readSecret(Project &project)
+{
+    const Attributes secret = attributes();
+    const QString name = text(secret, QStringLiteral("Name"));
+    const QString value = text(secret, QStringLiteral("Value"));
+    noteUnread(secret, u"Secret");
+    auto &records = project.secrets().records;
+    if (!name.isEmpty() && records.contains(name))
+        note(QStringLiteral("a second secret named %1 was dropped; the first is kept")
+                 .arg(shown(name)));
+    else if (!name.isEmpty())
+        records[name].fileText = value;
+    readToEnd(QStringLiteral("Secret"));
+}
+
+// A file holds one database: a second one is read aside, to be named, and dropped.
+void Reader::readSecondDatabase()
+{
+    const qint64 line = m_xml.lineNumber();
+    Project aside;
+    readDatabase(aside);
+    const size_t objects = aside.database() ? aside.database()->tables()->items().size() : 0;
+    m_notes << QStringLiteral("a second <Database> (line %1) was dropped with its %2 object%3; "
+                              "the first is kept")
+                   .arg(QString::number(line), QString::number(objects),
+                        objects == 1 ? QString() : QStringLiteral("s"));
 }
 
 void Reader::readDatabase(Project &project)
@@ -877,6 +991,7 @@ void Reader::readDatabase(Project &project)
     project.secrets().records[databasePasswordName].fileText =
         text(values, QStringLiteral("DbPWDSecret"));
     const QString element = QStringLiteral("Database");
+    noteUnread(values, element);
     while (nextChild(element)) {
         if (m_xml.name() == QLatin1String("Table"))
             readTable(*database);
@@ -891,7 +1006,7 @@ void Reader::readMenuItem(Project &project)
     KTVMenuItemValues v;
     v.id = numberAttribute(a, QStringLiteral("Id"));
     v.text = text(a, QStringLiteral("Text"));
-    if (!a.all().value(QLatin1String("ParentId")).isEmpty())
+    if (!a.raw(QStringLiteral("ParentId")).isEmpty())
         v.parentId = numberAttribute(a, QStringLiteral("ParentId"));
     v.group = flagAttribute(a, QStringLiteral("Group"), false);
     v.source = text(a, QStringLiteral("Source"));
@@ -905,6 +1020,7 @@ void Reader::readMenuItem(Project &project)
     v.displayOrder = numberAttribute(a, QStringLiteral("DisplayOrder"));
     v.iconClass = text(a, QStringLiteral("IconClass"));
     v.navbar = flagAttribute(a, QStringLiteral("Navbar"), false);
+    noteUnread(a, u"MenuItem");
     if (project.storedMenus()->byId(v.id))
         return fail(QStringLiteral("two menu items have the key %1").arg(v.id));
     project.storedMenus()->load(v, text(a, QStringLiteral("Type")));
@@ -925,6 +1041,7 @@ void Reader::readRelationship(Project &project)
     relationship->SetCascadeUpdate(flagAttribute(values, QStringLiteral("CascadeUpdate"), false));
     relationship->SetCascadeDelete(flagAttribute(values, QStringLiteral("CascadeDelete"), false));
     const QString element = QStringLiteral("Relationship");
+    noteUnread(values, element);
     while (nextChild(element)) {
         if (m_xml.name() != QLatin1String("Pair")) {
             unknownElement(element);
@@ -933,6 +1050,7 @@ void Reader::readRelationship(Project &project)
         const Attributes pair = attributes();
         relationship->AddFieldPair(text(pair, QStringLiteral("Master")),
                                    text(pair, QStringLiteral("Detail")));
+        noteUnread(pair, u"Pair");
         readToEnd(QStringLiteral("Pair"));
     }
     project.relationships()->append(std::move(relationship));
@@ -974,7 +1092,7 @@ bool Reader::flagAttribute(const Attributes &attributes, const QString &name, bo
 
 int Reader::numberAttribute(const Attributes &attributes, const QString &name)
 {
-    const QStringView value = attributes.all().value(name);
+    const QStringView value = attributes.raw(name);
     if (value.isEmpty())
         return 0;
     bool ok = false;
@@ -1004,6 +1122,14 @@ void Reader::readTable(Database &database)
         [&table](int index, const QVariant &value) { table->loadValue(index, value); });
     ForeignKeys keys;
     const QString element = QStringLiteral("Table");
+    noteUnread(values, element);
+    // Read whole either way, so that its line and its inner damage are found.
+    const bool duplicate =
+        database.tables()->table(name) && database.tables()->table(name)->TblName() == name;
+    if (duplicate)
+        note(QStringLiteral("a second object named %1 was dropped with its fields; the first is "
+                            "kept")
+                 .arg(shown(name)));
     while (nextChild(element)) {
         if (m_xml.name() == QLatin1String("ForeignKey"))
             readForeignKey(keys);
@@ -1017,7 +1143,8 @@ void Reader::readTable(Database &database)
             unknownElement(element);
     }
     table->setForeignKeys(std::move(keys));
-    database.tables()->append(table);
+    if (!duplicate)
+        database.tables()->append(table);
 }
 
 // Reads the element to its end.
@@ -1054,7 +1181,13 @@ void Reader::readField(Table &table)
         values, Schemas::field(),
         [&] { return QStringLiteral("the field %1.%2").arg(shown(table.TblName()), shown(name)); },
         [&field](int index, const QVariant &value) { field->loadValue(index, value); });
-    table.fields()->append(field);
+    noteUnread(values, u"Field");
+    const auto same = table.fields()->field(name);
+    if (same && same->Name() == name)
+        note(QStringLiteral("a second field %1.%2 was dropped; the first is kept")
+                 .arg(shown(table.TblName()), shown(name)));
+    else
+        table.fields()->append(field);
     readToEnd(QStringLiteral("Field"));
 }
 
@@ -1076,6 +1209,7 @@ void Reader::readChart(Table &table)
             return QStringLiteral("the chart %1 of %2").arg(shown(name), shown(table.TblName()));
         },
         [&chart](int index, const QVariant &value) { chart->loadValue(index, value); });
+    noteUnread(values, u"Chart");
     table.charts()->append(chart);
     readToEnd(QStringLiteral("Chart"));
 }
@@ -1091,6 +1225,7 @@ void Reader::readDashboardItem(Table &table)
     item.chartName = text(values, QStringLiteral("Chart"));
     item.width = numberAttribute(values, QStringLiteral("Width"));
     item.height = numberAttribute(values, QStringLiteral("Height"));
+    noteUnread(values, u"DashboardItem");
     table.loadDashboardItem(std::move(item));
     readToEnd(QStringLiteral("DashboardItem"));
 }
@@ -1106,6 +1241,7 @@ void Reader::readForeignKey(ForeignKeys &keys)
     if (key.referencedObject.isEmpty())
         return fail(QStringLiteral("a foreign key names no object"));
     const QString element = QStringLiteral("ForeignKey");
+    noteUnread(values, element);
     while (nextChild(element)) {
         if (m_xml.name() != QLatin1String("Column")) {
             unknownElement(element);
@@ -1114,6 +1250,7 @@ void Reader::readForeignKey(ForeignKeys &keys)
         const Attributes column = attributes();
         key.fields.append(text(column, QStringLiteral("Name")));
         key.referencedFields.append(text(column, QStringLiteral("RefName")));
+        noteUnread(column, u"Column");
         readToEnd(QStringLiteral("Column"));
     }
     keys.push_back(std::move(key));

@@ -15,8 +15,9 @@ constexpr int formatVersion = 1;
 // The three documents written in the one format (see README.md).
 enum class Kind { Project, ReportProject, Defaults };
 
-// The document's text. A text that XML cannot carry (an unpaired UTF-16 surrogate, U+FFFE,
-// U+FFFF) stops the writing: the result is empty and *error names the property and its owner.
+// The document's text. What XML cannot carry (C0 controls, an unpaired UTF-16 surrogate,
+// U+FFFE, U+FFFF) is written through the file's escape and read back exactly; a writer that
+// still fails leaves the result empty and says why in *error.
 QByteArray write(const Project &project, Kind kind, QString *error = nullptr);
 
 // Writes the file atomically: a temporary file in the same folder, flushed to disk, then
@@ -34,6 +35,9 @@ struct ReadResult
     Kind kind = Kind::Project;
     QString programVersion;
     QString error;
+    // What an opened file's damaged structure lost, in one text: a second <Database>, a second
+    // object, field, setting or secret of one name (the first is kept), unknown attributes.
+    QString warning;
 };
 
 // Reads a file of any of the three kinds into a new project.

@@ -80,6 +80,20 @@ QFileDevice::Permissions folderPermissions(QFileDevice::Permissions file)
     return folder;
 }
 
+// Gives the folder and every version the project file's permissions, so that a version written
+// before the file's mode changed is no more readable than the file is now.
+void followFilePermissions(const QDir &folder, QFileDevice::Permissions permissions)
+{
+    QFile::setPermissions(folder.path(), folderPermissions(permissions));
+    const QStringList names = folder.entryList(
+        {QStringLiteral("*") + entrySuffix, QStringLiteral("*") + contentSuffix}, QDir::Files);
+    for (const QString &name : names) {
+        const QString path = folder.filePath(name);
+        if (QFile::permissions(path) != permissions)
+            QFile::setPermissions(path, permissions);
+    }
+}
+
 } // namespace
 
 QString folderOf(const QString &projectFile)
@@ -121,12 +135,9 @@ QString recordContent(const QString &projectFile, const QByteArray &content, con
     bool ok = false;
     QDir folder(folderOf(projectFile));
     const QFileDevice::Permissions permissions = versionPermissions(projectFile);
-    if (!folder.exists()) {
-        if (!QDir().mkpath(folder.path()))
-            return QStringLiteral("The history folder \"%1\" cannot be created.")
-                .arg(folder.path());
-        QFile::setPermissions(folder.path(), folderPermissions(permissions));
-    }
+    if (!folder.exists() && !QDir().mkpath(folder.path()))
+        return QStringLiteral("The history folder \"%1\" cannot be created.").arg(folder.path());
+    followFilePermissions(folder, permissions);
     removeOrphans(projectFile);
     const QStringList ids = versionIds(folder);
     int next = 1;

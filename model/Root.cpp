@@ -113,6 +113,8 @@ bool Root::OpenProject(const QString &path, bool sync)
     if (!importRelatedReports(*result.project, path, importConfirmed))
         return false;
     History::removeOrphans(path);
+    // The project opens; what its damaged structure lost is named (the caller shows it).
+    result.project->setOpenWarning(result.warning);
     m_project = std::move(result.project);
     m_projectOpen = true;
     m_projectFile = QFileInfo(path).absoluteFilePath();
@@ -165,6 +167,7 @@ bool Root::SaveProject(const QString &path)
     requireOpenProject();
     m_awaitingOpen = false;
     m_project->setLastError({});
+    m_lastError.clear();
     ProjectSecrets::SaveTicket secrets;
     try {
         secrets = ProjectSecrets::prepareSave(*m_project);
@@ -188,8 +191,13 @@ bool Root::SaveProject(const QString &path)
     }
     m_project->setModified(false);
     m_projectFile = QFileInfo(path).absoluteFilePath();
-    // The file is written; a version that cannot be recorded does not undo the save.
-    History::recordContent(path, content, QStringLiteral("Saved"));
+    // The file is written; a version that cannot be recorded does not undo the save, and the
+    // root's LastError says that the history lacks it.
+    const QString historyError = History::recordContent(path, content, QStringLiteral("Saved"));
+    if (!historyError.isEmpty())
+        m_lastError =
+            QStringLiteral("The project was saved, but its history lacks this version: %1")
+                .arg(historyError);
     return true;
 }
 

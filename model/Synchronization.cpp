@@ -334,8 +334,11 @@ void Root::synchronizeAfterOpen()
     if (error.isEmpty())
         return;
     m_project->setLastError({});
+    const QString unsynchronised =
+        QStringLiteral("The project was opened without synchronising it: %1").arg(error);
+    const QString earlier = m_project->OpenWarning();
     m_project->setOpenWarning(
-        QStringLiteral("The project was opened without synchronising it: %1").arg(error));
+        earlier.isEmpty() ? unsynchronised : earlier + QStringLiteral("\n\n") + unsynchronised);
 }
 
 } // namespace Model

@@ -4,6 +4,7 @@
 #include "database/TypeMapping.h"
 #include "database/dmUniDac.h"
 #include "platform/SettingsStore.h"
+#include "tests/database/FreezingProxy.h"
 #include "tests/database/ServerEnvironment.h"
 
 #include <QElapsedTimer>
@@ -14,6 +15,8 @@
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace Database;
 using ServerEnvironment::TServer;
@@ -286,6 +289,61 @@ TEST_P(ServerSchema, SchemaSessionIsReadOnly)
     QSqlQuery q(connection.database());
     EXPECT_FALSE(q.exec(isPostgres() ? QStringLiteral("CREATE TABLE \"written\" (x int)")
                                      : QStringLiteral("INSERT INTO `order` (n) VALUES (1)")));
+}
+
+// Catches a schema read without a time limit: a server that hangs once connected held the read
+// (and the window) for as long as it hung, and the message named neither the server nor the
+// read. Through a proxy that stops forwarding, a kept session's read and a new connection's
+// each end within their limits, naming the server and what the read was doing.
+TEST_P(ServerSchema, AFrozenServerEndsTheReadNamingTheServer)
+{
+    TSettingsStore &settings = TSettingsStore::program();
+    const QString general = QStringLiteral("Settings\\General");
+    settings.writeInteger(general, QStringLiteral("ReadTimeout"), 2);
+    settings.writeInteger(general, QStringLiteral("ConnectTimeout"), 2);
+    const auto restore = qScopeGuard([&] {
+        settings.deleteValue(general, QStringLiteral("ReadTimeout"));
+        settings.deleteValue(general, QStringLiteral("ConnectTimeout"));
+    });
+    TFreezingProxy proxy(m_args.Port.toUShort());
+    ASSERT_NE(proxy.port(), 0);
+    TOpenArgs args = m_args;
+    args.Server = QStringLiteral("127.0.0.1");
+    args.Port = QString::number(proxy.port());
+    TSchemaSession session;
+    ASSERT_TRUE(object(session.read(args, {}), "order"));
+
+    proxy.freeze();
+    const QString server = QStringLiteral("\"127.0.0.1:%1\"").arg(proxy.port());
+    struct Case
+    {
+        const char *road;
+        std::function<void()> read;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {"kept session, one object",
+         [&] {
+             session.read(args, {false, QStringLiteral("order")});
+         },
+         "did not answer within 2 seconds while reading the object \"order\""},
+        {"new connection", [&] { readSchema(args); }, "did not answer"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.road);
+        QElapsedTimer clock;
+        clock.start();
+        QString message;
+        try {
+            c.read();
+        } catch (const TDatabaseError &error) {
+            message = error.message();
+        }
+        EXPECT_LT(clock.elapsed(), 7000);
+        EXPECT_TRUE(message.contains(server)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QLatin1String(c.expected))) << message.toStdString();
+        EXPECT_FALSE(message.contains(args.Password));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerSchema,

@@ -135,6 +135,61 @@ TEST_F(HistoryTest, VersionsTakeTheProjectFilesMode)
               ownerOnly | P::ExeOwner);
 }
 
+// Catches versions written before the project file's mode changed keeping the old, wider
+// mode (a chmod 600 leaves every earlier version readable by all), also when the next save
+// writes no new version because nothing changed.
+TEST_F(HistoryTest, EarlierVersionsFollowTheFilesModeOnTheNextSave)
+{
+    using P = QFileDevice;
+    const P::Permissions ownerOnly = P::ReadOwner | P::WriteOwner;
+    const P::Permissions everyone = ownerOnly | P::ReadGroup | P::ReadOther;
+    const auto withoutUser = [](P::Permissions p) {
+        return p & ~(P::ReadUser | P::WriteUser | P::ExeUser);
+    };
+    saveWithCaption(QStringLiteral("first"));
+    ASSERT_TRUE(QFile::setPermissions(m_file, everyone));
+    saveWithCaption(QStringLiteral("second"));
+    saveWithCaption(QStringLiteral("third"));
+    const QDir history(History::folderOf(m_file));
+    const auto versionFiles = [&] {
+        return history.entryList({QStringLiteral("*.qrx"), QStringLiteral("*.json")}, QDir::Files);
+    };
+    ASSERT_EQ(versionFiles().size(), 6);
+    struct Step
+    {
+        const char *caption; // "third" again: nothing changed, no new version
+        P::Permissions mode;
+    };
+    for (const Step &step :
+         {Step{"third", ownerOnly}, Step{"fourth", everyone}, Step{"fifth", ownerOnly}}) {
+        SCOPED_TRACE(step.caption);
+        ASSERT_TRUE(QFile::setPermissions(m_file, step.mode));
+        saveWithCaption(QLatin1String(step.caption));
+        for (const QString &name : versionFiles()) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(withoutUser(QFile::permissions(history.filePath(name))), step.mode);
+        }
+        EXPECT_EQ(withoutUser(QFile::permissions(history.path())) & (P::ReadGroup | P::ReadOther),
+                  step.mode & (P::ReadGroup | P::ReadOther));
+    }
+}
+
+// Catches a save whose version for the history could not be written saying nothing: the file
+// is saved, and the root's LastError names the history and the cause.
+TEST_F(HistoryTest, AVersionThatCannotBeWrittenIsNamed)
+{
+    ModelTest::writeBytes(History::folderOf(m_file), "a file where the history folder goes");
+    saveWithCaption(QStringLiteral("first"));
+    const QString error = m_root->LastError();
+    EXPECT_TRUE(error.contains(QLatin1String("history lacks this version"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(History::folderOf(m_file))) << error.toStdString();
+    EXPECT_FALSE(m_root->Modified());
+
+    ASSERT_TRUE(QFile::remove(History::folderOf(m_file)));
+    saveWithCaption(QStringLiteral("second"));
+    EXPECT_EQ(m_root->LastError(), QString());
+}
+
 // Catches the halves of a version that a kill left (an entry without its content, a content
 // without its entry) staying in the history for ever: the next save or open removes them.
 TEST_F(HistoryTest, OrphansOfAKilledSaveAreRemovedByTheNextSaveOrOpen)

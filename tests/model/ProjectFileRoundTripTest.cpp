@@ -53,6 +53,14 @@ std::vector<AwkwardText> awkwardTexts()
     texts.push_back({"escape character with a control", text(u"\\x01\u0001\\")});
     texts.push_back({"escape at the end", text(u"a\u0002\\")});
     texts.push_back({"NUL at the start", QChar(0) + text(u"x")});
+    // What XML 1.0 cannot carry in any form, as a database may still name an object.
+    texts.push_back({"U+FFFE", text(u"a\uFFFEb")});
+    texts.push_back({"U+FFFF at the end", text(u"a\uFFFF")});
+    texts.push_back({"lone high surrogate", text(u"ab") + QChar(0xD800) + text(u"c")});
+    texts.push_back({"lone low surrogate at the start", QChar(0xDC00) + text(u"abc")});
+    texts.push_back({"high surrogate at the end", text(u"abc") + QChar(0xDBFF)});
+    texts.push_back({"lone high before a pair",
+                     QChar(0xD800) + text(u"\U0001F600") + QChar(0xDC01) + text(u"\\u0041")});
     return texts;
 }
 
@@ -201,7 +209,8 @@ TEST_F(RoundTripTest, FilesWithoutControlsAreWrittenAndReadAsBefore)
 // Catches an escaped value whose escape the rule does not know being read as some other text.
 TEST_F(RoundTripTest, UnknownEscapesMakeTheFileDamaged)
 {
-    for (const char *value : {"a\\q", "a\\x1", "a\\", "a\\xZZ", "a\\u0001"}) {
+    for (const char *value :
+         {"a\\q", "a\\x1", "a\\", "a\\xZZ", "a\\u001", "a\\u00G1", "a\\U0001"}) {
         SCOPED_TRACE(value);
         ModelTest::writeBytes(
             path("bad.qrx"),
@@ -211,67 +220,6 @@ TEST_F(RoundTripTest, UnknownEscapesMakeTheFileDamaged)
         EXPECT_TRUE(m_root->Project()->LastError().contains(QLatin1String("unknown escape")))
             << m_root->Project()->LastError().toStdString();
     }
-}
-
-// Catches a save that writes a text XML cannot carry: the writer then drops every later name
-// and value, the good file is replaced, and the damaged file becomes the newest version.
-TEST_F(RoundTripTest, TextXmlCannotCarryIsRefusedWithThePropertysName)
-{
-    ASSERT_TRUE(m_root->SaveProject(path()));
-    const QByteArray before = ModelTest::fileBytes(path());
-    ASSERT_EQ(m_root->GetHistory(path(), 50), 1);
-    struct Case
-    {
-        const char *name;
-        std::function<void(const QString &)> put;
-        const char *named;
-    };
-    const Case places[] = {
-        {"field caption", [&](const QString &t) { field("table1", "table1_f1")->SetCaption(t); },
-         "Caption of the field table1.table1_f1"},
-        {"object caption",
-         [&](const QString &t) {
-             m_root->Project()->Database()->TableByName(QStringLiteral("table2"))->SetTblCaption(t);
-         },
-         "TblCaption of the object table2"},
-        {"setting", [&](const QString &t) { m_root->SetSetting(QStringLiteral("NodePath"), t); },
-         "Value of the setting NodePath"},
-        {"project name", [&](const QString &t) { m_root->Project()->SetProjectName(t); },
-         "ProjectName of the project"},
-    };
-    const std::pair<const char *, QString> characters[] = {
-        {"lone high surrogate", text(u"ab") + QChar(0xD800) + text(u"c")},
-        {"lone low surrogate", QChar(0xDC00) + text(u"abc")},
-        {"high surrogate at the end", text(u"abc") + QChar(0xDBFF)},
-        {"U+FFFE", text(u"a\uFFFEb")},
-        {"U+FFFF", text(u"a\uFFFFb")},
-    };
-    for (const Case &place : places) {
-        for (const auto &[label, bad] : characters) {
-            SCOPED_TRACE(std::string(place.name) + ", " + label);
-            m_root->NewProject(QString());
-            ASSERT_TRUE(m_root->OpenProject(path(), false));
-            place.put(bad);
-            ASSERT_TRUE(m_root->Modified());
-            EXPECT_FALSE(m_root->SaveProject(path()));
-            const QString error = m_root->Project()->LastError();
-            EXPECT_TRUE(error.contains(QLatin1String(place.named))) << error.toStdString();
-            EXPECT_TRUE(m_root->Modified());
-            EXPECT_EQ(ModelTest::fileBytes(path()), before);
-            EXPECT_EQ(m_root->GetHistory(path(), 50), 1);
-            EXPECT_FALSE(m_root->SaveProject(path("new.qrx")));
-            EXPECT_FALSE(QFileInfo::exists(path("new.qrx")));
-        }
-    }
-    // The same refusal for the defaults and a report project.
-    auto project = m_root->project();
-    project->SetHtmlTitle(text(u"a") + QChar(0xD800));
-    QString error;
-    EXPECT_TRUE(ProjectFile::write(*project, ProjectFile::Kind::Defaults, &error).isEmpty());
-    EXPECT_TRUE(error.contains(QLatin1String("HtmlTitle of the project"))) << error.toStdString();
-    EXPECT_FALSE(
-        ProjectFile::save(*project, ProjectFile::Kind::ReportProject, path("r.vrp")).isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(path("r.vrp")));
 }
 
 // Catches a reader that skips what it does not know (one changed letter drops a field, two a
@@ -375,6 +323,9 @@ TEST_F(RoundTripTest, EveryShippedFileOpensAndRoundTrips)
         const ProjectFile::ReadResult second = ProjectFile::readBytes(written, file);
         ASSERT_TRUE(second.project) << second.error.toStdString();
         EXPECT_EQ(ProjectFile::write(*second.project, second.kind), written);
+        // Nothing the program writes is taken for damage.
+        EXPECT_EQ(first.warning, QString());
+        EXPECT_EQ(second.warning, QString());
     }
 }
 
@@ -429,20 +380,20 @@ TEST_F(RoundTripTest, AFailedWriteNamesTheSystemsCauseAndKeepsTheOldFile)
 }
 
 // Catches each fault again on the input that showed it (tests/fixtures/roundtrip/): a text from
-// a UTF-16 file that XML cannot carry is refused at save, names with control characters come
-// back exactly, and a misspelt element or stray text makes the file damaged.
+// a UTF-16 file that XML cannot carry is saved through the escape and comes back exactly (it
+// once made every save fail), names with control characters come back exactly, and a
+// misspelt element or stray text makes the file damaged.
 TEST_F(RoundTripTest, TheInputsThatShowedAFaultKeepTheirMending)
 {
     const QString folder = QStringLiteral(VARNISTO_SOURCE_FOLDER "/tests/fixtures/roundtrip/");
-    // Opens, and its save is refused naming the property.
+    const QString unpaired = text(u"Order ") + QChar(0xD800) + text(u" number");
     ASSERT_TRUE(openFresh(folder + QStringLiteral("utf16-lone-surrogate.qrx")))
         << m_root->Project()->LastError().toStdString();
-    EXPECT_EQ(field("orders", "id")->Caption(), text(u"Order ") + QChar(0xD800) + text(u" number"));
-    EXPECT_FALSE(m_root->SaveProject(path()));
-    EXPECT_TRUE(
-        m_root->Project()->LastError().contains(QLatin1String("Caption of the field orders.id")))
-        << m_root->Project()->LastError().toStdString();
-    EXPECT_FALSE(QFileInfo::exists(path()));
+    EXPECT_EQ(field("orders", "id")->Caption(), unpaired);
+    ASSERT_TRUE(m_root->SaveProject(path())) << m_root->Project()->LastError().toStdString();
+    EXPECT_TRUE(ModelTest::fileBytes(path()).contains("Caption=\"Order \\uD800 number\""));
+    ASSERT_TRUE(openFresh(path())) << m_root->Project()->LastError().toStdString();
+    EXPECT_EQ(field("orders", "id")->Caption(), unpaired);
 
     // Opens with its escaped names, and writes the same text again.
     const QString escapedFile = folder + QStringLiteral("escaped-control-names.qrx");

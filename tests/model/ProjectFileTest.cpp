@@ -249,3 +249,62 @@ TEST_F(ProjectFileTest, ObjectAndFieldOrderSurviveSaveAndOpen)
     EXPECT_EQ(fieldNames(database->TableByName(QStringLiteral("table2"))->Fields()), fieldOrder);
     EXPECT_EQ(database->TableByName(QStringLiteral("table1"))->TblOrder(), 5);
 }
+
+// Catches a damaged structure opened silently: a second <Database> replacing the first with
+// all its objects, the last of two settings or secrets of one name winning, two objects or
+// fields of one name opening (and generating) twice, a misspelt attribute read as its default.
+// The file opens with the first of each and one warning that names every loss.
+TEST_F(ProjectFileTest, DamagedStructureOpensWithOneWarningNamingWhatWasDropped)
+{
+    ModelTest::writeBytes(
+        path("damaged.qrx"),
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<VarnistoProject FormatVersion=\"1\" ProjectName=\"damaged\">\n"
+        " <Properties/>\n"
+        " <Setting Name=\"Note\" Value=\"first\"/>\n"
+        " <Setting Name=\"NOTE\" Value=\"second\"/>\n"
+        " <Secret Name=\"SmtpPwd\" Value=\"sealed-first\"/>\n"
+        " <Secret Name=\"SmtpPwd\" Value=\"sealed-second\"/>\n"
+        " <Database DbType=\"SQLITE\">\n"
+        "  <Table TblName=\"orders\" TblType=\"TABLE\" TblCaption=\"First orders\">\n"
+        "   <Field Name=\"id\" AdoType=\"3\"/>\n"
+        "   <Field Name=\"id\" AdoType=\"202\"/>\n"
+        "   <Field Name=\"ID\" AdoType=\"3\"/>\n"
+        "  </Table>\n"
+        "  <Table TblName=\"orders\" TblType=\"VIEW\" TblCaption=\"Second orders\"/>\n"
+        " </Database>\n"
+        " <Database DbType=\"MYSQL\">\n"
+        "  <Table TblName=\"a\" TblType=\"TABLE\"/>\n"
+        "  <Table TblName=\"b\" TblType=\"TABLE\"/>\n"
+        " </Database>\n"
+        " <MenuItem ID=\"5\" Id=\"6\" Txet=\"Orders\"/>\n"
+        "</VarnistoProject>\n");
+    ASSERT_TRUE(openFresh(path("damaged.qrx"))) << m_root->Project()->LastError().toStdString();
+    const auto project = m_root->project();
+    const QString warning = project->OpenWarning();
+    for (const char *named :
+         {"second <Database> (line 16) was dropped with its 2 objects",
+          "second setting named NOTE was dropped", "second secret named SmtpPwd was dropped",
+          "second object named orders was dropped", "second field orders.id was dropped",
+          "<MenuItem>: the unknown attributes ID, Txet were skipped (line 20)"}) {
+        EXPECT_TRUE(warning.contains(QLatin1String(named))) << named << "\n"
+                                                            << warning.toStdString();
+    }
+    EXPECT_EQ(warning.count(QLatin1String("\n- ")), 6) << warning.toStdString();
+    EXPECT_EQ(m_root->Setting(QStringLiteral("Note")).toString(), QStringLiteral("first"));
+    EXPECT_EQ(project->secrets().records.value(QStringLiteral("SmtpPwd")).fileText,
+              QStringLiteral("sealed-first"));
+    const auto &tables = project->database()->tables()->items();
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0]->TblCaption(), QStringLiteral("First orders"));
+    // Names that differ in case are two fields, as the database has them.
+    ASSERT_EQ(tables[0]->fields()->items().size(), 2u);
+    EXPECT_EQ(tables[0]->fields()->items()[0]->AdoType(), 3);
+    EXPECT_EQ(project->database()->DbType(), QStringLiteral("SQLITE"));
+
+    // Saved, the file holds what was kept and opens without a warning.
+    ASSERT_TRUE(m_root->SaveProject(path("mended.qrx")));
+    ASSERT_TRUE(openFresh(path("mended.qrx")));
+    EXPECT_EQ(m_root->Project()->OpenWarning(), QString());
+    EXPECT_EQ(m_root->project()->database()->tables()->items().size(), 1u);
+}
