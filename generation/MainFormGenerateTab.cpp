@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -53,6 +54,29 @@ QCheckBox *addCheckBox(QWidget *parent, const QString &objectName, const QString
     return box;
 }
 
+// The project setting that names the group the generated files take (the generator reads it as
+// the script's Project.WebServerGroup).
+const QString kWebServerGroupSetting = QStringLiteral("WebServerGroup");
+const QString kWebServerGroupBox = QStringLiteral("cbWebServerGroup");
+
+// The groups of this computer that web servers run as, for the web server group box.
+QStringList webServerGroups()
+{
+    static const QStringList known = {QStringLiteral("www-data"), QStringLiteral("apache"),
+                                      QStringLiteral("nginx"),    QStringLiteral("http"),
+                                      QStringLiteral("www"),      QStringLiteral("_www")};
+    QFile file(QStringLiteral("/etc/group"));
+    QStringList present;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QString name = QString::fromUtf8(line.left(line.indexOf(':')));
+            if (known.contains(name) && !present.contains(name))
+                present << name;
+        }
+    }
+    return present;
+}
+
 // A box with its browse button beside it, as one row of the grid.
 QToolButton *addBoxRow(QGridLayout *grid, int row, const QString &caption, QLineEdit *box)
 {
@@ -83,6 +107,15 @@ void TMainFormGenerate::buildGenerateTab()
     BrowEditDestFolder = addLineEdit(mainForm().TabGenerate, QStringLiteral("BrowEditDestFolder"));
     QToolButton *folderButton =
         addBoxRow(grid, 1, TMainForm::tr("Destination folder"), BrowEditDestFolder);
+    // The files' group: the web server's user reads the connection and the runtime through it.
+    auto *groupBox = new QComboBox(mainForm().TabGenerate);
+    groupBox->setObjectName(kWebServerGroupBox);
+    groupBox->setEditable(true);
+    groupBox->addItems(QStringList{QString()} + webServerGroups());
+    groupBox->setToolTip(TMainForm::tr("The group the generated files take, so that the web "
+                                       "server's user can read them; empty keeps your own group."));
+    grid->addWidget(new QLabel(TMainForm::tr("Web server group"), mainForm().TabGenerate), 7, 0);
+    grid->addWidget(groupBox, 7, 1);
 
     auto *outputGroup = new QGroupBox(TMainForm::tr("Output filename"), mainForm().TabGenerate);
     outputGroup->setObjectName(QStringLiteral("GpBxOutputFileName"));
@@ -138,6 +171,14 @@ void TMainFormGenerate::connectGenerateTab()
     };
     onText(TemplateFileOpenEdit, &TMainForm::TemplateFileOpenEditChange);
     onText(BrowEditDestFolder, &TMainForm::BrowEditDestFolderChange);
+    auto *groupBox = mainForm().TabGenerate->findChild<QComboBox *>(kWebServerGroupBox);
+    TMainForm::connect(
+        groupBox, &QComboBox::currentTextChanged, &mainForm(), [this](const QString &group) {
+            mainForm().guard([this, group] {
+                if (mainForm().m_root->ProjectOpen())
+                    mainForm().m_root->SetSetting(kWebServerGroupSetting, group.trimmed());
+            });
+        });
     onText(EditOutFileExt, &TMainForm::EditOutFileExtChange);
     TMainForm::connect(
         edStartPage, &QLineEdit::textChanged, &mainForm(), [this](const QString &text) {
@@ -205,6 +246,11 @@ void TMainFormGenerate::fillGenerateTabFolders()
                                               QLatin1Char('/'));
         project->SetProjectFolder(BrowEditDestFolder->text());
     }
+    auto *groupBox = mainForm().TabGenerate->findChild<QComboBox *>(kWebServerGroupBox);
+    if (!groupBox)
+        return;
+    const QSignalBlocker blocker(groupBox);
+    groupBox->setCurrentText(mainForm().m_root->Setting(kWebServerGroupSetting).toString());
 }
 
 void TMainFormGenerate::fillGenerateTabOptions()

@@ -263,6 +263,8 @@ QJsonObject GenerationScript::projectObject() const
     QJsonObject object{{QStringLiteral("ProjectName"), m_project.ProjectName()},
                        {QStringLiteral("ProjectID"), m_project.ProjectID()}};
     addProperties(object, m_project.values());
+    object.insert(QStringLiteral("WebServerGroup"),
+                  m_project.setting(QStringLiteral("WebServerGroup")).toString().trimmed());
     object.insert(QStringLiteral("LogSettings"), logSettingsObject());
     return object;
 }

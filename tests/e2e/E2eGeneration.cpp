@@ -187,6 +187,10 @@ QString startPhp(QProcess &php, const QString &site, const QString &sessions)
     arguments << QStringLiteral("-d") << QStringLiteral("opcache.revalidate_freq=0");
     arguments << QStringLiteral("-d") << QStringLiteral("display_errors=0") << QStringLiteral("-S")
               << address << QStringLiteral("-t") << site;
+    // A generated site is served through its own router, as its owner runs it.
+    const QString router = QDir(site).filePath(QStringLiteral("router.php"));
+    if (QFileInfo::exists(router))
+        arguments << router;
     php.start(QStringLiteral("php"), arguments);
     php.waitForStarted();
     const QString base = QStringLiteral("http://") + address + QLatin1Char('/');

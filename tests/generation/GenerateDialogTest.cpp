@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+
+#include <grp.h>
+#include <unistd.h>
 
 using Generation::TCheckCell;
 
@@ -137,6 +141,14 @@ protected:
         m_dialog->tlGenerateClick(item, column);
     }
     TCheckCell cell(QTreeWidgetItem *item, int column) { return m_dialog->cell(item, column); }
+    // The Generate tab shown, set to generate into `site` with the system's node.
+    void showGenerateTab(const QString &site)
+    {
+        m_form->TabGenerateShow();
+        m_form->TemplateFileOpenEdit->setText(kTemplate);
+        m_form->BrowEditDestFolder->setText(site);
+        m_form->SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath());
+    }
     QStringList shownTexts() const { return MessageService::shownTexts(); }
 
     QTemporaryDir m_folder;
@@ -433,10 +445,7 @@ TEST_F(GenerateDialogTest, SelectionsSurviveTheProjectFile)
 TEST_F(GenerateDialogTest, GenerationLeavesOutThePageTheDialogLeftOut)
 {
     const QString site = m_folder.filePath(QStringLiteral("site"));
-    m_form->TabGenerateShow();
-    m_form->TemplateFileOpenEdit->setText(kTemplate);
-    m_form->BrowEditDestFolder->setText(site);
-    m_form->SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath());
+    showGenerateTab(site);
     const QString viewPage = table("orders")->OutputPages()->ItemById("view")->FileName();
     const QString listPage = table("orders")->OutputPages()->ItemById("list")->FileName();
 
@@ -521,4 +530,34 @@ TEST(GenerateDialogScreens, DemoProject)
     EXPECT_GE(tree->topLevelItemCount(), 2); // the objects and the other files
     if (!TestEnvironment::screensFolder().isEmpty())
         TestEnvironment::saveScreen(dialog, QStringLiteral("generate-dialog-demo.png"));
+}
+
+// Catches a web server group on the Generate tab that does not reach the project or the
+// generated files: the connection and the runtime must be readable through that group.
+TEST_F(GenerateDialogTest, TheWebServerGroupReachesTheGeneratedFiles)
+{
+    const QString site = m_folder.filePath(QStringLiteral("site"));
+    showGenerateTab(site);
+    auto *groupBox =
+        m_form->TabGenerate->findChild<QComboBox *>(QStringLiteral("cbWebServerGroup"));
+    ASSERT_NE(groupBox, nullptr);
+    // "daemon" is a group of every Debian system; a user who is not root may give only his own.
+    const bool asRoot = ::getuid() == 0;
+    const group *chosen = asRoot ? ::getgrnam("daemon") : ::getgrgid(::getgid());
+    ASSERT_NE(chosen, nullptr);
+    groupBox->setCurrentText(QString::fromLocal8Bit(chosen->gr_name) + QStringLiteral(" "));
+    EXPECT_EQ(root().Setting(QStringLiteral("WebServerGroup")).toString(),
+              QString::fromLocal8Bit(chosen->gr_name));
+
+    TDialogAnswer answer([](TfrmGenerate &dialog) { dialog.accept(); });
+    m_form->BtnGenerateClick(true);
+    ASSERT_TRUE(answer.seen());
+    EXPECT_EQ(m_form->ProgressForm, nullptr) << shownTexts().join('\n').toStdString();
+    for (const char *file : {"config.php", "meta/app.php", "lib/bootstrap.php", "lib"}) {
+        const QFileInfo written(QDir(site).filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(written.exists()) << file;
+        EXPECT_EQ(written.groupId(), chosen->gr_gid) << file;
+    }
+    m_form->TabGenerateShow();
+    EXPECT_EQ(groupBox->currentText(), QString::fromLocal8Bit(chosen->gr_name));
 }

@@ -81,8 +81,9 @@ int main(int argc, char **argv)
 
     QProcess php;
     php.setProgram(QStringLiteral("php"));
-    php.setArguments(
-        {QStringLiteral("-S"), QStringLiteral("127.0.0.1:8734"), QStringLiteral("-t"), site});
+    // Through the generated site's own router, as its owner runs it.
+    php.setArguments({QStringLiteral("-S"), QStringLiteral("127.0.0.1:8734"), QStringLiteral("-t"),
+                      site, QDir(site).filePath(QStringLiteral("router.php"))});
     php.start();
     QTest::qWait(800);
     const int shot = QProcess::execute(
