@@ -194,11 +194,8 @@ public:
     }
 
     QXmlStreamWriter &xml() { return m_xml; }
-    bool failed() const { return !m_error.isEmpty(); }
     QString finish();
 
-    // Who the following attributes belong to, for the message of a refused text.
-    void setOwner(std::function<QString()> owner) { m_owner = std::move(owner); }
     void startElement(const QString &name);
     void emptyElement(const QString &name);
     void endElement();
@@ -208,9 +205,7 @@ private:
     void finishStartTag();
 
     QXmlStreamWriter m_xml;
-    std::function<QString()> m_owner;
     QStringList m_escaped; // of the element being started
-    QString m_error;
 };
 
 void Writer::finishStartTag()
@@ -241,8 +236,6 @@ void Writer::endElement()
 
 void Writer::attribute(const QString &name, const QString &value)
 {
-    if (failed())
-        return;
     if (holdsEscapable(value)) {
         m_xml.writeAttribute(name, escaped(value));
         m_escaped << name;
@@ -253,8 +246,6 @@ void Writer::attribute(const QString &name, const QString &value)
 
 QString Writer::finish()
 {
-    if (failed())
-        return m_error;
     if (m_xml.hasError())
         return QStringLiteral("The project file could not be put into XML; nothing was written.");
     return {};
@@ -298,16 +289,10 @@ void writeSchemaFacts(Writer &xml, const FieldSchemaFacts &facts)
     writeFlag(xml, QStringLiteral("Unique"), facts.unique);
 }
 
-QString objectOwner(const Table &table)
-{
-    return QStringLiteral("the object ") + shown(table.TblName());
-}
-
 // One element per key and one per column pair, so that no name needs escaping.
 void writeForeignKeys(Writer &xml, const Table &table)
 {
     for (const ForeignKey &key : table.foreignKeys()) {
-        xml.setOwner([&] { return QStringLiteral("a foreign key of ") + objectOwner(table); });
         xml.startElement(QStringLiteral("ForeignKey"));
         writeText(xml, QStringLiteral("Name"), key.name);
         writeText(xml, QStringLiteral("RefSchema"), key.referencedSchema);
@@ -325,9 +310,6 @@ void writeForeignKeys(Writer &xml, const Table &table)
 // file order (Tables::append and Fields::append number an item without one so).
 void writeField(Writer &xml, const Table &table, const Field &field, int implicitPosition)
 {
-    xml.setOwner([&] {
-        return QStringLiteral("the field %1.%2").arg(shown(table.TblName()), shown(field.Name()));
-    });
     xml.emptyElement(QStringLiteral("Field"));
     xml.attribute(QStringLiteral("Name"), field.Name());
     writeNumber(xml, QStringLiteral("AdoType"), field.AdoType());
@@ -353,10 +335,6 @@ void writeField(Writer &xml, const Table &table, const Field &field, int implici
 void writeCharts(Writer &xml, const Table &table)
 {
     for (const auto &chart : table.charts()->ordered()) {
-        xml.setOwner([&] {
-            return QStringLiteral("the chart %1 of %2")
-                .arg(shown(chart->Name()), objectOwner(table));
-        });
         xml.emptyElement(QStringLiteral("Chart"));
         xml.attribute(QStringLiteral("Name"), chart->Name());
         writeValues(xml, chart->values());
@@ -366,7 +344,6 @@ void writeCharts(Writer &xml, const Table &table)
 void writeDashboardItems(Writer &xml, const Table &table)
 {
     for (const auto &item : table.dashboardItems()) {
-        xml.setOwner([&] { return QStringLiteral("a dashboard item of ") + objectOwner(table); });
         xml.emptyElement(QStringLiteral("DashboardItem"));
         xml.attribute(QStringLiteral("Key"), item->Key());
         writeText(xml, QStringLiteral("Kind"), item->Kind());
@@ -379,7 +356,6 @@ void writeDashboardItems(Writer &xml, const Table &table)
 
 void writeTable(Writer &xml, const Table &table, int implicitOrder)
 {
-    xml.setOwner([&] { return objectOwner(table); });
     xml.startElement(QStringLiteral("Table"));
     xml.attribute(QStringLiteral("TblName"), table.TblName());
     xml.attribute(QStringLiteral("TblType"), table.TblType());
@@ -393,8 +369,6 @@ void writeTable(Writer &xml, const Table &table, int implicitOrder)
                 table.TblOrder() == implicitOrder ? int(TableProperty::TblOrder) : -1);
     int position = 0;
     for (const auto &field : table.fields()->items()) {
-        if (xml.failed())
-            return;
         writeField(xml, table, *field, ++position);
     }
     writeForeignKeys(xml, table);
@@ -405,7 +379,6 @@ void writeTable(Writer &xml, const Table &table, int implicitOrder)
 
 void writeDatabase(Writer &xml, const Database &database, const QString &secretText)
 {
-    xml.setOwner([] { return QStringLiteral("the database"); });
     xml.startElement(QStringLiteral("Database"));
     writeValues(xml, database.values());
     // What the last connection learnt, so that a project opened without connecting knows its
@@ -417,8 +390,6 @@ void writeDatabase(Writer &xml, const Database &database, const QString &secretT
     writeText(xml, QStringLiteral("DbPWDSecret"), secretText);
     int highestOrder = 0;
     for (const auto &table : database.tables()->items()) {
-        if (xml.failed())
-            return;
         writeTable(xml, *table, highestOrder + 1);
         highestOrder = std::max(highestOrder, table->TblOrder());
     }
@@ -431,7 +402,6 @@ void writeSettings(Writer &xml, const Project &project)
     for (auto it = settings.cbegin(); it != settings.cend(); ++it) {
         if (isUnsavedSetting(it.key()))
             continue;
-        xml.setOwner([&] { return QStringLiteral("the setting ") + shown(it->first); });
         xml.emptyElement(QStringLiteral("Setting"));
         xml.attribute(QStringLiteral("Name"), it->first);
         xml.attribute(QStringLiteral("Value"), it->second);
@@ -443,8 +413,6 @@ void writeSettings(Writer &xml, const Project &project)
 void writeCustomCode(Writer &xml, const Project &project)
 {
     for (const auto &item : project.customCode().items()) {
-        xml.setOwner(
-            [&] { return QStringLiteral("the custom code ") + shown(item.key.scriptName); });
         xml.emptyElement(QStringLiteral("CustomCode"));
         xml.attribute(QStringLiteral("ScriptType"), item.key.scriptType);
         xml.attribute(QStringLiteral("ScriptCodeType"), item.key.scriptCodeType);
@@ -460,7 +428,6 @@ void writeCustomCode(Writer &xml, const Project &project)
 void writePhrases(Writer &xml, const Project &project)
 {
     for (const Language::Entry &entry : project.language()->entries()) {
-        xml.setOwner([&] { return QStringLiteral("the phrase ") + shown(entry.tag); });
         xml.emptyElement(QStringLiteral("Phrase"));
         xml.attribute(QStringLiteral("Scope"), Language::scopeName(entry.scope));
         xml.attribute(QStringLiteral("LangId"), entry.langId);
@@ -479,7 +446,6 @@ void writeExtensions(Writer &xml, const Project &project)
     for (StoredElement &element : linkDatabaseElements(project))
         elements.push_back(std::move(element));
     for (const StoredElement &element : elements) {
-        xml.setOwner([&] { return QStringLiteral("the extension data ") + element.name; });
         xml.emptyElement(element.name);
         for (const auto &[name, value] : element.attributes)
             xml.attribute(name, value);
@@ -494,7 +460,6 @@ void writeSecrets(Writer &xml, const Project &project)
     for (auto it = records.cbegin(); it != records.cend(); ++it) {
         if (it.key() == databasePasswordName || it->fileText.isEmpty())
             continue;
-        xml.setOwner([&] { return QStringLiteral("the secret ") + shown(it.key()); });
         xml.emptyElement(QStringLiteral("Secret"));
         xml.attribute(QStringLiteral("Name"), it.key());
         xml.attribute(QStringLiteral("Value"), it->fileText);
@@ -506,10 +471,6 @@ void writeRelationships(Writer &xml, const Project &project)
     const auto &relationships = *project.relationships();
     for (int i = 1; i <= relationships.count(); ++i) {
         const auto relationship = relationships.item(i);
-        xml.setOwner([&] {
-            return QStringLiteral("the relationship %1 - %2")
-                .arg(shown(relationship->MasterTable()), shown(relationship->DetailTable()));
-        });
         xml.startElement(QStringLiteral("Relationship"));
         xml.attribute(QStringLiteral("Master"), relationship->MasterTable());
         xml.attribute(QStringLiteral("Detail"), relationship->DetailTable());
@@ -532,7 +493,6 @@ void writeMenuItems(Writer &xml, const Project &project)
     const KTVMenuItemValues plain;
     for (const auto &item : project.menus()->items()) {
         const KTVMenuItemValues &v = item->values();
-        xml.setOwner([&] { return QStringLiteral("the menu item ") + shown(v.text); });
         xml.emptyElement(QStringLiteral("MenuItem"));
         xml.attribute(QStringLiteral("Id"), QString::number(v.id));
         writeText(xml, QStringLiteral("Text"), v.text);
@@ -1281,7 +1241,6 @@ QByteArray write(const Project &project, Kind kind, QString *error)
     Writer writer(&bytes);
     QXmlStreamWriter &xml = writer.xml();
     xml.writeStartDocument();
-    writer.setOwner([] { return QStringLiteral("the project"); });
     writer.startElement(rootName(kind));
     writer.attribute(QStringLiteral("FormatVersion"), QString::number(formatVersion));
     writer.attribute(QStringLiteral("ProgramVersion"), programVersion());
