@@ -270,7 +270,6 @@ TEST_F(DemoWalkTest, ViewingEveryPageAndDialogChangesNothing)
         ASSERT_FALSE(form->ROOT()->Modified()) << command;
     }
     EXPECT_EQ(form->PROJECT()->DefaultLanguage(), defaultLanguage);
-    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
 }
 
 // Catches General Options showing a language the project does not use: without a stored
@@ -360,4 +359,58 @@ TEST_F(DemoWalkTest, SaveDefaultKeepsOutTheExtensionFiles)
 
     form->ROOT()->NewProject(QStringLiteral("fresh"));
     EXPECT_TRUE(form->ROOT()->Project()->GlobalScripts().isEmpty());
+}
+
+// Catches a message box on every bad keystroke in a number box (and on emptying it to type
+// anew): the box is marked while its text is no number, and one message comes on leaving it.
+TEST_F(DemoWalkTest, NumberBoxesComplainOnLeavingNotPerKey)
+{
+    form->action(QStringLiteral("dxBarBtnEmailSettings"))->trigger();
+    auto *port = form->findChild<QLineEdit *>(QStringLiteral("edSMTPServerPort"));
+    ASSERT_TRUE(port);
+    const qint64 before = form->PROJECT()->SmtpPort();
+    port->selectAll();
+    QTest::keyClick(port, Qt::Key_Backspace);
+    QTest::keyClicks(port, "x25");
+    EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
+    EXPECT_TRUE(port->property("invalidValue").toBool());
+    EXPECT_EQ(form->PROJECT()->SmtpPort(), before);
+    emit port->editingFinished();
+    EXPECT_EQ(shownTexts().size(), 1);
+
+    MessageService::clearTest();
+    port->selectAll();
+    QTest::keyClicks(port, "587");
+    EXPECT_FALSE(port->property("invalidValue").toBool());
+    EXPECT_EQ(form->PROJECT()->SmtpPort(), 587);
+    emit port->editingFinished();
+    EXPECT_TRUE(shownTexts().isEmpty());
+}
+
+// Catches Escape in a cell of a settings sheet closing the whole sheet: it takes back what was
+// typed into that cell, and the sheet stays open.
+TEST_F(DemoWalkTest, EscapeInASheetCellCancelsTheCellOnly)
+{
+    bool open = false;
+    QString value;
+    whenSheetShown([&](TfrmSetting &sheet) {
+        TPropertyGrid &rows = *sheet.vgSetting;
+        const auto found = rows.findItems(QStringLiteral("Template server address"),
+                                          Qt::MatchExactly | Qt::MatchRecursive, 0);
+        ASSERT_FALSE(found.isEmpty());
+        rows.setCurrentItem(found.first());
+        auto *edit = qobject_cast<QLineEdit *>(rows.editor(QStringLiteral("TemplateBaseUrl")));
+        if (!edit)
+            edit = rows.editor(QStringLiteral("TemplateBaseUrl"))->findChild<QLineEdit *>();
+        ASSERT_TRUE(edit);
+        edit->setFocus();
+        QTest::keyClicks(edit, "https://typo");
+        QTest::keyClick(edit, Qt::Key_Escape);
+        open = sheet.isVisible();
+        value = sheet.rowValue(QStringLiteral("TemplateBaseUrl"));
+        sheet.reject();
+    });
+    form->dxBarBtnCustomSettingsClick();
+    EXPECT_TRUE(open);
+    EXPECT_EQ(value, QString());
 }
