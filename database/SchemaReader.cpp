@@ -382,8 +382,15 @@ struct TLimitedReadFailure
 TSchemaSnapshot limitedRead(const QSqlDatabase &db, TdbType type, const QString &schema,
                             const TSchemaReadOptions &options, TLimitedReadFailure *failure)
 {
-    if (type == dbSQLite)
-        return readSchema(db, type, schema, options);
+    if (type == dbSQLite) {
+        // A file answers or fails at once; its message stays the driver's own.
+        try {
+            return readSchema(db, type, schema, options);
+        } catch (const TDatabaseError &error) {
+            failure->message = error.message();
+            return {};
+        }
+    }
     const int seconds = SchemaQueries::readTimeout();
     QElapsedTimer clock;
     clock.start();
