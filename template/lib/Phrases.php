@@ -51,6 +51,10 @@ final class Phrases
         'RecordNotAdded' => 'The record could not be added.',
         'RecordSaved' => 'The record was saved.',
         'RecordNotSaved' => 'The record could not be saved.',
+        'RecordChanged' => 'The record was changed by another user after you opened it. '
+            . 'Your input is kept: check it and save again to overwrite the other change.',
+        'SavedByOther' => 'Saved by the other user: {1}',
+        'EmptyValue' => '(empty)',
         'RecordDeleted' => 'The record was deleted.',
         'RecordNotDeleted' => 'The record could not be deleted.',
         'RecordsDeleted' => '{1} records were deleted.',

@@ -118,6 +118,27 @@ final class Session
         });
     }
 
+    /**
+     * Changes the value under $key while the session is locked, so that requests of the session
+     * that change it at the same time do so one after the other, each seeing the last change:
+     * $change gets the value (null when none) by reference and may replace it (null removes it).
+     * Returns what $change returns.
+     */
+    public function change(string $key, callable $change)
+    {
+        $result = null;
+        $this->write(static function (array &$session) use ($key, $change, &$result): void {
+            $value = $session[$key] ?? null;
+            $result = $change($value);
+            if ($value === null) {
+                unset($session[$key]);
+            } else {
+                $session[$key] = $value;
+            }
+        });
+        return $result;
+    }
+
     /** The session's id; '' while there is no session. */
     public function id(): string
     {

@@ -327,10 +327,16 @@ final class Table
         return $key;
     }
 
-    /** UPDATE of the given column values of the row with this key; false when the key is no value. */
-    public function update(array $values, array $key): bool
+    /**
+     * UPDATE of the given column values of the row with this key; false when the key is no value.
+     * With $asRead (field name => value as read for the form) the row is changed only while it
+     * still holds those values: the check is the UPDATE's own WHERE, so that of writers who read
+     * the same values exactly one changes the row and the others get UpdateConflict (their
+     * transaction is rolled back), also when they waited for the first one's lock.
+     */
+    public function update(array $values, array $key, array $asRead = []): bool
     {
-        $where = $this->keyWhere($key, Security::EDIT);
+        $where = $this->keyWhere($key, Security::EDIT, Concurrency::conditions($this, $asRead));
         if ($where === null) {
             return false;
         }
@@ -345,12 +351,30 @@ final class Table
         }
         $audited = Audit::audits($this->object);
         $old = $audited ? $this->find($this->fields(static fn($f) => \array_key_exists($f['name'], $values)), $key) : null;
-        $this->db->query('UPDATE ' . $this->quotedName() . ' SET ' . \implode(', ', $set) . $where[0],
-            \array_merge(\array_values($values), $where[1]));
+        $changed = $this->db->query('UPDATE ' . $this->quotedName() . ' SET ' . \implode(', ', $set) . $where[0],
+            \array_merge(\array_values($values), $where[1]))->rowCount();
+        if ($asRead && $changed === 0 && !$this->holdsUnchanged($where)) {
+            throw new UpdateConflict('The row was changed after it was read');
+        }
         if ($old !== null) {
             Audit::updated($this, $this->object, $key, $old, $values);
         }
         return true;
+    }
+
+    /**
+     * Whether the row of an UPDATE's WHERE that changed no row is there all the same: MySQL
+     * counts only the rows whose values changed, so a row saved as it was read counts none. The
+     * locking read sees the latest committed row, as the UPDATE did. The other databases count
+     * the rows found.
+     */
+    private function holdsUnchanged(array $where): bool
+    {
+        if ($this->dialect->name() !== 'mysql') {
+            return false;
+        }
+        return $this->db->query('SELECT COUNT(*) FROM ' . $this->quotedName() . $where[0] . ' FOR UPDATE', $where[1])
+            ->fetchColumn() > 0;
     }
 
     /** DELETE of the row with this key; the number of rows deleted. */
@@ -371,9 +395,9 @@ final class Table
 
     /**
      * " WHERE k1 = ? AND k2 = ?" with the key's values typed, or null when a value cannot be
-     * one of its column (a whole number column given other text).
+     * one of its column (a whole number column given other text); $also: more [parts, values].
      */
-    private function keyWhere(array $key, ?int $right = null): ?array
+    private function keyWhere(array $key, ?int $right = null, array $also = [[], []]): ?array
     {
         $keyFields = $this->keyFields();
         if (!$keyFields) {
@@ -397,6 +421,8 @@ final class Table
             $parts[] = $this->column($field) . ' = ?';
             $values[] = $value;
         }
+        $parts = \array_merge($parts, $also[0]);
+        $values = \array_merge($values, $also[1]);
         return [$this->filtered(' WHERE ' . \implode(' AND ', $parts), $right), $this->bound($values, $right)];
     }
 

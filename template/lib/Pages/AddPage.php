@@ -36,11 +36,14 @@ final class AddPage extends FormPage
             throw new HttpError(404, HttpError::NOT_FOUND);
         }
         $this->detailGrids = (new \Varnisto\MasterDetailGrid($this->app, 'add'))->grids(null);
-        $this->showForm('add', $fields, $values, [], [], null);
+        $this->showForm('add', $fields, $values, [], [\Varnisto\Submission::INPUT => \Varnisto\Submission::newId()], null);
     }
 
     private function post(array $fields): void
     {
+        // The form's one-time id travels on in a form shown again and in the confirm step.
+        $submission = \Varnisto\Submission::posted($this->request);
+        $hidden = $submission !== null ? [\Varnisto\Submission::INPUT => $submission] : [];
         $form = Form::readAdd($fields, $this->request, $this->app->defaultValues());
         \Varnisto\Validation::refine($this->app->object, $this->table(), $fields, $form, []);
         $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $this->request);
@@ -51,18 +54,26 @@ final class AddPage extends FormPage
         [$gridRows, $gridErrors, $gridWork] = $grid->read($this->request);
         $this->detailGrids = $grid->any() ? $grid->grids(null, $gridRows) : [];
         if ($form['errors'] || $gridErrors) {
-            $this->showForm('add', $fields, $form['input'], $form['errors'], [], $form['errors'] ? null
+            $this->showForm('add', $fields, $form['input'], $form['errors'], $hidden, $form['errors'] ? null
                 : ['type' => 'danger', 'text' => self::CORRECT]);
             return;
         }
         if (\Varnisto\ConfirmStep::back($this->request)) {
-            $this->showForm('add', $fields, $form['input'], [], [], null);
+            $this->showForm('add', $fields, $form['input'], [], $hidden, null);
             return;
         }
         if (\Varnisto\ConfirmStep::pending($this->app->object, 'addConfirm', $this->request, $fields,
             $grid->any() || \Varnisto\Captcha::required($this->app, 'add'))) {
-            $this->showConfirm('add', $fields, $form['input'], []);
+            $this->showConfirm('add', $fields, $form['input'], $hidden);
             return;
+        }
+        if ($submission !== null) {
+            $first = \Varnisto\Submission::claim($this->session(), $submission);
+            if ($first !== null) {
+                // The same form sent again: the first post's answer, and nothing written.
+                $this->redirect($first['url'], $first['flash']);
+                return;
+            }
         }
         $table = $this->table();
         try {
@@ -77,19 +88,36 @@ final class AddPage extends FormPage
                         $grid->write($gridWork, $grid->masterValuesAfterInsert($write));
                     })));
         } catch (\Varnisto\EventCancelled $e) {
-            $this->showForm('add', $fields, $form['input'], [], [], ['type' => 'danger', 'text' => $e->getMessage()]);
+            $this->giveBack($submission);
+            $this->showForm('add', $fields, $form['input'], [], $hidden, ['type' => 'danger', 'text' => $e->getMessage()]);
             return;
         } catch (\PDOException $e) {
+            $this->giveBack($submission);
             self::logDatabaseError($e);
-            $this->showForm('add', $fields, $form['input'], [], [], ['type' => 'danger', 'text' => self::FAILED]);
+            $this->showForm('add', $fields, $form['input'], [], $hidden, ['type' => 'danger', 'text' => self::FAILED]);
             return;
+        } catch (\Throwable $e) {
+            $this->giveBack($submission);
+            throw $e;
+        }
+        $returnPage = (string)($this->app->object['options']['returnOnAdd'] ?? '');
+        $needsKey = \in_array(\strtoupper($returnPage), ['_VIEW', '_EDIT', '_DELETE'], true);
+        $url = \Varnisto\ReturnPage::url($returnPage, (array)($this->app->object['pages'] ?? []),
+            $needsKey ? $this->insertedKey($inserted->getArrayCopy()) : [], $this->backUrl());
+        if ($submission !== null) {
+            \Varnisto\Submission::answered($this->session(), $submission, $url, 'The record was added.');
         }
         // After the commit: a mail that fails cannot take the record back.
         \Varnisto\Notifications::written($this->app, 'add', $form['write']);
-        $returnPage = (string)($this->app->object['options']['returnOnAdd'] ?? '');
-        $needsKey = \in_array(\strtoupper($returnPage), ['_VIEW', '_EDIT', '_DELETE'], true);
-        $this->redirect(\Varnisto\ReturnPage::url($returnPage, (array)($this->app->object['pages'] ?? []),
-            $needsKey ? $this->insertedKey($inserted->getArrayCopy()) : [], $this->backUrl()), 'The record was added.');
+        $this->redirect($url, 'The record was added.');
+    }
+
+    /** The form's one-time id back to the session after a post that added nothing. */
+    private function giveBack(?string $submission): void
+    {
+        if ($submission !== null) {
+            \Varnisto\Submission::release($this->session(), $submission);
+        }
     }
 
     /**

@@ -94,10 +94,9 @@ final class EditPage extends FormPage
             $this->showForm('edit', $fields, $values, [], $keyParameters, null);
             return;
         }
-        if (\Varnisto\Concurrency::applies($this->app->object) && !\Varnisto\Concurrency::isCurrent(
-            $postedHash, $fields, $row)) {
-            $this->showForm('edit', $fields, $values, [], $this->keyParameters($row) + $this->rowHash($fields, $row),
-                ['type' => 'danger', 'text' => \Varnisto\Concurrency::CHANGED]);
+        $checked = \Varnisto\Concurrency::applies($this->app->object);
+        if ($checked && !\Varnisto\Concurrency::isCurrent($postedHash, $fields, $row)) {
+            $this->showConflict($fields, $form['input'], $row);
             return;
         }
         if (\Varnisto\ConfirmStep::pending($this->app->object, 'editConfirm', $this->request, $fields,
@@ -106,15 +105,21 @@ final class EditPage extends FormPage
             return;
         }
         $table = $this->table();
+        // The values the hash was made of: the UPDATE changes the row only while it holds them.
+        $asRead = $checked ? \array_intersect_key($row, \array_flip(\array_map(static fn($f) => (string)$f['name'],
+            $fields))) : [];
         try {
             $events = \Varnisto\Events::of($this->app);
             $found = $table->db()->transaction(fn() => $events->write('Update', $row, $form['write'],
                 fn(array $values) => \Varnisto\MasterDetail::of($this->app)->updating($key, $values,
-                    static function (array $write) use ($table, $key, $grid, $gridWork, $masterValues) {
-                        $found = $table->update($write, $key);
+                    static function (array $write) use ($table, $key, $grid, $gridWork, $masterValues, $asRead) {
+                        $found = $table->update($write, $key, $asRead);
                         $grid->write($gridWork, $write + $masterValues);
                         return $found;
                     })));
+        } catch (\Varnisto\UpdateConflict $e) {
+            $this->showConflict($fields, $form['input'], $this->findRecord($fields, $key));
+            return;
         } catch (\Varnisto\EventCancelled $e) {
             $this->showForm('edit', $fields, $values, [], $keyParameters, ['type' => 'danger', 'text' => $e->getMessage()]);
             return;
@@ -132,6 +137,19 @@ final class EditPage extends FormPage
         $this->redirect(\Varnisto\ReturnPage::url((string)($this->app->object['options']['returnOnEdit'] ?? ''),
             (array)($this->app->object['pages'] ?? []), $this->keyParameters($form['write'] + $row), $this->backUrl()),
             'The record was saved.');
+    }
+
+    /**
+     * The form again after another user changed the record: the user's input kept, the other
+     * user's values shown where they differ from it, and the hash of the record as it is now,
+     * so that saving again overwrites knowingly.
+     */
+    private function showConflict(array $fields, array $input, array $now): void
+    {
+        $stored = $this->storedValues($fields, $now);
+        $this->showForm('edit', $fields, $input + $stored, [], $this->keyParameters($now) + $this->rowHash($fields, $now),
+            ['type' => 'danger', 'text' => \Varnisto\Concurrency::CHANGED], [],
+            \Varnisto\Concurrency::otherValues($fields, $input, $stored));
     }
 
     private function storedValues(array $fields, array $row): array

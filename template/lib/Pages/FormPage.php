@@ -16,21 +16,24 @@ abstract class FormPage extends Page
      * @param array $values  field name => value for the controls
      * @param array $errors  field name => message next to the field
      * @param array $key     k_<param> => text, hidden in the form (edit)
+     * @param array $others  field name => the value another user saved meanwhile (a conflict)
      */
     protected function showForm(string $kind, array $fields, array $values, array $errors, array $key,
-        ?array $alert, array $actionQuery = []): void
+        ?array $alert, array $actionQuery = [], array $others = []): void
     {
         $controls = [];
         foreach ($fields as $field) {
             $name = (string)$field['name'];
+            $html = \Varnisto\Lookup\Pages::control($this->app, $field, $values[$name] ?? null,
+                $errors[$name] ?? null, $values, 'lookup.php')
+                ?? Form::control($field, $values[$name] ?? null, $errors[$name] ?? null);
             $controls[] = [
                 'field' => $field,
                 'id' => Form::inputName($field),
                 'hidden' => ($field['editTag'] ?? '') === 'HIDDEN' && empty($field['readOnly']),
                 'checkbox' => Form::isCheckbox($field),
-                'html' => \Varnisto\Lookup\Pages::control($this->app, $field, $values[$name] ?? null,
-                    $errors[$name] ?? null, $values, 'lookup.php')
-                    ?? Form::control($field, $values[$name] ?? null, $errors[$name] ?? null),
+                'html' => \array_key_exists($name, $others) ? \Varnisto\Html::join([$html, self::otherValue($others[$name])])
+                    : $html,
             ];
         }
         if (\Varnisto\Captcha::required($this->app, $kind)) {
@@ -52,6 +55,19 @@ abstract class FormPage extends Page
             'dialect' => $this->table()->db()->dialect(),
             'pages' => \Varnisto\Paging::formPages($this->app->object, $kind),
         ], $this->kindCaption($action), [$this->objectCrumb(), [$action, null]], 200, $alert);
+    }
+
+    /** The note under a control with the value another user saved meanwhile. */
+    private static function otherValue($value): \Varnisto\SafeHtml
+    {
+        $language = \Varnisto\Language::current();
+        if (\is_bool($value)) {
+            $text = $language->phrase($value ? 'Yes' : 'No');
+        } else {
+            $text = $value === null || $value === '' ? $language->phrase('EmptyValue') : (string)$value;
+        }
+        return \Varnisto\Html::tag('small', ['class' => 'form-text text-danger varnisto-stored'],
+            $language->phrase('SavedByOther', $text));
     }
 
     /** The confirm step of a checked post (ConfirmStep); $hidden: the key and hash of an edit. */
