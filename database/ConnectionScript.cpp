@@ -3,6 +3,7 @@
 #include "app/UrlEncoding.h"
 #include "database/DatabaseError.h"
 #include "database/HttpRequest.h"
+#include "database/HttpTunnel.h"
 #include "database/VarnistoXml.h"
 
 #include <QRandomGenerator>
@@ -192,8 +193,15 @@ TScriptResult runScript(int action, const QString &param, const TScriptValues &v
     request.contentType = "application/x-www-form-urlencoded";
     request.body =
         scriptRequestText(action, param, values, QRandomGenerator::global()->bounded(2147483647u));
+    addScriptKey(request);
     try {
-        return readScriptReply(action, httpRequest(request).body, programVersion, silent);
+        const THttpReply reply = httpRequest(request);
+        if (reply.status == kScriptKeyRefusedStatus) {
+            TScriptResult refused;
+            refused.message = scriptKeyRefusedText(request.url);
+            return refused;
+        }
+        return readScriptReply(action, reply.body, programVersion, silent);
     } catch (const TDatabaseError &failure) {
         TScriptResult result;
         result.message = failure.message();

@@ -55,8 +55,9 @@ struct TScriptResult
 // keeps action 4's non-numeric result from becoming a message.
 TScriptResult readScriptReply(int action, const QByteArray &reply, int programVersion, bool silent);
 
-// One request and its reply. A transport failure (no answer within the time limit, a network
-// error) is a failure with the error's text.
+// One request and its reply, with the project's access key (database/HttpTunnel.h). A
+// transport failure (no answer within the time limit, a network error) is a failure with the
+// error's text; a refused key (403) is a failure that says so.
 TScriptResult runScript(int action, const QString &param, const TScriptValues &values,
                         int programVersion, bool silent);
 

@@ -70,7 +70,10 @@ THttpReply httpRequest(const THttpRequest &request)
     QNetworkAccessManager manager;
     QNetworkRequest outgoing(url);
     outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                          QNetworkRequest::NoLessSafeRedirectPolicy);
+                          request.headers.isEmpty() ? QNetworkRequest::NoLessSafeRedirectPolicy
+                                                    : QNetworkRequest::SameOriginRedirectPolicy);
+    for (const auto &[name, value] : request.headers)
+        outgoing.setRawHeader(name, value);
     if (request.post)
         outgoing.setHeader(QNetworkRequest::ContentTypeHeader, request.contentType);
     QNetworkReply *reply =

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <utility>
 
 // One HTTP request of the connection code, waited for on the calling thread with user input
 // kept away (a click meanwhile does nothing). A request fails with TDatabaseError naming the
@@ -21,7 +24,10 @@ struct THttpRequest
     QByteArray body; // POSTed when `post`; else a GET
     bool post = false;
     QByteArray contentType; // of the body
-    int timeoutMs = 0;      // 0: httpTimeoutMs()
+    // Further headers (name, value). A request with one of its own follows a redirect only to
+    // the same scheme, host and port, so that its values cannot go to another server.
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    int timeoutMs = 0; // 0: httpTimeoutMs()
     qint64 maxBytes = 64 * 1024 * 1024;
 };
 

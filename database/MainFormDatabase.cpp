@@ -11,6 +11,7 @@
 #include "database/HttpTunnel.h"
 #include "database/OdbcDrivers.h"
 #include "database/OdbcSourceDialog.h"
+#include "database/ServerScripts.h"
 #include "platform/MRUList.h"
 #include "platform/SettingsStore.h"
 #include "tables/TableGridModel.h"
@@ -298,6 +299,17 @@ void TMainFormDatabase::buildDatabaseTab()
     btnTestURL = new QPushButton(TMainForm::tr("Test"), lcgPHPURLConnect);
     btnTestURL->setObjectName(QStringLiteral("btnTestURL"));
     urlLayout->addWidget(btnTestURL);
+    btnServerScripts = new QPushButton(TMainForm::tr("Scripts..."), lcgPHPURLConnect);
+    btnServerScripts->setObjectName(QStringLiteral("btnServerScripts"));
+    btnServerScripts->setToolTip(
+        TMainForm::tr("Writes the connection scripts and their settings with the project's "
+                      "access key into a folder, to copy to the web server"));
+    urlLayout->addWidget(btnServerScripts);
+    m_scriptKeySource = std::make_shared<Database::TScriptKeySource>([this] {
+        const KTVPtr root = mainForm().m_root;
+        return root ? root->Setting(QLatin1String(Database::kScriptKeySecret)).toString()
+                    : QString();
+    });
     lciPHPDbURL =
         rowLabel(QStringLiteral("lciPHPDbURL"), TMainForm::tr("URL"), mainForm().TabDatabase);
     m_dbForm->addRow(lciPHPDbURL, lcgPHPURLConnect);
@@ -415,6 +427,7 @@ void TMainFormDatabase::connectDatabaseTabHandlers()
     on(edConnectUrl, &QComboBox::editTextChanged, &TMainForm::edConnectURLChange);
     on(edDbPort, &QLineEdit::textEdited, &TMainForm::edDbPortChange);
     on(btnTestURL, &QPushButton::clicked, &TMainForm::btnTestURLClick);
+    on(btnServerScripts, &QPushButton::clicked, &TMainForm::btnServerScriptsClick);
     on(BtnConnect, &QPushButton::clicked, &TMainForm::BtnConnectClick);
     on(edConnStr, &QComboBox::editTextChanged, &TMainForm::edConnStrChange);
     TMainForm::connect(mainForm().PageControl2, &QTabWidget::currentChanged, &mainForm(), [this] {

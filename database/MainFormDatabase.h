@@ -4,6 +4,12 @@
 #include "database/ConnectionScript.h"
 #include "database/ServerLists.h"
 
+#include <memory>
+
+namespace Database {
+class TScriptKeySource;
+}
+
 // TMainForm's share for the database connection: the Database tab, connect and remove.
 class TMainFormDatabase : public TMainFormPart<TMainFormDatabase>
 {
@@ -25,6 +31,12 @@ public:
     void cbDbServerDropDown();
     void edDbPortChange();
     void btnTestURLClick();
+    // Writes the connection scripts with their settings file into a folder the user picks, for
+    // the web server (database/MainFormScript.cpp). The project's access key is made on the
+    // first write and shown once; the program's requests to the scripts carry it.
+    void btnServerScriptsClick();
+    // The same into `folder` without asking; false when nothing was written.
+    bool WriteServerScripts(const QString &folder);
     // The connection-string box of the types that take an ODBC string (ODBC, SQL Server).
     void edConnStrDropDown();
     void edConnStrButtonClick();
@@ -72,6 +84,7 @@ public:
     QWidget *lcgPHPURLConnect = nullptr;
     QComboBox *edConnectUrl = nullptr;
     QPushButton *btnTestURL = nullptr;
+    QPushButton *btnServerScripts = nullptr;
     QLabel *lciServer = nullptr;
     QComboBox *cbDbServer = nullptr;
     QLabel *lciPort = nullptr;
@@ -163,6 +176,8 @@ protected:
     QString m_mySqlOdbcDriver;
     QString m_pgOdbcDriver;
     bool m_fillingDatabaseTab = false;
+    // Hands the open project's access key to the requests to the scripts.
+    std::shared_ptr<Database::TScriptKeySource> m_scriptKeySource;
 
     TMainFormDatabase() = default;
     ~TMainFormDatabase() = default;

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 
 #include "app/Conversions.h"
+#include "app/DialogService.h"
 #include "app/WaitCursor.h"
 #include "app/qvMessageBoxDlg.h"
 #include "database/ConnectionScript.h"
@@ -10,9 +11,11 @@
 #include "database/HttpRequest.h"
 #include "database/HttpTunnel.h"
 #include "database/ServerLists.h"
+#include "database/ServerScripts.h"
 #include "database/dmUniDac.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSqlError>
@@ -74,6 +77,56 @@ Database::TScriptResult TMainFormDatabase::GetXMLSchema(int Action, const QStrin
     if (result.answered && (Action < 4 || Action > 6))
         addRecentEntry(QStringLiteral("URLMRUList"), 4, values.url);
     return result;
+}
+
+void TMainFormDatabase::btnServerScriptsClick()
+{
+    if (!mainForm().m_root->ProjectOpen()) {
+        showMessage(TMainForm::tr("Open or create a project first: the scripts' access key is kept "
+                                  "with the project."),
+                    mtWarning);
+        return;
+    }
+    const QString folder = DialogService::existingFolder(
+        &mainForm(), TMainForm::tr("Folder for the connection scripts"), QString());
+    if (!folder.isEmpty())
+        WriteServerScripts(folder);
+}
+
+bool TMainFormDatabase::WriteServerScripts(const QString &folder)
+{
+    const KTVPtr root = mainForm().m_root;
+    const QString keyName = QLatin1String(Database::kScriptKeySecret);
+    QString key = root->Setting(keyName).toString();
+    const bool newKey = key.isEmpty();
+    if (newKey)
+        key = Database::newScriptKey();
+    const QString server = textOf(cbDbServer).trimmed();
+    try {
+        Database::writeServerScripts(mainForm().BaseFolder() + QStringLiteral("server"), folder,
+                                     key, server.isEmpty() ? QStringList() : QStringList{server});
+    } catch (const TDatabaseError &failure) {
+        showMessage(failure.message(), mtError);
+        return false;
+    }
+    const QString written =
+        TMainForm::tr("The connection scripts and their settings file varnisto-config.php are in "
+                      "%1. Copy them into one folder of the web server and serve it over HTTPS.")
+            .arg(QDir::toNativeSeparators(folder));
+    if (!newKey) {
+        showMessage(written + TMainForm::tr("\r\n\r\nThe settings hold the project's access key."),
+                    mtInformation);
+        return true;
+    }
+    root->SetSetting(keyName, key);
+    showMessage(written +
+                    TMainForm::tr("\r\n\r\nThe project has a new access key, which every request "
+                                  "to the scripts carries. It is shown only now:\r\n\r\n%1"
+                                  "\r\n\r\nIt is kept with the project's passwords: save the "
+                                  "project to keep it.")
+                        .arg(key),
+                mtInformation);
+    return true;
 }
 
 QString TMainFormDatabase::HTTPGet(const QString &AURL)

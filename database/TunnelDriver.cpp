@@ -2,6 +2,7 @@
 
 #include "database/DatabaseError.h"
 #include "database/HttpRequest.h"
+#include "database/HttpTunnel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,6 +24,16 @@ namespace Database {
 namespace {
 
 const QByteArray kBanner = "Varnisto HttpTunnel 1";
+
+// One request to the tunnel with the project's access key; a refused key throws.
+THttpReply tunnelRequest(THttpRequest request)
+{
+    addScriptKey(request);
+    THttpReply reply = httpRequest(request);
+    if (reply.status == kScriptKeyRefusedStatus)
+        throw TDatabaseError(scriptKeyRefusedText(request.url));
+    return reply;
+}
 
 QJsonValue jsonOf(const QVariant &value)
 {
@@ -327,7 +338,7 @@ private:
         http.post = true;
         http.contentType = "application/json";
         http.body = QJsonDocument(request).toJson(QJsonDocument::Compact);
-        const THttpReply reply = httpRequest(http);
+        const THttpReply reply = tunnelRequest(http);
         QJsonParseError error{};
         const QJsonDocument answer = QJsonDocument::fromJson(reply.body, &error);
         if (error.error != QJsonParseError::NoError || !answer.isObject())
@@ -479,7 +490,7 @@ bool isVarnistoTunnel(const QString &url)
     THttpRequest request;
     request.url = url;
     request.maxBytes = 64 * 1024;
-    const THttpReply reply = httpRequest(request);
+    const THttpReply reply = tunnelRequest(request);
     return reply.status < 400 && reply.body.trimmed() == kBanner;
 }
 

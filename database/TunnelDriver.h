@@ -22,7 +22,8 @@ void registerTunnelDriver();
 QString tunnelConnectOptions(const QString &url, const QString &kind, const QString &schema);
 
 // Whether the address answers as our tunnel ("Varnisto HttpTunnel 1"). Throws TDatabaseError
-// when the request fails.
+// when the request fails or the tunnel refuses the access key. Every request of the driver
+// carries the key (database/HttpTunnel.h).
 bool isVarnistoTunnel(const QString &url);
 
 } // namespace Database

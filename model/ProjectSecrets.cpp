@@ -12,6 +12,8 @@ const QString dbPassword = QStringLiteral("DbPWD");
 const QString smtpPassword = QStringLiteral("SmtpPassword");
 const QString adminPassword = QStringLiteral("AdminPassword");
 const QString gitPassword = QStringLiteral("GitPassword");
+// The access key of the connection scripts on the web server.
+const QString tunnelKey = QStringLiteral("TunnelSecret");
 // A linked database's password: this prefix and its DbID.
 const QString linkPasswordPrefix = QStringLiteral("LinkDbPWD:");
 
@@ -67,7 +69,7 @@ QStringList namesOf(const Project &project)
 
 const QStringList &names()
 {
-    static const QStringList all{dbPassword, smtpPassword, adminPassword, gitPassword};
+    static const QStringList all{dbPassword, smtpPassword, adminPassword, gitPassword, tunnelKey};
     return all;
 }
 

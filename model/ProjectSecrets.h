@@ -9,7 +9,7 @@ namespace Model {
 class Project;
 
 // The project's secrets (the database password, the SMTP and administrator passwords, the
-// Git password) and the secret service: the desktop's keychain keyed by the project's
+// Git password, the connection scripts' access key) and the secret service: the desktop's keychain keyed by the project's
 // identifier, or a sealed text in the project file where no keychain answers. The project
 // file never holds a secret in clear.
 namespace ProjectSecrets {

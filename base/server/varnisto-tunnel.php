@@ -1,7 +1,8 @@
 <?php
 // The HTTP tunnel of Varnisto: runs the program's database requests on a MySQL or PostgreSQL
-// server that only the web server can reach. A plain GET answers "Varnisto HttpTunnel 1"; a
-// POST carries one JSON request and gets one JSON answer:
+// server that only the web server can reach. Every request carries the access key (see
+// varnisto-connect.php); without it the answer is 403. A plain GET answers
+// "Varnisto HttpTunnel 1"; a POST carries one JSON request and gets one JSON answer:
 //   {"connection": {"kind": "mysql"|"pgsql", "host", "port", "user", "password", "database",
 //    "schema"}, "action": "query"|"execute"|"batch"|"tables"|"ping", "sql", "params": [...],
 //    "statements": [{"sql", "params"}, ...]}
@@ -12,6 +13,8 @@
 declare(strict_types=1);
 
 require __DIR__ . '/varnisto-connect.php';
+
+varnisto_require_key();
 
 const VARNISTO_TUNNEL_BANNER = 'Varnisto HttpTunnel 1';
 

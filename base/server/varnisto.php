@@ -1,11 +1,14 @@
 <?php
 // The connection script of Varnisto: lists the databases, schemas and tables of a MySQL or
 // PostgreSQL server and runs SQL for the program when the program cannot reach the database
-// directly. It takes POST requests only and answers with an XML document (root "varnisto").
+// directly. It takes POST requests only, each with the access key, and answers with an XML
+// document (root "varnisto").
 
 declare(strict_types=1);
 
 require __DIR__ . '/varnisto-connect.php';
+
+varnisto_require_key();
 
 const VARNISTO_SCRIPT_VERSION = '2021';
 

@@ -1,17 +1,26 @@
 #include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"
 #include "database/HttpRequest.h"
+#include "database/HttpTunnel.h"
 #include "database/QtConnection.h"
+#include "database/ServerScripts.h"
 #include "platform/SettingsStore.h"
 #include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -421,7 +430,9 @@ TEST_P(ScriptOnServer, refusesHostsOffTheListAndReportsServerErrors)
     EXPECT_TRUE(r.message.contains("allowed hosts")) << r.message.toStdString();
     v = values();
     v.password = "wrong-password";
+    clock.restart();
     r = runScript(1, {}, v, 2021, false);
+    EXPECT_GE(clock.elapsed(), 900); // a failed login waits before it is answered
     EXPECT_EQ(int(r.outcome), int(TScriptOutcome::Failed));
     EXPECT_FALSE(r.message.isEmpty());
     EXPECT_FALSE(r.message.contains("wrong-password"));
@@ -461,6 +472,95 @@ TEST_P(ScriptOnServer, passwordWithSpecialCharactersWorksAndIsNeverLogged)
         EXPECT_FALSE(log.contains(piece)) << log.toStdString();
 }
 
+// Catches a script that lists, connects or names PHP's version for a request without its
+// access key, a refusal that comes at once, and the program's road hiding a refusal.
+TEST_P(ScriptOnServer, onlyARequestWithTheKeyIsAnswered)
+{
+    if (!m_ready)
+        return;
+    const QByteArray list = scriptRequestText(1, {}, values(), 7);
+    struct TKeyCase
+    {
+        const char *name;
+        QString key;
+        QByteArray body;
+    };
+    const TKeyCase refused[] = {
+        {"a GET without a key", {}, {}},
+        {"a POST without a key", {}, list},
+        {"a POST with a wrong key", m_server.key().left(31) + "0", list},
+        {"a POST with the key's first half", m_server.key().left(16), list},
+    };
+    for (const TKeyCase &c : refused) {
+        SCOPED_TRACE(c.name);
+        QElapsedTimer clock;
+        clock.start();
+        const THttpReply reply = m_server.request("varnisto.php", c.key, c.body);
+        EXPECT_EQ(reply.status, 403);
+        EXPECT_EQ(reply.body, QByteArray("Forbidden."));
+        EXPECT_GE(clock.elapsed(), 900);
+    }
+    const THttpReply answered = m_server.request("varnisto.php", m_server.key(), list);
+    EXPECT_EQ(answered.status, 200);
+    EXPECT_TRUE(answered.body.contains("<database>" + m_args.Database.toUtf8() + "</database>"))
+        << answered.body.constData();
+
+    const TScriptKeySource wrong([] { return QStringLiteral("not-the-key"); });
+    const TScriptResult r = runScript(1, {}, values(), 2021, false);
+    EXPECT_EQ(int(r.outcome), int(TScriptOutcome::Failed));
+    EXPECT_TRUE(r.message.contains("access key")) << r.message.toStdString();
+    EXPECT_FALSE(r.html);
+}
+
+// Catches connection values that reach the DSN as options of their own: on PostgreSQL
+// "db host=... port=..." connects wherever it says. The request names a closed port.
+TEST_P(ScriptOnServer, connectionValuesCannotAddOptions)
+{
+    if (!m_ready)
+        return;
+    const QString keywords = QStringLiteral(" host=127.0.0.1 port=") + m_args.Port;
+    const struct
+    {
+        const char *name;
+        QString TScriptValues::*item;
+        QString value;
+    } cases[] = {
+        {"libpq keywords in the database name", &TScriptValues::database,
+         m_args.Database + keywords},
+        {"a quoted libpq value in the database name", &TScriptValues::database,
+         m_args.Database + "' port='" + m_args.Port},
+        {"a quote and keywords in the user", &TScriptValues::user,
+         m_args.Username + "' port='" + m_args.Port},
+        {"a quote in the host", &TScriptValues::server, "127.0.0.1' port='" + m_args.Port},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TScriptValues v = values();
+        v.port = "1";
+        v.*c.item = c.value;
+        const TScriptResult r = runScript(1, {}, v, 2021, false);
+        EXPECT_EQ(int(r.outcome), int(TScriptOutcome::Failed)) << r.names.join(',').toStdString();
+        EXPECT_TRUE(r.message.contains("allowed")) << r.message.toStdString();
+    }
+}
+
+// Catches a database connection that holds the web server's worker when the port takes the
+// connection and never answers.
+TEST_P(ScriptOnServer, aSilentPortFailsWithin20Seconds)
+{
+    if (!m_ready)
+        return;
+    const TSilentPort silent;
+    TScriptValues v = values();
+    v.port = silent.port();
+    QElapsedTimer clock;
+    clock.start();
+    const TScriptResult r = runScript(1, {}, v, 2021, false);
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(int(r.outcome), int(TScriptOutcome::Failed));
+    EXPECT_FALSE(r.message.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ScriptOnServer, testing::ValuesIn(kServers),
                          [](const auto &info) { return std::string(info.param.name); });
 
@@ -471,10 +571,57 @@ TEST(ScriptOnServer, aGetIsAnsweredWithAnErrorAndNoTunnelWord)
     ASSERT_TRUE(server.started());
     THttpRequest get;
     get.url = server.url("varnisto.php");
+    addScriptKey(get);
     const QByteArray body = httpRequest(get).body;
     EXPECT_TRUE(body.startsWith("<?xml")) << body.constData();
     EXPECT_TRUE(body.contains("<error>"));
     EXPECT_FALSE(body.toLower().contains("httptunnel"));
+    EXPECT_FALSE(server.request("varnisto.php", {}).body.toLower().contains("httptunnel"));
+}
+
+// Catches a settings file the scripts cannot read, a key or host that breaks out of its PHP
+// string, and written scripts that answer without the key.
+TEST(ServerScripts, theWrittenSettingsHoldTheKeyAndTheHosts)
+{
+    const QString key = newScriptKey();
+    EXPECT_EQ(key.size(), 64);
+    EXPECT_NE(newScriptKey(), key);
+    QTemporaryDir folder;
+    const QString target = folder.filePath("scripts");
+    writeServerScripts(
+        QStringLiteral(VARNISTO_SERVER_FOLDER), target, key,
+        {QStringLiteral("db.example"), QStringLiteral("LOCALHOST"), QStringLiteral("o'hare\\db")});
+    for (const char *name : {"varnisto.php", "varnisto-tunnel.php", "varnisto-connect.php"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath(name))) << name;
+    QProcess php;
+    php.start("php", {"-r", "echo json_encode(require $argv[1]);",
+                      QDir(target).filePath("varnisto-config.php")});
+    ASSERT_TRUE(php.waitForFinished(10000));
+    const QJsonObject settings = QJsonDocument::fromJson(php.readAllStandardOutput()).object();
+    EXPECT_EQ(settings.value("access_key").toString(), key);
+    QStringList hosts;
+    for (const QJsonValue &host : settings.value("allowed_hosts").toArray())
+        hosts << host.toString();
+    EXPECT_EQ(hosts, QStringList({"127.0.0.1", "localhost", "::1", "db.example", "o'hare\\db"}));
+    EXPECT_EQ(settings.value("read_timeout").toInt(), 15);
+
+    const TScriptServer served(TScriptServer::TWrittenFolder{target});
+    ASSERT_TRUE(served.started());
+    EXPECT_EQ(served.request("varnisto-tunnel.php", key).body, QByteArray("Varnisto HttpTunnel 1"));
+    EXPECT_EQ(served.request("varnisto-tunnel.php", {}).status, 403);
+}
+
+// Catches shipped settings that let a request through: without a key nothing is answered.
+TEST(ServerScripts, theShippedSettingsAnswerNothing)
+{
+    const TScriptServer shipped(
+        TScriptServer::TWrittenFolder{QStringLiteral(VARNISTO_SERVER_FOLDER)});
+    ASSERT_TRUE(shipped.started());
+    for (const QString &key : {QString(), QStringLiteral("x")}) {
+        EXPECT_EQ(shipped.request("varnisto-tunnel.php", key).status, 403);
+        EXPECT_EQ(shipped.request("varnisto.php", key, "dbtype=mysql&cmd=db").body,
+                  QByteArray("Forbidden."));
+    }
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlIndex>
@@ -74,6 +77,21 @@ protected:
             q.exec("DROP VIEW IF EXISTS tunnel_view");
             q.exec("DROP TABLE IF EXISTS tunnel_child, tunnel_parent");
         }
+    }
+
+    // A tunnel request of `action` for the fixture's connection with `changes` made to it.
+    QByteArray tunnelBody(const QJsonObject &changes = {}, const char *action = "ping") const
+    {
+        QJsonObject connection{{"kind", m_postgres ? "pgsql" : "mysql"},
+                               {"host", m_direct.Server},
+                               {"port", m_direct.Port},
+                               {"user", m_direct.Username},
+                               {"password", m_direct.Password},
+                               {"database", m_direct.Database}};
+        for (auto it = changes.begin(); it != changes.end(); ++it)
+            connection.insert(it.key(), it.value());
+        return QJsonDocument(QJsonObject{{"connection", connection}, {"action", action}})
+            .toJson(QJsonDocument::Compact);
     }
 
     QString table(const char *name) const
@@ -219,6 +237,127 @@ TEST_P(TunnelOnServer, modelConnectsAndListsThroughTheTunnel)
     TOpenArgs ssl = m_tunnel;
     ssl.SslCaCert = "/etc/ssl/ca.pem";
     EXPECT_THROW(readSchema(ssl), TDatabaseError);
+}
+
+enum class TKey { None, Wrong, Right };
+
+struct TKeyCase
+{
+    const char *name;
+    TKey key;
+    bool post;
+    int status;
+    const char *body; // the whole body for a refusal, a piece of it otherwise
+};
+
+const TKeyCase kKeyCases[] = {
+    {"a GET without a key", TKey::None, false, 403, "Forbidden."},
+    {"a GET with a wrong key", TKey::Wrong, false, 403, "Forbidden."},
+    {"a POST without a key", TKey::None, true, 403, "Forbidden."},
+    {"a POST with a wrong key", TKey::Wrong, true, 403, "Forbidden."},
+    {"a GET with the key", TKey::Right, false, 200, "Varnisto HttpTunnel 1"},
+    {"a POST with the key", TKey::Right, true, 200, "\"ok\":true"},
+};
+
+// Catches a tunnel that answers (or connects for) a request without its access key, a refusal
+// that says more than one fixed word or comes at once, and the program's clients not sending
+// the key or hiding a refusal behind another message.
+TEST_P(TunnelOnServer, onlyARequestWithTheKeyIsAnswered)
+{
+    if (!m_ready)
+        return;
+    for (const TKeyCase &c : kKeyCases) {
+        SCOPED_TRACE(c.name);
+        const QString key = c.key == TKey::Right   ? m_server.key()
+                            : c.key == TKey::Wrong ? m_server.key().left(31) + "0"
+                                                   : QString();
+        QElapsedTimer clock;
+        clock.start();
+        const THttpReply reply =
+            m_server.request("varnisto-tunnel.php", key, c.post ? tunnelBody() : QByteArray());
+        EXPECT_EQ(reply.status, c.status);
+        if (c.status == 403) {
+            EXPECT_EQ(reply.body, QByteArray(c.body));
+            EXPECT_GE(clock.elapsed(), 900);
+        } else {
+            EXPECT_TRUE(reply.body.contains(c.body)) << reply.body.constData();
+        }
+    }
+    EXPECT_TRUE(isHttpTunnel(m_tunnel.HttpUrl));
+    const TScriptKeySource wrong([] { return QStringLiteral("not-the-key"); });
+    try {
+        isHttpTunnel(m_tunnel.HttpUrl);
+        ADD_FAILURE() << "a refused key passed the tunnel test";
+    } catch (const TDatabaseError &refused) {
+        EXPECT_TRUE(refused.message().contains("access key")) << refused.message().toStdString();
+    }
+    try {
+        readSchema(m_tunnel);
+        ADD_FAILURE() << "the schema was read with a refused key";
+    } catch (const TDatabaseError &refused) {
+        EXPECT_TRUE(refused.message().contains("access key")) << refused.message().toStdString();
+    }
+}
+
+struct TValueCase
+{
+    const char *name;
+    const char *item;
+    const char *value; // %1: the real server's port, %2: its database, %3: its user
+};
+
+// The request names a closed port: a connect succeeds only when a value adds options of its own.
+const TValueCase kValueCases[] = {
+    {"libpq keywords in the database name", "database", "%2 host=127.0.0.1 port=%1"},
+    {"a quoted libpq value in the database name", "database", "%2' port='%1"},
+    {"an equals sign in the database name", "database", "dbname=%2"},
+    {"a quote and keywords in the user", "user", "%3' port='%1"},
+    {"a space in the user", "user", "%3 port=%1"},
+    {"a quote in the host", "host", "127.0.0.1' port='%1"},
+};
+
+// Catches connection values that reach the DSN as options of their own ("x host=..." connects
+// to a host past the allowed hosts), on both servers.
+TEST_P(TunnelOnServer, connectionValuesCannotAddOptions)
+{
+    if (!m_ready)
+        return;
+    for (const TValueCase &c : kValueCases) {
+        SCOPED_TRACE(c.name);
+        const QString value = QString::fromLatin1(c.value)
+                                  .replace("%1", m_direct.Port)
+                                  .replace("%2", m_direct.Database)
+                                  .replace("%3", m_direct.Username);
+        const THttpReply reply =
+            m_server.request("varnisto-tunnel.php", m_server.key(),
+                             tunnelBody({{"port", "1"}, {QLatin1String(c.item), value}}));
+        const QJsonObject answer = QJsonDocument::fromJson(reply.body).object();
+        EXPECT_FALSE(answer.value("ok").toBool()) << reply.body.constData();
+        EXPECT_TRUE(answer.value("error").toString().contains("allowed")) << reply.body.constData();
+    }
+    TOpenArgs hostile = m_tunnel;
+    hostile.Port = "1";
+    hostile.Database = m_direct.Database + " host=127.0.0.1 port=" + m_direct.Port;
+    EXPECT_THROW(readSchema(hostile), TDatabaseError);
+}
+
+// Catches a database connection that holds the web server's worker when the port takes the
+// connection and never answers (mysqlnd waits a day for the greeting by default).
+TEST_P(TunnelOnServer, aSilentPortFailsWithin20Seconds)
+{
+    if (!m_ready)
+        return;
+    const TSilentPort silent;
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        const THttpReply reply = m_server.request("varnisto-tunnel.php", m_server.key(),
+                                                  tunnelBody({{"port", silent.port()}}));
+        EXPECT_TRUE(reply.body.contains("\"ok\":false")) << reply.body.constData();
+    } catch (const TDatabaseError &failure) {
+        ADD_FAILURE() << failure.message().toStdString();
+    }
+    EXPECT_LT(clock.elapsed(), 20000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TunnelOnServer, testing::ValuesIn(kServers),

@@ -1,4 +1,5 @@
-// End to end through the HTTP tunnel: a PostgreSQL or MariaDB project connected through
+// End to end through the HTTP tunnel: the program writes the connection scripts with a new
+// access key for the project, and a PostgreSQL or MariaDB project connected through that
 // varnisto-tunnel.php (served by php -S) generates through the program's own Generate command;
 // the application connects directly, as its configuration says, and its list page shows the
 // rows. After a column is dropped and the project synchronised, the regenerated list page
@@ -61,7 +62,6 @@ protected:
             m_admin, m_args,
             isPostgres() ? std::span<const char *const>(kPostgresFixture)
                          : std::span<const char *const>(kMariaDbFixture)));
-        ASSERT_TRUE(m_tunnel.started());
         MessageService::clearTest();
         ShowAgain::resetFlags();
         useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
@@ -70,6 +70,22 @@ protected:
         m_form->ROOT()->NewProject(QStringLiteral("tunnel"));
         m_form->SetProjectName(QStringLiteral("tunnel"));
         m_ready = true;
+    }
+
+    // The program writes the scripts with the project's key, which php -S then serves.
+    void writeAndServeScripts()
+    {
+        MessageService::clearTest();
+        const QString scripts = m_folder.filePath(QStringLiteral("scripts"));
+        ASSERT_TRUE(m_form->WriteServerScripts(scripts))
+            << MessageService::shownTexts().join('\n').toStdString();
+        m_tunnel = std::make_unique<TScriptServer>(TScriptServer::TWrittenFolder{scripts});
+        ASSERT_TRUE(m_tunnel->started());
+    }
+
+    QString projectKey() const
+    {
+        return m_form->ROOT()->Setting(QStringLiteral("TunnelSecret")).toString();
     }
 
     void TearDown() override
@@ -85,7 +101,7 @@ protected:
 
     bool isPostgres() const { return QLatin1String(GetParam().provider) == "PostgreSQL"; }
 
-    void connectProject()
+    KTVConnectValues connectValues() const
     {
         KTVConnectValues values;
         values.dbType = isPostgres() ? QStringLiteral("PostgreSQL") : QStringLiteral("MySQL");
@@ -96,9 +112,14 @@ protected:
         values.dbName = m_args.Database;
         values.dbSchema = isPostgres() ? QStringLiteral("tun_e2e") : QString();
         values.dbConnectMethod = QStringLiteral("URL");
-        values.URL = m_tunnel.url(QStringLiteral("varnisto-tunnel.php"));
+        values.URL = m_tunnel->url(QStringLiteral("varnisto-tunnel.php"));
+        return values;
+    }
+
+    void connectProject()
+    {
         KTV &root = *m_form->ROOT();
-        root.Connect(values);
+        root.Connect(connectValues());
         ASSERT_EQ(root.Project()->LastError(), QString());
         const KTVDatabasePtr database = root.Project()->Database();
         for (int i = 1; i <= database->ObjectCount(); ++i) {
@@ -123,8 +144,8 @@ protected:
 
     Database::TOpenArgs m_args;
     TQtConnection m_admin;
-    TScriptServer m_tunnel;
     QTemporaryDir m_folder;
+    std::unique_ptr<TScriptServer> m_tunnel;
     QProcess m_php;
     std::unique_ptr<TMainForm> m_form;
     bool m_ready = false;
@@ -138,6 +159,12 @@ TEST_P(TunnelGenerationE2E, GeneratesAndFollowsADroppedColumn)
 {
     if (!m_ready)
         return;
+    ASSERT_NO_FATAL_FAILURE(writeAndServeScripts());
+    const QString key = projectKey();
+    EXPECT_EQ(key.size(), 64);
+    EXPECT_TRUE(MessageService::shownTexts().join('\n').contains(key))
+        << MessageService::shownTexts().join('\n').toStdString();
+    EXPECT_TRUE(m_form->ROOT()->Modified()); // the new key is saved with the project
     ASSERT_NO_FATAL_FAILURE(connectProject());
     generate();
     ASSERT_TRUE(QFileInfo::exists(QDir(site()).filePath(QStringLiteral("tun_itemslist.php"))))
@@ -163,6 +190,32 @@ TEST_P(TunnelGenerationE2E, GeneratesAndFollowsADroppedColumn)
     EXPECT_TRUE(list.body.contains(QLatin1String("Tunnel Lamp"))) << list.body.toStdString();
     EXPECT_FALSE(list.body.contains(QLatin1String("Ochre")));
     EXPECT_FALSE(list.body.contains(QLatin1String("colour"), Qt::CaseInsensitive));
+}
+
+// Catches a key made anew on each write (the server's copy would stop working), a known key
+// shown again, a project whose requests do not carry its key, and scripts that answer
+// another key.
+TEST_P(TunnelGenerationE2E, TheKeyIsMadeOnceAndEveryRequestCarriesIt)
+{
+    if (!m_ready)
+        return;
+    ASSERT_NO_FATAL_FAILURE(writeAndServeScripts());
+    const QString key = projectKey();
+    ASSERT_FALSE(key.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(writeAndServeScripts());
+    EXPECT_EQ(projectKey(), key);
+    const QString second = MessageService::shownTexts().join('\n');
+    EXPECT_FALSE(second.contains(key)) << second.toStdString();
+    EXPECT_TRUE(second.contains(QLatin1String("access key"))) << second.toStdString();
+    ASSERT_NO_FATAL_FAILURE(connectProject());
+    EXPECT_EQ(m_tunnel->request(QStringLiteral("varnisto-tunnel.php"), key).status, 200);
+    EXPECT_EQ(m_tunnel->request(QStringLiteral("varnisto-tunnel.php"), QString()).status, 403);
+
+    m_form->ROOT()->SetSetting(QStringLiteral("TunnelSecret"), QStringLiteral("another-key"));
+    KTV &root = *m_form->ROOT();
+    root.Connect(connectValues());
+    EXPECT_TRUE(root.Project()->LastError().contains(QLatin1String("access key")))
+        << root.Project()->LastError().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TunnelGenerationE2E,

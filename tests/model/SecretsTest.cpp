@@ -27,6 +27,7 @@ const Secret kSecrets[] = {
     {"SmtpPassword", "smtp-Pa55word-in-clear"},
     {"AdminPassword", "admin-Pa55word-in-clear"},
     {"GitPassword", "git-Pa55word-in-clear"},
+    {"TunnelSecret", "tunnel-Key-in-clear"},
 };
 
 QString name(const Secret &secret)
@@ -76,6 +77,7 @@ protected:
         project->SetSmtpPassword(value(kSecrets[1]));
         project->SetAdminPassword(value(kSecrets[2]));
         m_root->SetSetting(name(kSecrets[3]), value(kSecrets[3]));
+        m_root->SetSetting(name(kSecrets[4]), value(kSecrets[4]));
     }
     QString path(const char *file) const { return m_folder.filePath(QLatin1String(file)); }
     std::shared_ptr<Root> reopened(const QString &file) const
