@@ -543,7 +543,27 @@ final class MasterDetail
                     $this->deleteDetailsOf($detail, $detailRow, $seen);
                 }
             }
+            $this->auditCascade($detail, $where, $values);
             $this->db()->query('DELETE FROM ' . $this->tableOf($detail)->quotedName() . $where, $values);
+        }
+    }
+
+    /**
+     * The audit trail of the detail rows a cascade deletes, as Table::delete writes it for one:
+     * every row of the master, whatever the user's filter or restriction would show.
+     */
+    private function auditCascade(array $detail, string $where, array $values): void
+    {
+        if (!Audit::audits($detail)) {
+            return;
+        }
+        $table = new Table($this->db(), $detail);
+        foreach ($table->select($table->fields(), $where, $values, '', PHP_INT_MAX, 0) as $row) {
+            $key = [];
+            foreach ($table->keyFields() as $field) {
+                $key[(string)$field['name']] = $row[(string)$field['name']] ?? null;
+            }
+            Audit::deleted($table, $detail, $key, $row);
         }
     }
 

@@ -19,15 +19,9 @@ final class DeletePage extends Page
         if ($this->request->isPost()) {
             $this->requireToken();
             $key = $this->requestKey(true);
+            $deletion = new \Varnisto\Deletion($this->app, $this->table());
             try {
-                $events = \Varnisto\Events::of($this->app);
-                $old = $events->has('Row_Deleting') || $events->has('Row_Deleted')
-                    || \Varnisto\Notifications::wants($this->app, 'delete')
-                    || \Varnisto\StoredFiles::removes($this->app)
-                    ? $this->findRecord($this->table()->fields(), $key) : null;
-                $deleted = $this->table()->db()->transaction(fn() => $events->write('Delete', $old, [],
-                    fn() => \Varnisto\MasterDetail::of($this->app)->deleting($key,
-                        fn() => $this->table()->delete($key))));
+                $deleted = $this->table()->db()->transaction(fn() => $deletion->delete($key));
             } catch (\Varnisto\EventCancelled $e) {
                 $this->show($key, ['type' => 'danger', 'text' => $e->getMessage()]);
                 return;
@@ -39,11 +33,7 @@ final class DeletePage extends Page
             if ($deleted === 0) {
                 throw new HttpError(404, HttpError::RECORD_NOT_FOUND);
             }
-            if ($old !== null) {
-                // After the commit: the row's files go, and the recipient hears of it.
-                \Varnisto\StoredFiles::deleted($this->app, $old);
-                \Varnisto\Notifications::written($this->app, 'delete', $old);
-            }
+            $deletion->committed();
             $this->redirect($this->backUrl(), 'The record was deleted.');
             return;
         }
@@ -51,32 +41,15 @@ final class DeletePage extends Page
     }
 
     /**
-     * The multiple delete: the records of $keys in one transaction, all or none (Paging::deleteRows).
-     * Once it is committed each row's stored files go and the recipient hears of each row, as
-     * after a single delete. Returns the number deleted.
+     * The multiple delete: the records of $keys in one transaction, all or none (Paging::deleteRows),
+     * each by the single delete's road (Deletion). Returns the number deleted.
      */
     public static function deleteRecords(\Varnisto\App $app, \Varnisto\Table $table, array $keys): int
     {
-        $old = [];
-        if (\Varnisto\Notifications::wants($app, 'delete') || \Varnisto\StoredFiles::removes($app)) {
-            foreach ($keys as $key) {
-                $row = $table->find($table->fields(), (array)$key);
-                if ($row !== null) {
-                    $old[] = $row;
-                }
-            }
-        }
-        // Each row by the single delete's rules: its events, then its details' integrity.
-        $events = \Varnisto\Events::of($app);
-        $rules = \Varnisto\MasterDetail::of($app);
-        $withOld = $events->has('Row_Deleting') || $events->has('Row_Deleted');
-        $count = \Varnisto\Paging::deleteRows($table, $keys, static fn(array $key, callable $delete) => $events->write(
-            'Delete', $withOld ? $table->find($table->fields(), $key) : null, [],
-            static fn() => $rules->deleting($key, $delete)));
-        foreach ($old as $row) {
-            \Varnisto\StoredFiles::deleted($app, $row);
-            \Varnisto\Notifications::written($app, 'delete', $row);
-        }
+        $deletion = new \Varnisto\Deletion($app, $table);
+        $count = \Varnisto\Paging::deleteRows($table, $keys,
+            static fn(array $key) => $deletion->delete($key));
+        $deletion->committed();
         return $count;
     }
 
