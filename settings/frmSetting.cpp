@@ -114,7 +114,8 @@ protected:
         if (watched != m_grid || event->type() != QEvent::KeyPress ||
             static_cast<QKeyEvent *>(event)->key() != Qt::Key_Escape)
             return false;
-        QWidget *focused = QApplication::focusWidget();
+        // The window's focus child, also while another window is the active one.
+        QWidget *focused = m_grid->window()->focusWidget();
         if (!focused || focused == m_grid || !m_grid->isAncestorOf(focused) || m_row.isEmpty())
             return false;
         if (m_grid->hasRow(m_row) && m_grid->value(m_row) != m_entered) {
