@@ -38,6 +38,18 @@ final class Concurrency
             $values], JSON_UNESCAPED_UNICODE | JSON_PARTIAL_OUTPUT_ON_ERROR));
     }
 
+    /**
+     * The values of the read row that the UPDATE must still find (Table::update's $asRead): the
+     * fields the hash was made of, where the object checks conflicts; else none.
+     */
+    public static function asRead(array $object, array $fields, array $row): array
+    {
+        if (!self::applies($object)) {
+            return [];
+        }
+        return \array_intersect_key($row, \array_flip(\array_map(static fn($f) => (string)$f['name'], $fields)));
+    }
+
     /** The share of a fraction's size by which a compared fraction may differ (see conditions()). */
     private const FRACTION_BAND = 1e-6;
 

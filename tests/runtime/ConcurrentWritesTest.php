@@ -43,14 +43,7 @@ PHP;
         self::assertSame(303, $saved['status'], 'a form sent back unchanged saves: ' . $saved['body']);
 
         $fields = self::formFields($client->get('tedit.php?k_id=1')['body']);
-        $other = self::connect($this->siteConfig);
-        $other->pdo()->beginTransaction();
-        $other->query("UPDATE $quoted SET name = 'other' WHERE id = 1");
-        // The post reads the record as the form showed it, then waits for the other writer's lock.
-        $pending = $client->send('POST', 'tedit.php', ['x_name' => 'mine'] + $fields);
-        usleep(800000);
-        $other->pdo()->commit();
-        $refused = $client->receive($pending);
+        $refused = $this->postWhileAnotherWrites($client, $quoted, 'tedit.php', ['x_name' => 'mine'] + $fields);
 
         self::assertSame(200, $refused['status'], $refused['body']);
         self::assertStringContainsString(self::CHANGED, $refused['body']);
@@ -60,6 +53,23 @@ PHP;
         self::assertSame('other', $this->name($db, $quoted));
 
         $again = $client->post('tedit.php', ['x_name' => 'mine'] + self::formFields($refused['body']));
+        self::assertSame(303, $again['status'], 'saving again overwrites knowingly: ' . $again['body']);
+        self::assertSame('mine', $this->name($db, $quoted));
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testAGridEditThatWaitedForAnotherWriteIsRefused(string $type): void
+    {
+        [$client, $db, $quoted] = $this->site($type);
+        $fields = self::formFields($client->get('tlist.php?grid=edit')['body']);
+        $name = (string)current(preg_grep('~\[x_name\]$~', array_keys($fields)));
+        $refused = $this->postWhileAnotherWrites($client, $quoted, 'tlist.php', [$name => 'mine'] + $fields);
+
+        self::assertSame(422, $refused['status'], $refused['body']);
+        self::assertStringContainsString(self::CHANGED, $refused['body']);
+        self::assertStringContainsString('value="mine"', $refused['body'], 'the input is kept');
+        self::assertSame('other', $this->name($db, $quoted));
+        $again = $client->post('tlist.php', [$name => 'mine'] + self::formFields($refused['body']));
         self::assertSame(303, $again['status'], 'saving again overwrites knowingly: ' . $again['body']);
         self::assertSame('mine', $this->name($db, $quoted));
     }
@@ -163,7 +173,7 @@ PHP;
         $db->query("INSERT INTO $quoted (name, ratio, at, note, flag, qty) VALUES " .
             "('first', 0.1, '2024-03-04 05:06:07', NULL, " . ($type === 'pgsql' ? 'TRUE' : '1') . ', 7)');
         $app = $this->app($config, ['t' => ['name' => Databases::tableName('cw_items'), 'key' => ['id'],
-            'options' => ['checkConcurrentUpdate' => true], 'events' => ['file' => 'events/t.php',
+            'options' => ['checkConcurrentUpdate' => true, 'gridEdit' => true], 'events' => ['file' => 'events/t.php',
                 'namespace' => 'VarnistoEvents\\O_t', 'functions' => ['Row_Updating']], 'fields' => [
                 ['name' => 'id', 'kind' => 'int', 'nullable' => false, 'hasDefault' => true, 'autoIncrement' => true,
                     'readOnly' => true, 'add' => false],
@@ -184,6 +194,21 @@ PHP;
         }
         $this->atEnd(static fn() => self::endWorkers($app->root));
         return [new RawHttp($server->base), $db, $quoted, $app->root];
+    }
+
+    /**
+     * The answer to a post that reads record 1 as the form showed it while another connection
+     * holds the record changed, and then waits for that writer's lock until it commits.
+     */
+    private function postWhileAnotherWrites(RawHttp $client, string $quoted, string $page, array $fields): array
+    {
+        $other = self::connect($this->siteConfig);
+        $other->pdo()->beginTransaction();
+        $other->query("UPDATE $quoted SET name = 'other' WHERE id = 1");
+        $pending = $client->send('POST', $page, $fields);
+        usleep(800000);
+        $other->pdo()->commit();
+        return $client->receive($pending);
     }
 
     /**

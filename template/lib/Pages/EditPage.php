@@ -106,8 +106,7 @@ final class EditPage extends FormPage
         }
         $table = $this->table();
         // The values the hash was made of: the UPDATE changes the row only while it holds them.
-        $asRead = $checked ? \array_intersect_key($row, \array_flip(\array_map(static fn($f) => (string)$f['name'],
-            $fields))) : [];
+        $asRead = \Varnisto\Concurrency::asRead($this->app->object, $fields, $row);
         try {
             $events = \Varnisto\Events::of($this->app);
             $found = $table->db()->transaction(fn() => $events->write('Update', $row, $form['write'],

@@ -185,7 +185,8 @@ final class GridPage extends Page
         // The row being written, for the message when the database refuses it.
         $current = new \ArrayObject(['row' => 0]);
         try {
-            $table->db()->transaction(function () use ($kind, $work, $table, $events, $masterDetail, $current) {
+            $table->db()->transaction(function () use ($kind, $work, $table, $events, $masterDetail, $current,
+                $object, $fields) {
                 foreach ($work as $i => [$form, $key, $stored]) {
                     $current['row'] = $i;
                     if ($kind === 'add') {
@@ -195,12 +196,21 @@ final class GridPage extends Page
                     }
                     $found = $events->write('Update', $stored, $form['write'], static fn(array $values) =>
                         $masterDetail->updating($key, $values,
-                            static fn(array $write) => $table->update($write, $key)));
+                            static fn(array $write) => $table->update($write, $key,
+                                Concurrency::asRead($object, $fields, $stored))));
                     if (!$found) {
                         throw new \Varnisto\EventCancelled(\sprintf(self::NOT_FOUND, $i + 1));
                     }
                 }
             });
+        } catch (\Varnisto\UpdateConflict $e) {
+            // Another user changed the row after it was read: its message, and the hash of it now.
+            $now = $table->find(\Varnisto\Table::union($fields, $table->keyFields()), $work[$current['row']][1]);
+            $shown[$current['row']]['message'] = Concurrency::CHANGED;
+            $shown[$current['row']]['hidden'] = $now !== null ? $this->rowHidden($fields, $now)
+                : $shown[$current['row']]['hidden'];
+            $this->showRows($kind, $fields, $shown, ['type' => 'danger', 'text' => self::CORRECT]);
+            return;
         } catch (\Varnisto\EventCancelled $e) {
             $shown[$current['row']]['message'] = $e->getMessage();
             $this->showRows($kind, $fields, $shown, ['type' => 'danger', 'text' => $e->getMessage()]);
