@@ -61,21 +61,35 @@ final class Events
     private array $project;
     private array $object;
 
-    private function __construct(App $app)
+    private function __construct(App $app, array $object)
     {
         $this->app = $app;
         // The project's file first: its global code runs before any event.
         $this->project = $this->load($app->app['events'] ?? null);
-        $this->object = $this->load($app->object['events'] ?? null);
+        $this->object = $this->load($object['events'] ?? null);
     }
 
     /** The events of the running request, loaded once. */
     public static function of(App $app): self
     {
         if (self::$current === null || self::$current->app !== $app) {
-            self::$current = new self($app);
+            self::$current = new self($app, $app->object);
         }
         return self::$current;
+    }
+
+    /**
+     * The record events of another object the request writes (a detail row of the master's
+     * grid): its own events file and the project's. The page's templates and scripts stay the
+     * running object's.
+     */
+    public static function ofObject(App $app, array $object): self
+    {
+        $name = static fn(array $o) => (string)($o['metaName'] ?? $o['name'] ?? '');
+        if ($name($object) === $name($app->object)) {
+            return self::of($app);
+        }
+        return new self($app, $object);
     }
 
     /** Forgets the request's events (for a runtime that serves several apps, and the tests). */

@@ -186,7 +186,7 @@ final class MasterDetailGrid
                 $rules->inserting($write, static fn(array $values) => $table->insert($values));
             } elseif ($remove) {
                 $this->requireBelongs($table, $entry, $key, $masterValues);
-                $rules->deleting($key, static fn() => $table->delete($key));
+                (new Deletion($this->app, $table, $detail))->delete($key);
             } else {
                 $this->requireBelongs($table, $entry, $key, $masterValues);
                 $rules->updating($key, $write, static fn(array $values) => $table->update($values, $key));

@@ -31,6 +31,7 @@ final class MasterDetailTest extends TestCase
             }
         }
         $this->fixture?->remove();
+        \Varnisto\Events::reset();
         $this->db = null;
         $this->tables = [];
     }
@@ -298,5 +299,40 @@ final class MasterDetailTest extends TestCase
             }
         }
         $this->assertSame([1], $this->ids('lines', ' WHERE qty = ?', [5]), 'the hidden row is as it was');
+    }
+
+    /**
+     * A row removed in the master's detail grid takes the delete road of its own object: its
+     * Row_Deleting may refuse it, and then nothing of the master's post is written.
+     *
+     * @dataProvider \Varnisto\Tests\Databases::provider
+     */
+    public function testARowRemovedInTheGridRunsItsOwnDeleteEvents(string $type): void
+    {
+        $this->shop($type, false, false);
+        $namespace = 'GridDeleteEvents' . bin2hex(random_bytes(4));
+        // A line of quantity 6 may not be deleted.
+        file_put_contents($this->fixture->root . '/events/lines.php', AppFixture::GUARD_EVENTS .
+            "namespace $namespace {\n    function Row_Deleting(\$old) { return (int)\$old['qty'] !== 6; }\n}\n");
+        $this->describe('lines', static fn(array $d) => ['events' => ['file' => 'events/lines.php',
+            'namespace' => $namespace, 'functions' => ['Row_Deleting']]] + $d);
+        $this->describe('orders', static function (array $d) {
+            $d['details'][0]['edit'] = true;
+            return $d;
+        });
+        $rules = $this->rules('orders');
+        $grid = new MasterDetailGrid($this->app('orders', 'edit'), 'edit');
+        $lines = $rules->description('lines');
+        $entry = $rules->details()[0];
+        $remove = fn(string ...$ids) => $this->db->transaction(static fn() => $grid->write(array_map(
+            static fn(string $id) => [$entry, $lines, ['id' => $id], true, []], $ids), ['id' => 10]));
+        try {
+            $remove('1', '2');
+            $this->fail('the refused line was removed');
+        } catch (EventCancelled $e) {
+        }
+        $this->assertSame([1, 2], $this->ids('lines', ' WHERE order_id = ?', [10]));
+        $remove('1');
+        $this->assertSame([2], $this->ids('lines', ' WHERE order_id = ?', [10]));
     }
 }
