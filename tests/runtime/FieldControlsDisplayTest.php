@@ -138,15 +138,18 @@ final class FieldControlsDisplayTest extends TestCase
 
     public function testTheImageViewTakesItsSizeAndText(): void
     {
-        $field = AppFixture::field(['name' => 'photo', 'upload' => ['folder' => 'up/', 'image' => true,
+        $row = ['id' => 7, 'photo' => 'a.png'];
+        $upload = ['folder' => 'up/', 'image' => true, 'page' => 'itemsfile.php', 'key' => ['id' => 'k_id']];
+        $field = AppFixture::field(['name' => 'photo', 'param' => 'photo', 'upload' => $upload + [
             'picture' => ['width' => 120, 'height' => 80, 'alt' => 'The "front"']]]);
-        $html = self::html(Display::value($field, 'a.png', Dialect::forType('sqlite')));
-        self::assertStringContainsString('src="up/a.png" alt="The &quot;front&quot;"', $html);
+        $html = self::html(Display::value($field, 'a.png', Dialect::forType('sqlite'), $row));
+        self::assertStringContainsString('src="itemsfile.php?field=photo&amp;k_id=7" alt="The &quot;front&quot;"', $html);
         self::assertStringContainsString('width="120" height="80"', $html);
-        $plain = AppFixture::field(['name' => 'photo', 'upload' => ['folder' => 'up/', 'image' => true]]);
-        $html = self::html(Display::value($plain, 'a.png', Dialect::forType('sqlite')));
+        $plain = AppFixture::field(['name' => 'photo', 'param' => 'photo', 'upload' => $upload]);
+        $html = self::html(Display::value($plain, 'a.png', Dialect::forType('sqlite'), $row));
         self::assertStringContainsString('alt="a.png"', $html);
         self::assertStringNotContainsString('width=', $html);
+        self::assertStringNotContainsString('up/a.png', $html);
     }
 
     /** [field, expected html parts, unexpected html parts] */
