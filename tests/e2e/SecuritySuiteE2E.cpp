@@ -839,7 +839,8 @@ protected:
         QUrlQuery form;
         for (const auto &[name, value] :
              {std::pair{"cmd", QStringLiteral("test")},
-              std::pair{"dbtype", postgres ? QStringLiteral("pgsql") : QStringLiteral("mysql")},
+              std::pair{"dbtype",
+                        postgres ? QStringLiteral("postgresql") : QStringLiteral("mysql")},
               std::pair{"host", args.Server}, std::pair{"port", args.Port},
               std::pair{"user", args.Username}, std::pair{"password", args.Password},
               std::pair{"db", args.Database}})
