@@ -11,6 +11,8 @@ require_once __DIR__ . '/support/RawHttp.php';
  * it waited for another writer's lock, and the others are refused with the other user's values;
  * an add form sent twice writes one row and answers both sendings alike; eight writers at once
  * lose no acknowledged row.
+ *
+ * @group concurrent-writes
  */
 final class ConcurrentWritesTest extends DatabaseTestCase
 {
