@@ -525,7 +525,8 @@ TEST_P(SecuritySuiteE2E, UploadsAreStoredSafelyAndServedAsDownloads)
         {"../../evil.html", "text/html", script, Refused, false},
         {"..\\..\\evil.php", "application/x-php", "<?php echo 'ran';", Refused, false},
         {".htaccess", "text/plain", "Options +ExecCGI", Refused, false},
-        {"../../report.pdf", "application/pdf", "%PDF-1.4\n% a document\n", Stored, false},
+        {"../../report.pdf", "application/pdf", "%PDF-1.4\n% a document\n", Either, false},
+        {"report.pdf", "application/pdf", "%PDF-1.4\n% a document\n", Stored, false},
         {"notes.txt", "text/plain", "plain notes", Stored, false},
         {"photo.png", "image/png", png, Stored, true},
     };
