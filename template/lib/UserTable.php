@@ -147,14 +147,18 @@ final class UserTable
             !empty($this->security['caseSensitive']))[0];
     }
 
-    /** Whether the row may sign in: always, unless activation is required and not yet done. */
+    /**
+     * Whether the row may sign in. Where activation is required the activated column must be
+     * on; otherwise only a row switched off there is inactive (NULL is not off).
+     */
     public function isActivated(array $row): bool
     {
         $column = $this->column('activated');
-        if ($column === '' || empty($this->security['register']['activate'])) {
+        if ($column === '') {
             return true;
         }
-        return $this->db->dialect()->readBool($row[$column] ?? null) === true;
+        $on = $this->db->dialect()->readBool($row[$column] ?? null);
+        return empty($this->security['register']['activate']) ? $on !== false : $on === true;
     }
 
     public function activate(string $name): void

@@ -30,8 +30,8 @@ final class FilePage extends Page
     public function handle(): void
     {
         $this->allowMethods(false);
-        $this->requireListOrViewRight();
         $field = $this->uploadField((string)$this->request->query('field'));
+        $this->requireRightFor($field);
         $nameField = Upload::isBinary($field) ? (string)($field['upload']['nameField'] ?? '') : '';
         $fields = [$field];
         if ($nameField !== '') {
@@ -73,15 +73,24 @@ final class FilePage extends Page
         return $this->restricted;
     }
 
-    private function requireListOrViewRight(): void
+    /**
+     * A file is part of the record's view: it needs the View right. The one exception is a
+     * picture that the list page itself shows, which a user with only the List right sees there.
+     */
+    private function requireRightFor(array $field): void
     {
         if (!Security::enabled($this->app->app)) {
             return;
         }
         $user = Security::user($this->session());
-        if (!Security::allows($this->app, $user, Security::LIST)) {
+        if (!self::listShows($field) || !Security::allows($this->app, $user, Security::LIST)) {
             Security::requireRight($this->app, $this->request, Security::VIEW);
         }
+    }
+
+    private static function listShows(array $field): bool
+    {
+        return !empty($field['list']) && !empty($field['upload']['image']);
     }
 
     /** The object's upload field of that param; any other name is not found. */
