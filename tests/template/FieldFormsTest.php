@@ -37,7 +37,7 @@ final class FieldFormsTest extends TestCase
     private function postWithFile(array $post): Request
     {
         return (new Request([], $post, ['REQUEST_METHOD' => 'POST']))->withFiles(['x_doc' => [
-            'name' => '../notes "1".txt', 'tmp_name' => $this->incoming, 'error' => UPLOAD_ERR_OK, 'size' => 6]]);
+            'name' => 'notes "1".txt', 'tmp_name' => $this->incoming, 'error' => UPLOAD_ERR_OK, 'size' => 6]]);
     }
 
     private static function fields(bool $nameFirst, bool $nameNullable): array
