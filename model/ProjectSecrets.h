@@ -9,9 +9,9 @@ namespace Model {
 class Project;
 
 // The project's secrets (the database password, the SMTP and administrator passwords, the
-// Git password, the connection scripts' access key) and the secret service: the desktop's keychain keyed by the project's
-// identifier, or a sealed text in the project file where no keychain answers. The project
-// file never holds a secret in clear.
+// Git password, the connection scripts' access key) and the secret service: the desktop's keychain
+// keyed by the project's identifier, or a sealed text in the project file where no keychain
+// answers. The project file never holds a secret in clear.
 namespace ProjectSecrets {
 
 // The secrets, by the names the keychain entries and the project file use.
