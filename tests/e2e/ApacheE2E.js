@@ -55,7 +55,9 @@ async function startApache(site) {
     fs.writeFileSync(config, apacheConfig(site, port));
     const syntax = spawnSync('apache2', ['-f', config, '-t'], { encoding: 'utf8' });
     assert.strictEqual(syntax.status, 0, syntax.stdout + syntax.stderr);
-    const apache = spawn('apache2', ['-f', config, '-DFOREGROUND'], { stdio: 'ignore' });
+    // A process group of its own: on SIGTERM Apache signals its whole group, which would
+    // otherwise be the test runner's.
+    const apache = spawn('apache2', ['-f', config, '-DFOREGROUND'], { stdio: 'ignore', detached: true });
     process.on('exit', () => apache.kill());
     const url = 'http://127.0.0.1:' + port + '/';
     for (let i = 0; i < 100; ++i) {
