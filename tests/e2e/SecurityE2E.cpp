@@ -244,7 +244,9 @@ TEST_P(SecurityE2E, SalesUsersReachTheirOwnOrders)
     // The audit folder inside the site answers 404 from the root's rules and is denied by its own.
     QFile rules(site() + QStringLiteral("/.htaccess"));
     ASSERT_TRUE(rules.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(rules.readAll().contains(R"x(RewriteRule "^logs/audit\ trail(/|$)" - [R=404,L])x"));
+    const QRegularExpression auditRule(
+        R"x(RewriteRule "\^\((?:[^"]*\|)?logs/audit\\ trail(?:\|[^"]*)?\)\(/\|\$\)" - \[R=404,L\])x");
+    EXPECT_TRUE(auditRule.match(QString::fromUtf8(rules.readAll())).hasMatch());
     EXPECT_TRUE(QFile::exists(site() + QStringLiteral("/logs/audit trail/.htaccess")));
     const QString base = startPhp();
     struct Row

@@ -103,6 +103,9 @@ TEST_F(OptionPagesCaptionsTest, PhpControlsStoreTheirNormalForm)
         MessageService::clearTest();
         type(form->edSMTPServerPort, QString::fromLatin1(c.typed));
         EXPECT_EQ(project().SmtpPort(), c.stored);
+        // A bad port is named once the box is left, not on every key.
+        EXPECT_TRUE(MessageService::shownTexts().isEmpty());
+        emit form->edSMTPServerPort->editingFinished();
         EXPECT_EQ(MessageService::shownTexts(),
                   c.error ? QStringList{"Port is not a valid integer."} : QStringList{});
     }
@@ -118,6 +121,8 @@ TEST_F(OptionPagesCaptionsTest, PhpControlsStoreTheirNormalForm)
     EXPECT_EQ(form->edAuditTrailFolder->text(), "logs/2020/");
 
     type(form->edMaxFileSize, "12x");
+    EXPECT_TRUE(MessageService::shownTexts().isEmpty());
+    emit form->edMaxFileSize->editingFinished();
     EXPECT_EQ(MessageService::shownTexts(), QStringList{"Max file size is not a valid integer"});
     type(form->edMaxFileSize, " 4096 ");
     EXPECT_EQ(project().Database()->MaxUploadSize(), 4096);

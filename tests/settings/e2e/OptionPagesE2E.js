@@ -135,6 +135,9 @@ async function main() {
             }
             assert.ok(textOf.includes('See below.'));
         });
+        // A stored upload keeps the client's name behind a random part of its own.
+        const storedFile = (site, name) => fs.existsSync(path.join(site, 'files'))
+            && fs.readdirSync(path.join(site, 'files')).some((f) => f === name || f.endsWith('_' + name));
         let added;
         await check('an upload over MaxUploadSize is refused; one within it is stored', async () => {
             const token = await browser.token(customers.pages.add);
@@ -142,12 +145,12 @@ async function main() {
                 { [p('Photo')]: { content: Buffer.alloc(200, 1), fileName: 'big.png' } });
             assert.strictEqual(big.status, 200);
             assert.ok(big.body.includes('The file is too large.'), big.body.slice(0, 300));
-            assert.ok(!fs.existsSync(path.join(site, 'files', 'big.png')));
+            assert.ok(!storedFile(site, 'big.png'));
             const small = await postMultipart(browser, customers.pages.add,
                 { token: await browser.token(customers.pages.add), [p('CompanyName')]: 'Small Files' },
                 { [p('Photo')]: { content: Buffer.alloc(50, 1), fileName: 'small.png' } });
             assert.strictEqual(small.status, 303, small.body.slice(0, 300));
-            assert.ok(fs.existsSync(path.join(site, 'files', 'small.png')));
+            assert.ok(storedFile(site, 'small.png'));
             added = sql(db, "SELECT CustomerID FROM customers WHERE CompanyName = 'Small Files'")[0].CustomerID;
         });
         const key = () => '?k_' + param(customers, 'CustomerID') + '=' + added;
@@ -158,8 +161,8 @@ async function main() {
                 { token, [p('CompanyName')]: 'Small Files Edited' },
                 { [p('Photo')]: { content: Buffer.alloc(60, 2), fileName: 'other.png' } });
             assert.strictEqual(edited.status, 303, edited.body.slice(0, 300));
-            assert.ok(!fs.existsSync(path.join(site, 'files', 'small.png')), 'the replaced file is gone');
-            assert.ok(fs.existsSync(path.join(site, 'files', 'other.png')));
+            assert.ok(!storedFile(site, 'small.png'), 'the replaced file is gone');
+            assert.ok(storedFile(site, 'other.png'));
             const mail = received().slice(before);
             assert.strictEqual(mail.length, 1);
             assert.deepStrictEqual(mail[0].to, ['owner@example.com']);
@@ -171,7 +174,7 @@ async function main() {
             const deleted = await browser.request(customers.pages.delete + key(),
                 { token, ['k_' + param(customers, 'CustomerID')]: String(added) });
             assert.strictEqual(deleted.status, 303, deleted.body.slice(0, 300));
-            assert.ok(!fs.existsSync(path.join(site, 'files', 'other.png')), 'the file is gone');
+            assert.ok(!storedFile(site, 'other.png'), 'the file is gone');
             const mail = received().slice(before);
             assert.strictEqual(mail.length, 1);
             assert.match(mailText(mail[0]), /Record deleted/);
