@@ -133,7 +133,7 @@ TEST_P(TableSpecificE2E, PagingAndExportInTheServedApplication)
     const TPage csv = client.get(QStringLiteral("tso_itemslist.php?export=csv"));
     EXPECT_EQ(csv.status, 200);
     EXPECT_TRUE(csv.type.startsWith(QLatin1String("text/csv")));
-    EXPECT_TRUE(csv.body.contains(QLatin1String("1,alpha,\"a,b\"\r\n2,beta,=1+1\r\n")))
+    EXPECT_TRUE(csv.body.contains(QLatin1String("1,alpha,\"a,b\"\r\n2,beta,'=1+1\r\n")))
         << csv.body.toStdString();
     for (const char *format : {"excel", "word"}) {
         const TPage file =

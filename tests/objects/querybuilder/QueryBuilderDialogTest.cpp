@@ -3,6 +3,7 @@
 #include "objects/frmQueryBuilder.h"
 
 #include "app/DialogService.h"
+#include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "app/MessageService.h"
 #include "database/QtConnection.h"
@@ -370,10 +371,10 @@ TEST_P(QueryBuilderDialogSqlite, ToggleUndoRedoAndHelp)
     QTest::keyClick(dialog->mmSQL(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(dialog->mmSQL()->text(), "SELECT 1 FROM t");
 
-    TestEnvironment::urls().opened.clear();
     dialog->DialogButtons()->button(QDialogButtonBox::Help)->click();
-    ASSERT_EQ(TestEnvironment::urls().opened.size(), 1);
-    const QString page = TestEnvironment::urls().opened.at(0).toLocalFile();
+    auto *help = form->findChild<THelpWindow *>(QStringLiteral("HelpWindow"));
+    ASSERT_TRUE(help);
+    const QString page = help->currentPage().toLocalFile();
     EXPECT_TRUE(page.endsWith("help/customviewsetup.htm")) << page.toStdString();
     EXPECT_TRUE(QFile::exists(QStringLiteral(VARNISTO_BASE_FOLDER "/help/customviewsetup.htm")));
 }
