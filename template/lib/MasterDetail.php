@@ -365,7 +365,7 @@ final class MasterDetail
     /**
      * Updates the record after its details' rules: a change of a master's pair fields while
      * detail rows exist is refused with integrity on, unless cascade update is on, when the
-     * detail rows take the new values after the update. $old: the record before (its pair
+     * detail rows take the new values with the update. $old: the record before (its pair
      * fields read by key); $values: what the update writes.
      */
     public function updating(array $key, array $values, callable $update)
@@ -417,19 +417,33 @@ final class MasterDetail
             }
             $cascades[] = [$detail, $entry, $where, $whereValues, $new];
         }
-        $result = $update($values);
-        foreach ($cascades as [$detail, $entry, $where, $whereValues, $new]) {
-            $set = [];
-            $setValues = [];
-            foreach ((array)$entry['pairs'] as $pair) {
-                $set[] = $this->quote((string)$pair['detailField']) . ' = ?';
-                $setValues[] = $this->typed([$this->fieldOf($detail, (string)$pair['detailField'])],
-                    [$new[(string)$pair['masterField']]])[0];
+        if (!$cascades) {
+            return $update($values);
+        }
+        $statements = \array_map(fn(array $cascade) => $this->cascadeStatement(...$cascade), $cascades);
+        // The master's own Table::update writes the detail rows along, in the order the
+        // database's foreign keys need; an $update that writes otherwise gets them after it.
+        [$result, $taken] = Table::cascading($table, $statements, static fn() => $update($values));
+        if (!$taken) {
+            foreach ($statements as [$sql, $statementValues]) {
+                $this->db()->query($sql, $statementValues);
             }
-            $this->db()->query('UPDATE ' . $this->tableOf($detail)->quotedName() . ' SET ' . \implode(', ', $set) .
-                $where, \array_merge($setValues, $whereValues));
         }
         return $result;
+    }
+
+    /** The UPDATE ([sql, values]) that gives a master's detail rows its new pair values. */
+    private function cascadeStatement(array $detail, array $entry, string $where, array $whereValues, array $new): array
+    {
+        $set = [];
+        $setValues = [];
+        foreach ((array)$entry['pairs'] as $pair) {
+            $set[] = $this->quote((string)$pair['detailField']) . ' = ?';
+            $setValues[] = $this->typed([$this->fieldOf($detail, (string)$pair['detailField'])],
+                [$new[(string)$pair['masterField']]])[0];
+        }
+        return ['UPDATE ' . $this->tableOf($detail)->quotedName() . ' SET ' . \implode(', ', $set) . $where,
+            \array_merge($setValues, $whereValues)];
     }
 
     /** An insert after the detail rules of its values. */

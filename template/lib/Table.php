@@ -28,6 +28,8 @@ final class Table
     /** Column values every added row gets; columns an update leaves alone. */
     private array $forcedValues = [];
     private array $keptColumns = [];
+    /** The detail rows' UPDATEs ([sql, values]) that go with the next update of a table (cascading()). */
+    private static array $cascades = [];
 
     public function __construct(Db $db, array $object)
     {
@@ -336,6 +338,7 @@ final class Table
      */
     public function update(array $values, array $key, array $asRead = []): bool
     {
+        $cascade = $this->takeCascade();
         $where = $this->keyWhere($key, Security::EDIT, Concurrency::conditions($this, $asRead));
         if ($where === null) {
             return false;
@@ -351,8 +354,12 @@ final class Table
         }
         $audited = Audit::audits($this->object);
         $old = $audited ? $this->find($this->fields(static fn($f) => \array_key_exists($f['name'], $values)), $key) : null;
-        $changed = $this->db->query('UPDATE ' . $this->quotedName() . ' SET ' . \implode(', ', $set) . $where[0],
-            \array_merge(\array_values($values), $where[1]))->rowCount();
+        $changed = $this->updateWith($cascade, 'UPDATE ' . $this->quotedName() . ' SET ' . \implode(', ', $set) .
+            $where[0], \array_merge(\array_values($values), $where[1]));
+        if ($cascade && $changed === 0 && $this->dialect->name() === 'mysql') {
+            // The detail rows already name the new key: without the row they must not stay.
+            throw new UpdateConflict('The row whose key the details took was not updated');
+        }
         if ($asRead && $changed === 0 && !$this->holdsUnchanged($where)) {
             throw new UpdateConflict('The row was changed after it was read');
         }
@@ -360,6 +367,86 @@ final class Table
             Audit::updated($this, $this->object, $key, $old, $values);
         }
         return true;
+    }
+
+    /**
+     * Runs $work with the detail rows' UPDATEs ([sql, values]) of a cascade bound to the next
+     * update() of $table, which writes them in the order its database's foreign keys accept.
+     * Returns [what $work returned, whether an update() took them]; when none did, the caller
+     * writes them itself.
+     */
+    public static function cascading(Table $table, array $statements, callable $work): array
+    {
+        $slot = self::cascadeSlot($table);
+        self::$cascades[$slot] = $statements;
+        try {
+            $result = $work();
+            return [$result, !\array_key_exists($slot, self::$cascades)];
+        } finally {
+            unset(self::$cascades[$slot]);
+        }
+    }
+
+    private static function cascadeSlot(Table $table): string
+    {
+        return \spl_object_id($table->db) . ' ' . $table->quotedName();
+    }
+
+    private function takeCascade(): array
+    {
+        $slot = self::cascadeSlot($this);
+        $statements = self::$cascades[$slot] ?? [];
+        unset(self::$cascades[$slot]);
+        return $statements;
+    }
+
+    /**
+     * The UPDATE of a master row together with its cascade, ordered for the database's own
+     * foreign keys on the detail rows (which refuse a master key that rows still name, and a
+     * detail value no master has yet); the rows the UPDATE changed.
+     */
+    private function updateWith(array $cascade, string $sql, array $values): int
+    {
+        if (!$cascade) {
+            return $this->db->query($sql, $values)->rowCount();
+        }
+        switch ($this->dialect->name()) {
+            case 'pgsql':
+                // One statement: PostgreSQL checks its immediate foreign keys at a statement's end.
+                $with = [];
+                $withValues = [];
+                foreach (\array_values($cascade) as $i => [$detailSql, $detailValues]) {
+                    $with[] = 'cascade' . $i . ' AS (' . $detailSql . ')';
+                    $withValues = \array_merge($withValues, $detailValues);
+                }
+                return $this->db->query('WITH ' . \implode(', ', $with) . ' ' . $sql,
+                    \array_merge($withValues, $values))->rowCount();
+            case 'mysql':
+                // InnoDB checks every row at once and defers nothing: the detail rows take the
+                // new key first, unchecked, since their master has it only after the UPDATE,
+                // which is checked.
+                $this->db->query('SET foreign_key_checks = 0');
+                try {
+                    $this->runAll($cascade);
+                } finally {
+                    $this->db->query('SET foreign_key_checks = 1');
+                }
+                return $this->db->query($sql, $values)->rowCount();
+            case 'sqlite':
+                // Checked at the commit instead; SQLite switches it off again at the transaction's end.
+                $this->db->query('PRAGMA defer_foreign_keys = ON');
+                break;
+        }
+        $changed = $this->db->query($sql, $values)->rowCount();
+        $this->runAll($cascade);
+        return $changed;
+    }
+
+    private function runAll(array $statements): void
+    {
+        foreach ($statements as [$sql, $values]) {
+            $this->db->query($sql, $values);
+        }
     }
 
     /**

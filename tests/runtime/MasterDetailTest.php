@@ -40,8 +40,10 @@ final class MasterDetailTest extends TestCase
      * customers(id, name) -> orders(id, customer_id) -> lines(id, order_id, qty), both with
      * integrity; the flags of customers -> orders as given; customers 1 and 2, orders 10 and 11
      * of customer 1 with two lines each, order 20 of customer 2; $extraCustomers more customers.
+     * With $foreignKeys the database itself holds both pairs by foreign keys of no update action.
      */
-    private function shop(string $type, bool $cascadeDelete, bool $cascadeUpdate, int $extraCustomers = 0): void
+    private function shop(string $type, bool $cascadeDelete, bool $cascadeUpdate, int $extraCustomers = 0,
+        bool $foreignKeys = false): void
     {
         $this->db = Databases::connect($type, $this);
         $d = $this->db->dialect();
@@ -49,15 +51,19 @@ final class MasterDetailTest extends TestCase
         foreach (['customers', 'orders', 'lines'] as $base) {
             $names[$base] = Databases::tableName('md_' . $base);
             $this->tables[] = $names[$base];
-            $this->db->query('DROP TABLE IF EXISTS ' . $d->quoteIdentifier($names[$base]));
+        }
+        foreach (array_reverse($names) as $name) {
+            $this->db->query('DROP TABLE IF EXISTS ' . $d->quoteIdentifier($name));
         }
         $int = Databases::type($type, 'int');
+        $references = fn(string $column, string $master) => $foreignKeys ? ", FOREIGN KEY ($column) REFERENCES " .
+            $d->quoteIdentifier($names[$master]) . ' (id)' : '';
         $this->db->query('CREATE TABLE ' . $d->quoteIdentifier($names['customers']) .
             " (id $int PRIMARY KEY, name " . Databases::type($type, 'text') . ')');
         $this->db->query('CREATE TABLE ' . $d->quoteIdentifier($names['orders']) .
-            " (id $int PRIMARY KEY, customer_id $int)");
+            " (id $int PRIMARY KEY, customer_id $int" . $references('customer_id', 'customers') . ')');
         $this->db->query('CREATE TABLE ' . $d->quoteIdentifier($names['lines']) .
-            " (id $int PRIMARY KEY, order_id $int, qty $int)");
+            " (id $int PRIMARY KEY, order_id $int, qty $int" . $references('order_id', 'orders') . ')');
         $insert = fn(string $t, array $row) => $this->db->query('INSERT INTO ' . $d->quoteIdentifier($names[$t]) .
             ' VALUES (' . implode(', ', array_fill(0, count($row), '?')) . ')', $row);
         $insert('customers', [1, 'Ann']);
@@ -231,6 +237,41 @@ final class MasterDetailTest extends TestCase
         }
         $this->assertSame([20], $this->ids('orders', ' WHERE customer_id = ?', [7]));
         $this->assertSame([7], $this->ids('customers', '', []));
+    }
+
+    /**
+     * Cascade update under the database's own foreign keys, which refuse a master key that rows
+     * still name and a detail value no master has yet: the master's Table::update writes its new
+     * key and the detail rows' together, and a key the database refuses leaves the details too.
+     *
+     * @dataProvider \Varnisto\Tests\Databases::provider
+     */
+    public function testCascadeUpdateKeepsTheDatabasesForeignKeys(string $type): void
+    {
+        $this->shop($type, false, true, 0, true);
+        $customers = $this->db->dialect()->quoteIdentifier(Databases::tableName('md_customers'));
+        try {
+            $this->db->transaction(fn() => $this->db->query("UPDATE $customers SET id = 9 WHERE id = 2"));
+            $this->fail('the database holds no foreign key');
+        } catch (\PDOException $e) {
+        }
+        $rules = $this->rules('customers');
+        $table = $rules->table($rules->description('customers'));
+        $changeKey = fn(string $from, int $to) => $this->db->transaction(fn() => $rules->updating(['id' => $from],
+            ['id' => $to], static fn(array $values) => $table->update($values, ['id' => $from])));
+
+        $this->assertTrue($changeKey('1', 7));
+        $this->assertSame([2, 7], $this->ids('customers', '', []));
+        $this->assertSame([10, 11], $this->ids('orders', ' WHERE customer_id = ?', [7]));
+        $this->assertSame([3, 4], $this->ids('lines', ' WHERE order_id = ?', [11]));
+
+        try {
+            $changeKey('7', 2);
+            $this->fail('a key another customer has was taken');
+        } catch (\PDOException $e) {
+        }
+        $this->assertSame([10, 11], $this->ids('orders', ' WHERE customer_id = ?', [7]));
+        $this->assertSame([20], $this->ids('orders', ' WHERE customer_id = ?', [2]));
     }
 
     /** @dataProvider \Varnisto\Tests\Databases::provider */
