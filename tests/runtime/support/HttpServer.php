@@ -31,8 +31,10 @@ final class HttpServer
         $this->errorLog = $root . '.' . $port . '.log';
         $this->sessions = $root . '.' . $port . '.sessions';
         @mkdir($this->sessions);
+        // OPcache looks at a file's time on every request: tests rewrite descriptions between two.
         $command = [PHP_BINARY, '-d', 'error_log=' . $this->errorLog, '-d', 'log_errors=1', '-d', 'display_errors=0',
-            '-d', 'session.save_path=' . $this->sessions, '-S', '127.0.0.1:' . $port, '-t', $root];
+            '-d', 'session.save_path=' . $this->sessions, '-d', 'opcache.revalidate_freq=0',
+            '-S', '127.0.0.1:' . $port, '-t', $root];
         $router ??= is_file($root . '/router.php') ? $root . '/router.php' : null;
         if ($router !== null) {
             $command[] = $router;
