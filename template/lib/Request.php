@@ -130,6 +130,31 @@ final class Request
         return $texts;
     }
 
+    /**
+     * Whether PHP dropped the post because its body was over post_max_size: it then gives no
+     * posted value and no file (the form's token included), only the body's length.
+     */
+    public function postTooLarge(): bool
+    {
+        if (!$this->isPost() || $this->post !== [] || $this->files !== []) {
+            return false;
+        }
+        $length = (string)($this->server['CONTENT_LENGTH'] ?? '');
+        $limit = self::bytesOf((string)\ini_get('post_max_size'));
+        return \ctype_digit($length) && $limit > 0 && (float)$length > $limit;
+    }
+
+    /** An ini size ("8M", "1G", "512K", "1048576") in bytes; 0 for none or no limit. */
+    public static function bytesOf(string $size): float
+    {
+        $size = \trim($size);
+        if (!\preg_match('/^(\d+)\s*([KMG]?)$/i', $size, $m)) {
+            return 0.0;
+        }
+        $factor = ['' => 1, 'K' => 1024, 'M' => 1048576, 'G' => 1073741824][\strtoupper($m[2])];
+        return (float)$m[1] * $factor;
+    }
+
     public function hasPost(string $name): bool
     {
         return \array_key_exists($name, $this->post);

@@ -39,6 +39,11 @@ final class Upload
     /** The longest file name part of a stored name (a file system takes 255 bytes in a name). */
     private const NAME_LIMIT = 120;
 
+    /** The copies of a binary field's bytes a write holds at once (see fitsInMemory). */
+    private const MEMORY_COPIES = 3;
+    /** What the rest of the request (the page, the session) needs beside them. */
+    private const MEMORY_RESERVE = 4194304;
+
     /** How a received file is moved into place: move_uploaded_file, or the tests' own. */
     private static $mover = null;
 
@@ -219,6 +224,10 @@ final class Upload
     {
         $name = (string)$field['name'];
         $path = (string)$file['tmp_name'];
+        if (!self::fitsInMemory((int)($file['size'] ?? 0))) {
+            $result['errors'][$name] = StoredFiles::TOO_LARGE;
+            return;
+        }
         // Outside the tests only a file PHP received for this request is read.
         $bytes = (self::$mover !== null || \is_uploaded_file($path)) ? @\file_get_contents($path) : false;
         if ($bytes === false) {
@@ -234,6 +243,21 @@ final class Upload
         if ($nameField !== '') {
             $result['fileNames'][$nameField] = self::safeName($clientName) ?: 'file';
         }
+    }
+
+    /**
+     * Whether the bytes of a file of this size can go to the database within PHP's memory_limit.
+     * The driver copies the bound bytes once more into what it sends, so room for about three
+     * copies is needed; a file over that is refused before it is read, instead of the request
+     * ending in PHP's fatal error.
+     */
+    public static function fitsInMemory(int $size, ?string $memoryLimit = null): bool
+    {
+        $limit = Request::bytesOf($memoryLimit ?? (string)\ini_get('memory_limit'));
+        if ($limit <= 0) {
+            return true;
+        }
+        return \memory_get_usage() + self::MEMORY_COPIES * $size + self::MEMORY_RESERVE <= $limit;
     }
 
     /**

@@ -9,6 +9,7 @@ use Varnisto\HttpError;
 use Varnisto\Request;
 use Varnisto\SafeHtml;
 use Varnisto\Session;
+use Varnisto\StoredFiles;
 use Varnisto\Table;
 use Varnisto\View;
 
@@ -107,9 +108,15 @@ abstract class Page
         throw new HttpError(405, HttpError::METHOD);
     }
 
-    /** A post must carry this session's token; else 403 and nothing changes. */
+    /**
+     * A post must carry this session's token; else 403 and nothing changes. A post that PHP
+     * dropped for its size lost its token too: that one is told so (413).
+     */
     protected function requireToken(): void
     {
+        if ($this->request->postTooLarge()) {
+            throw new HttpError(413, StoredFiles::TOO_LARGE);
+        }
         if (!$this->session()->isValidToken($this->request->post('token', 256))) {
             throw new HttpError(403, HttpError::FORBIDDEN);
         }
