@@ -172,8 +172,14 @@ async function main() {
                 assert.ok(fs.existsSync(path.join(site, 'uploads', stored.doc)));
                 assert.ok(fs.existsSync(path.join(site, 'pictures', stored.photo)));
             });
+        // The runtime's files that are no PHP (a server hands those out as they are) and the
+        // extensions' packages in vendor/ (written here as composer does) are refused too.
+        fs.mkdirSync(path.join(site, 'vendor', 'composer'), { recursive: true });
+        fs.writeFileSync(path.join(site, 'vendor', 'composer', 'installed.json'), '{"packages": []}');
         const denied = ['config.php', 'meta/app.php', 'meta/', 'lib/bootstrap.php', 'lib/', 'events/',
-            'router.php', 'README.md', '.htaccess', 'uploads/', 'uploads/.htaccess', 'pictures/'];
+            'router.php', 'README.md', '.htaccess', 'uploads/', 'uploads/.htaccess', 'pictures/',
+            'lib/js/varnisto.js', 'lib/ChartOptions.json', 'LIB/ChartOptions.json', 'lib./js/varnisto.js',
+            'js/../lib/js/varnisto.js', 'vendor/', 'vendor/composer/installed.json', 'Vendor/composer/installed.json'];
         if (stored) {
             const doc = 'uploads/' + stored.doc;
             denied.push(doc, 'pictures/' + stored.photo, '%75ploads/' + stored.doc, doc.toUpperCase(),
