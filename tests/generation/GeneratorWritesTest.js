@@ -98,3 +98,16 @@ test('a template package without a file of the runtime fails the run and writes 
         assert.deepStrictEqual(snapshot(folder), {}, missing + ': files were written');
     }
 });
+
+// Catches the temporary files of a run that was killed while writing staying in the site for good.
+test('the next run removes the temporary files a killed run left', () => {
+    const folder = path.join(work, 'killed', 'site');
+    assert.strictEqual(generate(folder).status, 0);
+    const left = ['.varnisto-4242-0.tmp', 'lib/.varnisto-4242-7.tmp', 'meta/.varnisto-4242-9.tmp'];
+    for (const name of left) fs.writeFileSync(path.join(folder, name), 'half');
+    fs.writeFileSync(path.join(folder, '.varnisto-notes.txt'), 'the owner\'s own');
+    const run = generate(folder);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    for (const name of left) assert.ok(!fs.existsSync(path.join(folder, name)), name);
+    assert.ok(fs.existsSync(path.join(folder, '.varnisto-notes.txt')));
+});
