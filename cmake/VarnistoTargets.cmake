@@ -3,6 +3,11 @@
 
 set_property(GLOBAL PROPERTY VARNISTO_WIDGET_FREE_TARGETS "")
 
+# Runs a test command on databases of its own on the shared servers (tests on the servers).
+set(VARNISTO_OWN_DATABASES ${PROJECT_SOURCE_DIR}/tests/main/own-databases.sh)
+set_property(GLOBAL PROPERTY VARNISTO_LIBRARY_TARGETS "")
+set_property(GLOBAL PROPERTY VARNISTO_TEST_TARGETS "")
+
 # varnisto_add_library(<name> [WIDGET_FREE] DEPENDS <targets...> SOURCES <files...>)
 # A WIDGET_FREE library may link Qt Core, Gui, Sql, Xml and Network but never Widgets;
 # configuring fails when its link closure reaches Qt6::Widgets.
@@ -11,6 +16,7 @@ function(varnisto_add_library name)
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+    set_property(GLOBAL APPEND PROPERTY VARNISTO_LIBRARY_TARGETS ${name})
     if(ARG_WIDGET_FREE)
         set_property(GLOBAL APPEND PROPERTY VARNISTO_WIDGET_FREE_TARGETS ${name})
     endif()
@@ -27,17 +33,16 @@ function(varnisto_add_test name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE varnisto_test_main ${ARG_DEPENDS})
+    set_property(GLOBAL APPEND PROPERTY VARNISTO_TEST_TARGETS ${name})
     # Tests on the shared PostgreSQL and MariaDB servers (those built with the server
-    # environment) create and drop objects that the others' catalogue reads would trip over,
-    # so they never run at the same time.
-    set(lock "")
+    # environment) each run on databases of their own, so that they run side by side.
     list(FILTER ARG_SOURCES INCLUDE REGEX "ServerEnvironment\\.cpp$")
     if(ARG_SOURCES)
-        set(lock RESOURCE_LOCK database-servers)
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VARNISTO_OWN_DATABASES})
     endif()
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" ${lock}
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -87,5 +92,61 @@ function(varnisto_check_widget_free_targets)
                 message(FATAL_ERROR "${target} must stay free of widgets, but its links reach ${item}")
             endif()
         endforeach()
+    endforeach()
+endfunction()
+
+# ---- precompiled headers: one per kind of target (widget-free libraries, libraries with
+# ---- widgets, test programs), each built once by a host target of that kind and reused by the
+# ---- others. A reuse needs the same compile options, so a host is a target of the same type.
+# GCC takes a precompiled header only where every macro defined when it was built is defined
+# alike, so a host links Qt Core alone (the macros every target has) and sees the other modules'
+# headers through their include folders only.
+function(_varnisto_add_pch_host name type header)
+    cmake_parse_arguments(ARG "" "" "MODULES;LINK" ${ARGN})
+    if(type STREQUAL "EXECUTABLE")
+        add_executable(${name} ${PROJECT_SOURCE_DIR}/cmake/pch/test_host.cpp)
+    else()
+        add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/host.cpp)
+    endif()
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    foreach(module ${ARG_MODULES})
+        target_include_directories(${name} SYSTEM PRIVATE
+            $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    endforeach()
+    target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LINK})
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+endfunction()
+
+function(_varnisto_reaches_widgets target out_var)
+    _varnisto_link_closure(${target} closure)
+    set(found OFF)
+    foreach(item ${closure})
+        if(item MATCHES "^Qt6?::Widgets$")
+            set(found ON)
+        endif()
+    endforeach()
+    set(${out_var} ${found} PARENT_SCOPE)
+endfunction()
+
+function(varnisto_use_precompiled_headers)
+    set(qt Qt6::Gui Qt6::Sql Qt6::Xml Qt6::Network)
+    _varnisto_add_pch_host(varnisto_pch_core STATIC_LIBRARY core.h MODULES ${qt})
+    _varnisto_add_pch_host(varnisto_pch_widgets STATIC_LIBRARY widgets.h
+        MODULES ${qt} Qt6::Widgets)
+    _varnisto_add_pch_host(varnisto_pch_tests EXECUTABLE tests.h MODULES ${qt} Qt6::Widgets
+        LINK GTest::gtest GTest::gmock)
+    get_property(libraries GLOBAL PROPERTY VARNISTO_LIBRARY_TARGETS)
+    foreach(target ${libraries} varnisto_mainform)
+        _varnisto_reaches_widgets(${target} widgets)
+        if(widgets)
+            target_precompile_headers(${target} REUSE_FROM varnisto_pch_widgets)
+        else()
+            target_precompile_headers(${target} REUSE_FROM varnisto_pch_core)
+        endif()
+    endforeach()
+    get_property(tests GLOBAL PROPERTY VARNISTO_TEST_TARGETS)
+    foreach(target ${tests})
+        target_precompile_headers(${target} REUSE_FROM varnisto_pch_tests)
     endforeach()
 endfunction()

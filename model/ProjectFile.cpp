@@ -308,7 +308,7 @@ void writeForeignKeys(Writer &xml, const Table &table)
 
 // The order numbers are left out where reading gives the same number back: the next one in
 // file order (Tables::append and Fields::append number an item without one so).
-void writeField(Writer &xml, const Table &table, const Field &field, int implicitPosition)
+void writeField(Writer &xml, const Field &field, int implicitPosition)
 {
     xml.emptyElement(QStringLiteral("Field"));
     xml.attribute(QStringLiteral("Name"), field.Name());
@@ -369,7 +369,7 @@ void writeTable(Writer &xml, const Table &table, int implicitOrder)
                 table.TblOrder() == implicitOrder ? int(TableProperty::TblOrder) : -1);
     int position = 0;
     for (const auto &field : table.fields()->items()) {
-        writeField(xml, table, *field, ++position);
+        writeField(xml, *field, ++position);
     }
     writeForeignKeys(xml, table);
     writeCharts(xml, table);

@@ -27,6 +27,11 @@ varnisto_pg_bin() {
     echo "$dir"
 }
 
+# The servers hold test data only: they never wait for the disk.
+VARNISTO_PG_TEST_OPTIONS="-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300"
+VARNISTO_MARIADB_TEST_OPTIONS=(--innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0
+    --innodb-flush-method=nosync --max-connections=300)
+
 varnisto_pg_start() {
     local bin; bin="$(varnisto_pg_bin)" || return 1
     local data="$VARNISTO_SERVERS_DIR/pg"
@@ -40,7 +45,7 @@ varnisto_pg_start() {
         --pwfile="$pwfile" --auth=scram-sha-256 -E UTF8 --locale=C.UTF-8 >/dev/null || return 1
     rm -f "$pwfile"
     varnisto_servers_run_as postgres "$bin/pg_ctl" -D "$data" -w -l "$data/server.log" \
-        -o "-c listen_addresses=127.0.0.1 -p $VARNISTO_PG_PORT -k $data" start >/dev/null || {
+        -o "-c listen_addresses=127.0.0.1 -p $VARNISTO_PG_PORT -k $data $VARNISTO_PG_TEST_OPTIONS" start >/dev/null || {
         cat "$data/server.log" >&2; return 1; }
     PGPASSWORD="$VARNISTO_PG_PASSWORD" "$bin/createdb" -h 127.0.0.1 -p "$VARNISTO_PG_PORT" \
         -U "$VARNISTO_PG_USER" "$VARNISTO_PG_DATABASE" || return 1
@@ -57,7 +62,8 @@ varnisto_mariadb_start() {
     varnisto_servers_owner mysql "$data"
     varnisto_servers_run_as "$user" mariadbd --no-defaults --datadir="$data/data" \
         --socket="$data/mysqld.sock" --pid-file="$data/mysqld.pid" --port="$VARNISTO_MARIADB_PORT" \
-        --bind-address=127.0.0.1 --skip-name-resolve --log-error="$data/server.log" &
+        --bind-address=127.0.0.1 --skip-name-resolve --log-error="$data/server.log" \
+        "${VARNISTO_MARIADB_TEST_OPTIONS[@]}" &
     local tries=0
     until mariadb-admin --no-defaults --socket="$data/mysqld.sock" -uroot ping >/dev/null 2>&1; do
         tries=$((tries + 1))
@@ -67,7 +73,9 @@ varnisto_mariadb_start() {
     mariadb --no-defaults --socket="$data/mysqld.sock" -uroot <<SQL || return 1
 CREATE DATABASE \`$VARNISTO_MARIADB_DATABASE\` CHARACTER SET utf8mb4;
 CREATE USER '$VARNISTO_MARIADB_USER'@'127.0.0.1' IDENTIFIED BY '$VARNISTO_MARIADB_PASSWORD';
-GRANT ALL ON \`$VARNISTO_MARIADB_DATABASE\`.* TO '$VARNISTO_MARIADB_USER'@'127.0.0.1' WITH GRANT OPTION;
+-- every test on the server works in a database of its own, named after the shared one
+-- (tests/main/own-databases.sh)
+GRANT ALL ON \`${VARNISTO_MARIADB_DATABASE}%\`.* TO '$VARNISTO_MARIADB_USER'@'127.0.0.1' WITH GRANT OPTION;
 -- the connection-script tests make a user with an awkward password of their own
 GRANT CREATE USER ON *.* TO '$VARNISTO_MARIADB_USER'@'127.0.0.1';
 SQL

@@ -112,9 +112,10 @@ TEST_F(MainFormCommandsTest, CommandsNotBuiltStayDisabledAndSaySo)
     const QStringList notBuilt = App::notBuiltCommands();
     // Every command is built now: none may still tell the user it is not available.
     for (const QAction *command : form.findChildren<QAction *>()) {
-        if (!notBuilt.contains(command->objectName()))
+        if (!notBuilt.contains(command->objectName())) {
             EXPECT_FALSE(command->toolTip().endsWith(App::notBuiltToolTip()))
                 << command->objectName().toStdString();
+        }
     }
     for (const QString &name : notBuilt) {
         SCOPED_TRACE(name.toStdString());

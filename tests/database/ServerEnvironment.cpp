@@ -60,8 +60,10 @@ void openLockedFixture(TQtConnection &admin, const Database::TOpenArgs &args,
     admin.open(Database::qtConnectionSettings(Database::providerSettings(args, {})), false);
     QSqlQuery q(admin.database());
     const bool postgres = args.ProviderName == QLatin1String("PostgreSQL");
-    ASSERT_TRUE(q.exec(postgres ? QStringLiteral("SELECT pg_advisory_lock(4711)")
-                                : QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")));
+    ASSERT_TRUE(q.exec(
+        postgres
+            ? QStringLiteral("SELECT pg_advisory_lock(4711)")
+            : QStringLiteral("SELECT GET_LOCK(CONCAT('varnisto_fixture_', DATABASE()), 300)")));
     for (const char *statement : statements)
         ASSERT_TRUE(q.exec(QString::fromUtf8(statement))) << q.lastError().text().toStdString();
 }

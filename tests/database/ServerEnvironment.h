@@ -37,8 +37,9 @@ bool serversRequired();
 // or failed when the servers are required, and nothing is returned: the caller's SetUp returns.
 std::optional<Database::TOpenArgs> argsOrSkip(const TServer &server);
 
-// Opens the administrative connection, takes the session lock all server tests share (their
-// fixtures use the same objects of one database) and runs the fixture statements on it.
+// Opens the administrative connection, takes the session lock of its database (the test
+// program's cases may share one database and its fixture objects) and runs the fixture
+// statements on it.
 // Fails fatally: call it through ASSERT_NO_FATAL_FAILURE.
 void openLockedFixture(TQtConnection &admin, const Database::TOpenArgs &args,
                        std::span<const char *const> statements);

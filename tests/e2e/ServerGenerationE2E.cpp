@@ -63,12 +63,6 @@ protected:
             return;
         m_args = *found;
         m_admin.open(Database::qtConnectionSettings(Database::providerSettings(m_args, {})), false);
-        // MariaDB's tests share one database; the lock they hold keeps this one's schema
-        // reading clear of their fixtures.
-        if (!isPostgres()) {
-            ASSERT_EQ(value(QStringLiteral("SELECT GET_LOCK('varnisto_fixture', 300)")),
-                      QStringLiteral("1"));
-        }
         for (const char *statement :
              isPostgres() ? std::span(kPostgresFixture) : std::span(kMariaDbFixture))
             exec(QString::fromUtf8(statement));
@@ -85,8 +79,6 @@ protected:
     void TearDown() override
     {
         stopPhp(m_php);
-        if (m_admin.isOpen() && !isPostgres())
-            value(QStringLiteral("SELECT RELEASE_LOCK('varnisto_fixture')"));
         MessageService::clearTest();
     }
 
