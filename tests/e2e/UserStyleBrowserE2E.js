@@ -21,6 +21,32 @@ function sheetLinks(body) {
     return [...body.matchAll(/<link rel="stylesheet" href="([^"]*)">/g)].map((m) => m[1]);
 }
 
+// Every page of the generated site as { kind, url }: the start page, each object's pages (a
+// record's pages by the first record's links on its list), the charts, and the login page
+// when the site has one.
+async function everyPage(base, site, objects) {
+    const pages = [{ kind: 'index', url: 'index.php' }];
+    if (fs.existsSync(path.join(site, 'login.php'))) pages.push({ kind: 'login', url: 'login.php' });
+    const reportKinds = ['summary', 'crosstab'];
+    for (const meta of Object.values(objects)) {
+        const own = meta.pages || {};
+        for (const [kind, file] of Object.entries(own)) {
+            if (['view', 'edit', 'delete'].includes(kind)) continue;
+            pages.push({ kind: reportKinds.includes(kind) ? 'report' : kind, url: file });
+        }
+        for (const chart of meta.charts || []) pages.push({ kind: 'chart', url: chart.page });
+        if (!own.list) continue;
+        const list = await (await fetch(base + own.list)).text();
+        for (const kind of ['view', 'edit', 'delete']) {
+            if (!own[kind]) continue;
+            const link = list.match(new RegExp('href="(' + own[kind].replace('.', '\\.') + '\\?[^"]+)"'));
+            assert.ok(link, 'no ' + kind + ' link on ' + own.list);
+            pages.push({ kind, url: link[1].replace(/&amp;/g, '&') });
+        }
+    }
+    return pages;
+}
+
 async function main() {
     const folder = path.join(work, 'demo');
     fs.mkdirSync(folder);
@@ -40,17 +66,15 @@ async function main() {
 
     const server = await startPhp(work, site);
     await check('every page kind links the user sheet last, and the sheet is served', async () => {
-        const customers = objects.customers;
-        assert.ok(customers, Object.keys(objects).join(', '));
-        const pages = ['index.php', ...Object.values(customers.pages || {}).map((p) => p.fileName || p)]
-            .filter((p) => typeof p === 'string' && p.endsWith('.php'));
-        assert.ok(pages.length >= 4, JSON.stringify(customers.pages));
-        for (const page of pages) {
-            const query = /(view|edit|delete)\.php$/.test(page) ? '?k_CustomerID=ALFKI' : '';
-            const response = await fetch(server.url + page + query, { redirect: 'manual' });
-            if (response.status !== 200) continue; // a page that redirects has no head of its own
+        const pages = await everyPage(server.url, site, objects);
+        const kinds = new Set(pages.map(({ kind }) => kind));
+        for (const kind of ['index', 'list', 'view', 'add', 'edit', 'delete', 'report', 'chart', 'dashboard'])
+            assert.ok(kinds.has(kind), 'no ' + kind + ' page in ' + JSON.stringify(pages));
+        for (const { url } of pages) {
+            const response = await fetch(server.url + url, { redirect: 'manual' });
+            assert.strictEqual(response.status, 200, url);
             const links = sheetLinks(await response.text());
-            assert.strictEqual(links[links.length - 1], 'css/userstyle-site.css', page + ': ' + links.join(', '));
+            assert.strictEqual(links[links.length - 1], 'css/userstyle-site.css', url + ': ' + links.join(', '));
         }
         const served = await fetch(server.url + 'css/userstyle-site.css');
         assert.strictEqual(served.status, 200);
