@@ -24,8 +24,9 @@ namespace {
 constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 constexpr QFileDevice::Permissions ownerOnlyFolder = ownerOnlyFile | QFileDevice::ExeOwner;
 
-// A property is written when it holds something: the generator reads a missing key as false,
-// 0 or empty, which keeps the script of a large project small.
+// A number or a text is written when it holds something: the generator reads a missing key as
+// 0 or empty, which keeps the script of a large project small. A boolean is always written, on
+// or off, since some of them are on unless the script says otherwise.
 void addProperties(QJsonObject &object, const PropertyValues &values)
 {
     const PropertyTable &table = values.table();
@@ -34,8 +35,7 @@ void addProperties(QJsonObject &object, const PropertyValues &values)
         const QString &name = table.at(i).name;
         switch (table.at(i).type) {
         case PropertyType::Bool:
-            if (value.toBool())
-                object.insert(name, true);
+            object.insert(name, value.toBool());
             break;
         case PropertyType::Int:
         case PropertyType::Int64:

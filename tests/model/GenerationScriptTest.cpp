@@ -309,6 +309,33 @@ QJsonObject scriptObject(const QJsonObject &script, const QString &name)
     return {};
 }
 
+// Catches a boolean switched off and left out of the script: the generator takes the missing
+// server and client validation as on.
+TEST_F(GenerationScriptTest, BooleansReachTheScriptOnAndOff)
+{
+    const auto project = m_root->Project();
+    const auto name = table(QStringLiteral("orders"))->Fields()->ItemByName(QStringLiteral("name"));
+    ASSERT_TRUE(name);
+    for (const bool on : {false, true}) {
+        SCOPED_TRACE(on ? "on" : "off");
+        project->SetServerSideValidation(on);
+        project->SetClientSideValidation(on);
+        table(QStringLiteral("orders"))->SetProperty(QStringLiteral("TblView"), on);
+        name->SetProperty(QStringLiteral("ShowOnList"), on);
+        const QString path = createScript();
+        ASSERT_FALSE(path.isEmpty()) << project->LastError().toStdString();
+        const QJsonObject script = readScript(path);
+        const QJsonObject projectObject = script.value(QLatin1String("Project")).toObject();
+        EXPECT_EQ(projectObject.value(QLatin1String("ServerSideValidation")), QJsonValue(on));
+        EXPECT_EQ(projectObject.value(QLatin1String("ClientSideValidation")), QJsonValue(on));
+        const QJsonObject orders = scriptObject(script, QStringLiteral("orders"));
+        EXPECT_EQ(orders.value(QLatin1String("TblView")), QJsonValue(on));
+        const QJsonObject field = orders.value(QLatin1String("Fields")).toArray()[1].toObject();
+        ASSERT_EQ(field.value(QLatin1String("Name")).toString(), QStringLiteral("name"));
+        EXPECT_EQ(field.value(QLatin1String("ShowOnList")), QJsonValue(on));
+    }
+}
+
 // Catches charts missing from the script, a stored text in place of the effective value the
 // chart grid shows ("SUM" for an empty summary), a page for a chart that is not shown, or
 // dashboard items and chart extension settings that lose their values or types.
