@@ -6,6 +6,8 @@
 // Usage: node FieldValidationE2E.js <SQLite|PostgreSQL|MariaDB> <base folder> <demo folder> <varnisto_e2e_site>
 
 const assert = require('assert');
+const fs = require('fs');
+const path = require('path');
 const { check, finish, readSite, param, sql, startPhp, Browser, postForms, tableRows, autoIdColumn, fieldSettings,
     tableTestRun, dropTableSite, generatedTableSite } = require('./e2eSupport');
 
@@ -149,6 +151,50 @@ async function main() {
     } finally {
         server.php.kill();
         dropTableSite(run, fixture);
+    }
+    await withoutValidation();
+}
+
+// The same table generated with the project's "Server side validation" and "Client side
+// validation" both unticked: the rules are in the description but neither side applies them.
+async function withoutValidation() {
+    const off = { ...run, work: path.join(work, 'unticked') };
+    fs.mkdirSync(off.work);
+    const fixture = await generatedTableSite({ ...off, statements, sets: (object) => [...sets(object),
+        ['setting', 'ServerSideValidation=False'], ['setting', 'ClientSideValidation=False']] });
+    if (!fixture) return;
+    const { db, site, table, object } = fixture;
+    const meta = readSite(site).objects[object];
+    const server = await startPhp(off.work, site);
+    const browser = new Browser(server.url);
+    const p = (field) => 'x_' + param(meta, field);
+    try {
+        await check('unticked validations reach the description as off', () => {
+            assert.strictEqual(meta.serverValidation, false);
+            assert.strictEqual(meta.clientValidation, false);
+            assert.strictEqual(meta.fields.find((f) => f.name === 'code').validation.client, false);
+        });
+        let form;
+        await check('without client-side validation the add form carries no rule', async () => {
+            const page = await browser.request(meta.pages.add);
+            assert.strictEqual(page.status, 200, page.body.slice(0, 500));
+            for (const rule of ['pattern="', 'data-varnisto-validate', 'data-varnisto-required'])
+                assert.ok(!page.body.includes(rule), rule + ' on the add form');
+            const mail = page.body.match(new RegExp('<input\\b[^>]*name="' + p('mail') + '"[^>]*>'));
+            assert.ok(mail && !/\brequired\b/.test(mail[0]), mail && mail[0]);
+            form = postForms(page.body)[0];
+        });
+        await check('without server-side validation values the rules refuse are stored', async () => {
+            const posted = { ...form.fields, [p('code')]: 'abcd', [p('qty')]: '11', [p('mail')]: 'nobody' };
+            const response = await browser.request(meta.pages.add, posted);
+            assert.strictEqual(response.status, 303, response.body.slice(0, 1500));
+            const stored = sql(db, `SELECT qty, mail FROM ${table} WHERE code = 'abcd'`);
+            assert.strictEqual(stored.length, 1);
+            assert.deepStrictEqual([Number(stored[0].qty), stored[0].mail], [11, 'nobody']);
+        });
+    } finally {
+        server.php.kill();
+        dropTableSite(off, fixture);
     }
 }
 
