@@ -154,18 +154,43 @@ final class Menu
                         $this->label($item)));
                 continue;
             }
-            $links = [];
-            foreach ($children as $child) {
-                $links[] = empty($child['group']) && self::href($child) !== null
-                    ? Html::tag('a', ['class' => 'dropdown-item' . ($this->isActive($child) ? ' active' : ''),
-                        'href' => self::href($child)], $this->label($child))
-                    : Html::tag('h6', ['class' => 'dropdown-header'], self::text($child));
-            }
             $parts[] = Html::tag('li', ['class' => 'nav-item dropdown'], Html::join([
                 Html::tag('a', ['class' => 'nav-link dropdown-toggle' . $active, 'href' => '#',
                     'role' => 'button', 'data-toggle' => 'dropdown', 'aria-haspopup' => 'true',
                     'aria-expanded' => 'false'], $this->label($item)),
-                Html::tag('div', ['class' => 'dropdown-menu'], Html::join($links)),
+                Html::tag('div', ['class' => 'dropdown-menu'], $this->dropdownItems($children)),
+            ]));
+        }
+        return Html::join($parts);
+    }
+
+    /**
+     * A dropdown's items: a link, a group's header followed by its items, or an item with
+     * children of its own as an AdminLTE dropdown-submenu that opens beside it.
+     */
+    private function dropdownItems(array $items): SafeHtml
+    {
+        $parts = [];
+        foreach ($items as $item) {
+            $children = (array)($item['children'] ?? []);
+            if (!empty($item['group']) || ($children === [] && self::href($item) === null)) {
+                $parts[] = Html::tag('h6', ['class' => 'dropdown-header'], self::text($item));
+                if ($children !== []) {
+                    $parts[] = $this->dropdownItems($children);
+                }
+                continue;
+            }
+            $active = $this->isActive($item) ? ' active' : '';
+            if ($children === []) {
+                $parts[] = Html::tag('a', ['class' => 'dropdown-item' . $active, 'href' => self::href($item)],
+                    $this->label($item));
+                continue;
+            }
+            $parts[] = Html::tag('div', ['class' => 'dropdown-submenu'], Html::join([
+                Html::tag('a', ['class' => 'dropdown-item dropdown-toggle' . $active, 'href' => '#',
+                    'role' => 'button', 'data-toggle' => 'dropdown', 'aria-haspopup' => 'true',
+                    'aria-expanded' => 'false'], $this->label($item)),
+                Html::tag('div', ['class' => 'dropdown-menu'], $this->dropdownItems($children)),
             ]));
         }
         return Html::join($parts);

@@ -86,6 +86,28 @@ final class MenuTest extends TestCase
         self::assertStringContainsString('<a class="nav-link" href="https://example.org/">Site</a>', $html);
     }
 
+    /** A dropdown item with sub-items of its own opens them beside it, at any depth. */
+    public function testADropdownItemKeepsItsOwnSubItems(): void
+    {
+        $tree = [self::item(1, 'Help', '', ['navbar' => true, 'children' => [
+            self::item(2, 'Guides', 'guides.php', ['children' => [
+                self::item(3, 'Install', 'install.php'),
+                self::item(4, 'Deep', '', ['children' => [self::item(5, 'Upgrade', 'upgrade.php')]]),
+            ]]),
+            self::item(6, 'Topics', '', ['group' => true, 'children' => [self::item(7, 'FAQ', 'faq.php')]]),
+            self::item(8, 'About', 'about.php'),
+        ]])];
+        $html = (string)(new Menu($tree, 'upgrade.php'))->navbar();
+        self::assertSame(['Help', 'Guides', 'Install', 'Deep', 'Upgrade', 'Topics', 'FAQ', 'About'], self::texts($html));
+        self::assertStringContainsString('<div class="dropdown-submenu"><a class="dropdown-item dropdown-toggle active" '
+            . 'href="#" role="button" data-toggle="dropdown" aria-haspopup="true" aria-expanded="false">Guides</a>'
+            . '<div class="dropdown-menu"><a class="dropdown-item" href="install.php">Install</a>'
+            . '<div class="dropdown-submenu"><a class="dropdown-item dropdown-toggle active" href="#"', $html);
+        self::assertStringContainsString('<a class="dropdown-item active" href="upgrade.php">Upgrade</a></div></div>'
+            . '</div></div><h6 class="dropdown-header">Topics</h6><a class="dropdown-item" href="faq.php">FAQ</a>', $html);
+        self::assertSame(2, substr_count($html, 'class="dropdown-submenu"'));
+    }
+
     public function testTheStartPagesMenuHidesFromVisitorsAsTheSidebarDoes(): void
     {
         $database = sys_get_temp_dir() . '/varnisto-menu-index-' . bin2hex(random_bytes(6)) . '.db';
