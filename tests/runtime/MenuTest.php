@@ -132,6 +132,45 @@ final class MenuTest extends TestCase
         }
     }
 
+    public static function signInCases(): array
+    {
+        return [
+            'secured, no item for visitors' => [['mode' => 'Static'], [], '<a href="login.php">'],
+            'secured, modal login' => [['mode' => 'Static', 'modal' => ['login' => true]], self::tree(),
+                '<a href="login.php" data-varnisto-modal="account">'],
+            'no security' => [['mode' => 'None'], self::tree(), null],
+        ];
+    }
+
+    /**
+     * A visitor of a secured application finds the way to the login page on the start page.
+     *
+     * @dataProvider signInCases
+     */
+    public function testTheStartPageOffersAVisitorTheLoginPage(array $security, array $menu, ?string $link): void
+    {
+        $database = sys_get_temp_dir() . '/varnisto-menu-signin-' . bin2hex(random_bytes(6)) . '.db';
+        $app = AppFixture::create(
+            ['type' => 'sqlite', 'dsn' => 'sqlite:' . $database, 'user' => null, 'password' => null, 'schemas' => []],
+            [], ['menu' => $menu, 'security' => $security]);
+        $server = new HttpServer($app->root);
+        try {
+            $response = $server->get('index.php');
+            self::assertSame(200, $response['status']);
+            $card = \substr($response['body'], (int)\strpos($response['body'], 'varnisto-menu'));
+            if ($link === null) {
+                self::assertStringNotContainsString('varnisto-sign-in', $card);
+                return;
+            }
+            self::assertStringContainsString('<p class="m-3 varnisto-sign-in">' . $link
+                . 'Sign in to use the application.</a></p>', $card);
+        } finally {
+            $server->stop();
+            $app->remove();
+            @unlink($database);
+        }
+    }
+
     public function testVisitorsSeeOnlyTheAnonymousItems(): void
     {
         $menu = new Menu(self::tree(), null, true);

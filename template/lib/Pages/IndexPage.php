@@ -15,8 +15,16 @@ final class IndexPage extends Page
             return;
         }
         // The same items as the layout's menu, for the visitor or the signed-in user.
-        $menu = \Varnisto\Menu::forUser($this->app->app, $this->signedInUser(), null, $this->app)->items();
-        $this->render('index', ['menu' => $menu], (string)$this->app->app['name']);
+        $user = $this->signedInUser();
+        $menu = \Varnisto\Menu::forUser($this->app->app, $user, null, $this->app)->items();
+        $this->render('index', ['menu' => $menu, 'signIn' => $this->offersSignIn($user),
+            'signInModal' => AccountPage::offersModalLogin($this->app->app, $user)], (string)$this->app->app['name']);
+    }
+
+    /** A visitor of a secured application is offered the login page here. */
+    private function offersSignIn(?array $user): bool
+    {
+        return $user === null && \Varnisto\Security::enabled($this->app->app);
     }
 
 }
