@@ -57,15 +57,28 @@ final class DeletePage extends Page
     {
         $table = $this->table();
         $fields = $table->fields(static fn(array $f) => !empty($f['view']) || !empty($f['list']));
-        $row = $this->findRecord($fields, $key);
+        $cascade = new \Varnisto\CascadeCounts($this->app);
+        $row = $this->findRecord(\Varnisto\Table::union($fields, $cascade->pairFields()), $key);
         $this->render('delete', [
             'fields' => $fields,
             'row' => $row,
+            'details' => $this->detailCounts($cascade, $row),
             'dialect' => $table->db()->dialect(),
             'action' => $this->pageFile('delete') ?? '',
             'key' => $this->keyParameters($row),
             'token' => $this->session()->token(),
             'back' => $this->backUrl(),
         ], $this->kindCaption('Delete'), [$this->objectCrumb(), ['Delete', null]], 200, $alert);
+    }
+
+    /** The detail rows the delete takes along, [[caption, count], …]. */
+    private function detailCounts(\Varnisto\CascadeCounts $cascade, array $row): array
+    {
+        try {
+            return $cascade->of($row);
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            throw new HttpError(500, HttpError::READ);
+        }
     }
 }

@@ -1,0 +1,131 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+use PHPUnit\Framework\TestCase;
+use Varnisto\Db;
+
+/**
+ * The delete confirmation of a master over HTTP on the three databases: it names, per detail
+ * whose cascade delete is on, how many of the detail's rows go with the record, counted as the
+ * detail's own list counts them (its table filter holds).
+ */
+final class DeleteDetailsTest extends TestCase
+{
+    private ?Db $db = null;
+    private array $tables = [];
+    private string $sqliteFile = '';
+
+    protected function tearDown(): void
+    {
+        foreach (array_reverse($this->tables) as $table) {
+            $this->db?->query('DROP TABLE IF EXISTS ' . $this->db->dialect()->quoteIdentifier($table));
+        }
+        if ($this->sqliteFile !== '') {
+            @unlink($this->sqliteFile);
+        }
+        $this->db = null;
+        $this->tables = [];
+    }
+
+    /** The configuration of a served application: SQLite in a file the server opens too. */
+    private function config(string $type): array
+    {
+        $config = Databases::config($type, $this);
+        if ($type === 'sqlite') {
+            $this->sqliteFile = sys_get_temp_dir() . '/vrt_deldetails_' . bin2hex(random_bytes(4)) . '.db';
+            $config['dsn'] = 'sqlite:' . $this->sqliteFile;
+        }
+        $this->db = new Db(new \PDO($config['dsn'], $config['user'], $config['password']),
+            \Varnisto\Dialect::forType($type));
+        return $config;
+    }
+
+    /** A table of this run, with its rows. */
+    private function table(string $type, string $base, string $columns, array $rows): string
+    {
+        $name = Databases::tableName('dd_' . $base);
+        $quoted = $this->db->dialect()->quoteIdentifier($name);
+        $this->db->query("DROP TABLE IF EXISTS $quoted");
+        $this->db->query("CREATE TABLE $quoted ($columns)");
+        $this->tables[] = $name;
+        foreach ($rows as $row) {
+            $this->db->query("INSERT INTO $quoted VALUES (" . implode(', ', array_fill(0, count($row), '?')) . ')', $row);
+        }
+        return $name;
+    }
+
+    /**
+     * customers 1 (three orders, visits 1 and 2, one note) and 2 (nothing); orders and visits go
+     * with their customer by cascade delete, the notes' relationship has no integrity; the
+     * visits' list shows only visits that are not archived.
+     */
+    private function shop(string $type): AppFixture
+    {
+        $config = $this->config($type);
+        $int = Databases::type($type, 'int');
+        $text = Databases::type($type, 'text');
+        $names = [
+            'customers' => $this->table($type, 'customers', "id $int PRIMARY KEY, name $text", [[1, 'Ann'], [2, 'Bob']]),
+            'orders' => $this->table($type, 'orders', "id $int PRIMARY KEY, customer_id $int",
+                [[10, 1], [11, 1], [12, 1]]),
+            'visits' => $this->table($type, 'visits', "id $int PRIMARY KEY, customer_id $int, archived $int",
+                [[20, 1, 0], [21, 1, 1]]),
+            'notes' => $this->table($type, 'notes', "id $int PRIMARY KEY, customer_id $int", [[30, 1]]),
+        ];
+        $pairs = [['masterField' => 'id', 'masterParam' => 'id', 'detailField' => 'customer_id',
+            'detailParam' => 'customer_id']];
+        $detail = static fn(string $name, bool $integrity) => ['detail' => $name, 'pairs' => $pairs,
+            'integrity' => $integrity, 'cascadeDelete' => $integrity, 'cascadeUpdate' => false, 'add' => false,
+            'edit' => false, 'view' => false, 'showMultiple' => false, 'showCount' => false];
+        $master = ['master' => 'customers', 'pairs' => $pairs, 'integrity' => true, 'cascadeDelete' => true,
+            'cascadeUpdate' => false];
+        $field = static fn(string $name, bool $key = false) => ['name' => $name, 'kind' => 'int', 'key' => $key,
+            'list' => true, 'view' => true];
+        $detailObject = static fn(string $name, string $caption, array $more = []) => $more + ['name' => $names[$name],
+            'metaName' => $name, 'caption' => $caption, 'key' => ['id'], 'masters' => [$master],
+            'fields' => [$field('id', true), $field('customer_id')]];
+        $fixture = AppFixture::create($config, [
+            'customers' => ['name' => $names['customers'], 'metaName' => 'customers', 'caption' => 'Customers',
+                'key' => ['id'], 'fields' => [$field('id', true), ['name' => 'name', 'list' => true, 'view' => true]],
+                'details' => [$detail('orders', true), $detail('visits', true), $detail('notes', false)]],
+            'orders' => $detailObject('orders', 'orders'),
+            'visits' => $detailObject('visits', 'visits <open>', ['filterFile' => 'events/visits_filter.php']),
+            'notes' => $detailObject('notes', 'notes'),
+        ]);
+        file_put_contents($fixture->root . '/events/visits_filter.php', AppFixture::GUARD .
+            "return static function () { return 'archived = 0'; };\n");
+        return $fixture;
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testTheConfirmationNamesTheDetailRowsThatGoWithTheRecord(string $type): void
+    {
+        $fixture = $this->shop($type);
+        $server = new HttpServer($fixture->root);
+        try {
+            $page = $server->get('customersdelete.php?k_id=1');
+            self::assertSame(200, $page['status']);
+            preg_match('~<div class="card-body border-top varnisto-delete-details">(.*?)</div>~s', $page['body'], $found);
+            self::assertNotEmpty($found, 'the details are named');
+            preg_match_all('~<p class="[^"]*">([^<]*)</p>~', $found[1], $sentences);
+            self::assertSame(['It has 3 orders.', 'It has 1 visits &lt;open&gt;.', 'They are deleted with it.'],
+                $sentences[1]);
+
+            $none = $server->get('customersdelete.php?k_id=2');
+            self::assertSame(200, $none['status']);
+            self::assertStringNotContainsString('varnisto-delete-details', $none['body'], 'a record without details');
+
+            preg_match('/name="token" value="([0-9a-f]{64})"/', $page['body'], $token);
+            self::assertSame(303, $server->post('customersdelete.php', ['token' => $token[1], 'k_id' => '1'])['status']);
+            $d = $this->db->dialect();
+            $left = fn(string $base) => (int)$this->db->query('SELECT COUNT(*) FROM ' .
+                $d->quoteIdentifier(Databases::tableName('dd_' . $base)))->fetchColumn();
+            self::assertSame([0, 0, 1], [$left('orders'), $left('visits'), $left('notes')], 'what the page named went');
+        } finally {
+            $server->stop();
+            $fixture->remove();
+        }
+    }
+}
