@@ -76,9 +76,10 @@ void TMainFormServices::Timer4Timer()
 void TMainFormServices::Timer5Timer()
 {
     mainForm().timer(QStringLiteral("Timer5"))->stop();
+    mainForm().takePreviewRequest();
     // During a rebuild the request is remembered and runs right after it.
     if (mainForm().previewRebuildRunning()) {
-        mainForm().ShowThemePreview();
+        mainForm().ShowRequestedThemePreview();
         return;
     }
     QCoreApplication::processEvents();

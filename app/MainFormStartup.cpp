@@ -458,7 +458,7 @@ void TMainForm::finishWorkers()
 void TMainForm::PreviewThreadExecute()
 {
     try {
-        ShowThemePreview();
+        ShowRequestedThemePreview();
     } catch (...) {
         // A failed rebuild keeps the old page; the next change tries again.
     }

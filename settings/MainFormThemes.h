@@ -51,8 +51,16 @@ public:
     void ConfirmMissingThemeSettings();
 
     // ---- the theme preview and the Styles tab
-    // Rebuilds the preview now; while a rebuild runs, once right after it.
+    // Rebuilds the preview now; while a rebuild runs, once right after it. Asked for directly,
+    // the rebuild stores the grid.
     void ShowThemePreview();
+    // The preview timer's rebuild: it stores the grid only when the request that started the
+    // timer was an edit (takePreviewRequest decided that when the timer fired).
+    void ShowRequestedThemePreview();
+    // Called as the preview timer fires: the pending requests decide whether the next rebuild
+    // stores the grid. Taken then, not when the rebuild starts, so that a rebuild that runs after
+    // another has served its request does not take it for a direct one.
+    void takePreviewRequest();
     bool previewRebuildRunning() const;
     // The browser the preview talks to; the program's main installs the web view's maker, tests
     // install a stand-in. Made the first time the HTML page shows.
@@ -130,6 +138,7 @@ protected:
     bool m_previewEdited = false;
     bool m_previewShowingOnly = false;
     bool m_previewReadsGrid = false;
+    bool m_previewStores = false; // the next rebuild stores the grid
     bool stylesKeyDown(TCodeEditor *view, QKeyEvent *event, bool replace);
     IThemePreviewBrowser *m_previewBrowser = nullptr;
     bool m_previewBrowserTried = false;

@@ -102,16 +102,29 @@ bool TMainFormThemes::previewRebuildRunning() const
 
 void TMainFormThemes::ShowThemePreview()
 {
+    m_previewStores = true;
     m_previewRebuilds.run([this] { rebuildThemePreview(); });
+}
+
+void TMainFormThemes::ShowRequestedThemePreview()
+{
+    m_previewRebuilds.run([this] { rebuildThemePreview(); });
+}
+
+void TMainFormThemes::takePreviewRequest()
+{
+    // Only the showing of a page asked: the grid is read, not stored, so the project stays
+    // unmodified; any edit stores it.
+    if (m_previewEdited || m_previewShowingOnly)
+        m_previewStores = m_previewStores || m_previewEdited || !m_previewShowingOnly;
+    m_previewEdited = m_previewShowingOnly = false;
 }
 
 void TMainFormThemes::rebuildThemePreview()
 {
     TMainForm &form = mainForm();
-    // Only the showing of a page asked: the grid is read, not stored, so the project stays
-    // unmodified; any edit (or a rebuild asked for directly) stores it.
-    const bool store = m_previewEdited || !m_previewShowingOnly;
-    m_previewEdited = m_previewShowingOnly = false;
+    const bool store = m_previewStores;
+    m_previewStores = false;
     m_previewReadsGrid = !store;
     const auto readsGrid = qScopeGuard([this] { m_previewReadsGrid = false; });
     const QString sheet = BuildThemeCss(false, false);
