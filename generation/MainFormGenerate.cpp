@@ -124,6 +124,7 @@ bool TMainFormGenerate::passGenerateChecks()
         showCheckFailure(*failure);
         return false;
     }
+    // What the Generate tab only proposed becomes the project's own here.
     const KTVProjectPtr project = mainForm().m_root->Project();
     project->SetTemplateFile(inputs.templateFile);
     const QString projectFolder = Generation::projectFolderFrom(inputs.destinationFolder);
@@ -132,6 +133,8 @@ bool TMainFormGenerate::passGenerateChecks()
         return false;
     }
     project->SetProjectFolder(projectFolder);
+    if (project->DestinationFolder().isEmpty())
+        project->SetDestinationFolder(inputs.destinationFolder);
     const QString mode = project->OutputNameMode();
     if (mode == QLatin1String("Prefix") || mode == QLatin1String("Infix") ||
         mode == QLatin1String("Suffix"))

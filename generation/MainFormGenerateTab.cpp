@@ -1,5 +1,7 @@
 // The Generate tab: its controls, filled from the model when the tab is shown and written
-// back to the model on every change.
+// back to the model on every change the user makes. What the tab proposes where the project
+// has no value of its own (the template file, the output folder) stays in the boxes until the
+// user edits it or generates: looking at the tab leaves the project unmodified.
 #include "app/MainForm.h"
 
 #include "app/DialogService.h"
@@ -23,6 +25,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -222,6 +226,14 @@ void TMainFormGenerate::TabGenerateShow()
 {
     if (!mainForm().m_root)
         return;
+    // The boxes are filled with their handlers quiet: a handler stores what it is given, and
+    // what is shown here is the project's own value or a proposal, never the user's edit.
+    const QList<QWidget *> boxes = {TemplateFileOpenEdit, BrowEditDestFolder, cbOutputFileName,
+                                    EditOutFileExt,       chkbxLowercase,     chkRestore,
+                                    chkbxBrowse,          edTestingURL,       edStartPage};
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (QWidget *box : boxes)
+        quiet.push_back(std::make_unique<QSignalBlocker>(box));
     fillGenerateTabFolders();
     fillGenerateTabOptions();
 }
@@ -234,18 +246,15 @@ void TMainFormGenerate::fillGenerateTabFolders()
         const QString staged = mainForm().BaseFolder() + mainForm().TemplatePackageName();
         TemplateFileOpenEdit->setText(ExpandLongFileName(TSettingsStore::program().readString(
             QStringLiteral("Settings\\Project"), QStringLiteral("Template"), staged)));
-        project->SetTemplateFile(TemplateFileOpenEdit->text());
     }
 
     BrowEditDestFolder->setText(project->ProjectFolder());
     const QString websites = mainForm().GetDocumentsFolder() + QStringLiteral("WebSites");
-    if (project->ProjectFolder().isEmpty() || sameFolder(project->ProjectFolder(), websites)) {
+    if (project->ProjectFolder().isEmpty() || sameFolder(project->ProjectFolder(), websites))
         BrowEditDestFolder->setText(mainForm().ProjectName().isEmpty()
                                         ? websites
                                         : websites + QLatin1Char('/') + mainForm().ProjectName() +
                                               QLatin1Char('/'));
-        project->SetProjectFolder(BrowEditDestFolder->text());
-    }
     auto *groupBox = mainForm().TabGenerate->findChild<QComboBox *>(kWebServerGroupBox);
     if (!groupBox)
         return;
@@ -257,11 +266,8 @@ void TMainFormGenerate::fillGenerateTabOptions()
 {
     const KTVProjectPtr project = mainForm().m_root->Project();
     const int modeIndex = qMax(0, kOutputNameModes.indexOf(project->OutputNameMode()));
-    {
-        const QSignalBlocker blocker(cbOutputFileName);
-        cbOutputFileName->setCurrentIndex(modeIndex);
-    }
-    cbOutputFileNameChange();
+    cbOutputFileName->setCurrentIndex(modeIndex);
+    EditOutFileExt->setEnabled(modeIndex > 0);
     if (modeIndex > 0)
         EditOutFileExt->setText(project->OutputNameAffix());
     chkbxLowercase->setChecked(project->LowercaseOutputNames());

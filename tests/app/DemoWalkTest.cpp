@@ -102,6 +102,20 @@ protected:
         edit->selectAll();
         QTest::keyClicks(edit, text);
     }
+    // What the project would save differently from the file it was opened from, for a failure
+    // message: the lines of the saved project that the opened file does not have.
+    QString changedLines()
+    {
+        const QString opened = TestEnvironment::readText(projectFile());
+        const QString saved = folder.filePath(QStringLiteral("changed.qrx"));
+        if (!form->ROOT()->SaveProject(saved))
+            return QStringLiteral("(the project could not be saved)");
+        QStringList lines;
+        for (const QString &line : TestEnvironment::readText(saved).split(QLatin1Char('\n')))
+            if (!opened.contains(line.trimmed()))
+                lines << line.trimmed();
+        return lines.join(QLatin1Char('\n'));
+    }
     // The tables of the master/detail panel's rows.
     QStringList relationshipTables() const
     {
@@ -218,7 +232,8 @@ TEST_F(DemoWalkTest, StartFallsBackFromAMissingBaseFolder)
 }
 
 // Catches a page or a dialog that changes the project by being looked at (General Options set
-// the default language to the first one listed, German).
+// the default language to the first one listed, German; the Generate tab stored the template
+// file and the output folder it proposes).
 TEST_F(DemoWalkTest, ViewingEveryPageAndDialogChangesNothing)
 {
     ASSERT_FALSE(form->ROOT()->Modified());
@@ -226,10 +241,6 @@ TEST_F(DemoWalkTest, ViewingEveryPageAndDialogChangesNothing)
     form->show();
     for (QTabWidget *pages : form->findChildren<QTabWidget *>()) {
         for (int i = 0; i < pages->count(); ++i) {
-            // The Generate tab still stores the template file and the output folder it
-            // proposes when it is first shown; that page is left out here until it does not.
-            if (pages->widget(i) == form->TabGenerate)
-                continue;
             pages->setCurrentIndex(i);
             QCoreApplication::processEvents();
             ASSERT_FALSE(form->ROOT()->Modified())
@@ -267,7 +278,14 @@ TEST_F(DemoWalkTest, ViewingEveryPageAndDialogChangesNothing)
             continue;
         action->trigger();
         QCoreApplication::processEvents();
-        ASSERT_FALSE(form->ROOT()->Modified()) << command;
+        ASSERT_FALSE(form->ROOT()->Modified())
+            << command << "; dialogs closed: " << closer.closed.join(", ").toStdString()
+            << "; focus: "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                            : QStringLiteral("none"))
+                   .toStdString()
+            << "; changed:\n"
+            << changedLines().toStdString();
     }
     EXPECT_EQ(form->PROJECT()->DefaultLanguage(), defaultLanguage);
 }

@@ -302,6 +302,40 @@ TEST_F(GenerateCommandTest, GenAllIsOffAgainAfterAFailingRun)
     EXPECT_EQ(root().Setting(QStringLiteral("GenAll")).toString(), QStringLiteral("False"));
 }
 
+// Catches the Generate tab storing what it proposes when it is shown (the template file, the
+// output folder, "Original" for an unknown name mode): looking at it modified the project. The
+// proposal becomes the project's own when the user generates with it.
+TEST_F(GenerateCommandTest, ShowingTheTabProposesAndGeneratingStores)
+{
+    const QString proposedTemplate = QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip");
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\Project"),
+                                          QStringLiteral("Template"), proposedTemplate);
+    connectDemo();
+    project().SetOutputNameMode(QStringLiteral("Sideways"));
+    root().Project()->SetTemplateFile(QString());
+    root().Project()->SetProjectFolder(QString());
+    const QString saved = m_folder.filePath(QStringLiteral("demo.qrx"));
+    root().SaveProject(saved);
+    ASSERT_FALSE(root().Modified());
+
+    m_form->TabGenerateShow();
+    EXPECT_EQ(m_form->TemplateFileOpenEdit->text(), proposedTemplate);
+    EXPECT_EQ(m_form->BrowEditDestFolder->text(),
+              m_form->GetDocumentsFolder() + QStringLiteral("WebSites/demo/"));
+    EXPECT_EQ(m_form->cbOutputFileName->currentIndex(), 0);
+    EXPECT_FALSE(root().Modified());
+    EXPECT_TRUE(project().TemplateFile().isEmpty());
+    EXPECT_TRUE(project().ProjectFolder().isEmpty());
+    EXPECT_EQ(project().OutputNameMode(), QStringLiteral("Sideways"));
+
+    // The user picks the folder; the proposed template file goes with the run.
+    m_form->BrowEditDestFolder->setText(outputFolder());
+    useStandInNode("echo done\nexit 0\n");
+    m_form->dxBarBtnGenerateLastClick();
+    EXPECT_EQ(project().TemplateFile(), proposedTemplate) << shownTexts().join('\n').toStdString();
+    EXPECT_EQ(project().ProjectFolder(), outputFolder() + QLatin1Char('/'));
+}
+
 // Catches a generator exit code of 1 without an "Error: " line reported as a clean run.
 TEST_F(GenerateCommandTest, SilentFailingGeneratorEndsWithErrors)
 {
