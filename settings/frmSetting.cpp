@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QDomElement>
 #include <QDomNodeList>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -20,10 +21,14 @@
 #include <QNetworkReply>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using Settings::TSheetEditor;
 using Settings::TSheetRow;
@@ -143,6 +148,26 @@ private:
 
 TfrmSetting *frmSetting = nullptr;
 
+namespace {
+
+constexpr int kCaptionColumnWidth = 250;
+constexpr int kValueColumnWidth = 280;
+
+// The width the caption of the item takes in the grid's first column: its text in its own font,
+// its indentation, its image and the cell's margins.
+int captionWidth(const QTreeWidget &grid, const QTreeWidgetItem &item)
+{
+    int depth = grid.rootIsDecorated() ? 1 : 0;
+    for (const QTreeWidgetItem *parent = item.parent(); parent; parent = parent->parent())
+        ++depth;
+    const int margin = grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 1;
+    const int image = item.icon(0).isNull() ? 0 : grid.iconSize().width() + 2 * margin;
+    return QFontMetrics(item.font(0)).horizontalAdvance(item.text(0)) + depth * grid.indentation() +
+           image + 2 * margin + 8;
+}
+
+} // namespace
+
 TfrmSetting::TfrmSetting(QWidget *parent, KTVPtr root) : QDialog(parent), m_root(std::move(root))
 {
     setObjectName(QStringLiteral("frmSetting"));
@@ -153,7 +178,7 @@ TfrmSetting::TfrmSetting(QWidget *parent, KTVPtr root) : QDialog(parent), m_root
     vgSetting = new TPropertyGrid(this);
     vgSetting->setObjectName(QStringLiteral("vgSetting"));
     vgSetting->setKeepCategoriesVisible(true);
-    vgSetting->header()->resizeSection(0, 250);
+    vgSetting->header()->resizeSection(0, kCaptionColumnWidth);
     layout->addWidget(vgSetting);
     DlgButtons = new QDialogButtonBox(
         QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
@@ -307,6 +332,29 @@ void TfrmSetting::LoadFromJson(const QString &json)
                                : QString::fromUtf8(member.second.toJson()));
         addSheetRow(row);
     }
+}
+
+void TfrmSetting::fitCaptionColumn()
+{
+    int widest = kCaptionColumnWidth;
+    for (QTreeWidgetItemIterator it(vgSetting); *it; ++it)
+        if (!(*it)->isFirstColumnSpanned())
+            widest = std::max(widest, captionWidth(*vgSetting, **it));
+    const QScreen *shownOn = screen() ? screen() : QGuiApplication::primaryScreen();
+    const int room = shownOn ? shownOn->availableGeometry().width() : 4096;
+    const int frame = width() - vgSetting->viewport()->width();
+    widest = std::min(widest, room - frame - kValueColumnWidth);
+    vgSetting->header()->resizeSection(0, std::max(widest, kCaptionColumnWidth));
+    const int wanted =
+        std::min(room, vgSetting->header()->sectionSize(0) + kValueColumnWidth + frame);
+    if (wanted > width())
+        resize(wanted, height());
+}
+
+void TfrmSetting::showEvent(QShowEvent *event)
+{
+    fitCaptionColumn();
+    QDialog::showEvent(event);
 }
 
 bool TfrmSetting::Execute()

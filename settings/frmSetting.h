@@ -46,6 +46,9 @@ public:
     void LoadFromJson(const QString &json);
     // True when the sheet was closed with OK.
     bool Execute();
+    // The caption column as wide as its longest caption (at least its first width), the sheet
+    // widened to leave the values their room, within the screen.
+    void fitCaptionColumn();
     void accept() override;
 
     void SetAllowAdd(bool allow);
@@ -79,6 +82,9 @@ public:
 signals:
     // The Help button; the creator opens the topic in Help.
     void helpRequested(const QString &topic);
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildSearchBar();

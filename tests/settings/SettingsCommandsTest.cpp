@@ -14,9 +14,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,41 @@ TEST_F(SettingsCommandsTest, AdvancedSettingsKeepNoSecretInClear)
     });
     form.dxBarBtnCustomSettingsClick();
     EXPECT_EQ(reread, "team-key-8c1f");
+}
+
+// Catches the caption column of Advanced Settings cut at a fixed width: each caption, with its
+// indentation, fits the column by its own font, and the values keep their room beside it.
+TEST_F(SettingsCommandsTest, AdvancedSettingsCaptionsFitTheirColumn)
+{
+    TMainForm form;
+    openNewProject(form);
+    QString longest;
+    int needed = 0;
+    int column = 0;
+    int values = 0;
+    whenSheetShown([&](TfrmSetting &sheet) {
+        TPropertyGrid &grid = *sheet.vgSetting;
+        for (QTreeWidgetItemIterator it(&grid); *it; ++it) {
+            if ((*it)->isFirstColumnSpanned())
+                continue;
+            int depth = 1;
+            for (QTreeWidgetItem *parent = (*it)->parent(); parent; parent = parent->parent())
+                ++depth;
+            const int width = QFontMetrics((*it)->font(0)).horizontalAdvance((*it)->text(0)) +
+                              depth * grid.indentation();
+            if (width > needed) {
+                needed = width;
+                longest = (*it)->text(0);
+            }
+        }
+        column = grid.header()->sectionSize(0);
+        values = grid.viewport()->width() - column;
+        sheet.reject();
+    });
+    form.dxBarBtnCustomSettingsClick();
+    ASSERT_FALSE(longest.isEmpty());
+    EXPECT_GE(column, needed) << longest.toStdString();
+    EXPECT_GE(values, 200);
 }
 
 // Catches the rows of a closed project being written, and a node folder without node passing.
