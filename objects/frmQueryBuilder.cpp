@@ -115,6 +115,9 @@ void TfrmQueryBuilder::buildControls()
     m_builder = new qb::QueryBuilderWidget(ui->tsSQLBuilder);
     m_builder->setObjectName(QStringLiteral("FQueryBuilder"));
     ui->BuilderLayout->addWidget(m_builder);
+    // The toolbar's last caption is long: the dialog opens wide enough to show all of it.
+    ui->btnCopySettings->setMinimumWidth(ui->btnCopySettings->sizeHint().width());
+    resize(size().expandedTo(minimumSizeHint()));
     m_mmSQL = new TCodeEditor(ui->docSQL);
     m_mmSQL->setObjectName(QStringLiteral("mmSQL"));
     m_mmSQL->setScheme(TCodeScheme::SQL);

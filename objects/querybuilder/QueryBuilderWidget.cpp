@@ -12,10 +12,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qb {
 
@@ -166,6 +169,9 @@ QueryBuilderWidget::QueryBuilderWidget(QWidget *parent) : QWidget(parent)
     m_tree->setHeaderHidden(true);
     m_tree->setDragEnabled(true);
     auto *right = new QSplitter(Qt::Vertical, m_splitter);
+    right->setObjectName(QStringLiteral("DiagramAndColumns"));
+    right->setChildrenCollapsible(false);
+    m_panes = right;
     m_scene = new QGraphicsScene(this);
     m_view = new DiagramView(m_scene, this);
     m_view->setObjectName(QStringLiteral("Diagram"));
@@ -179,8 +185,9 @@ QueryBuilderWidget::QueryBuilderWidget(QWidget *parent) : QWidget(parent)
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->setDefaultSectionSize(22);
     right->addWidget(m_grid);
-    right->setStretchFactor(0, 3);
-    right->setStretchFactor(1, 1);
+    m_view->setMinimumHeight(int(2 * rowHeight + 4));
+    m_grid->setMinimumHeight(m_grid->horizontalHeader()->sizeHint().height() + 2 * 22);
+    connect(right, &QSplitter::splitterMoved, this, [this] { m_panesMovedByUser = true; });
     m_splitter->addWidget(m_tree);
     m_splitter->addWidget(right);
     m_splitter->setStretchFactor(1, 1);
@@ -198,6 +205,25 @@ QueryBuilderWidget::QueryBuilderWidget(QWidget *parent) : QWidget(parent)
             placeObject(object);
     });
     connect(m_grid, &QTableWidget::cellChanged, this, &QueryBuilderWidget::gridItemChanged);
+}
+
+void QueryBuilderWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_panesMovedByUser)
+        sharePanes();
+}
+
+// The column grid gets a quarter of the height, within the room of three to eight rows; the
+// diagram the rest, so that it grows with the window.
+void QueryBuilderWidget::sharePanes()
+{
+    const int total = m_panes->height() - m_panes->handleWidth();
+    const int gridRows = m_grid->verticalHeader()->defaultSectionSize();
+    const int gridFrame =
+        m_grid->horizontalHeader()->sizeHint().height() + 2 * m_grid->frameWidth();
+    const int grid = std::clamp(total / 4, gridFrame + 3 * gridRows, gridFrame + 8 * gridRows);
+    m_panes->setSizes({std::max(total - grid, m_view->minimumHeight()), grid});
 }
 
 void QueryBuilderWidget::setTreeVisible(bool visible)

@@ -48,8 +48,13 @@ public:
 signals:
     void sqlUpdated();
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     friend class DiagramView;
+    // The diagram takes what the column grid leaves, until the user moves the pane divider.
+    void sharePanes();
     void rebuild();
     void rebuildDiagram();
     void rebuildGrid();
@@ -61,6 +66,8 @@ private:
 
     QueryBuilder m_builder;
     QSplitter *m_splitter = nullptr;
+    QSplitter *m_panes = nullptr; // the diagram over the column grid
+    bool m_panesMovedByUser = false;
     QTreeWidget *m_tree = nullptr;
     DiagramView *m_view = nullptr;
     QGraphicsScene *m_scene = nullptr;

@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
@@ -404,6 +405,36 @@ TEST_P(QueryBuilderDialogSqlite, MetadataAndRelationsComeFromTheModel)
         << dialog->FQueryBuilder()->sql().toStdString();
     // The editor follows the diagram while the Builder page shows.
     EXPECT_EQ(dialog->mmSQL()->text(), dialog->FQueryBuilder()->sql());
+}
+
+// Catches the diagram pane left 55-70 pixels high whatever the dialog's size, which clipped two
+// joined tables, and the copy-settings caption cut at the dialog's first size.
+TEST_P(QueryBuilderDialogSqlite, DiagramHoldsTwoJoinedTablesAndGrowsWithTheDialog)
+{
+    ASSERT_TRUE(form->PROJECT()->AddRelationship("qbdlg_customers", "qbdlg_orders"));
+    form->PROJECT()
+        ->RelationshipByTables("qbdlg_customers", "qbdlg_orders")
+        ->AddFieldPair("id", "customer_id");
+    open(qb::qbCustomView, "");
+    const qb::Metadata &metadata = dialog->FQueryBuilder()->builder().metadata();
+    dialog->FQueryBuilder()->placeObject(metadata.find({}, {"qbdlg_orders", false}));
+    dialog->FQueryBuilder()->placeObject(metadata.find({}, {"qbdlg_customers", false}));
+    auto *diagram = dialog->FQueryBuilder()->findChild<QGraphicsView *>(QStringLiteral("Diagram"));
+    ASSERT_TRUE(diagram);
+    const QRectF tables = diagram->scene()->itemsBoundingRect();
+    dialog->show();
+    QCoreApplication::processEvents();
+    const QSize first = dialog->size();
+    const int firstHeight = diagram->viewport()->height();
+    EXPECT_GE(firstHeight, tables.bottom()) << "dialog " << first.width() << "x" << first.height();
+    const QAbstractButton *copy = dialog->btnCopySettings();
+    EXPECT_GE(copy->width(), copy->sizeHint().width());
+    EXPECT_LE(copy->mapTo(dialog.get(), QPoint(copy->width(), 0)).x(), dialog->width());
+
+    dialog->resize(first + QSize(300, 300));
+    QCoreApplication::processEvents();
+    EXPECT_GE(diagram->viewport()->height(), firstHeight + 150);
+    dialog->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, QueryBuilderDialogSqlite, ::testing::Values(kSqlite),
