@@ -6,7 +6,6 @@ set_property(GLOBAL PROPERTY VARNISTO_WIDGET_FREE_TARGETS "")
 # Runs a test command on databases of its own on the shared servers (tests on the servers).
 set(VARNISTO_OWN_DATABASES ${PROJECT_SOURCE_DIR}/tests/main/own-databases.sh)
 set_property(GLOBAL PROPERTY VARNISTO_LIBRARY_TARGETS "")
-set_property(GLOBAL PROPERTY VARNISTO_TEST_TARGETS "")
 
 # varnisto_add_library(<name> [WIDGET_FREE] DEPENDS <targets...> SOURCES <files...>)
 # A WIDGET_FREE library may link Qt Core, Gui, Sql, Xml and Network but never Widgets;
@@ -33,7 +32,6 @@ function(varnisto_add_test name)
     cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE varnisto_test_main ${ARG_DEPENDS})
-    set_property(GLOBAL APPEND PROPERTY VARNISTO_TEST_TARGETS ${name})
     # Tests on the shared PostgreSQL and MariaDB servers (those built with the server
     # environment) each run on databases of their own, so that they run side by side.
     list(FILTER ARG_SOURCES INCLUDE REGEX "ServerEnvironment\\.cpp$")
@@ -95,25 +93,22 @@ function(varnisto_check_widget_free_targets)
     endforeach()
 endfunction()
 
-# ---- precompiled headers: one per kind of target (widget-free libraries, libraries with
-# ---- widgets, test programs), each built once by a host target of that kind and reused by the
-# ---- others. A reuse needs the same compile options, so a host is a target of the same type.
+# ---- precompiled headers: one per kind of library (widget-free, with widgets), each built once
+# ---- by a host library of that kind and reused by the others. The test programs take none:
+# ---- their time goes to the program's own headers, and mapping a header of that size into
+# ---- every one of their compilers took twice their time without it.
 # GCC takes a precompiled header only where every macro defined when it was built is defined
 # alike, so a host links Qt Core alone (the macros every target has) and sees the other modules'
 # headers through their include folders only.
-function(_varnisto_add_pch_host name type header)
-    cmake_parse_arguments(ARG "" "" "MODULES;LINK" ${ARGN})
-    if(type STREQUAL "EXECUTABLE")
-        add_executable(${name} ${PROJECT_SOURCE_DIR}/cmake/pch/test_host.cpp)
-    else()
-        add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/host.cpp)
-    endif()
+function(_varnisto_add_pch_host name header)
+    cmake_parse_arguments(ARG "" "" "MODULES" ${ARGN})
+    add_library(${name} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch/host.cpp)
     target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
     foreach(module ${ARG_MODULES})
         target_include_directories(${name} SYSTEM PRIVATE
             $<TARGET_PROPERTY:${module},INTERFACE_INCLUDE_DIRECTORIES>)
     endforeach()
-    target_link_libraries(${name} PRIVATE Qt6::Core ${ARG_LINK})
+    target_link_libraries(${name} PRIVATE Qt6::Core)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
 endfunction()
@@ -131,11 +126,8 @@ endfunction()
 
 function(varnisto_use_precompiled_headers)
     set(qt Qt6::Gui Qt6::Sql Qt6::Xml Qt6::Network)
-    _varnisto_add_pch_host(varnisto_pch_core STATIC_LIBRARY core.h MODULES ${qt})
-    _varnisto_add_pch_host(varnisto_pch_widgets STATIC_LIBRARY widgets.h
-        MODULES ${qt} Qt6::Widgets)
-    _varnisto_add_pch_host(varnisto_pch_tests EXECUTABLE tests.h MODULES ${qt} Qt6::Widgets
-        LINK GTest::gtest GTest::gmock)
+    _varnisto_add_pch_host(varnisto_pch_core core.h MODULES ${qt})
+    _varnisto_add_pch_host(varnisto_pch_widgets widgets.h MODULES ${qt} Qt6::Widgets)
     get_property(libraries GLOBAL PROPERTY VARNISTO_LIBRARY_TARGETS)
     foreach(target ${libraries} varnisto_mainform)
         _varnisto_reaches_widgets(${target} widgets)
@@ -144,9 +136,5 @@ function(varnisto_use_precompiled_headers)
         else()
             target_precompile_headers(${target} REUSE_FROM varnisto_pch_core)
         endif()
-    endforeach()
-    get_property(tests GLOBAL PROPERTY VARNISTO_TEST_TARGETS)
-    foreach(target ${tests})
-        target_precompile_headers(${target} REUSE_FROM varnisto_pch_tests)
     endforeach()
 endfunction()

@@ -10,6 +10,7 @@
 #include "tests/main/TestEnvironment.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>

@@ -14,8 +14,9 @@ if [ "$listing" = 1 ] || [ -z "${VARNISTO_PG_PORT:-}${VARNISTO_MARIADB_PORT:-}" 
     exec "$@"
 fi
 
-name="varnisto_test_$$_${RANDOM}"
-# The shared databases, where the own ones are made and dropped from.
+# Named after the shared MariaDB database: the test user's grants cover the names it begins.
+name="${VARNISTO_MARIADB_DATABASE:-varnisto_test}_$$_${RANDOM}"
+# The shared PostgreSQL database, where the own one is made and dropped from.
 pg_admin_database="${VARNISTO_PG_DATABASE:-}"
 
 postgres() {
