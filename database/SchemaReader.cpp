@@ -539,6 +539,10 @@ QList<TCatalogueObject> odbcObjects(const QSqlDatabase &db, bool withSystem)
         add(QSql::SystemTables, TSchemaObjectKind::Table, true);
     std::stable_sort(objects.begin(), objects.end(),
                      [](const auto &a, const auto &b) { return a.name < b.name; });
+    // A driver that lists every catalogue it sees names a table of another database under the
+    // same name as the session's own; the session reaches only one object by that name.
+    const auto sameName = [](const auto &a, const auto &b) { return a.name == b.name; };
+    objects.erase(std::unique(objects.begin(), objects.end(), sameName), objects.end());
     return objects;
 }
 
