@@ -588,11 +588,12 @@ TEST_P(SecuritySuiteE2E, UploadsAreStoredSafelyAndServedAsDownloads)
         EXPECT_TRUE(policy.contains(QLatin1String("sandbox")) &&
                     policy.contains(QLatin1String("default-src 'none'")))
             << policy.toStdString();
-        if (upload.kept == Stored)
+        if (upload.kept == Stored) {
             EXPECT_EQ(
                 download.header("Content-Disposition").startsWith(QLatin1String("attachment")),
                 !upload.raster)
                 << download.header("Content-Disposition").toStdString();
+        }
         // Clerk may list the customers but not view them; Anonymous nothing.
         for (TClient *other : {clerk.get()}) {
             const TAnswer refused =

@@ -264,6 +264,16 @@ namespace {
 
 class QueryBuilderDialogSqlite : public QueryBuilderDialog
 {
+protected:
+    // Opens the builder on the customers and their orders, joined by the project's relationship.
+    void openWithTheOrdersRelationship()
+    {
+        ASSERT_TRUE(form->PROJECT()->AddRelationship("qbdlg_customers", "qbdlg_orders"));
+        form->PROJECT()
+            ->RelationshipByTables("qbdlg_customers", "qbdlg_orders")
+            ->AddFieldPair("id", "customer_id");
+        open(qb::qbCustomView, "");
+    }
 };
 
 } // namespace
@@ -384,11 +394,7 @@ TEST_P(QueryBuilderDialogSqlite, ToggleUndoRedoAndHelp)
 // project's relationships, which join their tables once both are placed.
 TEST_P(QueryBuilderDialogSqlite, MetadataAndRelationsComeFromTheModel)
 {
-    ASSERT_TRUE(form->PROJECT()->AddRelationship("qbdlg_customers", "qbdlg_orders"));
-    form->PROJECT()
-        ->RelationshipByTables("qbdlg_customers", "qbdlg_orders")
-        ->AddFieldPair("id", "customer_id");
-    open(qb::qbCustomView, "");
+    ASSERT_NO_FATAL_FAILURE(openWithTheOrdersRelationship());
     const qb::Metadata &metadata = dialog->FQueryBuilder()->builder().metadata();
     ASSERT_EQ(metadata.objects().size(), 2);
     const int customers = metadata.find({}, {"qbdlg_customers", false});
@@ -411,11 +417,7 @@ TEST_P(QueryBuilderDialogSqlite, MetadataAndRelationsComeFromTheModel)
 // joined tables, and the copy-settings caption cut at the dialog's first size.
 TEST_P(QueryBuilderDialogSqlite, DiagramHoldsTwoJoinedTablesAndGrowsWithTheDialog)
 {
-    ASSERT_TRUE(form->PROJECT()->AddRelationship("qbdlg_customers", "qbdlg_orders"));
-    form->PROJECT()
-        ->RelationshipByTables("qbdlg_customers", "qbdlg_orders")
-        ->AddFieldPair("id", "customer_id");
-    open(qb::qbCustomView, "");
+    ASSERT_NO_FATAL_FAILURE(openWithTheOrdersRelationship());
     const qb::Metadata &metadata = dialog->FQueryBuilder()->builder().metadata();
     dialog->FQueryBuilder()->placeObject(metadata.find({}, {"qbdlg_orders", false}));
     dialog->FQueryBuilder()->placeObject(metadata.find({}, {"qbdlg_customers", false}));
