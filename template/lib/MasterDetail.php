@@ -259,6 +259,32 @@ final class MasterDetail
     }
 
     /**
+     * What a delete of the record $row (read with masterPairFields()) takes along, for its
+     * confirmation: per relationship whose cascade delete is on, [caption, count] of the detail
+     * rows that belong to it, counted as the detail's own list counts them (its table filter,
+     * the user's rows), for details the user may list. Details with no rows are left out.
+     */
+    public function cascadeDeleteCounts(array $row): array
+    {
+        $counts = [];
+        foreach ($this->details() as $entry) {
+            if (empty($entry['integrity']) || empty($entry['cascadeDelete'])) {
+                continue;
+            }
+            $detail = $this->description((string)$entry['detail']);
+            if (!Security::objectAllows($this->app, $detail, Security::LIST)) {
+                continue;
+            }
+            [$where, $values] = $this->pairWhere($detail, $entry, $row, 'detailField', 'masterField');
+            $count = $where === null ? 0 : (int)$this->table($detail)->countAndAggregates($where, $values, [])[0];
+            if ($count > 0) {
+                $counts[] = [(string)($detail['caption'] ?? $detail['name']), $count];
+            }
+        }
+        return $counts;
+    }
+
+    /**
      * The details a master's view page shows: per relationship with "view" on, the detail's
      * caption, fields, rows (at most $limit) and list link. One query per detail.
      */

@@ -154,14 +154,21 @@ final class Menu
                         $this->label($item)));
                 continue;
             }
-            $parts[] = Html::tag('li', ['class' => 'nav-item dropdown'], Html::join([
-                Html::tag('a', ['class' => 'nav-link dropdown-toggle' . $active, 'href' => '#',
-                    'role' => 'button', 'data-toggle' => 'dropdown', 'aria-haspopup' => 'true',
-                    'aria-expanded' => 'false'], $this->label($item)),
-                Html::tag('div', ['class' => 'dropdown-menu'], $this->dropdownItems($children)),
-            ]));
+            $parts[] = Html::tag('li', ['class' => 'nav-item dropdown'],
+                $this->dropdown('nav-link', $active, $item, $children));
         }
         return Html::join($parts);
+    }
+
+    /** An item's toggle and the dropdown of its children that it opens. */
+    private function dropdown(string $linkClass, string $active, array $item, array $children): SafeHtml
+    {
+        return Html::join([
+            Html::tag('a', ['class' => $linkClass . ' dropdown-toggle' . $active, 'href' => '#',
+                'role' => 'button', 'data-toggle' => 'dropdown', 'aria-haspopup' => 'true',
+                'aria-expanded' => 'false'], $this->label($item)),
+            Html::tag('div', ['class' => 'dropdown-menu'], $this->dropdownItems($children)),
+        ]);
     }
 
     /**
@@ -186,12 +193,8 @@ final class Menu
                     $this->label($item));
                 continue;
             }
-            $parts[] = Html::tag('div', ['class' => 'dropdown-submenu'], Html::join([
-                Html::tag('a', ['class' => 'dropdown-item dropdown-toggle' . $active, 'href' => '#',
-                    'role' => 'button', 'data-toggle' => 'dropdown', 'aria-haspopup' => 'true',
-                    'aria-expanded' => 'false'], $this->label($item)),
-                Html::tag('div', ['class' => 'dropdown-menu'], $this->dropdownItems($children)),
-            ]));
+            $parts[] = Html::tag('div', ['class' => 'dropdown-submenu'],
+                $this->dropdown('dropdown-item', $active, $item, $children));
         }
         return Html::join($parts);
     }

@@ -57,12 +57,12 @@ final class DeletePage extends Page
     {
         $table = $this->table();
         $fields = $table->fields(static fn(array $f) => !empty($f['view']) || !empty($f['list']));
-        $cascade = new \Varnisto\CascadeCounts($this->app);
-        $row = $this->findRecord(\Varnisto\Table::union($fields, $cascade->pairFields()), $key);
+        $rules = \Varnisto\MasterDetail::of($this->app);
+        $row = $this->findRecord(\Varnisto\Table::union($fields, $rules->masterPairFields()), $key);
         $this->render('delete', [
             'fields' => $fields,
             'row' => $row,
-            'details' => $this->detailCounts($cascade, $row),
+            'details' => $this->detailCounts($rules, $row),
             'dialect' => $table->db()->dialect(),
             'action' => $this->pageFile('delete') ?? '',
             'key' => $this->keyParameters($row),
@@ -72,10 +72,10 @@ final class DeletePage extends Page
     }
 
     /** The detail rows the delete takes along, [[caption, count], …]. */
-    private function detailCounts(\Varnisto\CascadeCounts $cascade, array $row): array
+    private function detailCounts(\Varnisto\MasterDetail $rules, array $row): array
     {
         try {
-            return $cascade->of($row);
+            return $rules->cascadeDeleteCounts($row);
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
             throw new HttpError(500, HttpError::READ);
