@@ -39,7 +39,6 @@ varnisto_add_e2e_test(CustomObjectsE2E SOURCES CustomObjectsE2E.cpp
 varnisto_add_e2e_browser_case(e2e.CustomObjectsBrowser CustomObjectsE2E
     Databases/CustomObjectsE2E.CustomViewsFieldsAndFilesAreServed/SQLite)
 
-
 # ---- security: the logins and every level's rights, generated and served
 varnisto_add_e2e_test(SecurityE2E SOURCES SecurityE2E.cpp
         ${PROJECT_SOURCE_DIR}/tests/database/ScriptServer.cpp
