@@ -175,7 +175,8 @@ final class MasterDetail
         return [
             'caption' => (string)($master['caption'] ?? $master['name']),
             'fields' => $fields,
-            'row' => $row,
+            'row' => $row === null ? null
+                : Lookup\Pages::shownRows(Lookup\Pages::forObject($this->app, $master), $fields, [$row])[0],
             'list' => (string)($master['pages']['list'] ?? ''),
         ];
     }
@@ -316,7 +317,7 @@ final class MasterDetail
                 'id' => 'detail-' . (string)$entry['detail'],
                 'caption' => (string)($detail['caption'] ?? $detail['name']),
                 'fields' => $fields,
-                'rows' => $rows,
+                'rows' => Lookup\Pages::shownRows(Lookup\Pages::forObject($this->app, $detail), $fields, $rows),
                 'list' => $list === '' ? null : Html::url($list, $query),
             ];
         }

@@ -76,9 +76,20 @@ final class MasterDetailGrid
                 }
             }
             $grids[] = ['name' => (string)$entry['detail'], 'caption' => (string)($detail['caption'] ?? $detail['name']),
-                'fields' => $fields, 'rows' => $rows];
+                'fields' => $fields, 'rows' => $rows, 'control' => $this->listControl($detail)];
         }
         return $grids;
+    }
+
+    /**
+     * The cell control of a lookup field that the detail's own form shows as a list (SELECT,
+     * RADIO): fn(field, input name, value, error, row values) => html, or null for a text box.
+     */
+    private function listControl(array $detail): \Closure
+    {
+        $app = Lookup\Pages::forObject($this->app, $detail);
+        return static fn(array $field, string $name, $value, ?string $error, array $values): ?SafeHtml =>
+            Lookup\Pages::renamedListControl($app, $field, $value, $error, $values, $name);
     }
 
     private function storedRows(array $entry, array $detail, Table $table, array $fields, array $masterRow): array
@@ -147,6 +158,9 @@ final class MasterDetailGrid
                 $remove = $stored && $request->post($prefix . $n . '_remove', 8) === '1';
                 $rowRequest = new Request([], $rowPost + ['token' => ''], ['REQUEST_METHOD' => 'POST']);
                 $form = $stored ? Form::readEdit($fields, $rowRequest) : Form::readAdd($fields, $rowRequest, []);
+                // A lookup field takes one of its options, as on the detail's own form.
+                $form['errors'] += Lookup\Pages::check(Lookup\Pages::forObject($this->app, $detail), $fields,
+                    $form['write'], $rowRequest);
                 $errors = $remove ? [] : $form['errors'];
                 $hasErrors = $hasErrors || (bool)$errors;
                 $keyParameters = [];

@@ -46,6 +46,39 @@ final class Pages
         return Lookup::forFields($app->db(), $withLookup, self::filters($app));
     }
 
+    /** The request's application as a page of another object (a detail or a master) sees it. */
+    public static function forObject(App $app, array $object): App
+    {
+        if ($app->object === $object) {
+            return $app;
+        }
+        $other = clone $app;
+        $other->object = $object;
+        return $other;
+    }
+
+    /**
+     * The option list of a single-value SELECT or RADIO lookup field under another input name
+     * (a detail grid's d_<detail>_<n>_<param>); null for any other field, which keeps its box.
+     */
+    public static function renamedListControl(App $app, array $field, $value, ?string $error, array $values,
+        string $name): ?SafeHtml
+    {
+        $description = Lookup::of($field);
+        $tag = $field['editTag'] ?? 'TEXT';
+        if ($description === null || !empty($description['multiple']) || !\in_array($tag, ['SELECT', 'RADIO'], true)
+            || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
+            return null;
+        }
+        $html = self::control($app, $field, $value, $error, $values, 'lookup.php');
+        if ($html === null) {
+            return null;
+        }
+        $attributes = 'name|id|for|data-field|aria-labelledby|data-add-option|data-add-for|data-add-save';
+        return new SafeHtml((string)\preg_replace('/(\s(?:' . $attributes . ')=")x_' . \preg_quote((string)$field['param'], '/')
+            . '(?=["_\[])/', '${1}' . $name, (string)$html));
+    }
+
     /** The object's lookup filter callables; [] when it has none. */
     public static function filters(App $app): array
     {

@@ -235,7 +235,8 @@ final class ListPage extends Page
             self::logDatabaseError($e);
             throw new HttpError(500, HttpError::READ);
         }
-        \Varnisto\Export::send($format, $fields, $rows, $this->objectCaption(), (string)$this->app->object['name']);
+        \Varnisto\Export::send($format, $fields, \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows),
+            $this->objectCaption(), (string)$this->app->object['name']);
     }
 
     /** The multiple delete: every ticked record in one transaction, or none. */

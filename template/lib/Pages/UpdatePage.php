@@ -178,7 +178,7 @@ final class UpdatePage extends Page
         foreach ($ticked as $field) {
             $hidden['u_' . $field['param']] = '1';
         }
-        $step = \Varnisto\ConfirmStep::view($ticked, $input, $this->request, $hidden);
+        $step = \Varnisto\ConfirmStep::view($ticked, $input, $this->request, $hidden, $this->app);
         $step['lists']['r'] = $this->entries($keys);
         $this->render('confirm', $step + [
             'action' => $this->pageFile('update') ?? '',
