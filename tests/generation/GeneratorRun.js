@@ -1,0 +1,62 @@
+'use strict';
+// What the generator's script tests share: a run of the staged generator on a script made of
+// objects, and the descriptions it wrote, read by PHP itself.
+
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const { execFileSync, spawnSync } = require('child_process');
+
+const field = (Name, AdoType, extra = {}) => ({ Name, FldVar: Name, AdoType, Supported: true, ShowOnList: true,
+    ShowOnView: true, ShowOnAdd: true, ShowOnEdit: true, EditTag: 'TEXT', ...extra });
+
+function table(TblName, extra = {}) {
+    return { TblName, TblType: 'TABLE', TblVar: '', TblGen: true, TblView: true, TblAdd: true, TblEdit: true,
+        TblDelete: true, PrimaryKey: 'id', Fields: [field('id', 3, { IsPrimaryKey: true }), field('name', 202)],
+        ...extra };
+}
+
+// A generator of the build folder working in a temporary folder of its own.
+function generatorIn(build, label) {
+    const generatorFile = path.join(build, 'node', 'node_modules', 'varnisto', 'varnisto.js');
+    const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-' + label + '-'));
+    process.on('exit', () => fs.rmSync(work, { recursive: true, force: true }));
+    let runs = 0;
+    // Runs a script of these objects (extra: more keys of the script) into out, a new folder by
+    // default; an earlier run's folder may be given to generate over it.
+    function generate(objects, extra = {}, out = path.join(work, 'run' + (runs + 1), 'site')) {
+        const name = 'run' + ++runs;
+        const script = {
+            FormatVersion: 1, GenAll: false, TemplateFile: path.join(build, 'tpl20210.zip'),
+            TemplateCacheFolder: path.join(work, 'cache'), ProjectFolder: out, Project: { ProjectName: label },
+            Database: { DbType: 'SQLITE', DbPhyPath: path.join(work, 'data.db') }, OtherFiles: [], Objects: objects,
+            ...extra,
+        };
+        const scriptFile = path.join(work, name + '.json');
+        fs.writeFileSync(scriptFile, JSON.stringify(script));
+        const run = spawnSync(process.execPath, [generatorFile, scriptFile], { encoding: 'utf8' });
+        return { out, lines: run.stdout.split('\n').filter((l) => l), status: run.status };
+    }
+    return { work, generate };
+}
+
+// A description as the runtime reads it (meta/<name>.php).
+function description(out, name) {
+    const file = path.join(out, 'meta', name + '.php');
+    return JSON.parse(execFileSync('php', ['-r', `define('VARNISTO_RUNTIME', true);
+        echo json_encode(require ${JSON.stringify(file)});`], { encoding: 'utf8' }));
+}
+
+// Every object's description name by the description's file name (less ".php"), in one run of PHP.
+function descriptionNames(out) {
+    const folder = path.join(out, 'meta');
+    return JSON.parse(execFileSync('php', ['-r', `define('VARNISTO_RUNTIME', true); $names = [];
+        foreach (glob(${JSON.stringify(folder)} . '/*.php') as $file) {
+            $names[basename($file, '.php')] = (require $file)['name'] ?? null;
+        }
+        echo json_encode($names);`], { encoding: 'utf8' }));
+}
+
+const warnings = (run) => run.lines.filter((l) => l.startsWith('Warning: '));
+
+module.exports = { field, table, generatorIn, description, descriptionNames, warnings };
