@@ -11,7 +11,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * 'String', 'digits', 'leadingDigit', 'parentheses', 'groupDigits' (-1 on, 0 off, -2 the
  * default), 'dateFormat' (a named format's key), 'function', 'userFunction' (the name is the
  * project's own), 'replaceCrLf', 'memoMaxLength', 'bold', 'italic', 'align'] and 'href' =>
- * ['target', 'prefix', 'suffix'] when the value is a link.
+ * ['target', 'prefix', 'suffix', 'attributes' (the link's custom attribute text), 'original'
+ * (the address is the stored value, not the shown one)] when the value is a link.
  */
 final class Format
 {
@@ -54,7 +55,9 @@ final class Format
         }
         $shown = new SafeHtml($html);
         if (isset($field['href']) && \is_array($field['href'])) {
-            $shown = self::link($field['href'], (string)$value, $shown);
+            // The address is the shown value (as the format writes it) unless the field asks for the stored one.
+            $address = !empty($field['href']['original']) ? (string)$value : self::text($format, $value);
+            $shown = self::link($field['href'], $address, $shown);
         }
         $classes = [];
         if (!empty($format['bold'])) {
@@ -217,7 +220,11 @@ final class Format
                 $attributes['rel'] = 'noopener';
             }
         }
-        return Html::tag('a', $attributes, $shown);
+        $custom = Html::parseAttributes((string)($href['attributes'] ?? ''));
+        if (isset($attributes['rel'])) {
+            unset($custom['rel'], $custom['target']);
+        }
+        return Html::tag('a', Html::withCustom($attributes, $custom), $shown);
     }
 
     public static function hasLinkScheme(string $url): bool
