@@ -5,7 +5,8 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync, spawnSync } = require('child_process');
+const net = require('net');
+const { execFileSync, spawn, spawnSync } = require('child_process');
 
 const field = (Name, AdoType, extra = {}) => ({ Name, FldVar: Name, AdoType, Supported: true, ShowOnList: true,
     ShowOnView: true, ShowOnAdd: true, ShowOnEdit: true, EditTag: 'TEXT', ...extra });
@@ -57,6 +58,37 @@ function descriptionNames(out) {
         echo json_encode($names);`], { encoding: 'utf8' }));
 }
 
+// A SQLite database made by PHP from these statements.
+function sqliteDatabase(file, statements) {
+    execFileSync('php', ['-r', `$db = new PDO('sqlite:' . ${JSON.stringify(file)});
+        foreach (json_decode(${JSON.stringify(JSON.stringify(statements))}) as $sql) { $db->exec($sql); }`]);
+}
+
+function freePort() {
+    return new Promise((resolve) => {
+        const server = net.createServer().listen(0, '127.0.0.1', () => {
+            const { port } = server.address();
+            server.close(() => resolve(port));
+        });
+    });
+}
+
+// The generated site under PHP's built-in server with its router; stop() ends the server.
+async function serve(out) {
+    const port = await freePort();
+    const server = spawn('php', ['-S', '127.0.0.1:' + port, 'router.php'], { cwd: out, stdio: 'ignore' });
+    const base = 'http://127.0.0.1:' + port + '/';
+    for (let i = 0; i < 100; i++) {
+        try {
+            await fetch(base + 'router.php');
+            break;
+        } catch (e) {
+            await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+    }
+    return { base, stop: () => server.kill() };
+}
+
 const warnings = (run) => run.lines.filter((l) => l.startsWith('Warning: '));
 
-module.exports = { field, table, generatorIn, description, descriptionNames, warnings };
+module.exports = { field, table, generatorIn, description, descriptionNames, sqliteDatabase, serve, warnings };
