@@ -7,7 +7,10 @@ use Varnisto\HttpError;
 
 /**
  * Deletion: GET shows the record with the confirmation form (the form the list's modal posts
- * too); POST with the token deletes it in one transaction.
+ * too); POST with the token deletes it in one transaction. With details=json the page answers
+ * what a delete would take along, as the confirmation page names it, for the list's modal:
+ * GET with the record's key, or POST with the token and the selection's r[] (the multiple
+ * delete); {"records": n, "sentences": [text, ...]}. Nothing is deleted then.
  */
 final class DeletePage extends Page
 {
@@ -16,6 +19,10 @@ final class DeletePage extends Page
     public function handle(): void
     {
         $this->allowMethods(true);
+        if ($this->request->query('details') === 'json') {
+            $this->answerDetails();
+            return;
+        }
         if ($this->request->isPost()) {
             $this->requireToken();
             $key = $this->requestKey(true);
@@ -62,7 +69,7 @@ final class DeletePage extends Page
         $this->render('delete', [
             'fields' => $fields,
             'row' => $row,
-            'details' => $this->detailCounts($rules, $row),
+            'details' => $this->detailCounts($rules, [$row]),
             'dialect' => $table->db()->dialect(),
             'action' => $this->pageFile('delete') ?? '',
             'key' => $this->keyParameters($row),
@@ -71,11 +78,47 @@ final class DeletePage extends Page
         ], $this->kindCaption('Delete'), [$this->objectCrumb(), ['Delete', null]], 200, $alert);
     }
 
-    /** The detail rows the delete takes along, [[caption, count], …]. */
-    private function detailCounts(\Varnisto\MasterDetail $rules, array $row): array
+    /** The details=json answer (the class comment). */
+    private function answerDetails(): void
+    {
+        $table = $this->table();
+        $rules = \Varnisto\MasterDetail::of($this->app);
+        $fields = \Varnisto\Table::union($table->keyFields(), $rules->masterPairFields());
+        if ($this->request->isPost()) {
+            $this->requireToken();
+            $rows = [];
+            try {
+                foreach (\Varnisto\Export::selectedKeys($table, (array)$this->request->postList('r')) as $key) {
+                    $rows[] = $table->find($fields, $key);
+                }
+            } catch (\PDOException $e) {
+                self::logDatabaseError($e);
+                throw new HttpError(500, HttpError::READ);
+            } catch (\RuntimeException $e) {
+                throw new HttpError(404, HttpError::NOT_FOUND);
+            }
+            $rows = \array_values(\array_filter($rows, static fn($row) => $row !== null));
+        } else {
+            $rows = [$this->findRecord($fields, $this->requestKey(false))];
+        }
+        $sentences = [];
+        foreach ($this->detailCounts($rules, $rows) as [$caption, $count]) {
+            $sentences[] = \Varnisto\Language::current()->phrase('DeleteHasDetails', (string)$count, $caption);
+        }
+        if ($sentences) {
+            $sentences[] = \Varnisto\Language::current()->phrase('DeleteDetailsGoToo');
+        }
+        \header('Content-Type: application/json; charset=utf-8');
+        \header('Cache-Control: no-store');
+        echo \json_encode(['records' => \count($rows), 'sentences' => $sentences],
+            JSON_UNESCAPED_UNICODE | JSON_UNESCAPED_SLASHES | JSON_HEX_TAG | JSON_THROW_ON_ERROR);
+    }
+
+    /** The detail rows the delete of $rows takes along, [[caption, count], …]. */
+    private function detailCounts(\Varnisto\MasterDetail $rules, array $rows): array
     {
         try {
-            return $rules->cascadeDeleteCounts($row);
+            return $rules->cascadeDeleteCountsOf($rows);
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
             throw new HttpError(500, HttpError::READ);
