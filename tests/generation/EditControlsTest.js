@@ -134,3 +134,21 @@ test('a field an upload cannot fill is named in one warning and left out', () =>
     const upload = described(run.out).photos.upload;
     assert.deepStrictEqual([upload.typeField, upload.sizeField, upload.widthField], [undefined, undefined, undefined]);
 });
+
+// Catches the browser's meter (js/varnisto.js) and the server's check (PasswordStrength.php)
+// scoring a password differently: the browser would let through what the server refuses, or
+// refuse what it takes.
+test('the browser scores a password as the server does', () => {
+    const source = fs.readFileSync(path.join(__dirname, '..', '..', 'template', 'lib', 'js', 'varnisto.js'), 'utf8');
+    const found = /\n    function passwordScore\(password\) \{\n[\s\S]*?\n    \}\n/.exec(source);
+    assert.ok(found, 'js/varnisto.js has passwordScore');
+    const browserScore = new Function(found[0] + '\nreturn passwordScore;')();
+    const passwords = ['', 'Ab1!xyz', 'abcdefgh', 'ABCDEFGH', '12345678', 'abcdefg1', 'Abcdefg1', 'Abcdef1!',
+        'abcdefghijkl', 'abcdefghijk1', 'a'.repeat(16), 'ÄÖÜäöüßé', '漢字漢字漢字漢字', '😀😀😀😀😀😀😀1',
+        'pass word with blanks', '\u00e9'.repeat(7) + 'e\u0301'];
+    const lib = path.join(__dirname, '..', '..', 'template', 'lib', 'PasswordStrength.php');
+    const serverScores = JSON.parse(execFileSync('php', ['-r', `define('VARNISTO_RUNTIME', true); require '${lib}';
+        echo json_encode(array_map([\\Varnisto\\PasswordStrength::class, 'score'], json_decode($argv[1])));`,
+    JSON.stringify(passwords)], { encoding: 'utf8' }));
+    assert.deepStrictEqual(passwords.map(browserScore), serverScores);
+});
