@@ -6,8 +6,8 @@ namespace Varnisto\Tests;
 /**
  * A lookup field shows its label wherever a page shows its value, on the three databases: the
  * detail tab of the master's view page, the master card above a detail list, the list's and the
- * view's export, the confirm step; and a master's detail grid offers the list the detail's own
- * form offers, refusing a value that is none of its options.
+ * view's export, the confirm step and the delete confirmation; and a master's detail grid offers
+ * the list the detail's own form offers, refusing a value that is none of its options.
  */
 final class LookupLabelsEverywhereTest extends DatabaseTestCase
 {
@@ -57,6 +57,9 @@ final class LookupLabelsEverywhereTest extends DatabaseTestCase
         $csv = $server->get('olist.php?export=csv')['body'];
         self::assertStringContainsString(',Aniseed,7', $csv);
         self::assertStringContainsString(',Aniseed,7', $server->get('oview.php?k_id=1&export=csv')['body']);
+
+        $delete = $server->get('odelete.php?k_id=1')['body'];
+        self::assertStringContainsString('<td>Aniseed</td>', $delete, 'the delete confirmation');
 
         $add = $server->get('oadd.php')['body'];
         self::assertSame(1, preg_match('/name="token" value="([0-9a-f]{64})"/', $add, $m));

@@ -68,7 +68,7 @@ final class DeletePage extends Page
         $row = $this->findRecord(\Varnisto\Table::union($fields, $rules->masterPairFields()), $key);
         $this->render('delete', [
             'fields' => $fields,
-            'row' => $row,
+            'row' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, [$row])[0],
             'details' => $this->detailCounts($rules, [$row]),
             'dialect' => $table->db()->dialect(),
             'action' => $this->pageFile('delete') ?? '',
