@@ -113,7 +113,10 @@ class SummaryReportPage extends Page
         [$dateWhere, $dateValues, $dateState, $inputs] = $search->where($full ? $this->request
             : new \Varnisto\Request([], [], []), new \DateTimeImmutable('today'));
         [$drillWhere, $drillValues] = $drilldown->where($table);
-        $where = \implode(' AND ', \array_filter([$where, $dateWhere, $drillWhere], 'strlen'));
+        // The project's own condition (Report_Selecting), SQL of its server code like a filter.
+        $eventFilter = \Varnisto\Events::ofPage($this->app)->reportFilter();
+        $where = \implode(' AND ', \array_filter([$where, $dateWhere, $drillWhere,
+            $eventFilter === '' ? '' : '(' . $eventFilter . ')'], 'strlen'));
         $values = \array_merge($values, $dateValues, $drillValues);
         $state = $drilldown->parameters() + $state + $dateState;
         $panel = $panelFields ? ['fields' => $search->panelFields(), 'dates' => $search->dateFields(),
