@@ -40,27 +40,33 @@ function scriptParts(names) {
 }
 
 // A site that several tests read, generated once per ctest run: with the part "setup" (a ctest
-// fixture) `make(folder)` makes it in VARNISTO_E2E_SITES/<name> and the script ends; every other
-// part works on a copy of its own in `work`, so that parts that write run side by side. Run by
-// hand (VARNISTO_E2E_SITES unset) it is made in `work`. `make` generates into the folder, with the
-// site's SQLite database inside it, and returns what the checks need of it (JSON; paths below the
-// folder are moved with the copy, as they are in the site's PHP files).
+// fixture) `make(folder)` makes it in a new folder of VARNISTO_E2E_SITES, which <name>.json then
+// names, and the script ends; every other part works on a copy of its own in `work`, so that parts
+// that write run side by side. Run by hand (VARNISTO_E2E_SITES unset) it is made in `work`. `make`
+// generates into the folder, with the site's SQLite database inside it, and returns what the
+// checks need of it (JSON; paths below the folder are moved with the copy, as they are in the
+// site's PHP files). A site is never changed once named, so that runs side by side in one build
+// tree read whole sites.
 function sharedSite(work, name, make) {
-    if (!process.env.VARNISTO_E2E_SITES) {
+    const sites = process.env.VARNISTO_E2E_SITES;
+    if (!sites) {
         const folder = path.join(work, name);
         fs.mkdirSync(folder);
         return make(folder);
     }
-    const shared = path.join(process.env.VARNISTO_E2E_SITES, name);
-    const described = path.join(shared, 'shared-site.json');
+    const pointer = path.join(sites, name + '.json');
     if (process.env.VARNISTO_E2E_PART === 'setup') {
-        fs.rmSync(shared, { recursive: true, force: true });
-        fs.mkdirSync(shared, { recursive: true });
-        fs.writeFileSync(described, JSON.stringify(make(shared)));
-        console.log('the shared site is made in ' + shared);
+        const made = path.join(sites, name + '-' + process.pid + '-' + Date.now());
+        fs.mkdirSync(made, { recursive: true });
+        fs.writeFileSync(path.join(made, 'shared-site.json'), JSON.stringify(make(made)));
+        fs.writeFileSync(pointer + '.' + process.pid, JSON.stringify({ folder: made }));
+        fs.renameSync(pointer + '.' + process.pid, pointer);
+        removeEarlierSites(sites, name, made);
+        console.log('the shared site is made in ' + made);
         process.exit(0);
     }
-    if (!fs.existsSync(described)) throw new Error('no shared site in ' + shared + ': its setup test did not pass');
+    if (!fs.existsSync(pointer)) throw new Error('no shared site ' + pointer + ': its setup test did not pass');
+    const shared = JSON.parse(fs.readFileSync(pointer, 'utf8')).folder;
     const copy = path.join(work, name);
     fs.cpSync(shared, copy, { recursive: true });
     const moved = (text) => text.split(shared).join(copy);
@@ -70,7 +76,17 @@ function sharedSite(work, name, make) {
         const text = fs.readFileSync(file, 'utf8');
         if (text.includes(shared)) fs.writeFileSync(file, moved(text));
     }
-    return JSON.parse(moved(fs.readFileSync(described, 'utf8')));
+    return JSON.parse(moved(fs.readFileSync(path.join(shared, 'shared-site.json'), 'utf8')));
+}
+
+// Removes the earlier sites of that name but the newest; one made in the last ten minutes may
+// still be copied by a run that read its name before.
+function removeEarlierSites(sites, name, newest) {
+    for (const entry of fs.readdirSync(sites)) {
+        const folder = path.join(sites, entry);
+        if (!entry.startsWith(name + '-') || folder === newest) continue;
+        if (Date.now() - fs.statSync(folder).mtimeMs > 10 * 60 * 1000) fs.rmSync(folder, { recursive: true, force: true });
+    }
 }
 
 // The shipped demo project generated as it is, the shared site of the fixture e2e.DemoSite:
