@@ -276,9 +276,11 @@ final class ListPage extends Page
         $options = (array)($object['options'] ?? []);
         $search = '';
         $searchFields = [];
+        // A list opened without a search, page or sort of its own starts with the defaults.
+        $fresh = self::opensFresh($request);
         if (!empty($object['basicSearch'])) {
             $searchFields = $table->fields(static fn(array $f) => !empty($f['quickSearch']));
-            $search = \trim((string)$request->query('q'));
+            $search = \trim((string)($fresh ? ($options['basicSearchDefault'] ?? '') : $request->query('q')));
         }
         // The quick search's type: the one asked for (qt: OR, AND or EXACT), else the table's.
         $searchTypes = ['OR' => \Varnisto\Search::ANY_WORD, 'AND' => \Varnisto\Search::ALL_WORDS,
@@ -299,8 +301,9 @@ final class ListPage extends Page
         $master = \Varnisto\MasterDetail::of($app)->listFilter($request);
 
         [$where, $values] = self::quickSearch($app, $table, $search, $searchFields, $searchType);
+        $searchRequest = ($fresh ? \Varnisto\AdvancedSearch::defaultRequest($advancedFields) : null) ?? $request;
         [$advancedWhere, $advancedValues, $advancedState] = \Varnisto\AdvancedSearch::where($table,
-            $advancedFields, $request);
+            $advancedFields, $searchRequest);
         if ($advancedWhere !== '') {
             $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . $advancedWhere;
             $values = \array_merge($values, $advancedValues);
@@ -331,6 +334,17 @@ final class ListPage extends Page
             'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
             'sorted' => $sorted, 'orderBy' => self::orderBy($app, $table, $sorted), 'state' => $state,
             'drilldown' => $drilldown];
+    }
+
+    /** Whether the list is asked for without a search, a page, a page size or a sort of its own. */
+    public static function opensFresh(\Varnisto\Request $request): bool
+    {
+        foreach (['q', 'qt', 'page', 'recperpage', 'sort', \Varnisto\AdvancedSearch::MARK] as $name) {
+            if ($request->query($name) !== null) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /** The request's header sort as [field, direction] pairs of sortable list fields, in order. */
