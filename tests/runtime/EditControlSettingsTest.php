@@ -253,7 +253,7 @@ final class EditControlSettingsTest extends DatabaseTestCase
                 ['name' => 'colour', 'editTag' => 'RADIO', 'choices' => ['multiple' => false, 'dropdown' => [],
                     'options' => [['value' => 'r', 'label' => 'Red'], ['value' => 'g', 'label' => 'Green']]]],
                 ['name' => 'notes', 'control' => ['attributes' => 'placeholder="Say it" onmouseover="x()"']],
-            ]]]);
+            ]]], ['deleteUploadedFile' => true]);
         $app->writePage('itemsfile.php', 'file', 'items');
         file_put_contents($app->root . '/events/items_validation.php', AppFixture::GUARD .
             "return ['code' => static function () { return '/^' . strtoupper('ab') . '\\\\d+$/'; }];\n");
@@ -298,6 +298,20 @@ final class EditControlSettingsTest extends DatabaseTestCase
             $this->assertSame(404, $server->get('itemsfile.php?field=photos&k_id=' . $row['id'] . '&' . $none)['status'],
                 $none);
         }
+
+        // An edit with new files replaces the stored ones; the replaced files are removed.
+        $edit = $server->get('itemsedit.php?k_id=' . $row['id']);
+        $this->assertStringContainsString('a.png, b.png', $edit['body'], 'the stored files are named');
+        preg_match('/name="token" value="([0-9a-f]+)"/', $edit['body'], $m);
+        $replaced = $server->postMultipart('itemsedit.php', ['token' => $m[1] ?? '', 'k_id' => (string)$row['id'],
+            'x_name' => 'saved', 'x_code' => 'AB3'], ['x_photos[0]' => ['c.txt', 'new']]);
+        $this->assertSame(303, $replaced['status'], substr($replaced['body'], 0, 2000));
+        $now = $db->query("SELECT photos, ftype, fsize FROM $qi WHERE id = " . (int)$row['id'])->fetch(\PDO::FETCH_ASSOC);
+        $this->assertSame(['c.txt', 'text/plain', 3], [Upload::shownName($now['photos']), $now['ftype'], (int)$now['fsize']]);
+        foreach ($photos as $old) {
+            $this->assertFileDoesNotExist($app->root . '/files/' . $old);
+        }
+        $this->assertFileExists($app->root . '/files/' . $now['photos']);
     }
 
     private function postAdd(HttpServer $server, array $fields, array $files): array
