@@ -12,7 +12,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * with the key parameters 'key') sends a stored file to a user who may see its record.
  * 'image': the pages show the file as a picture. 'maxSize': the field's largest file in bytes;
  * 'resize': ['width', 'height'], the box an uploaded picture is fitted into; 'accept' and
- * 'capture', the file input's own attributes.
+ * 'capture', the file input's own attributes. 'multiple': the field takes several files, their
+ * stored names joined by SEPARATOR in the column ('maxCount', the most files a post may carry);
+ * 'typeField', 'sizeField', 'widthField', 'heightField': fields that take what the server finds
+ * of the stored file (see facts).
  */
 final class Upload
 {
