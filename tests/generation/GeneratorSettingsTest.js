@@ -25,3 +25,18 @@ test('the search defaults reach the description', () => {
     assert.deepStrictEqual(d.fields.map((f) => [f.name, f.searchDefault, f.searchDefault2]),
         [['id', '', ''], ['name', 'pear', ''], ['qty', '1', '9']]);
 });
+
+// Catches the extensions' table-level settings dropped: the program wrote them into the script
+// for every object, and no description carried them.
+test('the extensions\' table-level settings reach the object\'s description', () => {
+    const extension = (Name, TableSettings) => ({ Name, File: Name + '.xml', Type: 'other', Scripts: [],
+        Stylesheets: [], Packages: [], ProjectSettings: { level: 'project' }, TableSettings, FieldSettings: {} });
+    const run = generate([table('orders'), table('notes')], { Extensions: [
+        extension('Stamp', { orders: { color: "red'); echo 1; //", size: 3, on: true, none: null } }),
+        extension('Other', { orders: { mode: 'x' }, missing: { mode: 'y' } })] });
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    assert.deepStrictEqual(description(run.out, 'orders').extensions, {
+        Stamp: { color: "red'); echo 1; //", size: 3, on: true, none: null }, Other: { mode: 'x' } });
+    assert.strictEqual(description(run.out, 'notes').extensions, undefined);
+    assert.deepStrictEqual(description(run.out, 'app').extensions.Stamp.settings, { level: 'project' });
+});
