@@ -68,16 +68,49 @@
             var unnamed = name.getAttribute('data-varnisto-unnamed') || 'this record';
             name.textContent = recordName ? named.split('{1}').join(recordName) : unnamed;
         }
+        var show = function () {
+            deleteDetails(modal, button.href).then(function () {
+                $(modal).modal('show');
+            });
+        };
         if (token.value) {
-            $(modal).modal('show');
+            show();
             return;
         }
         fetchToken(button.href).then(function (value) {
             token.value = value;
-            $(modal).modal('show');
+            show();
         }, function () {
             window.location.href = button.href;
         });
+    }
+
+    // The modal names the detail rows that go with the record, in the sentences of the delete
+    // page's confirmation (its details=json answer); nothing is named when that fails.
+    function deleteDetails(modal, url) {
+        var holder = modal.querySelector('.varnisto-delete-details');
+        if (!holder) {
+            holder = document.createElement('div');
+            holder.className = 'varnisto-delete-details';
+            modal.querySelector('.varnisto-delete-keys').insertAdjacentElement('beforebegin', holder);
+        }
+        holder.textContent = '';
+        if (!window.fetch) {
+            return Promise.resolve();
+        }
+        var address = url + (url.indexOf('?') < 0 ? '?' : '&') + 'details=json';
+        return window.fetch(address, { credentials: 'same-origin', headers: { Accept: 'application/json' } })
+            .then(function (response) {
+                return response.ok ? response.json() : { sentences: [] };
+            })
+            .then(function (answer) {
+                (answer.sentences || []).forEach(function (sentence) {
+                    var line = document.createElement('p');
+                    line.className = 'mb-1';
+                    line.textContent = String(sentence);
+                    holder.appendChild(line);
+                });
+            }, function () {});
     }
 
     // The first invalid field of a re-shown form gets the focus.
