@@ -152,3 +152,20 @@ test('the browser scores a password as the server does', () => {
     JSON.stringify(passwords)], { encoding: 'utf8' }));
     assert.deepStrictEqual(passwords.map(browserScore), serverScores);
 });
+
+// Catches a lookup field's dropdown or custom attributes dropped without a word, and a warning
+// for the same settings on fixed values, which use them.
+test('only a table lookup names the rows its control does not use', () => {
+    const settings = { EditTag: 'RADIO', UseDropdown: true, EditCustomAttributes: "'data-x=1'" };
+    const run = generate([
+        field('pick', 3, { ...settings, LookupKind: 'Table', LinkTable: 'orders', LinkField: 'id', DisplayField1: 'id' }),
+        field('fixed', 202, { ...settings, LookupKind: 'Values', UserValues: '"a","A"', DropdownMinWidth: 100 }),
+    ]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    assert.strictEqual(run.warnings.length, 1, run.warnings.join('\n'));
+    assert.ok(/"pick".*"Use dropdown", "Custom attributes"/.test(run.warnings[0]), run.warnings[0]);
+    const fields = described(run.out);
+    assert.ok(fields.pick.lookup, 'the field keeps its lookup');
+    assert.strictEqual((fields.pick.control || {}).attributes, undefined);
+    assert.deepStrictEqual([fields.fixed.control.attributes, fields.fixed.choices.dropdown], ['data-x=1', { minWidth: 100 }]);
+});
