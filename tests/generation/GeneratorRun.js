@@ -58,10 +58,34 @@ function descriptionNames(out) {
         echo json_encode($names);`], { encoding: 'utf8' }));
 }
 
+// Runs these statements on a database through PHP's PDO.
+function runSql(dsn, user, password, statements) {
+    execFileSync('php', ['-r', `$db = new PDO(${JSON.stringify(dsn)}, ${JSON.stringify(user)},
+        ${JSON.stringify(password)}, [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION]);
+        foreach (json_decode(${JSON.stringify(JSON.stringify(statements))}) as $sql) { $db->exec($sql); }`]);
+}
+
 // A SQLite database made by PHP from these statements.
 function sqliteDatabase(file, statements) {
-    execFileSync('php', ['-r', `$db = new PDO('sqlite:' . ${JSON.stringify(file)});
-        foreach (json_decode(${JSON.stringify(JSON.stringify(statements))}) as $sql) { $db->exec($sql); }`]);
+    runSql('sqlite:' + file, null, null, statements);
+}
+
+// The databases a generated site can be tested on: SQLite in this file always, the PostgreSQL
+// and MariaDB servers of the environment (VARNISTO_PG_*, VARNISTO_MARIADB_*) when they are set.
+// Each: its name, the script's "Database", and run(statements) on it.
+function databases(sqliteFile) {
+    const list = [{ name: 'SQLite', database: { DbType: 'SQLITE', DbPhyPath: sqliteFile },
+        run: (statements) => sqliteDatabase(sqliteFile, statements) }];
+    for (const [name, prefix, type, dsn] of [['PostgreSQL', 'VARNISTO_PG_', 'POSTGRESQL', 'pgsql'],
+        ['MariaDB', 'VARNISTO_MARIADB_', 'MYSQL', 'mysql']]) {
+        const env = (key) => process.env[prefix + key] || '';
+        if (env('HOST') === '') continue;
+        list.push({ name, database: { DbType: type, DbHost: env('HOST'), DbPort: env('PORT'), DbName: env('DATABASE'),
+            DbUID: env('USER'), DbPWD: env('PASSWORD') },
+            run: (statements) => runSql(dsn + ':host=' + env('HOST') + ';port=' + env('PORT') + ';dbname=' +
+                env('DATABASE'), env('USER'), env('PASSWORD'), statements) });
+    }
+    return list;
 }
 
 function freePort() {
@@ -91,4 +115,5 @@ async function serve(out) {
 
 const warnings = (run) => run.lines.filter((l) => l.startsWith('Warning: '));
 
-module.exports = { field, table, generatorIn, description, descriptionNames, sqliteDatabase, serve, warnings };
+module.exports = { field, table, generatorIn, description, descriptionNames, sqliteDatabase, databases, serve,
+    warnings };

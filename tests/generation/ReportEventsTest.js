@@ -9,18 +9,16 @@
 const assert = require('assert');
 const path = require('path');
 const test = require('node:test');
-const { field, table, generatorIn, sqliteDatabase, serve, warnings } = require('./GeneratorRun');
+const { field, table, generatorIn, databases, serve, warnings } = require('./GeneratorRun');
 
 const build = path.resolve(process.argv[2] || '.');
 const { work, generate } = generatorIn(build, 'reportevents');
-sqliteDatabase(path.join(work, 'data.db'), [
-    'CREATE TABLE orders (id INTEGER PRIMARY KEY, region TEXT, amount NUMERIC)',
-    "INSERT INTO orders VALUES (1, 'Northland', 10), (2, 'Southland', 20), (3, 'Southland', 5)",
-]);
+// A name of this run's own on the shared servers.
+const ORDERS = 'vrt_' + process.pid + '_orders';
 
-const orders = () => table('orders', { Fields: [field('id', 3, { IsPrimaryKey: true }), field('region', 202),
-    field('amount', 131)] });
-const sales = { TblName: 'Sales', TblType: 'REPORT', ReportKind: 'summary', SourceObject: 'orders', TblVar: '',
+const orders = () => table(ORDERS, { TblVar: 'orders', Fields: [field('id', 3, { IsPrimaryKey: true }),
+    field('region', 202), field('amount', 131)] });
+const sales = { TblName: 'Sales', TblType: 'REPORT', ReportKind: 'summary', SourceObject: ORDERS, TblVar: '',
     TblGen: true, ShowReport: true, ShowGrandSummary: true, Fields: [field('region', 202, { GroupLevel: 1 }),
         field('amount', 131, { SummarySum: true })] };
 const overview = { TblName: 'Overview', TblType: 'REPORT', ReportKind: 'dashboard', DashboardType: 'vertical', TblVar: '',
@@ -49,9 +47,22 @@ const CODE = [
 // Catches report events still refused ("is not written yet") and a custom file whose page is
 // always empty: its content callable was written empty and its own code left out.
 test('the report pages and the custom files run the project\'s code', async () => {
+    for (const db of databases(path.join(work, 'data.db'))) {
+        db.run(['DROP TABLE IF EXISTS ' + ORDERS,
+            'CREATE TABLE ' + ORDERS + ' (id INTEGER PRIMARY KEY, region VARCHAR(20), amount NUMERIC(10, 2))',
+            'INSERT INTO ' + ORDERS + " VALUES (1, 'Northland', 10), (2, 'Southland', 20), (3, 'Southland', 5)"]);
+        try {
+            await servedCode(db);
+        } finally {
+            db.run(['DROP TABLE IF EXISTS ' + ORDERS]);
+        }
+    }
+});
+
+async function servedCode(db) {
     const run = generate([orders(), sales, overview, customFile('welcome', { IncludeFiles: true }),
-        customFile('plain', { OutputFolder: 'pages' })], { CustomCode: CODE });
-    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+        customFile('plain', { OutputFolder: 'pages' })], { CustomCode: CODE, Database: db.database });
+    assert.strictEqual(run.status, 0, db.name + ': ' + run.lines.join('\n'));
     assert.deepStrictEqual(warnings(run).filter((w) => /report|custom/i.test(w)), []);
     const server = await serve(run.out);
     try {
@@ -60,9 +71,9 @@ test('the report pages and the custom files run the project\'s code', async () =
             return { status: answer.status, body: await answer.text() };
         };
         const report = await get('Salessummary.php');
-        assert.strictEqual(report.status, 200, report.body);
+        assert.strictEqual(report.status, 200, db.name + ': ' + report.body);
         assert.match(report.body, /Southland/);
-        assert.doesNotMatch(report.body, /Northland/, 'Report_Selecting leaves the north out');
+        assert.doesNotMatch(report.body, /Northland/, db.name + ': Report_Selecting leaves the north out');
         assert.match(report.body, /<p class="sales-top">Sales from the south<\/p>/);
         assert.match(report.body, /<script src="[^"]*js\/events\/Sales_summary\.js"/);
         assert.match((await get('js/events/Sales_summary.js')).body, /dataset\.ready = "sales"/);
@@ -83,7 +94,7 @@ test('the report pages and the custom files run the project\'s code', async () =
     } finally {
         server.stop();
     }
-});
+}
 
 // The custom file's code goes into its file as any server event's: code that would end its file
 // early stops the run before anything is written.
