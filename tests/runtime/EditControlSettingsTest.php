@@ -200,6 +200,32 @@ final class EditControlSettingsTest extends DatabaseTestCase
         }
     }
 
+    public function testABinaryFieldsUploadFillsItsFieldsFromTheBytesStored(): void
+    {
+        $root = sys_get_temp_dir() . '/varnisto-binary-facts-' . bin2hex(random_bytes(4));
+        mkdir($root);
+        try {
+            Upload::setMover(static fn(string $from, string $to) => rename($from, $to));
+            $field = AppFixture::field(['name' => 'photo', 'kind' => 'binary', 'editTag' => 'FILE', 'upload' => [
+                'binary' => true, 'allowed' => [], 'nameField' => 'fname', 'typeField' => 'ftype', 'sizeField' => 'fsize',
+                'widthField' => 'w', 'heightField' => 'h', 'resize' => ['width' => 50, 'height' => 0]]]);
+            file_put_contents($root . '/in', self::picture(100, 60));
+            $request = (new Request([], ['x_fname' => 'typed', 'x_w' => '999'], ['REQUEST_METHOD' => 'POST']))
+                ->withFiles(['x_photo' => ['name' => 'wide.png', 'tmp_name' => $root . '/in', 'error' => UPLOAD_ERR_OK,
+                    'size' => filesize($root . '/in'), 'type' => 'application/x-forged']]);
+            $others = array_map(static fn(string $name) => AppFixture::field(['name' => $name,
+                'kind' => $name === 'fname' || $name === 'ftype' ? 'text' : 'int']), ['fname', 'ftype', 'fsize', 'w', 'h']);
+            $result = Form::readAdd([$field, ...$others], $request, []);
+            $stored = (string)$result['write']['photo']->bytes;
+            self::assertSame(['wide.png', 'image/png', strlen($stored), 50, 30], [$result['write']['fname'],
+                $result['write']['ftype'], $result['write']['fsize'], $result['write']['w'], $result['write']['h']]);
+            self::assertSame([], $result['errors']);
+        } finally {
+            Upload::setMover(null);
+            exec('rm -rf ' . escapeshellarg($root));
+        }
+    }
+
     public function testAValidationArgumentComesFromTheProjectsExpressionAndOnlyFromEvents(): void
     {
         $root = sys_get_temp_dir() . '/varnisto-arguments-' . bin2hex(random_bytes(4));
