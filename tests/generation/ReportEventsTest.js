@@ -21,8 +21,8 @@ const orders = () => table(ORDERS, { TblVar: 'orders', Fields: [field('id', 3, {
 const sales = { TblName: 'Sales', TblType: 'REPORT', ReportKind: 'summary', SourceObject: ORDERS, TblVar: '',
     TblGen: true, ShowReport: true, ShowGrandSummary: true, Fields: [field('region', 202, { GroupLevel: 1 }),
         field('amount', 131, { SummarySum: true })] };
-const overview = { TblName: 'Overview', TblType: 'REPORT', ReportKind: 'dashboard', DashboardType: 'vertical', TblVar: '',
-    TblGen: true };
+const overview = { TblName: 'Overview', TblType: 'REPORT', ReportKind: 'dashboard', DashboardType: 'vertical',
+    TblVar: '', TblGen: true };
 const customFile = (TblName, extra = {}) => ({ TblName, TblType: 'REPORT', ReportKind: 'custom', TblGen: true,
     TblCaption: TblName + ' caption', ...extra });
 
@@ -36,9 +36,10 @@ const CODE = [
     code('Template', 'Report_Top', 'summary', 'Sales', '<p class="sales-top">Sales from the south</p>'),
     code('Client', 'Report_Ready', 'summary', 'Sales', 'document.body.dataset.ready = "sales";'),
     code('Server', 'Dashboard_Loading', 'dashboard', 'Overview',
-        'function Dashboard_Loading(): void\n{\n    \\Varnisto\\Events::setMessage("loaded");\n    echo "<!-- dashboard loading -->";\n}'),
+        'function Dashboard_Loading(): void\n{\n    echo "<!-- dashboard loading -->";\n}'),
     code('Server', 'Custom_Loading', 'custom', 'welcome',
-        'function Custom_Loading(): string\n{\n    echo "<h2>Welcome</h2>";\n    return "<p>" . date("Y") . "</p>";\n}'),
+        'function Custom_Loading(): string\n{\n    echo "<h2>Welcome</h2>";\n' +
+        '    return "<p>" . date("Y") . "</p>";\n}'),
     code('Template', 'Report_Top', 'custom', 'welcome', '<div class="welcome-top">Top</div>'),
     code('Server', 'Custom_Loading', 'custom', 'plain',
         'function Custom_Loading(): void\n{\n    echo "plain content";\n}'),

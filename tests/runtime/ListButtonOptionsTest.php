@@ -68,9 +68,8 @@ final class ListButtonOptionsTest extends TestCase
         self::assertMatchesRegularExpression('/<a class="dropdown-item" href="menulist\.php\?export=csv"/', $menu);
         $buttons = self::block(self::body('buttonslist.php'), 'varnisto-export');
         self::assertStringNotContainsString('dropdown', \substr($buttons, 0, \strpos($buttons, '</div>')));
-        self::assertMatchesRegularExpression(
-            '/<a class="btn btn-outline-secondary btn-sm" href="buttonslist\.php\?export=csv" data-varnisto-export="csv">/',
-            $buttons);
+        self::assertMatchesRegularExpression('/<a class="btn btn-outline-secondary btn-sm" ' .
+            'href="buttonslist\.php\?export=csv" data-varnisto-export="csv">/', $buttons);
         self::assertStringContainsString('data-varnisto-export="print"', $buttons);
     }
 
@@ -84,8 +83,8 @@ final class ListButtonOptionsTest extends TestCase
         self::assertStringNotContainsString('data-varnisto-page-size', $body);
         $sizes = self::block($body, 'mr-2 varnisto-page-size');
         \preg_match_all('/<a class="dropdown-item( active)?" href="([^"]*)">([^<]*)<\/a>/', $sizes, $m, PREG_SET_ORDER);
-        self::assertSame([['menulist.php?recperpage=2&amp;q=p', '2', true], ['menulist.php?recperpage=5&amp;q=p', '5', false],
-            ['menulist.php?recperpage=-1&amp;q=p', 'All', false]],
+        self::assertSame([['menulist.php?recperpage=2&amp;q=p', '2', true],
+            ['menulist.php?recperpage=5&amp;q=p', '5', false], ['menulist.php?recperpage=-1&amp;q=p', 'All', false]],
             \array_map(static fn(array $l) => [$l[2], \preg_replace('/ .*/', '', $l[3]), $l[1] !== ''], $m));
         $five = self::body(\html_entity_decode($m[1][2]));
         \preg_match_all('/<td>(apple|pear|plum|peach|fig|kiwi)<\/td>/', $five, $rows);
