@@ -187,7 +187,8 @@ final class Format
             case 'time':
                 return $locale->formatTime($date->format('H:i:s'));
         }
-        return $withTime ? $locale->formatDateTime($date->format('Y-m-d H:i:s')) : $locale->formatDate($date->format('Y-m-d'));
+        return $withTime ? $locale->formatDateTime($date->format('Y-m-d H:i:s'))
+            : $locale->formatDate($date->format('Y-m-d'));
     }
 
     private static function stringFunction(array $format, string $text): string

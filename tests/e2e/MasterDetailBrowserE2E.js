@@ -55,7 +55,8 @@ async function main() {
             if (date) await date.type('2021-06-01');
             await page.type('[name="x_ShipCity"]', 'Browser City');
             for (const [n, product, price, quantity] of [[0, '1', '3.50', '2'], [1, '5', '2.80', '9']]) {
-                await page.type(`[name="d_orderdetails_${n}_ProductID"]`, product);
+                // The product is a lookup whose own form lists it: the grid offers the same list.
+                await page.select(`[name="d_orderdetails_${n}_ProductID"]`, product);
                 await page.type(`[name="d_orderdetails_${n}_UnitPrice"]`, price);
                 await page.type(`[name="d_orderdetails_${n}_Quantity"]`, quantity);
             }

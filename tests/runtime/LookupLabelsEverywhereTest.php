@@ -69,7 +69,8 @@ final class LookupLabelsEverywhereTest extends DatabaseTestCase
         self::assertStringNotContainsString('<b>', $confirm);
 
         $edit = $server->get('cedit.php?k_id=1')['body'];
-        self::assertMatchesRegularExpression('~<select[^>]*name="d_o_0_product"~', $edit);
+        self::assertMatchesRegularExpression('~<select[^>]*name="d_o_0_product"[^>]*data-field="x_product"~', $edit,
+            'the endpoint knows the field by its form\'s input');
         self::assertStringContainsString('<option value="3" selected>Aniseed</option>', $edit);
         self::assertMatchesRegularExpression('~<select[^>]*name="d_o___n___product"~', $edit, 'rows the script adds');
         self::assertSame(1, preg_match('/name="token" value="([0-9a-f]{64})"/', $edit, $m));

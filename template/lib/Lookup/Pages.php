@@ -66,17 +66,21 @@ final class Pages
     {
         $description = Lookup::of($field);
         $tag = $field['editTag'] ?? 'TEXT';
-        if ($description === null || !empty($description['multiple']) || !\in_array($tag, ['SELECT', 'RADIO'], true)
-            || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
+        if ($description === null || !empty($description['multiple'])
+            || !\in_array($tag, ['SELECT', 'RADIO'], true) || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
             return null;
         }
         $html = self::control($app, $field, $value, $error, $values, 'lookup.php');
         if ($html === null) {
             return null;
         }
-        $attributes = 'name|id|for|data-field|aria-labelledby|data-add-option|data-add-for|data-add-save';
-        return new SafeHtml((string)\preg_replace('/(\s(?:' . $attributes . ')=")x_' . \preg_quote((string)$field['param'], '/')
-            . '(?=["_\[])/', '${1}' . $name, (string)$html));
+        // The endpoint knows the field by its form's input (data-field); the row has no cascade
+        // parents or auto-fill targets of that form, so it asks for neither.
+        $html = (string)\preg_replace('/\s(?:data-autofill|data-parents)="[^"]*"/', '', (string)$html);
+        $attributes = 'name|id|for|aria-labelledby|data-add-option|data-add-for|data-add-save';
+        $input = 'x_' . \preg_quote((string)$field['param'], '/');
+        return new SafeHtml((string)\preg_replace('/(\s(?:' . $attributes . ')=")' . $input . '(?=["_\[])/',
+            '${1}' . $name, $html));
     }
 
     /** The object's lookup filter callables; [] when it has none. */
