@@ -199,12 +199,6 @@ TEST_P(CustomObjectsE2E, CustomViewsFieldsAndFilesAreServed)
     EXPECT_EQ(bare.status, 200);
     EXPECT_FALSE(bare.body.contains(QLatin1String("<html"))) << bare.body.toStdString();
 
-    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty()) {
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
-            {base, qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});
-    }
-
     // An output folder that leaves the site: errors, and nothing written.
     E2eGeneration::stopPhp(m_php);
     m_form->PROJECT()
@@ -226,4 +220,25 @@ INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsE2E,
                          ::testing::Values(TServer{"SQLite", "", "SQLite"},
                                            TServer{"PostgreSQL", "PG", "PostgreSQL"},
                                            TServer{"MariaDB", "MARIADB", "MySQL"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The custom view's list and the custom file's page in chromium (CustomObjectsBrowser.js), on
+// SQLite alone: registered with the browser tooling.
+class CustomObjectsBrowser : public CustomObjectsE2E
+{
+};
+
+TEST_P(CustomObjectsBrowser, CustomViewAndFileOpenInTheBrowser)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    ASSERT_NO_FATAL_FAILURE(buildProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
+        {startPhp(), qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsBrowser,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}),
                          [](const auto &info) { return std::string(info.param.name); });

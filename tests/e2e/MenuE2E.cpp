@@ -227,17 +227,30 @@ TEST_P(MenuE2E, EveryPageShowsTheEditedMenu)
         list.contains(QLatin1String("<li class=\"nav-item\"><a href=\"menu_orderslist.php\" "
                                     "class=\"nav-link active\">")))
         << between(list, QStringLiteral("nav-sidebar"), QStringLiteral("</nav>")).toStdString();
+}
 
-    const QString browser = qEnvironmentVariable("VARNISTO_CHROMIUM");
-    if (!isSqlite() || browser.isEmpty())
-        return;
+// The edited menu in chromium (MenuBrowser.js), on SQLite alone: registered with the browser
+// tooling.
+class MenuBrowser : public MenuE2E
+{
+};
+
+TEST_P(MenuBrowser, EditedMenuOpensInTheBrowser)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    ASSERT_NO_FATAL_FAILURE(connectProject());
+    ASSERT_NO_FATAL_FAILURE(editMenu());
+    ASSERT_NO_FATAL_FAILURE(generate());
     E2eGeneration::runBrowserScript(
         QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
-        {base, qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
+        {startPhp(), qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, MenuE2E,
                          ::testing::Values(TServer{"SQLite", "", "SQLite"},
                                            TServer{"PostgreSQL", "PG", "PostgreSQL"},
                                            TServer{"MariaDB", "MARIADB", "MySQL"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, MenuBrowser, ::testing::Values(TServer{"SQLite", "", "SQLite"}),
                          [](const auto &info) { return std::string(info.param.name); });
