@@ -62,6 +62,7 @@ final class Phrases
         'RecordNotDeleted' => 'The record could not be deleted.',
         'RecordsDeleted' => '{1} records were deleted.',
         'DeleteSelected' => 'Delete selected',
+        'DeleteSelectedAsk' => 'Do you want to delete the {1} selected records?',
         'PageSize' => 'Page size',
         'PageN' => 'Page {1}',
         'AllRecords' => 'All',

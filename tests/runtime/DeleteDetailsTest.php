@@ -10,7 +10,8 @@ use Varnisto\Db;
  * The delete confirmation of a master over HTTP on the three databases: it names, per detail
  * whose cascade delete is on, and per detail of such a detail whose cascade is on too, how many
  * of the detail's rows go with the record, counted as the detail's own list counts them (its
- * table filter holds); the list's modal reads the same sentences for a record or a selection.
+ * table filter holds); the list's modal reads the same sentences for a record or a selection,
+ * and the list's "Delete selected" asks with them before the records go.
  */
 final class DeleteDetailsTest extends TestCase
 {
@@ -98,7 +99,7 @@ final class DeleteDetailsTest extends TestCase
             'showCount' => false];
         $fixture = AppFixture::create($config, [
             'customers' => ['name' => $names['customers'], 'metaName' => 'customers', 'caption' => 'Customers',
-                'key' => ['id'], 'fields' => [$field('id', true), ['name' => 'name', 'list' => true, 'view' => true]],
+                'key' => ['id'], 'paging' => ['multiDelete' => true], 'fields' => [$field('id', true), ['name' => 'name', 'list' => true, 'view' => true]],
                 'details' => [$detail('orders', true), $detail('visits', true), $detail('notes', false)]],
             'orders' => $detailObject('orders', 'orders', ['details' => [$lines]]),
             'lines' => ['name' => $names['lines'], 'metaName' => 'lines', 'caption' => 'order lines', 'key' => ['id'],
@@ -152,6 +153,50 @@ final class DeleteDetailsTest extends TestCase
                 $d->quoteIdentifier(Databases::tableName('dd_' . $base)))->fetchColumn();
             self::assertSame([1, 2, 0, 1], [$left('orders'), $left('lines'), $left('visits'), $left('notes')],
                 'what the page named went');
+        } finally {
+            $server->stop();
+            $fixture->remove();
+        }
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testTheSelectionIsAskedForWithItsDetailsBeforeItGoes(string $type): void
+    {
+        $fixture = $this->shop($type);
+        $server = new HttpServer($fixture->root);
+        try {
+            $list = $server->get('customerslist.php');
+            self::assertSame(200, $list['status']);
+            self::assertMatchesRegularExpression('~name="multidelete"[^>]*formaction="customersdelete.php"~',
+                $list['body'], 'the selection is posted to the delete page, which asks');
+            preg_match('/name="token" value="([0-9a-f]{64})"/', $server->get('customersdelete.php?k_id=1')['body'],
+                $token);
+            $selection = ['token' => $token[1], 'multidelete' => '1', 'r' => ['k_id=1', 'k_id=3', 'k_id=404']];
+            $asked = $server->post('customersdelete.php', $selection);
+            self::assertSame(200, $asked['status'], $asked['body']);
+            self::assertStringContainsString('Do you want to delete the 2 selected records?', $asked['body']);
+            preg_match('~<div class="card-body border-top varnisto-delete-details">(.*?)</div>~s', $asked['body'], $found);
+            preg_match_all('~<p class="[^"]*">([^<]*)</p>~', $found[1] ?? '', $sentences);
+            self::assertSame(['It has 4 orders.', 'It has 4 order lines.', 'It has 1 visits &lt;open&gt;.',
+                'They are deleted with it.'], $sentences[1]);
+            $d = $this->db->dialect();
+            $left = fn(string $base) => (int)$this->db->query('SELECT COUNT(*) FROM ' .
+                $d->quoteIdentifier(Databases::tableName('dd_' . $base)))->fetchColumn();
+            self::assertSame([3, 4, 5], [$left('customers'), $left('orders'), $left('lines')], 'asking deletes nothing');
+
+            preg_match_all('~<input type="hidden" name="([^"]*)" value="([^"]*)">~', $asked['body'], $inputs,
+                PREG_SET_ORDER);
+            $answer = '';
+            foreach ($inputs as [, $name, $value]) {
+                $answer .= ($answer === '' ? '' : '&') . rawurlencode($name) . '=' . rawurlencode(html_entity_decode($value));
+            }
+            self::assertStringContainsString('confirm=1', $answer);
+            $deleted = $server->request('POST', 'customersdelete.php', $answer);
+            self::assertSame(303, $deleted['status'], $deleted['body']);
+            self::assertSame([1, 0, 1], [$left('customers'), $left('orders'), $left('lines')],
+                'the two records went with their details');
+            self::assertSame(403, $server->post('customersdelete.php', ['multidelete' => '1', 'confirm' => '1',
+                'r' => ['k_id=2']])['status'], 'no token, no delete');
         } finally {
             $server->stop();
             $fixture->remove();

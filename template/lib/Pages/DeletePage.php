@@ -11,6 +11,10 @@ use Varnisto\HttpError;
  * what a delete would take along, as the confirmation page names it, for the list's modal:
  * GET with the record's key, or POST with the token and the selection's r[] (the multiple
  * delete); {"records": n, "sentences": [text, ...]}. Nothing is deleted then.
+ *
+ * The list's "Delete selected" posts its ticked rows (r[]) here: the page first asks, naming how
+ * many records and which detail rows go with them, and deletes them all or none when the
+ * question is answered (confirm=1), by the single delete's road.
  */
 final class DeletePage extends Page
 {
@@ -21,6 +25,11 @@ final class DeletePage extends Page
         $this->allowMethods(true);
         if ($this->request->query('details') === 'json') {
             $this->answerDetails();
+            return;
+        }
+        if ($this->request->isPost() && $this->request->hasPost('r')) {
+            $this->requireToken();
+            $this->deleteSelection();
             return;
         }
         if ($this->request->isPost()) {
@@ -78,28 +87,79 @@ final class DeletePage extends Page
         ], $this->kindCaption('Delete'), [$this->objectCrumb(), ['Delete', null]], 200, $alert);
     }
 
+    /** The selection's question, or with confirm=1 its delete (the class comment). */
+    private function deleteSelection(): void
+    {
+        $table = $this->table();
+        if (!\Varnisto\Paging::of($this->app->object, $this->app->pageSize())->option('multiDelete')) {
+            throw new HttpError(403, HttpError::FORBIDDEN);
+        }
+        $posted = (array)$this->request->postList('r');
+        try {
+            $keys = \Varnisto\Export::selectedKeys($table, $posted);
+        } catch (\RuntimeException $e) {
+            throw new HttpError(404, HttpError::NOT_FOUND);
+        }
+        if ($this->request->post('confirm') !== '1') {
+            $rules = \Varnisto\MasterDetail::of($this->app);
+            $rows = $this->selectedRows($rules, $keys);
+            $this->render('delete_selected', [
+                'count' => \count($rows),
+                'details' => $this->detailCounts($rules, $rows),
+                // The records that are there: a record gone since the list showed it is not asked for.
+                'selection' => \array_map(fn(array $row) => \http_build_query($this->keyParameters($row)), $rows),
+                'action' => $this->pageFile('delete') ?? '',
+                'token' => $this->session()->token(),
+                'back' => $this->backUrl(),
+            ], $this->kindCaption('Delete'), [$this->objectCrumb(), ['Delete', null]]);
+            return;
+        }
+        $language = \Varnisto\Language::current();
+        try {
+            $count = self::deleteRecords($this->app, $table, $keys);
+        } catch (\PDOException | \RuntimeException $e) {
+            if ($e instanceof \PDOException) {
+                self::logDatabaseError($e);
+            }
+            $this->session()->flash('danger', $language->phrase('RecordNotDeleted'));
+            \header('Location: ' . $this->backUrl(), true, 303);
+            return;
+        }
+        $this->redirect($this->backUrl(), $language->phrase('RecordsDeleted', (string)$count));
+    }
+
+    /** The selected records that are there, read with the fields their details' pairs need. */
+    private function selectedRows(\Varnisto\MasterDetail $rules, array $keys): array
+    {
+        $table = $this->table();
+        $fields = \Varnisto\Table::union($table->keyFields(), $rules->masterPairFields());
+        $rows = [];
+        try {
+            foreach ($keys as $key) {
+                $rows[] = $table->find($fields, $key);
+            }
+        } catch (\PDOException $e) {
+            self::logDatabaseError($e);
+            throw new HttpError(500, HttpError::READ);
+        }
+        return \array_values(\array_filter($rows, static fn($row) => $row !== null));
+    }
+
     /** The details=json answer (the class comment). */
     private function answerDetails(): void
     {
         $table = $this->table();
         $rules = \Varnisto\MasterDetail::of($this->app);
-        $fields = \Varnisto\Table::union($table->keyFields(), $rules->masterPairFields());
         if ($this->request->isPost()) {
             $this->requireToken();
-            $rows = [];
             try {
-                foreach (\Varnisto\Export::selectedKeys($table, (array)$this->request->postList('r')) as $key) {
-                    $rows[] = $table->find($fields, $key);
-                }
-            } catch (\PDOException $e) {
-                self::logDatabaseError($e);
-                throw new HttpError(500, HttpError::READ);
+                $keys = \Varnisto\Export::selectedKeys($table, (array)$this->request->postList('r'));
             } catch (\RuntimeException $e) {
                 throw new HttpError(404, HttpError::NOT_FOUND);
             }
-            $rows = \array_values(\array_filter($rows, static fn($row) => $row !== null));
+            $rows = $this->selectedRows($rules, $keys);
         } else {
-            $rows = [$this->findRecord($fields, $this->requestKey(false))];
+            $rows = [$this->findRecord($rules->masterPairFields(), $this->requestKey(false))];
         }
         $sentences = [];
         foreach ($this->detailCounts($rules, $rows) as [$caption, $count]) {

@@ -165,7 +165,7 @@ $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
 <?= $this->partial('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
     'exportDropdown' => !empty($exportDropdown),
     'selectionForm' => $selectionForm, 'multiDelete' => $paging['multiDelete'] && $rows,
-    'token' => $selectionToken ?? '']) ?>
+    'token' => $selectionToken ?? '', 'deleteFile' => $actions['delete'] ?? null]) ?>
 </div>
 <div class="col-sm-6">
 <?php if ($searchable): ?>

@@ -2,7 +2,8 @@
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The list's export menu (Export.php) and the multiple delete (Paging.php). A selected-records
 // export and the delete post the ticked rows of the selection form. Variables: exports,
-// exportSelected, link, selectionForm, multiDelete, token; exportDropdown (the formats in a
+// exportSelected, link, selectionForm, multiDelete, token, deleteFile (the delete page, which asks
+// before the multiple delete); exportDropdown (the formats in a
 // drop-down, the default, or as buttons).
 $labels = ['print' => 'ExportPrint', 'html' => 'ExportHtml', 'csv' => 'ExportCsv', 'xml' => 'ExportXml',
     'excel' => 'ExportExcel', 'word' => 'ExportWord', 'pdf' => 'ExportPdf'];
@@ -30,5 +31,5 @@ $labels = ['print' => 'ExportPrint', 'html' => 'ExportHtml', 'csv' => 'ExportCsv
 <?php endif; ?>
 <?php if ($multiDelete): ?>
 <input type="hidden" name="token" value="<?= $this->e((string)$token) ?>" form="<?= $this->e($selectionForm) ?>">
-<button type="submit" class="btn btn-outline-danger btn-sm" name="multidelete" value="1" form="<?= $this->e($selectionForm) ?>" formmethod="post" formaction="<?= $this->e($link([])) ?>"><?= $this->e($this->p('DeleteSelected')) ?></button>
+<button type="submit" class="btn btn-outline-danger btn-sm" name="multidelete" value="1" form="<?= $this->e($selectionForm) ?>" formmethod="post" formaction="<?= $this->e($deleteFile ?? $link([])) ?>"><?= $this->e($this->p('DeleteSelected')) ?></button>
 <?php endif; ?>
