@@ -63,6 +63,8 @@ final class Phrases
         'RecordsDeleted' => '{1} records were deleted.',
         'DeleteSelected' => 'Delete selected',
         'DeleteSelectedAsk' => 'Do you want to delete the {1} selected records?',
+        'DeleteSelectionHasDetails' => 'They have {1} {2}.',
+        'DeleteSelectionDetailsGoToo' => 'They are deleted with them.',
         'PageSize' => 'Page size',
         'PageN' => 'Page {1}',
         'AllRecords' => 'All',

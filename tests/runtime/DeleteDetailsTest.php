@@ -144,8 +144,8 @@ final class DeleteDetailsTest extends TestCase
             $selection = $server->post('customersdelete.php?details=json', ['token' => $token[1],
                 'r' => ['k_id=1', 'k_id=3', 'k_id=404']]);
             self::assertSame(200, $selection['status'], $selection['body']);
-            self::assertSame(['records' => 2, 'sentences' => ['It has 4 orders.', 'It has 4 order lines.',
-                'It has 1 visits <open>.', 'They are deleted with it.']], json_decode($selection['body'], true));
+            self::assertSame(['records' => 2, 'sentences' => ['They have 4 orders.', 'They have 4 order lines.',
+                'They have 1 visits <open>.', 'They are deleted with them.']], json_decode($selection['body'], true));
             self::assertSame(403, $server->post('customersdelete.php?details=json', ['r' => ['k_id=1']])['status']);
             self::assertSame(303, $server->post('customersdelete.php', ['token' => $token[1], 'k_id' => '1'])['status']);
             $d = $this->db->dialect();
@@ -177,8 +177,8 @@ final class DeleteDetailsTest extends TestCase
             self::assertStringContainsString('Do you want to delete the 2 selected records?', $asked['body']);
             preg_match('~<div class="card-body border-top varnisto-delete-details">(.*?)</div>~s', $asked['body'], $found);
             preg_match_all('~<p class="[^"]*">([^<]*)</p>~', $found[1] ?? '', $sentences);
-            self::assertSame(['It has 4 orders.', 'It has 4 order lines.', 'It has 1 visits &lt;open&gt;.',
-                'They are deleted with it.'], $sentences[1]);
+            self::assertSame(['They have 4 orders.', 'They have 4 order lines.', 'They have 1 visits &lt;open&gt;.',
+                'They are deleted with them.'], $sentences[1]);
             $d = $this->db->dialect();
             $left = fn(string $base) => (int)$this->db->query('SELECT COUNT(*) FROM ' .
                 $d->quoteIdentifier(Databases::tableName('dd_' . $base)))->fetchColumn();

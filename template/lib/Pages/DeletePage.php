@@ -161,12 +161,15 @@ final class DeletePage extends Page
         } else {
             $rows = [$this->findRecord($rules->masterPairFields(), $this->requestKey(false))];
         }
+        // A selection's sentences speak of the records in the plural, as its question does.
+        [$has, $goToo] = $this->request->isPost() ? ['DeleteSelectionHasDetails', 'DeleteSelectionDetailsGoToo']
+            : ['DeleteHasDetails', 'DeleteDetailsGoToo'];
         $sentences = [];
         foreach ($this->detailCounts($rules, $rows) as [$caption, $count]) {
-            $sentences[] = \Varnisto\Language::current()->phrase('DeleteHasDetails', (string)$count, $caption);
+            $sentences[] = \Varnisto\Language::current()->phrase($has, (string)$count, $caption);
         }
         if ($sentences) {
-            $sentences[] = \Varnisto\Language::current()->phrase('DeleteDetailsGoToo');
+            $sentences[] = \Varnisto\Language::current()->phrase($goToo);
         }
         \header('Content-Type: application/json; charset=utf-8');
         \header('Cache-Control: no-store');

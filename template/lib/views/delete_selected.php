@@ -12,9 +12,9 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <?php if (!empty($details)): ?>
 <div class="card-body border-top varnisto-delete-details">
 <?php foreach ($details as [$detailCaption, $detailCount]): ?>
-<p class="mb-1"><?= $this->e($this->p('DeleteHasDetails', (string)$detailCount, $detailCaption)) ?></p>
+<p class="mb-1"><?= $this->e($this->p('DeleteSelectionHasDetails', (string)$detailCount, $detailCaption)) ?></p>
 <?php endforeach; ?>
-<p class="mb-0"><?= $this->e($this->p('DeleteDetailsGoToo')) ?></p>
+<p class="mb-0"><?= $this->e($this->p('DeleteSelectionDetailsGoToo')) ?></p>
 </div>
 <?php endif; ?>
 <div class="card-footer">
