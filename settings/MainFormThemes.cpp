@@ -156,8 +156,10 @@ void TMainFormThemes::buildThemeTab()
         htmlLayout->addWidget(splitter);
     }
     splitter->insertWidget(0, form.pcHTML);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
+    // The sample page beside the grid takes two thirds: narrower, its sidebar would not show.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({400, 800});
     auto *panelLayout = new QVBoxLayout(form.plWB);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto *unavailable = new QLabel(
