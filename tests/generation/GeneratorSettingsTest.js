@@ -7,10 +7,10 @@
 const assert = require('assert');
 const path = require('path');
 const test = require('node:test');
-const { field, table, generatorIn, description } = require('./GeneratorRun');
+const { field, table, generatorIn, description, sqliteDatabase, serve } = require('./GeneratorRun');
 
 const build = path.resolve(process.argv[2] || '.');
-const { generate } = generatorIn(build, 'settings');
+const { work, generate } = generatorIn(build, 'settings');
 
 // Catches the quick search's default value and the fields' search defaults left out of the
 // description: the list then opened unsearched whatever the project said.
@@ -39,4 +39,31 @@ test('the extensions\' table-level settings reach the object\'s description', ()
         Stamp: { color: "red'); echo 1; //", size: 3, on: true, none: null }, Other: { mode: 'x' } });
     assert.strictEqual(description(run.out, 'notes').extensions, undefined);
     assert.deepStrictEqual(description(run.out, 'app').extensions.Stamp.settings, { level: 'project' });
+});
+
+// Catches a summary report that opens unsearched although its panel's field has a default.
+test('a summary report opens with its search panel\'s defaults until the user searches', async () => {
+    sqliteDatabase(path.join(work, 'data.db'), [
+        'CREATE TABLE orders (id INTEGER PRIMARY KEY, region TEXT, amount NUMERIC)',
+        "INSERT INTO orders VALUES (1, 'Northland', 10), (2, 'Southland', 20)"]);
+    const fields = [field('id', 3, { IsPrimaryKey: true }), field('region', 202), field('amount', 131)];
+    const report = { TblName: 'Sales', TblType: 'REPORT', ReportKind: 'summary', SourceObject: 'orders', TblVar: '',
+        TblGen: true, ShowReport: true, TblExtendedBasicSearch: true, Fields: [field('region', 202, { GroupLevel: 1,
+            ExtendedSearch: true, SearchDefault: 'South' }), field('amount', 131, { SummarySum: true })] };
+    const run = generate([table('orders', { Fields: fields }), report]);
+    assert.strictEqual(run.status, 0, run.lines.join('\n'));
+    const server = await serve(run.out);
+    try {
+        const regions = async (query) => {
+            const answer = await fetch(server.base + 'Salessummary.php' + query);
+            const body = await answer.text();
+            assert.strictEqual(answer.status, 200, body);
+            return ['Northland', 'Southland'].filter((r) => body.includes(r));
+        };
+        assert.deepStrictEqual(await regions(''), ['Southland']);
+        assert.deepStrictEqual(await regions('?as=1&x_region=North'), ['Northland']);
+        assert.deepStrictEqual(await regions('?page=1'), ['Northland', 'Southland']);
+    } finally {
+        server.stop();
+    }
 });

@@ -108,7 +108,10 @@ class SummaryReportPage extends Page
                 AdvancedSearch::fields($table, 'extendedSearch'));
         }
         $search = new SummarySearch($table, $panelFields, SummarySearch::defaultsOf($this->app->root, $report));
-        [$where, $values, $state] = $full ? AdvancedSearch::where($table, $search->advancedFields(), $this->request)
+        // A report opened without a search or page of its own starts with the fields' defaults.
+        $searchRequest = (ListPage::opensFresh($this->request)
+            ? AdvancedSearch::defaultRequest($search->advancedFields()) : null) ?? $this->request;
+        [$where, $values, $state] = $full ? AdvancedSearch::where($table, $search->advancedFields(), $searchRequest)
             : ['', [], []];
         [$dateWhere, $dateValues, $dateState, $inputs] = $search->where($full ? $this->request
             : new \Varnisto\Request([], [], []), new \DateTimeImmutable('today'));
