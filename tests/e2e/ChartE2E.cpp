@@ -5,8 +5,8 @@
 // (a column, a pie, a multi-series line with a series field, a stacked bar, a dual-Y combination,
 // a candlestick and a run-time sort); a chart with Show off has no page, a chart left out of the
 // Generate dialog is not written; the report page holds its charts. On SQLite the pages are opened
-// in chromium too (ChartE2E.js). The site is generated once per database by ChartE2ESite and read
-// by the other cases.
+// in chromium too (ChartE2E.js). The site is generated once per database by ChartE2ESite, the
+// selection's by ChartE2ESelectionSite, and read by the other cases.
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
@@ -16,7 +16,6 @@
 #include "tests/e2e/E2eProjectTest.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -89,6 +88,8 @@ struct TChartSettings
 };
 
 const QString kSuite = QStringLiteral("ChartE2E");
+// The site of the Generate dialog's selection alone, generated beside the full one.
+const QString kSelectionSuite = QStringLiteral("ChartE2ESelection");
 const QString kSqliteName = QStringLiteral("charts.db");
 
 class ChartE2E : public E2eGeneration::TProjectTest
@@ -100,7 +101,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
 
-    QString selection() const { return sharedFolder() + QStringLiteral("/selected"); }
+    QString selection() const { return sharedSiteOf(kSelectionSuite); }
 
     QString table() const { return tableName(kSchema, QStringLiteral("chart_sales")); }
 
@@ -258,8 +259,8 @@ protected:
 
 } // namespace
 
-// The setup case: the project built through the model, Generate All into the shared site and a
-// generation of the Generate dialog's selection beside it.
+// The setup cases: the project built through the model, Generate All into the shared site and,
+// on a database of its own, a generation of the Generate dialog's selection.
 class ChartE2ESite : public ChartE2E
 {
 protected:
@@ -274,12 +275,24 @@ protected:
 TEST_P(ChartE2ESite, Generate)
 {
     ASSERT_NO_FATAL_FAILURE(buildProject());
-    if (!m_form)
-        return;
     ASSERT_NO_FATAL_FAILURE(generate());
-    m_form->BrowEditDestFolder->setText(selection());
-    m_form->dxBarBtnGenerateLastClick();
-    ASSERT_EQ(m_form->ProgressForm, nullptr) << E2eGeneration::consoleText(*m_form).toStdString();
+}
+
+class ChartE2ESelectionSite : public ChartE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSelectionSuite);
+        setUpProject(QStringLiteral("charts"), kSqliteName,
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+    }
+};
+
+TEST_P(ChartE2ESelectionSite, Generate)
+{
+    ASSERT_NO_FATAL_FAILURE(buildProject());
+    ASSERT_NO_FATAL_FAILURE(generateSelection());
 }
 
 // The cleanup case: the shared site's database on the server dropped.
@@ -290,6 +303,16 @@ class ChartE2ESiteCleanup : public E2eGeneration::TProjectTest
 TEST_P(ChartE2ESiteCleanup, DropsTheSitesDatabase)
 {
     shareSite(kSuite);
+    dropSharedDatabase();
+}
+
+class ChartE2ESelectionSiteCleanup : public E2eGeneration::TProjectTest
+{
+};
+
+TEST_P(ChartE2ESelectionSiteCleanup, DropsTheSitesDatabase)
+{
+    shareSite(kSelectionSuite);
     dropSharedDatabase();
 }
 
@@ -435,7 +458,9 @@ std::string databaseName(const ::testing::TestParamInfo<TServer> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESite, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESelectionSite, kDatabases, databaseName);
 INSTANTIATE_TEST_SUITE_P(Databases, ChartE2E, kDatabases, databaseName);
 INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESiteCleanup, kServers, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESelectionSiteCleanup, kServers, databaseName);
 INSTANTIATE_TEST_SUITE_P(Databases, ChartBrowser,
                          ::testing::Values(TServer{"SQLite", "", "SQLite"}), databaseName);

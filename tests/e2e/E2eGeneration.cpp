@@ -155,7 +155,9 @@ QVariant sqliteScalar(const QString &file, const QString &sql)
     return value;
 }
 
-void generateAll(TMainForm &form, const QString &templateFile, const QString &site)
+namespace {
+
+void prepareGeneration(TMainForm &form, const QString &templateFile, const QString &site)
 {
     form.TabGenerateShow();
     form.TemplateFileOpenEdit->setText(templateFile);
@@ -163,7 +165,20 @@ void generateAll(TMainForm &form, const QString &templateFile, const QString &si
     // The node on the PATH runs the generator and the style tools.
     form.SetNodeFolder(
         QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
+}
+
+} // namespace
+
+void generateAll(TMainForm &form, const QString &templateFile, const QString &site)
+{
+    prepareGeneration(form, templateFile, site);
     form.dxBarBtnGenerateAllClick();
+}
+
+void generateSelection(TMainForm &form, const QString &templateFile, const QString &site)
+{
+    prepareGeneration(form, templateFile, site);
+    form.dxBarBtnGenerateLastClick();
 }
 
 QString consoleText(TMainForm &form)

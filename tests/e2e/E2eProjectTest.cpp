@@ -52,10 +52,16 @@ QString TProjectTest::sharedFolder() const
         .arg(m_sharedSuite, QLatin1String(GetParam().name));
 }
 
+QString TProjectTest::sharedSiteOf(const QString &suite) const
+{
+    return QStringLiteral(VARNISTO_BASE_FOLDER "/tests/e2e/sites/%1/%2/site")
+        .arg(suite, QLatin1String(GetParam().name));
+}
+
 QString TProjectTest::site() const
 {
     return m_sharedSuite.isEmpty() ? m_folder.filePath(QStringLiteral("site"))
-                                   : sharedFolder() + QStringLiteral("/site");
+                                   : sharedSiteOf(m_sharedSuite);
 }
 
 QString TProjectTest::sharedDatabase() const
@@ -174,6 +180,16 @@ void TProjectTest::generate()
 {
     m_form->chkbxBrowse->setChecked(false);
     generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
+    ASSERT_EQ(m_form->ProgressForm, nullptr)
+        << consoleText(*m_form).toStdString()
+        << MessageService::shownTexts().join('\n').toStdString();
+}
+
+void TProjectTest::generateSelection()
+{
+    m_form->chkbxBrowse->setChecked(false);
+    E2eGeneration::generateSelection(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
+                                     site());
     ASSERT_EQ(m_form->ProgressForm, nullptr)
         << consoleText(*m_form).toStdString()
         << MessageService::shownTexts().join('\n').toStdString();

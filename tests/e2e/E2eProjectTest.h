@@ -45,6 +45,8 @@ protected:
     // The cleanup case: drops the shared site's database on the server.
     void dropSharedDatabase();
     QString sharedFolder() const;
+    // The shared site of `suite` on this case's database.
+    QString sharedSiteOf(const QString &suite) const;
 
     // Makes the fixture (in `sqliteName` below the test's folder on SQLite) and the main window
     // with a new project `project`. On a server whose variables are not set it returns at once,
@@ -66,6 +68,8 @@ protected:
     QString site() const;
     // Generate All into site() with the shipped template; fails when the run does not end cleanly.
     void generate();
+    // The Generate dialog's selection alone into site(), as generate().
+    void generateSelection();
     // php -S serving site(); its base URL.
     QString startPhp();
 
