@@ -40,12 +40,31 @@ function written(run, names) {
 
 // Catches "order details" taking "order_details" from the table of that name because it came
 // first: order_detailslist.php then listed the other table.
+// The groups in as few runs as can hold them: groups whose names and variables share none (in any
+// letter case) cannot change each other's names, so they go into one database.
+function runsOf(groups) {
+    const runs = [];
+    for (const group of groups) {
+        const names = new Set(group.names.flat().map((n) => n.toLowerCase().replace(/[^a-z0-9_]/g, '_')));
+        const run = runs.find((r) => [...names].every((n) => !r.names.has(n)));
+        if (run) {
+            run.groups.push(group);
+            names.forEach((n) => run.names.add(n));
+        } else {
+            runs.push({ groups: [group], names });
+        }
+    }
+    return runs;
+}
+
 test('an object whose name is an identifier keeps it; a changed name takes what is left', () => {
-    for (const group of fixture.groups) {
-        const run = generate(group.names.map(([name]) => table(name)));
-        assert.strictEqual(run.status, 0, group.name + ': ' + run.lines.join('\n'));
-        assert.deepStrictEqual(written(run, group.names.map(([name]) => name)),
-            group.names.map(([name, variable]) => [name, variable, variable]), group.name);
+    for (const { groups } of runsOf(fixture.groups)) {
+        const pairs = groups.flatMap((g) => g.names);
+        const run = generate(pairs.map(([name]) => table(name)));
+        const label = groups.map((g) => g.name).join('; ');
+        assert.strictEqual(run.status, 0, label + ': ' + run.lines.join('\n'));
+        assert.deepStrictEqual(written(run, pairs.map(([name]) => name)),
+            pairs.map(([name, variable]) => [name, variable, variable]), label);
     }
 });
 

@@ -72,8 +72,15 @@ final class SearchDefaultsTest extends TestCase
         return \implode(' ', $m[1]);
     }
 
-    public static function listCases(): array
+    /**
+     * Catches a default that is never applied (the list opened unsearched), one applied over the
+     * user's own search or an emptied box, and one lost or doubled on the list's second page.
+     *
+     * @dataProvider \Varnisto\Tests\Databases::provider
+     */
+    public function testAListStartsWithTheDefaultsUntilTheUserSearches(string $type): void
     {
+        $this->serve($type);
         $cases = [
             'the quick default on a fresh list' => ['quicklist.php', 'papaya'],
             'its second page keeps it' => ['quicklist.php?q=ap&page=2', 'papaya'],
@@ -86,26 +93,9 @@ final class SearchDefaultsTest extends TestCase
             'the panel searched by the user' => ['panellist.php?as=1&x_qty=5&z_qty=BETWEEN', 'kiwi'],
             'without defaults every row' => ['plainlist.php', 'apple grape'],
         ];
-        $rows = [];
-        foreach (Databases::provider() as $database => [$type]) {
-            foreach ($cases as $name => $case) {
-                $rows[$database . ': ' . $name] = [$type, ...$case];
-            }
+        foreach ($cases as $name => [$path, $expected]) {
+            self::assertSame($expected, $this->listed($path), $name);
         }
-        return $rows;
-    }
-
-    /**
-     * Catches a default that is never applied (the list opened unsearched), one applied over the
-     * user's own search or an emptied box, and one lost or doubled on the list's second page.
-     *
-     * @dataProvider listCases
-     */
-    public function testAListStartsWithTheDefaultsUntilTheUserSearches(string $type, string $path,
-        string $expected): void
-    {
-        $this->serve($type);
-        self::assertSame($expected, $this->listed($path));
     }
 
     /** @dataProvider \Varnisto\Tests\Databases::provider */
