@@ -214,31 +214,46 @@ TEST_P(ChartOptionsE2E, SettingsBecomeChartJsOptions)
     if (!m_form)
         return;
     ASSERT_NO_FATAL_FAILURE(generate());
-    const QString base = startPhp();
-    TBrowser browser(base);
+    TBrowser browser(startPhp());
 
     const QJsonObject opts = served(browser, QStringLiteral("Opts"));
     const QJsonValue options = opts.value(QLatin1String("options")).toObject().value("options");
     ASSERT_TRUE(options.isObject()) << QJsonDocument(opts).toJson().toStdString();
-    QJsonObject expected;
     for (const TOptionCase &c : optionCases()) {
         SCOPED_TRACE(c.setting);
         EXPECT_EQ(at(options, QLatin1String(c.path)), c.resolved);
-        expected.insert(QLatin1String(c.path), c.resolved);
     }
     EXPECT_TRUE(at(options, QStringLiteral("plugins.legend.bogus")).isUndefined());
 
     const QJsonObject dual = served(browser, QStringLiteral("Dual"));
     EXPECT_EQ(dual[QLatin1String("yAxes")].toArray(), (QJsonArray{1, 2}));
     EXPECT_EQ(dual[QLatin1String("renderAs")].toArray(), (QJsonArray{"Column", "Line"}));
+}
 
-    if (!qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/ChartOptionsE2E.js"),
-            {base, qEnvironmentVariable("VARNISTO_CHART_OPTIONS_SCREENSHOTS", m_folder.path()),
-             QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact))});
+// The drawn charts' options read back in chromium (ChartOptionsE2E.js): registered with the
+// browser tooling.
+class ChartOptionsBrowser : public ChartOptionsE2E
+{
+};
+
+TEST_P(ChartOptionsBrowser, DrawnChartsHoldTheOptions)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    ASSERT_NO_FATAL_FAILURE(buildProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+    QJsonObject expected;
+    for (const TOptionCase &c : optionCases())
+        expected.insert(QLatin1String(c.path), c.resolved);
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/ChartOptionsE2E.js"),
+        {startPhp(), qEnvironmentVariable("VARNISTO_CHART_OPTIONS_SCREENSHOTS", m_folder.path()),
+         QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact))});
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, ChartOptionsE2E,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, ChartOptionsBrowser,
                          ::testing::Values(TServer{"SQLite", "", "SQLite"}),
                          [](const auto &info) { return std::string(info.param.name); });

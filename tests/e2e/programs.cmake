@@ -146,10 +146,10 @@ varnisto_add_e2e_site_browser_case(e2e.ChartBrowser.Pages ChartE2E
 
 # ---- the chart extension's settings as Chart.js options, generated and served on SQLite (and,
 # ---- with chromium, read back from the drawn charts)
-varnisto_add_e2e_test(ChartOptionsE2E SOURCES ChartOptionsE2E.cpp
+varnisto_add_e2e_program(ChartOptionsE2E SOURCES ChartOptionsE2E.cpp
     DEFINITIONS VARNISTO_E2E_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
 varnisto_add_e2e_browser_case(e2e.ChartOptionsBrowser ChartOptionsE2E
-    Databases/ChartOptionsE2E.SettingsBecomeChartJsOptions/SQLite)
+    Databases/ChartOptionsBrowser.*/SQLite)
 # ---- the generator's chart options writer on the template's mapping table
 varnisto_add_e2e_script(e2e.ChartOptionsWriter ChartOptionsWriterE2E.js)
 
