@@ -67,8 +67,11 @@ final class MasterDetailGrid
                     foreach ($this->storedRows($entry, $detail, $table, $fields, $masterRow) as $row) {
                         $values = [];
                         foreach ($fields as $field) {
-                            $values[$field['name']] = Form::formValue($field, $row[$field['name']] ?? null,
-                                $table->db()->dialect());
+                            $stored = $row[$field['name']] ?? null;
+                            // A lookup's list of several takes the stored values as they are.
+                            $values[$field['name']] = Lookup\Pages::postsList($field)
+                                ? ($stored === null ? null : MasterDetail::text($stored))
+                                : Form::formValue($field, $stored, $table->db()->dialect());
                         }
                         $rows[] = ['values' => $values, 'key' => $this->keyOf($table, $row), 'errors' => [],
                             'remove' => false];
@@ -83,7 +86,8 @@ final class MasterDetailGrid
 
     /**
      * The cell control of a lookup field that the detail's own form shows as a list (SELECT,
-     * RADIO): fn(field, input name, value, error, row values) => html, or null for a text box.
+     * RADIO, CHECKBOX): fn(field, input name, value, error, row values) => html, or null for a
+     * text box.
      */
     private function listControl(array $detail): \Closure
     {
@@ -138,6 +142,12 @@ final class MasterDetailGrid
                 $rowPost = [];
                 $anything = false;
                 foreach ($fields as $field) {
+                    if (Lookup\Pages::postsList($field)) {
+                        $ticked = $request->postList($prefix . $n . '_' . $field['param']) ?? [];
+                        $rowPost[Form::inputName($field)] = $ticked;
+                        $anything = $anything || \array_filter($ticked, static fn(string $v) => $v !== '');
+                        continue;
+                    }
                     $value = $request->post($prefix . $n . '_' . $field['param']);
                     if ($value !== null) {
                         $rowPost[Form::inputName($field)] = $value;

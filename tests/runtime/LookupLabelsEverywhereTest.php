@@ -20,10 +20,10 @@ final class LookupLabelsEverywhereTest extends DatabaseTestCase
         [$config, $db, [$qp, $qc, $qo]] = $this->openTables($type, [
             $products => 'name VARCHAR(40) NOT NULL',
             $customers => 'name VARCHAR(40), favourite INTEGER',
-            $orders => 'customer_id INTEGER, product INTEGER, qty INTEGER']);
+            $orders => 'customer_id INTEGER, product INTEGER, qty INTEGER, tags VARCHAR(40)']);
         $db->query("INSERT INTO $qp (name) VALUES ('Chai <b>'), ('Chang'), ('Aniseed')");
         $db->query("INSERT INTO $qc (name, favourite) VALUES ('Ann', 2)");
-        $db->query("INSERT INTO $qo (customer_id, product, qty) VALUES (1, 3, 7)");
+        $db->query("INSERT INTO $qo (customer_id, product, qty, tags) VALUES (1, 3, 7, '1,2')");
 
         $id = ['name' => 'id', 'kind' => 'int', 'key' => true, 'hasDefault' => true, 'autoIncrement' => true,
             'readOnly' => true, 'adoType' => 3];
@@ -40,7 +40,9 @@ final class LookupLabelsEverywhereTest extends DatabaseTestCase
             'o' => ['name' => $orders, 'metaName' => 'o', 'key' => ['id'], 'options' => ['addConfirm' => true],
                 'export' => ['list' => true, 'view' => true, 'csv' => true, 'type' => 'ALL'],
                 'fields' => [$id, ['name' => 'customer_id', 'kind' => 'int', 'adoType' => 3],
-                    $productField('product'), ['name' => 'qty', 'kind' => 'int', 'adoType' => 3]],
+                    $productField('product'), ['name' => 'qty', 'kind' => 'int', 'adoType' => 3],
+                    ['name' => 'tags', 'editTag' => 'CHECKBOX', 'lookup' => self::lookup($products,
+                        ['multiple' => true, 'linkKind' => 'text'])]],
                 'masters' => [['master' => 'c', 'pairs' => [$pair], 'integrity' => false,
                     'cascadeDelete' => false, 'cascadeUpdate' => false]]],
             'p' => ['name' => $products, 'metaName' => 'p', 'key' => ['id'], 'fields' => [$id, ['name' => 'name']]],
@@ -55,8 +57,8 @@ final class LookupLabelsEverywhereTest extends DatabaseTestCase
         self::assertMatchesRegularExpression('~<dd[^>]*>\s*Chang\s*</dd>|<td>Chang</td>~', $card, 'the master card');
 
         $csv = $server->get('olist.php?export=csv')['body'];
-        self::assertStringContainsString(',Aniseed,7', $csv);
-        self::assertStringContainsString(',Aniseed,7', $server->get('oview.php?k_id=1&export=csv')['body']);
+        self::assertStringContainsString(',Aniseed,7,', $csv);
+        self::assertStringContainsString(',Aniseed,7,', $server->get('oview.php?k_id=1&export=csv')['body']);
 
         $delete = $server->get('odelete.php?k_id=1')['body'];
         self::assertStringContainsString('<td>Aniseed</td>', $delete, 'the delete confirmation');
@@ -73,11 +75,20 @@ final class LookupLabelsEverywhereTest extends DatabaseTestCase
             'the endpoint knows the field by its form\'s input');
         self::assertStringContainsString('<option value="3" selected>Aniseed</option>', $edit);
         self::assertMatchesRegularExpression('~<select[^>]*name="d_o___n___product"~', $edit, 'rows the script adds');
+        self::assertMatchesRegularExpression('~name="d_o_0_tags\[\]" value="2" checked~', $edit, 'a list of several');
+        self::assertDoesNotMatchRegularExpression('~name="d_o_0_tags\[\]" value="3" checked~', $edit);
         self::assertSame(1, preg_match('/name="token" value="([0-9a-f]{64})"/', $edit, $m));
         $forged = $server->post('cedit.php', ['token' => $m[1], 'k_id' => '1', 'x_name' => 'Ann', 'x_favourite' => '2',
             'd_o_rows' => '1', 'd_o_0_k_id' => '1', 'd_o_0_product' => '99', 'd_o_0_qty' => '7']);
         self::assertSame(200, $forged['status']);
         self::assertStringContainsString('Please choose one of the offered values.', $forged['body']);
         self::assertSame(3, (int)$db->query("SELECT product FROM $qo WHERE id = 1")->fetchColumn());
+
+        $saved = $server->post('cedit.php', ['token' => $m[1], 'k_id' => '1', 'x_name' => 'Ann', 'x_favourite' => '2',
+            'd_o_rows' => '1', 'd_o_0_k_id' => '1', 'd_o_0_product' => '2', 'd_o_0_qty' => '7',
+            'd_o_0_tags' => ['3', '1']]);
+        self::assertSame(303, $saved['status'], $saved['body']);
+        self::assertSame(['2', '3,1'], array_map('strval',
+            $db->query("SELECT product, tags FROM $qo WHERE id = 1")->fetch(\PDO::FETCH_NUM)));
     }
 }

@@ -58,16 +58,17 @@ final class Pages
     }
 
     /**
-     * The option list of a single-value SELECT or RADIO lookup field under another input name
-     * (a detail grid's d_<detail>_<n>_<param>); null for any other field, which keeps its box.
+     * The option list of a SELECT, RADIO or CHECKBOX lookup field under another input name (a
+     * detail grid's d_<detail>_<n>_<param>, with "[]" where it posts a list); null for any other
+     * field, which keeps its box.
      */
     public static function renamedListControl(App $app, array $field, $value, ?string $error, array $values,
         string $name): ?SafeHtml
     {
         $description = Lookup::of($field);
         $tag = $field['editTag'] ?? 'TEXT';
-        if ($description === null || !empty($description['multiple'])
-            || !\in_array($tag, ['SELECT', 'RADIO'], true) || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
+        if ($description === null || !\in_array($tag, ['SELECT', 'RADIO', 'CHECKBOX'], true)
+            || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
             return null;
         }
         $html = self::control($app, $field, $value, $error, $values, 'lookup.php');
