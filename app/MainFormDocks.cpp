@@ -21,6 +21,8 @@ namespace {
 constexpr const char *kFirstLayout = "varnistoFirstLayout";
 // What a property grid's value cell needs beside its captions: a date format or a page name.
 constexpr int kValueColumnWidth = 180;
+// A dock of the first layout keeps at least this: a tree's names, a grid's captions.
+constexpr int kLeastDockWidth = 200;
 
 int frameAround(const QAbstractScrollArea &view)
 {
@@ -32,6 +34,9 @@ void widen(TMainForm &form, QDockWidget *dock, int wanted)
     if (!dock || !dock->isVisible())
         return;
     wanted = std::min(wanted, form.width() / 3);
+    // The central pages ask for more than a small window has, and the window takes what a
+    // resize asks from its docks: without a least width of its own the tree kept 60 pixels.
+    dock->setMinimumWidth(std::min(wanted, kLeastDockWidth));
     if (dock->width() < wanted)
         form.resizeDocks({dock}, {wanted}, Qt::Horizontal);
 }

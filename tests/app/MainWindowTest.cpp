@@ -445,7 +445,8 @@ TEST_F(MainWindowTest, GitStatusFollowsTheProjectsGitSettings)
     }
 }
 
-// Catches the captions of tabified docks cut to "Table-spe..." on the window's dock tab bars.
+// Catches the captions of tabified docks cut to "Table-spe..." or scrolled out of sight on the
+// window's dock tab bars, and an option panel squeezed by the central pages.
 TEST_F(MainWindowTest, DockTabCaptionsAreWhole)
 {
     TMainForm form;
@@ -478,6 +479,11 @@ TEST_F(MainWindowTest, DockTabCaptionsAreWhole)
         }
     }
     EXPECT_GE(dockTabBars, 1);
+    // The panel in front keeps room for its grid's captions: the central pages ask for more
+    // than this window has, which left it 123 pixels.
+    const auto *specific = form.findChild<QDockWidget *>(QStringLiteral("dpTableSpecificOptions"));
+    ASSERT_TRUE(specific);
+    EXPECT_GE(specific->width(), 200);
 }
 
 } // namespace
