@@ -94,13 +94,17 @@ QJsonValue at(QJsonValue value, const QString &path)
     return value;
 }
 
+const QString kSuite = QStringLiteral("ChartOptionsE2E");
+const QString kSqliteName = QStringLiteral("chartoptions.db");
+
 class ChartOptionsE2E : public E2eGeneration::TProjectTest
 {
 protected:
+    // The cases read the site ChartOptionsE2ESite generates once.
     void SetUp() override
     {
-        setUpProject(QStringLiteral("chartoptions"), QStringLiteral("chartoptions.db"),
-                     {kFixture, {}, {}});
+        shareSite(kSuite);
+        ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
 
     void buildProject()
@@ -205,15 +209,29 @@ protected:
 
 } // namespace
 
+// The setup case: the charts' settings set through the model and Generate All into the shared
+// site.
+class ChartOptionsE2ESite : public ChartOptionsE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSuite);
+        setUpProject(QStringLiteral("chartoptions"), kSqliteName, {kFixture, {}, {}});
+    }
+};
+
+TEST_P(ChartOptionsE2ESite, Generate)
+{
+    ASSERT_NO_FATAL_FAILURE(buildProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+}
+
 // Catches settings missing from the page's options, converted to the wrong type, placed at
 // the wrong path, an unplaceable setting written, markup unescaped, and a
 // dual-Y chart's series dialog values not reaching the page.
 TEST_P(ChartOptionsE2E, SettingsBecomeChartJsOptions)
 {
-    ASSERT_NO_FATAL_FAILURE(buildProject());
-    if (!m_form)
-        return;
-    ASSERT_NO_FATAL_FAILURE(generate());
     TBrowser browser(startPhp());
 
     const QJsonObject opts = served(browser, QStringLiteral("Opts"));
@@ -240,8 +258,6 @@ TEST_P(ChartOptionsBrowser, DrawnChartsHoldTheOptions)
 {
     if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
         GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
-    ASSERT_NO_FATAL_FAILURE(buildProject());
-    ASSERT_NO_FATAL_FAILURE(generate());
     QJsonObject expected;
     for (const TOptionCase &c : optionCases())
         expected.insert(QLatin1String(c.path), c.resolved);
@@ -251,6 +267,9 @@ TEST_P(ChartOptionsBrowser, DrawnChartsHoldTheOptions)
          QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact))});
 }
 
+INSTANTIATE_TEST_SUITE_P(Databases, ChartOptionsE2ESite,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Databases, ChartOptionsE2E,
                          ::testing::Values(TServer{"SQLite", "", "SQLite"}),
                          [](const auto &info) { return std::string(info.param.name); });

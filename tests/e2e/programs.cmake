@@ -78,9 +78,10 @@ varnisto_add_e2e_test(TunnelGenerationE2E
 varnisto_add_e2e_test(ServerGenerationE2E SOURCES ServerGenerationE2E.cpp)
 
 # The menu from the menu editor to the served pages (and, with chromium, opened in it).
-varnisto_add_e2e_program(MenuE2E SOURCES MenuE2E.cpp
-    DEFINITIONS VARNISTO_E2E_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
-varnisto_add_e2e_browser_case(e2e.MenuBrowser MenuE2E Databases/MenuBrowser.*/SQLite)
+varnisto_add_e2e_site_test(MenuE2E SOURCES MenuE2E.cpp
+    DEFINITIONS VARNISTO_E2E_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}"
+    DATABASES SQLite PostgreSQL MariaDB)
+varnisto_add_e2e_site_browser_case(e2e.MenuBrowser MenuE2E Databases/MenuBrowser.*/SQLite)
 
 # The project's code from the events editor to the served pages (and, with chromium, the
 # client script run in it).
@@ -146,9 +147,9 @@ varnisto_add_e2e_site_browser_case(e2e.ChartBrowser.Pages ChartE2E
 
 # ---- the chart extension's settings as Chart.js options, generated and served on SQLite (and,
 # ---- with chromium, read back from the drawn charts)
-varnisto_add_e2e_program(ChartOptionsE2E SOURCES ChartOptionsE2E.cpp
-    DEFINITIONS VARNISTO_E2E_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
-varnisto_add_e2e_browser_case(e2e.ChartOptionsBrowser ChartOptionsE2E
+varnisto_add_e2e_site_test(ChartOptionsE2E SOURCES ChartOptionsE2E.cpp
+    DEFINITIONS VARNISTO_E2E_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}" DATABASES SQLite)
+varnisto_add_e2e_site_browser_case(e2e.ChartOptionsBrowser ChartOptionsE2E
     Databases/ChartOptionsBrowser.*/SQLite)
 # ---- the generator's chart options writer on the template's mapping table
 varnisto_add_e2e_script(e2e.ChartOptionsWriter ChartOptionsWriterE2E.js)
