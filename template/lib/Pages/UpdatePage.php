@@ -85,7 +85,7 @@ final class UpdatePage extends Page
             return;
         }
         $this->redirect($this->backUrl(), $count === 1 ? 'The record was saved.'
-            : \sprintf('%d records were updated.', $count));
+            : \Varnisto\Language::current()->phrase('RecordsUpdated', (string)$count));
     }
 
     /**
