@@ -99,9 +99,10 @@ varnisto_add_e2e_test(LinkedTablesE2E SOURCES LinkedTablesE2E.cpp
 
 # ---- custom views, custom fields and custom files, generated and served (and, with chromium,
 # ---- the custom view's list and the custom file's page opened in it)
-varnisto_add_e2e_program(CustomObjectsE2E SOURCES CustomObjectsE2E.cpp
-    DEFINITIONS VARNISTO_E2E_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}")
-varnisto_add_e2e_browser_case(e2e.CustomObjectsBrowser CustomObjectsE2E
+varnisto_add_e2e_site_test(CustomObjectsE2E SOURCES CustomObjectsE2E.cpp
+    DEFINITIONS VARNISTO_E2E_FOLDER="${CMAKE_CURRENT_SOURCE_DIR}"
+    DATABASES SQLite PostgreSQL MariaDB)
+varnisto_add_e2e_site_browser_case(e2e.CustomObjectsBrowser CustomObjectsE2E
     Databases/CustomObjectsBrowser.*/SQLite)
 
 # ---- security: the logins and every level's rights, generated and served
