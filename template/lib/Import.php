@@ -147,7 +147,8 @@ final class Import
                         $caption = (string)$field['caption'];
                     }
                 }
-                $errors[] = \sprintf('Line %d, %s: %s', $lines[$i], $caption, Language::current()->translate($message));
+                $errors[] = Language::current()->phrase('ImportLineError', (string)$lines[$i], $caption,
+                    Language::current()->translate($message));
             }
             $writes[] = $form['write'];
         }

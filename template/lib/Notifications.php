@@ -30,7 +30,8 @@ final class Notifications
         $mail = (array)($app->app['mail'] ?? []);
         $recipient = (string)($mail['recipient'] ?? '');
         $caption = (string)($app->object['caption'] ?? $app->object['name'] ?? '');
-        $lines = [self::SUBJECTS[$what] . ': ' . $caption, ''];
+        $subject = Language::current()->translate(self::SUBJECTS[$what]) . ': ' . $caption;
+        $lines = [$subject, ''];
         foreach ((array)($app->object['fields'] ?? []) as $field) {
             $name = (string)($field['name'] ?? '');
             if (\array_key_exists($name, $values)) {
@@ -41,7 +42,7 @@ final class Notifications
         }
         try {
             Mailer::fromSettings($mail, $app->config)->send($recipient,
-                \preg_replace('/[\r\n]+/', ' ', self::SUBJECTS[$what] . ': ' . $caption),
+                \preg_replace('/[\r\n]+/', ' ', $subject),
                 \implode("\n", $lines));
         } catch (MailError $error) {
             \error_log('Varnisto: the notification mail was not sent: ' . $error->getMessage());

@@ -254,6 +254,13 @@ final class Phrases
         'AddNewOption' => 'Add new option',
         'PleaseSelect' => 'Please select',
         'NotAnOption' => 'Please choose one of the offered values.',
+        'SearchAnyWord' => 'Any word',
+        'SearchAllWords' => 'All words',
+        'SearchExactPhrase' => 'Exact phrase',
+        'FieldNotGiven' => 'This field cannot be given here.',
+        'NotifyAdded' => 'Record added',
+        'NotifyChanged' => 'Record changed',
+        'NotifyDeleted' => 'Record deleted',
         'CaptchaWrong' => 'Please enter the characters shown in the picture.',
         // The grid pages, the multi-update and the import (Pages/GridPage, UpdatePage, ImportPage, Import.php).
         'GridRowNotSaved' => 'Row {1} could not be saved.',
@@ -278,6 +285,7 @@ final class Phrases
         'ImportTooManyRows' => 'The file has more than {1} rows.',
         'ImportLineValues' => 'Line {1} has {2} values instead of {3}.',
         'ImportNoRows' => 'The file has no rows to import.',
+        'ImportLineError' => 'Line {1}, {2}: {3}',
         // The master/detail pages (MasterDetail.php and its views).
         'MasterDetailDetails' => 'Details',
         'MasterDetailMaster' => 'Master record',

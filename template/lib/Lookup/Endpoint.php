@@ -160,7 +160,7 @@ final class Endpoint
         $allowed = \array_map(static fn(array $f) => 'x_' . $f['param'], $fields);
         foreach ($table->fields() as $f) {
             if (!\in_array('x_' . $f['param'], $allowed, true) && $this->request->hasPost('x_' . $f['param'])) {
-                return ['errors' => ['x_' . $f['param'] => 'This field cannot be given here.']];
+                return ['errors' => ['x_' . $f['param'] => Pages::text('This field cannot be given here.')]];
             }
         }
         if (!$fields) {
