@@ -103,16 +103,37 @@ async function crawl(browser, start) {
     return pages;
 }
 
+// The one-word phrases German says otherwise, by wording: found only as a whole text of an element
+// or a label. A name in the demo project (a field "Total") is the project's own caption.
+function englishWords() {
+    const english = phrasesOf(path.join(source, 'base', 'languages', 'en-US.xml'));
+    const german = phrasesOf(path.join(source, 'base', 'languages', 'de-DE.xml'));
+    const project = fs.readFileSync(path.join(source, 'base', 'demo', 'demo.qrx'), 'utf8');
+    const names = new Set([...project.matchAll(/\b(?:Name|Caption)="([^"]*)"/g)].map((m) => m[1]));
+    return new Map(Object.entries(english).filter(([id, value]) => /^[A-Z][a-z]+$/.test(value) && german[id] !== value
+        && !names.has(value)).map(([id, value]) => [value, id]));
+}
+
+// The whole texts of a page's elements and its labels, titles and placeholders.
+function wholeTexts(html) {
+    const body = html.replace(/<script\b[^>]*>[\s\S]*?<\/script>/gi, ' ');
+    return new Set([...body.matchAll(/>\s*([^<>]*?)\s*</g), ...body.matchAll(/\s(?:aria-label|title|placeholder)="([^"]*)"/g)]
+        .map((m) => m[1].trim()));
+}
+
 // The English wordings found on a page, with the phrase id of each.
-function englishOn(page, wordings) {
+function englishOn(page, wordings, words) {
     const text = shownText(page.body);
-    return [...wordings].filter(([wording]) => text.includes(wording)).map(([w, id]) => `"${w}" (${id})`);
+    const whole = wholeTexts(page.body);
+    return [...[...wordings].filter(([wording]) => text.includes(wording)),
+        ...[...words].filter(([word]) => whole.has(word))].map(([w, id]) => `"${w}" (${id})`);
 }
 
 // Catches a fixed text of the runtime that stays English on a German site: a text no language
 // file has, one the runtime prints without asking the language, or a phrase missing in de-DE.xml.
 test('no page of the German demo shows an English phrase', async () => {
     const wordings = englishWordings();
+    const words = englishWords();
     assert.ok(wordings.size > 100, 'the English phrases read: ' + wordings.size);
     const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-german-demo-'));
     try {
@@ -145,7 +166,7 @@ test('no page of the German demo shows an English phrase', async () => {
                 assert.ok(kinds.includes(kind), 'no page ' + kind + ' among ' + kinds);
             for (const page of pages) {
                 assert.ok(page.status < 500, page.url + ' answered ' + page.status + '\n' + page.body.slice(0, 400));
-                const english = englishOn(page, wordings);
+                const english = englishOn(page, wordings, words);
                 if (english.length) found.push(page.url + ': ' + english.join(', '));
             }
             assert.deepStrictEqual(found, [], 'English on German pages:\n' + found.join('\n'));
