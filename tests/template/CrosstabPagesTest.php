@@ -181,7 +181,8 @@ SQL;
         $body = self::page('sumssummary.php');
         self::assertStringContainsString('Employee: <a href="orderslist.php?employee=ann" class="varnisto-drilldown">Ann Lee</a>', $body);
         self::assertStringContainsString('Summary for Employee: Bob &amp; Co', $body);
-        self::assertStringContainsString('<td>Bob &amp; Co</td>', self::page('compactsummary.php'));
+        // A compact row links its group value to the drill-down page as a group header does.
+        self::assertStringContainsString('<td><a href="orderslist.php?employee=bob" class="varnisto-drilldown">Bob &amp; Co</a></td>', self::page('compactsummary.php'));
     }
 
     public function testDrilldownLimitsTheListAndNamesItsFilter(): void
