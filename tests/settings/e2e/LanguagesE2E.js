@@ -54,12 +54,12 @@ async function main() {
         assert.ok(row, 'no row of ' + name);
         return row[priceColumn()]; // the record actions follow the fields
     };
-    await check('in English the list speaks English and shows 2.5', async () => {
+    await check('in English the list speaks English and shows 2.50', async () => {
         const { status, body } = await browser.request(pages.list);
         assert.strictEqual(status, 200, body.slice(0, 500));
         assert.ok(body.includes('<html lang="en-US"'), 'lang');
         assert.ok(/>Add</.test(body) && body.includes('Records 1 to'), 'English phrases');
-        assert.strictEqual(priceOf(body, 'Rye Bread'), '2.5');
+        assert.strictEqual(priceOf(body, 'Rye Bread'), '2.50');
         assert.strictEqual(priceOf(body, grouped), '1,234.5');
         const orders = (await browser.request(objects.orders.pages.list)).body;
         assert.match(orders, /<td>\d{2}\/\d{2}\/\d{4}\b/, 'American dates');
@@ -76,7 +76,7 @@ async function main() {
         assert.ok(body.includes('<html lang="en-US"'), 'still English');
     });
 
-    await check('choosing German keeps German on the next pages, with "2,5"', async () => {
+    await check('choosing German keeps German on the next pages, with "2,50"', async () => {
         const { body } = await browser.request(pages.list);
         const form = postForms(body).find((f) => 'varnisto_language' in f.fields);
         assert.ok(form, 'no language form in the top bar');
@@ -86,7 +86,7 @@ async function main() {
         const list = (await browser.request(pages.list)).body;
         assert.ok(list.includes('<html lang="de-DE"'), 'lang');
         assert.ok(list.includes('Hinzufügen') && list.includes('Datensätze 1 bis'), 'German phrases');
-        assert.strictEqual(priceOf(list, 'Rye Bread'), '2,5');
+        assert.strictEqual(priceOf(list, 'Rye Bread'), '2,50');
         assert.strictEqual(priceOf(list, grouped), '1.234,5');
         const orders = (await browser.request(objects.orders.pages.list)).body;
         assert.match(orders, /<td>\d{2}\.\d{2}\.\d{4}\b/, 'German dates');
