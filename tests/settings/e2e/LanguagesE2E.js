@@ -60,7 +60,7 @@ async function main() {
         assert.ok(body.includes('<html lang="en-US"'), 'lang');
         assert.ok(/>Add</.test(body) && body.includes('Records 1 to'), 'English phrases');
         assert.strictEqual(priceOf(body, 'Rye Bread'), '2.50');
-        assert.strictEqual(priceOf(body, grouped), '1,234.5');
+        assert.strictEqual(priceOf(body, grouped), '1,234.50');
         const orders = (await browser.request(objects.orders.pages.list)).body;
         assert.match(orders, /<td>\d{2}\/\d{2}\/\d{4}\b/, 'American dates');
         assert.doesNotMatch(orders, /<td>\d{4}-\d{2}-\d{2}/, 'no ISO date left');
@@ -87,7 +87,7 @@ async function main() {
         assert.ok(list.includes('<html lang="de-DE"'), 'lang');
         assert.ok(list.includes('Hinzufügen') && list.includes('Datensätze 1 bis'), 'German phrases');
         assert.strictEqual(priceOf(list, 'Rye Bread'), '2,50');
-        assert.strictEqual(priceOf(list, grouped), '1.234,5');
+        assert.strictEqual(priceOf(list, grouped), '1.234,50');
         const orders = (await browser.request(objects.orders.pages.list)).body;
         assert.match(orders, /<td>\d{2}\.\d{2}\.\d{4}\b/, 'German dates');
         assert.doesNotMatch(orders, /<td>\d{4}-\d{2}-\d{2}/, 'no ISO date left');
