@@ -488,7 +488,7 @@ TEST_P(ScriptOnServer, onlyARequestWithTheKeyIsAnswered)
     const TKeyCase refused[] = {
         {"a GET without a key", {}, {}},
         {"a POST without a key", {}, list},
-        {"a POST with a wrong key", m_server.key().left(31) + "0", list},
+        {"a POST with a wrong key", m_server.wrongKey(), list},
         {"a POST with the key's first half", m_server.key().left(16), list},
     };
     for (const TKeyCase &c : refused) {

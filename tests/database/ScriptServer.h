@@ -35,6 +35,11 @@ public:
     QString url(const QString &script) const;
     // The access key of the configuration; empty for a written folder.
     QString key() const { return m_key; }
+    // The access key with its last character changed: a key of the right length that is not it.
+    QString wrongKey() const
+    {
+        return m_key.left(m_key.size() - 1) + (m_key.endsWith(QLatin1Char('0')) ? "1" : "0");
+    }
     // One request to `script` carrying `key` in the key header (no header when empty), POSTed
     // when `body` is not empty; the program's key sources play no part.
     Database::THttpReply request(const QString &script, const QString &key,

@@ -269,7 +269,7 @@ TEST_P(TunnelOnServer, onlyARequestWithTheKeyIsAnswered)
     for (const TKeyCase &c : kKeyCases) {
         SCOPED_TRACE(c.name);
         const QString key = c.key == TKey::Right   ? m_server.key()
-                            : c.key == TKey::Wrong ? m_server.key().left(31) + "0"
+                            : c.key == TKey::Wrong ? m_server.wrongKey()
                                                    : QString();
         QElapsedTimer clock;
         clock.start();
