@@ -105,12 +105,62 @@ function(_varnisto_compile_shared_sources_once tests)
     endforeach()
 endfunction()
 
-# The program links each test's objects and, directly, what each test links: the objects of an
-# object library it links (the main form's) reach only a target that links that library itself.
+# The fixtures the tests share (tests/main/MainWindowFixture.h, DemoWindowFixture.h) read the
+# test's VARNISTO_BASE_FOLDER and VARNISTO_DEMO_FOLDER in functions defined in the header, of
+# which a program keeps one copy: tests that define them otherwise are linked into a program
+# of their own kind, <program>_2, <program>_3 and so on.
+function(_varnisto_fixture_definitions test out_var)
+    get_target_property(definitions ${test} COMPILE_DEFINITIONS)
+    set(key "")
+    foreach(definition ${definitions})
+        if(definition MATCHES "^VARNISTO_(BASE|DEMO)_FOLDER=")
+            list(APPEND key "${definition}")
+        endif()
+    endforeach()
+    if(key)
+        list(SORT key)
+        string(MD5 key "${key}")
+    endif()
+    set(${out_var} ${key} PARENT_SCOPE)
+endfunction()
+
 function(_varnisto_add_folder_program program)
     get_property(tests DIRECTORY PROPERTY VARNISTO_TESTS_OF_${program})
+    # A test that defines neither runs none of those fixtures: it joins the first kind.
+    set(kinds "")
+    set(free "")
+    foreach(test ${tests})
+        _varnisto_fixture_definitions(${test} kind)
+        if(NOT kind)
+            list(APPEND free ${test})
+            continue()
+        endif()
+        if(NOT kind IN_LIST kinds)
+            list(APPEND kinds ${kind})
+        endif()
+        list(APPEND tests_of_${kind} ${test})
+    endforeach()
+    if(NOT kinds)
+        set(kinds free)
+    endif()
+    list(GET kinds 0 first)
+    list(APPEND tests_of_${first} ${free})
+    set(name ${program})
+    set(number 1)
+    foreach(kind ${kinds})
+        _varnisto_link_test_program(${name} "${tests_of_${kind}}")
+        math(EXPR number "${number} + 1")
+        set(name ${program}_${number})
+    endforeach()
+endfunction()
+
+# The program links each test's objects and, directly, what each test links: the objects of an
+# object library it links (the main form's) reach only a target that links that library itself.
+function(_varnisto_link_test_program program tests)
     _varnisto_compile_shared_sources_once("${tests}")
     add_executable(${program})
+    # Its own sources are none: nothing to scan for Qt's generators.
+    set_target_properties(${program} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
     set(all_sources "")
     foreach(test ${tests})
         get_target_property(libraries ${test} LINK_LIBRARIES)
