@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -20,6 +21,8 @@ namespace {
 constexpr const char *kFirstLayout = "varnistoFirstLayout";
 // What a property grid's value cell needs beside its captions: a date format or a page name.
 constexpr int kValueColumnWidth = 180;
+// A dock of the first layout keeps at least this: a tree's names, a grid's captions.
+constexpr int kLeastDockWidth = 200;
 
 int frameAround(const QAbstractScrollArea &view)
 {
@@ -31,6 +34,9 @@ void widen(TMainForm &form, QDockWidget *dock, int wanted)
     if (!dock || !dock->isVisible())
         return;
     wanted = std::min(wanted, form.width() / 3);
+    // The central pages ask for more than a small window has, and the window takes what a
+    // resize asks from its docks: without a least width of its own the tree kept 60 pixels.
+    dock->setMinimumWidth(std::min(wanted, kLeastDockWidth));
     if (dock->width() < wanted)
         form.resizeDocks({dock}, {wanted}, Qt::Horizontal);
 }
@@ -65,6 +71,40 @@ int gridWidth(TPropertyGrid &grid)
            frameAround(grid);
 }
 
+// The window's shown dock tab bar that holds the dock; null when the dock is not tabified.
+QTabBar *tabBarOf(TMainForm &form, const QDockWidget *dock)
+{
+    for (QTabBar *tabs : form.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly)) {
+        for (int i = 0; dock && tabs->isVisible() && i < tabs->count(); ++i)
+            if (tabs->tabText(i) == dock->windowTitle())
+                return tabs;
+    }
+    return nullptr;
+}
+
+// The length of all the bar's tabs side by side.
+int tabsLength(const QTabBar &tabs)
+{
+    int all = 0;
+    for (int i = 0; i < tabs.count(); ++i) {
+        const QRect tab = tabs.tabRect(i);
+        all += tabs.shape() == QTabBar::RoundedEast || tabs.shape() == QTabBar::RoundedWest
+                   ? tab.height()
+                   : tab.width();
+    }
+    return all;
+}
+
+// A bar narrower than its tabs scrolls them, and the user reads "ble-specific Options": the
+// option panels' tabs then run down the side of the panels, where their captions show whole.
+void keepTabCaptionsWhole(TMainForm &form)
+{
+    QTabBar *tabs = tabBarOf(form, form.findChild<QDockWidget *>(QStringLiteral("dpTableOptions")));
+    if (tabs && tabs->width() < tabsLength(*tabs) &&
+        form.tabPosition(Qt::RightDockWidgetArea) != QTabWidget::East)
+        form.setTabPosition(Qt::RightDockWidgetArea, QTabWidget::East);
+}
+
 } // namespace
 
 void markFirstLayout(TMainForm &form)
@@ -85,9 +125,15 @@ void fitDocksToContent(TMainForm &form)
         for (const char *name : {"vgTable", "vgTableOptions"})
             if (auto *grid = form.findChild<TPropertyGrid *>(QString::fromLatin1(name)))
                 options = std::max(options, gridWidth(*grid));
-        // The two option panels share their place: the one in front is resized.
-        for (const char *name : {"dpTableOptions", "dpTableSpecificOptions"})
-            widen(form, form.findChild<QDockWidget *>(QString::fromLatin1(name)), options);
+        // The two option panels share their place: the one in front is resized, to hold the
+        // grid and the captions of the tabs above it.
+        for (const char *name : {"dpTableOptions", "dpTableSpecificOptions"}) {
+            QDockWidget *dock = form.findChild<QDockWidget *>(QString::fromLatin1(name));
+            const QTabBar *tabs = tabBarOf(form, dock);
+            widen(form, dock, std::max(options, tabs ? tabsLength(*tabs) : 0));
+        }
+        // The central pages may leave the panels less than they asked for.
+        QTimer::singleShot(0, &form, [&form] { keepTabCaptionsWhole(form); });
     });
 }
 

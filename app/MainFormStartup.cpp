@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QSplitter>
+#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -421,6 +422,9 @@ void TMainForm::fillDatabaseTypes()
     if (DetectSqlServerProvider())
         cbDbType->addItem(QStringLiteral("Microsoft SQL Server"));
     cbDbType->addItems({QStringLiteral("Oracle"), QStringLiteral("SQLite")});
+    // A data source or a driver's connection string, typed into the connection-string box.
+    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+        cbDbType->addItem(QStringLiteral("ODBC"));
     cbDbType->setCurrentIndex(0);
 }
 

@@ -21,6 +21,7 @@
 #include "platform/BandHeader.h"
 #include "platform/BandedTreeGrid.h"
 #include "platform/SettingsStore.h"
+#include "reports/ChartRowRules.h"
 #include "reports/ReportFieldPredicates.h"
 #include "reports/ReportKinds.h"
 #include "reports/frmDrillDown.h"
@@ -677,6 +678,8 @@ void TMainFormFields::colDetailReportPropertiesButtonClick()
     dialog.TargetFields = field->DrilldownTargetFields();
     if (!dialog.Execute())
         return;
+    const QString oldReport = field->DetailReport();
+    const QString oldTargets = field->DrilldownTargetFields();
     field->SetDetailReport(dialog.DetailReport);
     QString sources;
     QString targets;
@@ -697,6 +700,8 @@ void TMainFormFields::colDetailReportPropertiesButtonClick()
     }
     field->SetDrilldownSourceFields(sources);
     field->SetDrilldownTargetFields(targets);
+    Reports::releaseDrillDownTargets(*mainForm().objectTree()->current.database(), oldReport,
+                                     oldTargets);
     const int row = fieldRowByName(field->Name());
     setFieldCell(row, FieldGridIndex(QStringLiteral("colDetailReport")), field->DetailReport());
 }

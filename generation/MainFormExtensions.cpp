@@ -43,6 +43,11 @@ void TMainFormExtensions::connectExtensionCommands()
             form.action(QString::fromLatin1(name)), &QAction::triggered, &form,
             [&form, handler] { form.guard([&form, handler] { (form.*handler)(); }); });
     };
+    // Every code editor's Help, whoever opened it, shows this window's help.
+    TfrmCodeEditor::SetHelpOpener([window = QPointer<TMainForm>(&form)](const QString &page) {
+        if (window)
+            window->guard([&window, &page] { window->OpenHelpFile(page); });
+    });
     bind("dxBarBtnExt", &TMainFormExtensions::dxBarBtnExtClick);
     bind("dxBarBtnScripts", &TMainFormExtensions::dxBarBtnScriptsClick);
     bind("dxBarBtnAddPackage", &TMainFormExtensions::dxBarBtnAddPackageClick);
@@ -130,8 +135,13 @@ void TMainFormExtensions::dxBarBtnAddPackageClick()
     sheet.Help = QStringLiteral("tools.htm#package");
     sheet.SetAllowAdd(true);
     form.wireSheetHelp(sheet);
+    form.wireSheetPopup(sheet);
     m_openSettingSheet = &sheet;
-    const auto unregister = qScopeGuard([this] { m_openSettingSheet = nullptr; });
+    frmSetting = &sheet;
+    const auto unregister = qScopeGuard([this] {
+        m_openSettingSheet = nullptr;
+        frmSetting = nullptr;
+    });
     sheet.LoadFromJson(project->ComposerPackages());
     if (!sheet.Execute())
         return;

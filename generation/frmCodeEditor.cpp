@@ -58,8 +58,7 @@ TfrmCodeEditor::TfrmCodeEditor(QWidget *parent, KTVProject *project)
     }
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    // The caller opens the help file at its start page (TMainForm::OpenHelpFile).
-    connect(buttons, &QDialogButtonBox::helpRequested, this, &TfrmCodeEditor::HelpRequested);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, &TfrmCodeEditor::btnHelpClick);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcCodeEdit);
     layout->addWidget(buttons);
@@ -68,6 +67,27 @@ TfrmCodeEditor::TfrmCodeEditor(QWidget *parent, KTVProject *project)
 }
 
 TfrmCodeEditor::~TfrmCodeEditor() = default;
+
+namespace {
+
+std::function<void(const QString &)> &helpOpener()
+{
+    static std::function<void(const QString &)> opener;
+    return opener;
+}
+
+} // namespace
+
+void TfrmCodeEditor::SetHelpOpener(std::function<void(const QString &page)> opener)
+{
+    helpOpener() = std::move(opener);
+}
+
+void TfrmCodeEditor::btnHelpClick()
+{
+    if (helpOpener())
+        helpOpener()(QString()); // the start page
+}
 
 QWidget *TfrmCodeEditor::globalTab(const char *name, const QString &toolbar, TCodeEditor *&editor)
 {

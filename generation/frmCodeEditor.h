@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QStringList>
 
+#include <functional>
+
 class QAction;
 class QPushButton;
 class QTabWidget;
@@ -55,9 +57,11 @@ public:
     QPushButton *btnCancel = nullptr;
     QPushButton *btnHelp = nullptr;
 
-signals:
-    // The Help button: the caller opens the help file at its start page.
-    void HelpRequested();
+    // The Help button of every editor opens the program's help at its start page through this;
+    // the main window sets it up once (every caller of the editor gets a working Help).
+    static void SetHelpOpener(std::function<void(const QString &page)> opener);
+    // The Help button's handler.
+    void btnHelpClick();
 
 protected:
     void showEvent(QShowEvent *event) override;

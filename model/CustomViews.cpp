@@ -5,6 +5,7 @@
 #include "database/OdbcDrivers.h"
 #include "database/QtConnection.h"
 #include "database/SchemaReader.h"
+#include "database/SqliteStatementColumns.h"
 #include "database/SqlTokenizer.h"
 #include "database/TypeMapping.h"
 #include "model/Connection.h"
@@ -142,6 +143,13 @@ QList<::Database::TSchemaField> columnsOf(const ::Database::TOpenArgs &args, con
     }
     if (fields.isEmpty())
         throw TDatabaseError(QStringLiteral("The statement returns no columns."));
+    // SQLite's driver types a column by its value's storage class alone: every text and date
+    // column would be a memo. The source column's declared type says what it is.
+    if (::Database::dbTypeOfProvider(args.ProviderName) == dbSQLite) {
+        query.finish();
+        ::Database::applySqliteDeclaredTypes(
+            fields, ::Database::sqliteDeclaredTypes(connection.database(), sql));
+    }
     return fields;
 }
 

@@ -2,6 +2,8 @@
 
 #include "model/ProjectFile.h"
 #include "model/ProjectSecrets.h"
+#include "model/Extensions.h"
+#include "model/Language.h"
 
 #include <QFileInfo>
 
@@ -68,8 +70,35 @@ void adoptDatabase(Project &project, const Database &source)
         database->tables()->append(copyObject(*object, database->tables()->tracker()));
 }
 
-void importReportObjects(Database &database, const Database &source)
+// What the source project keys by an object's name outside the object: its custom code (its
+// charts' settings and code among it), its phrases and its extension settings. Entries the
+// target already holds under the same key take the source's text.
+void importObjectData(Project &project, const Project &source, const QString &object)
 {
+    for (const auto &item : source.customCode().items()) {
+        if (item.key.tableName != object)
+            continue;
+        project.customCode().add(item.key);
+        project.customCode().entry(item.key)->SetCode(item.entry->Code());
+    }
+    std::vector<Language::Entry> phrases;
+    for (const Language::Entry &entry : source.language()->entries())
+        if (entry.scope != Language::Scope::Site && entry.scope != Language::Scope::Menu &&
+            entry.table == object)
+            phrases.push_back(entry);
+    project.language()->merge(phrases);
+    bool changed = false;
+    for (const auto &setting : source.extensions()->settings())
+        if (setting.key.level != ExtensionLevel::Project &&
+            setting.key.table.compare(object, Qt::CaseInsensitive) == 0)
+            changed = project.extensions()->setSetting(setting.key, setting.value) || changed;
+    if (changed)
+        project.setModified(true);
+}
+
+QStringList importReportObjects(Database &database, const Database &source)
+{
+    QStringList imported;
     for (const auto &report : source.tables()->items()) {
         if (report->TblType() != reportKind)
             continue;
@@ -79,7 +108,9 @@ void importReportObjects(Database &database, const Database &source)
         if (existing)
             database.tables()->Delete(existing->TblName());
         database.tables()->append(copyObject(*report, database.tables()->tracker()));
+        imported.append(report->TblName());
     }
+    return imported;
 }
 
 } // namespace
@@ -100,11 +131,14 @@ QString importReports(Project &project, const QString &path)
     if (!project.database()) {
         ProjectSecrets::restoreAfterOpen(*result.project);
         adoptDatabase(project, *source);
+        for (const auto &object : source->tables()->items())
+            importObjectData(project, *result.project, object->TblName());
         if (project.ProjectName().isEmpty())
             project.SetProjectName(result.project->ProjectName());
         return {};
     }
-    importReportObjects(*project.database(), *source);
+    for (const QString &report : importReportObjects(*project.database(), *source))
+        importObjectData(project, *result.project, report);
     return {};
 }
 

@@ -274,6 +274,12 @@ void Root::SynchronizeDatabase(bool checkLinkDb)
     }
     const TSchemaDifference found = difference(*database, snapshot);
     applySnapshot(*database, snapshot);
+    // A custom view's statement is run again: a table or column it names may be gone, and its
+    // columns follow those of its sources. Reports may stand on custom views, so these come first.
+    for (const auto &table : database->tables()->items()) {
+        if (table->TblType() == QLatin1String("CUSTOMVIEW"))
+            SynchronizeCustomView(table->TblName());
+    }
     // Reports follow their source objects, which may have lost fields or be gone.
     for (const auto &table : database->tables()->items()) {
         if (table->TblType() == QLatin1String("REPORT"))

@@ -51,9 +51,12 @@ void assignObjectVariables(Database &database)
         if (!table->TblVar().isEmpty())
             used.insert(table->TblVar().toLower());
     }
-    for (const auto &table : tables) {
-        if (table->TblVar().isEmpty())
-            table->setVar(uniqueVariable(table->TblName(), used));
+    // Names that are identifiers already keep them; the ones that had to be changed come after.
+    for (const bool changed : {false, true}) {
+        for (const auto &table : tables) {
+            if (table->TblVar().isEmpty() && isIdentifier(table->TblName()) != changed)
+                table->setVar(uniqueVariable(table->TblName(), used));
+        }
     }
 }
 
@@ -65,9 +68,11 @@ void assignFieldVariables(Table &table)
         if (!field->FldVar().isEmpty())
             used.insert(field->FldVar().toLower());
     }
-    for (const auto &field : fields) {
-        if (field->FldVar().isEmpty())
-            field->SetFldVar(uniqueVariable(field->Name(), used));
+    for (const bool changed : {false, true}) {
+        for (const auto &field : fields) {
+            if (field->FldVar().isEmpty() && isIdentifier(field->Name()) != changed)
+                field->SetFldVar(uniqueVariable(field->Name(), used));
+        }
     }
 }
 

@@ -12,7 +12,9 @@ class Table;
 // they are read from the database and kept in the project file. The rule is the generator's:
 // the name itself when it is an identifier, else the name with every other character made
 // "_" (and "_" before a leading digit), then made unique ignoring letter case by appending 2,
-// 3, ... So the generator, which applies the same rule, keeps them as given.
+// 3, ... A name that is an identifier already is served before every name that had to be
+// changed, so "order_details" keeps its name beside "order details". The generator applies the
+// same rule and keeps them as given.
 namespace VariableNames {
 
 bool isIdentifier(const QString &name);
@@ -21,6 +23,7 @@ QString safeIdentifier(const QString &name);
 QString uniqueVariable(const QString &name, QSet<QString> &used);
 
 // Every object of the database without a variable name gets one, unique among the objects'.
+// The variables already given are kept; then the identifiers, then the others in order.
 void assignObjectVariables(Database &database);
 // Every field of the object without a variable name gets one, unique among its fields'.
 void assignFieldVariables(Table &table);

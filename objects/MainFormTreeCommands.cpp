@@ -366,7 +366,8 @@ void TMainFormObjects::dxBarBtnAddLinkTableClick()
     QStringList labels;
     if (mainForm().cbDbType)
         for (int i = 0; i < mainForm().cbDbType->count(); ++i)
-            labels << mainForm().cbDbType->itemText(i);
+            if (mainForm().cbDbType->itemText(i) != QLatin1String("ODBC")) // not for linking
+                labels << mainForm().cbDbType->itemText(i);
     TfrmLinkTable dialog(*mainForm().ROOT(), labels, mainForm().MySqlOdbcDriver(), &mainForm());
     dialog.projectFile = mainForm().ProjectFile();
     QStringList added;

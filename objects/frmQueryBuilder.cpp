@@ -11,6 +11,7 @@
 #include "database/dmUniDac.h"
 #include "objects/ObjectKindList.h"
 #include "objects/querybuilder/QueryBuilderWidget.h"
+#include "objects/querybuilder/ResultCells.h"
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
@@ -642,7 +643,8 @@ void TfrmQueryBuilder::runDirect(const QString &text)
             while (query.next()) {
                 QList<QStandardItem *> row;
                 for (int c = 0; c < record.count(); ++c) {
-                    auto *item = new QStandardItem(query.value(c).toString());
+                    auto *item =
+                        new QStandardItem(qb::ResultCellText(query.value(c), QLocale::system()));
                     item->setEditable(false);
                     row << item;
                 }

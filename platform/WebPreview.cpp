@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QVBoxLayout>
 #include <QWebEnginePage>
@@ -50,6 +51,39 @@ private:
     QString m_folder;
 };
 
+// The sample page lays itself out as a desktop page, with its sidebar, only from 768 CSS pixels
+// on; narrower, the sidebar goes off screen. A view narrower than the layout width shows the
+// page scaled down instead.
+constexpr double kLayoutWidth = 800.0;
+
+class TFitToWidth : public QObject
+{
+public:
+    explicit TFitToWidth(QWebEngineView *view) : QObject(view), m_view(view)
+    {
+        view->installEventFilter(this);
+        // A page of another address may start at the engine's own zoom.
+        connect(view, &QWebEngineView::loadFinished, this, [this] { fit(); });
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Resize)
+            fit();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void fit()
+    {
+        if (m_view->width() > 0)
+            m_view->setZoomFactor(qBound(0.25, m_view->width() / kLayoutWidth, 1.0));
+    }
+
+    QWebEngineView *m_view;
+};
+
 } // namespace
 
 TWebPreviewBrowser::TWebPreviewBrowser(QWidget *parent, const QString &folder)
@@ -63,6 +97,7 @@ TWebPreviewBrowser::TWebPreviewBrowser(QWidget *parent, const QString &folder)
     m_view->setPage(new QWebEnginePage(profile, m_view));
     QObject::connect(m_view, &QObject::destroyed, profile, &QObject::deleteLater);
     m_view->settings()->setDefaultTextEncoding(QStringLiteral("UTF-8"));
+    new TFitToWidth(m_view);
     auto *layout = qobject_cast<QBoxLayout *>(parent->layout());
     if (!layout) {
         layout = new QVBoxLayout(parent);

@@ -5,6 +5,7 @@
 #include "reports/ReportKinds.h"
 
 #include <QScopeGuard>
+#include <QSet>
 
 #include <functional>
 
@@ -284,6 +285,52 @@ QString markDrillDownTargets(KTVDatabase &database, const QString &detailReport,
         if (const KTVFieldPtr target = report->Fields()->ItemByName(name))
             target->SetDrilldownParameter(true);
     return report->TblName();
+}
+
+namespace {
+
+QStringList drillDownTargetNames(const QString &targetFields)
+{
+    return targetFields.split(QStringLiteral("||"), Qt::SkipEmptyParts);
+}
+
+// The target fields of `report` that some field or chart of the database drills down to.
+QSet<QString> targetedFields(const KTVDatabase &database, const QString &report)
+{
+    QSet<QString> targeted;
+    const auto take = [&](const QString &detailReport, const QString &targets) {
+        if (detailReport.compare(report, Qt::CaseInsensitive) == 0)
+            for (const QString &name : drillDownTargetNames(targets))
+                targeted.insert(name.toLower());
+    };
+    const KTVTablesPtr tables = database.Tables();
+    for (int t = 1; t <= tables->Count(); ++t) {
+        const KTVTablePtr object = tables->Item(t);
+        const KTVFieldsPtr fields = object->Fields();
+        for (int f = 1; f <= fields->Count(); ++f)
+            if (const KTVFieldPtr field = fields->Item(f))
+                take(field->DetailReport(), field->DrilldownTargetFields());
+        const KTVChartsPtr charts = object->Charts();
+        for (int c = 1; c <= charts->Count(); ++c)
+            if (const KTVChartPtr chart = charts->Item(c))
+                take(chart->DetailReport(), chart->DrilldownTargetFields());
+    }
+    return targeted;
+}
+
+} // namespace
+
+void releaseDrillDownTargets(KTVDatabase &database, const QString &oldReport,
+                             const QString &oldTargets)
+{
+    const KTVTablePtr report = oldReport.isEmpty() ? nullptr : database.TableByName(oldReport);
+    if (!report)
+        return;
+    const QSet<QString> stillTargeted = targetedFields(database, oldReport);
+    for (const QString &name : drillDownTargetNames(oldTargets))
+        if (const KTVFieldPtr target = report->Fields()->ItemByName(name);
+            target && !stillTargeted.contains(name.toLower()))
+            target->SetDrilldownParameter(false);
 }
 
 KTVCodeKey chartConfigKey(const QString &objectName, const QString &chartName)

@@ -62,6 +62,13 @@ void captionToMenuItem(const KTVMenus &menus, const QString &objectName, const Q
 QString markDrillDownTargets(KTVDatabase &database, const QString &detailReport,
                              const QString &targetFields);
 
+// After a field's or chart's drill-down changed from `oldReport` with `oldTargets`: each old
+// target field that no field or chart of the database still targets stops being a drill-down
+// parameter. A field the user ticked as a parameter by hand and no drill-down ever targeted
+// keeps its tick.
+void releaseDrillDownTargets(KTVDatabase &database, const QString &oldReport,
+                             const QString &oldTargets);
+
 // The configuration code's key: "Client", "Chart", "Config", "", object, chart.
 KTVCodeKey chartConfigKey(const QString &objectName, const QString &chartName);
 // Trimmed; a text of white space alone is empty.

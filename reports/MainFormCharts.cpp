@@ -759,10 +759,13 @@ void TMainFormCharts::rChartDetailReportEditPropertiesButtonClick()
     dialog.TargetFields = chart->DrilldownTargetFields();
     if (!dialog.Execute())
         return;
+    const QString oldReport = chart->DetailReport();
+    const QString oldTargets = chart->DrilldownTargetFields();
     chart->SetDetailReport(dialog.DetailReport);
     const bool hasReport = !dialog.DetailReport.isEmpty();
     chart->SetDrilldownSourceFields(hasReport ? dialog.SourceFields : QString());
     chart->SetDrilldownTargetFields(hasReport ? dialog.TargetFields : QString());
+    Reports::releaseDrillDownTargets(*mainForm().PROJECT()->Database(), oldReport, oldTargets);
     if (hasReport) {
         const QString marked = Reports::markDrillDownTargets(
             *mainForm().PROJECT()->Database(), dialog.DetailReport, dialog.TargetFields);

@@ -571,27 +571,12 @@ void TMainFormPhpPage::cbSMTPSecureChange()
                 : Settings::smtpSecureValue(cbSMTPSecure->currentText()));
 }
 
-void TMainFormPhpPage::showFolderHint(QWidget *edit, const QString &hint)
-{
-    TMainForm &form = mainForm();
-    QTimer *timer = form.timer(QStringLiteral("Timer1"));
-    const auto tag = quintptr(edit);
-    if (timer->isActive()) {
-        if (timer->property("tag").value<quintptr>() == tag)
-            return;
-        timer->stop();
-    }
-    timer->setProperty("tag", QVariant::fromValue(tag));
-    form.SetStatusPanel(4, hint);
-    timer->start();
-}
-
 void TMainFormPhpPage::edUploadPathMouseMove()
 {
-    showFolderHint(mainForm().edUploadPath, Settings::uploadFolderHint());
+    mainForm().ShowHoverHint(mainForm().edUploadPath, Settings::uploadFolderHint());
 }
 
 void TMainFormPhpPage::edAuditTrailFolderMouseMove()
 {
-    showFolderHint(edAuditTrailFolder, Settings::auditTrailFolderHint());
+    mainForm().ShowHoverHint(edAuditTrailFolder, Settings::auditTrailFolderHint());
 }

@@ -135,7 +135,6 @@ protected:
         void (KTVProject::*set)(const QString &) = nullptr;
     };
     bool projectOpen() const;
-    void showFolderHint(QWidget *edit, const QString &hint);
     void buildAuditTrailCommands(QWidget *tableRow);
     bool runOnProjectDatabase(const QString &sql);
     QList<TBoolOption> m_boolOptions;

@@ -9,6 +9,7 @@
 #include "settings/frmSetting.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -120,6 +121,19 @@ void TMainFormSettings::wireSheetHelp(TfrmSetting &sheet)
     TMainForm::connect(&sheet, &TfrmSetting::helpRequested, &form, [&form](const QString &topic) {
         form.guard([&form, topic] { form.OpenHelpFile(topic); });
     });
+}
+
+void TMainFormSettings::wireSheetPopup(TfrmSetting &sheet)
+{
+    TMainForm &form = mainForm();
+    const QString name = QStringLiteral("dxBarBtnDeleteSetting");
+    QAction *command = form.action(name);
+    if (!command) {
+        command = form.addAction(name, TMainForm::tr("&Delete"));
+        TMainForm::connect(command, &QAction::triggered, &form,
+                           [&form] { form.guard([&form] { form.dxBarBtnDeleteSettingClick(); }); });
+    }
+    sheet.SettingsPopupMenu->addAction(command);
 }
 
 QString TMainFormSettings::languagesFolder() const

@@ -37,6 +37,9 @@ public:
 
 protected:
     void wireSheetHelp(TfrmSetting &sheet);
+    // Puts the window's "&Delete" into the sheet's row menu; it removes the focused row of the
+    // open settings sheet (frmSetting).
+    void wireSheetPopup(TfrmSetting &sheet);
     QString languagesFolder() const;
 
 private:

@@ -140,8 +140,9 @@ void TMainFormThemes::buildThemeTab()
     vgTheme->setObjectName(QStringLiteral("vgTheme"));
     vgTheme->setKeepCategoriesVisible(true);
     layout->addWidget(vgTheme, 1);
-    // The grid's captions take 277 pixels; the values need room for the colour editor.
-    editor->setMinimumWidth(520);
+    // The grid's captions take 277 pixels and the values the colour editor's; on a small
+    // screen the window's docks leave the page less, and the captions' column gives way.
+    editor->setMinimumWidth(360);
     // The Theme tab holds the editor; the preview panel shows beside the HTML page's tabs, so
     // that what every tab changes can be seen.
     TMainForm &form = mainForm();
@@ -156,8 +157,10 @@ void TMainFormThemes::buildThemeTab()
         htmlLayout->addWidget(splitter);
     }
     splitter->insertWidget(0, form.pcHTML);
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
+    // The sample page beside the grid takes two thirds: narrower, its sidebar would not show.
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({400, 800});
     auto *panelLayout = new QVBoxLayout(form.plWB);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto *unavailable = new QLabel(

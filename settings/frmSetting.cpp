@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -192,7 +193,21 @@ TfrmSetting::TfrmSetting(QWidget *parent, KTVPtr root) : QDialog(parent), m_root
     connect(vgSetting, &TPropertyGrid::rowValueChanged, this, &TfrmSetting::valueEdited);
     new TCellEscape(vgSetting,
                     [this](const QString &row) { valueEdited(row, vgSetting->value(row)); });
+    SettingsPopupMenu = new QMenu(this);
+    SettingsPopupMenu->setObjectName(QStringLiteral("SettingsPopupMenu"));
+    vgSetting->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(vgSetting, &QWidget::customContextMenuRequested, this,
+            &TfrmSetting::vgSettingContextPopup);
     resize(560, 480);
+}
+
+// The row under the pointer becomes the focused one, which the menu's commands act on.
+void TfrmSetting::vgSettingContextPopup(const QPoint &position)
+{
+    if (QTreeWidgetItem *item = vgSetting->itemAt(position))
+        vgSetting->setCurrentItem(item);
+    if (!SettingsPopupMenu->actions().isEmpty())
+        SettingsPopupMenu->popup(vgSetting->viewport()->mapToGlobal(position));
 }
 
 void TfrmSetting::buildSearchBar()

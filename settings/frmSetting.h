@@ -14,6 +14,7 @@
 class QComboBox;
 class QDialogButtonBox;
 class QDomNodeList;
+class QMenu;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
@@ -78,6 +79,9 @@ public:
     QComboBox *edSearch = nullptr; // null without an owner
     QPushButton *Button = nullptr;
     QTimer *Timer1 = nullptr;
+    // The grid's row menu; it holds the commands its creator puts in it and opens on a right
+    // click once it has one.
+    QMenu *SettingsPopupMenu = nullptr;
 
 signals:
     // The Help button; the creator opens the topic in Help.
@@ -94,6 +98,7 @@ private:
     void imageClicked(const QString &name);
     void valueEdited(const QString &name, const QString &value);
     void ButtonClick();
+    void vgSettingContextPopup(const QPoint &position);
     void Timer1Timer();
     void requestRegistry(const QUrl &url, bool search);
     void registryReplied(QNetworkReply *reply, bool search);

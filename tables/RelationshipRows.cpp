@@ -60,6 +60,21 @@ void restore(KTVProject &project, const SavedRelationship &copy)
     relationship->SetSeq(copy.seq);
 }
 
+TRelationshipRow rowOf(const KTVRelationship &relationship, int id, int seq)
+{
+    TRelationshipRow row;
+    row.MasterTable = relationship.MasterTable();
+    row.DetailTable = relationship.DetailTable();
+    row.MasterFields = joinCommaText(masterFieldsOf(relationship));
+    row.DetailFields = joinCommaText(detailFieldsOf(relationship));
+    row.Id = id;
+    row.Integrity = relationship.Integrity();
+    row.Update = relationship.CascadeUpdate();
+    row.Delete = relationship.CascadeDelete();
+    row.Seq = seq;
+    return row;
+}
+
 } // namespace
 
 std::vector<TRelationshipRow> relationshipRowsOf(const KTVProject &project,
@@ -74,17 +89,7 @@ std::vector<TRelationshipRow> relationshipRowsOf(const KTVProject &project,
         if (!relationship || (relationship->MasterTable() != objectName &&
                               relationship->DetailTable() != objectName))
             continue;
-        TRelationshipRow row;
-        row.MasterTable = relationship->MasterTable();
-        row.DetailTable = relationship->DetailTable();
-        row.MasterFields = joinCommaText(masterFieldsOf(*relationship));
-        row.DetailFields = joinCommaText(detailFieldsOf(*relationship));
-        row.Id = i;
-        row.Integrity = relationship->Integrity();
-        row.Update = relationship->CascadeUpdate();
-        row.Delete = relationship->CascadeDelete();
-        row.Seq = i;
-        rows.push_back(row);
+        rows.push_back(rowOf(*relationship, i, i));
     }
     return rows;
 }
@@ -153,6 +158,7 @@ rewriteRelationships(KTVProject &project, const QString &objectName,
 
     std::vector<SavedRelationship> removed;
     std::vector<std::pair<QString, QString>> added;
+    std::vector<TRelationshipRow> kept;
     try {
         project.RelationshipsChanging();
         for (int i = project.RelationshipCount(); i >= 1; --i) {
@@ -163,9 +169,12 @@ rewriteRelationships(KTVProject &project, const QString &objectName,
             const QString detail = relationship->DetailTable();
             if (master != objectName && detail != objectName)
                 continue;
-            // One the diagram could not show was not handed to it, so it stays.
-            if (canShow && (!canShow(master) || !canShow(detail)))
+            // One the diagram could not show was not handed to it, so it stays, and the panel
+            // goes on listing it.
+            if (canShow && (!canShow(master) || !canShow(detail))) {
+                kept.insert(kept.begin(), rowOf(*relationship, 0, relationship->Seq()));
                 continue;
+            }
             removed.push_back(saved(*relationship));
             project.DeleteRelationship(master, detail);
         }
@@ -193,6 +202,10 @@ rewriteRelationships(KTVProject &project, const QString &objectName,
         for (auto it = removed.rbegin(); it != removed.rend(); ++it)
             restore(project, *it);
         throw;
+    }
+    for (TRelationshipRow &row : kept) {
+        row.Id = int(rows.size());
+        rows.push_back(row);
     }
     return rows;
 }

@@ -43,7 +43,8 @@ TRelationship relationshipOfRow(const TRelationshipRow &row);
 // The rewrite behind "Modify...": calls RelationshipsChanging, removes the relationships of
 // the object whose two ends canShow accepts, and adds the records in order with their pairs
 // and flags; returns the rows of the records with the Seq the model gave them (records it
-// refused keep the next free number). When a model call throws, what was added is removed,
+// refused keep the next free number), then the rows of the relationships it kept. When a model
+// call throws, what was added is removed,
 // the removed relationships are put back as they were, and the error is thrown again.
 std::vector<TRelationshipRow>
 rewriteRelationships(KTVProject &project, const QString &objectName,

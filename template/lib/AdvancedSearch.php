@@ -26,6 +26,24 @@ final class AdvancedSearch
         return $table->fields(static fn(array $f) => !empty($f[$flag]) && ($f['kind'] ?? '') !== 'binary');
     }
 
+    /**
+     * A request that asks for the fields' default values (searchDefault, and searchDefault2 the
+     * second value of BETWEEN) as if the user had searched them; null when no field has one.
+     */
+    public static function defaultRequest(array $fields): ?Request
+    {
+        $query = [];
+        foreach ($fields as $field) {
+            $param = (string)$field['param'];
+            foreach (['x_' => 'searchDefault', 'y_' => 'searchDefault2'] as $prefix => $key) {
+                if (\trim((string)($field[$key] ?? '')) !== '') {
+                    $query[$prefix . $param] = (string)$field[$key];
+                }
+            }
+        }
+        return $query ? new Request([self::MARK => '1'] + $query, [], []) : null;
+    }
+
     /** The operator the project fixed for the field, or null where the user chooses. */
     public static function fixedOperator(array $field): ?string
     {

@@ -6,8 +6,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 /**
  * Fields whose SELECT, RADIO or CHECKBOX offers the fixed values of the project (the field's
  * description key 'choices': 'options' as value/label pairs in order, 'multiple' when several
- * values are stored joined by ",", 'columns' the radio buttons or check boxes a row, at most 6).
- * A posted value not among the options is refused.
+ * values are stored joined by ",", 'columns' the radio buttons or check boxes a row, at most 6,
+ * 'dropdown' the radio buttons or check boxes in a dropdown). A posted value not among the options is refused.
  */
 final class Choices
 {
@@ -108,20 +108,46 @@ final class Choices
         }
     }
 
-    /** The SELECT, the radio buttons or the check boxes of the field (views/choice_control.php). */
+    /**
+     * The SELECT, the radio buttons or the check boxes of the field (views/choice_control.php);
+     * with 'dropdown' (radio buttons and check boxes: 'minWidth', 'maxHeight' in pixels) they
+     * open from a button that names the chosen labels.
+     */
     public static function control(array $field, $value, ?string $error): SafeHtml
     {
         $options = \array_map([self::class, 'text'], self::options($field));
+        $tag = $field['editTag'] ?? 'SELECT';
+        $chosen = \array_flip(self::valuesOf($field, $value));
+        $dropdown = $tag !== 'SELECT' && isset($field['choices']['dropdown'])
+            ? (array)$field['choices']['dropdown'] : null;
         return (new View())->partial('choice_control', [
             'id' => Form::inputName($field),
-            'tag' => $field['editTag'] ?? 'SELECT',
+            'tag' => $tag,
             'multiple' => self::multiple($field),
             'options' => $options,
-            'chosen' => \array_flip(self::valuesOf($field, $value)),
+            'chosen' => $chosen,
             'pleaseSelect' => self::text(self::PLEASE_SELECT),
             'error' => $error,
-            'columns' => \min(6, \max(0, (int)($field['choices']['columns'] ?? 0))),
+            'columns' => $dropdown !== null ? 0 : \min(6, \max(0, (int)($field['choices']['columns'] ?? 0))),
+            'custom' => Form::customAttributes($field),
+            'dropdown' => $dropdown === null ? null : [
+                'label' => self::chosenLabel($options, $chosen),
+                'minWidth' => \max(0, (int)($dropdown['minWidth'] ?? 0)),
+                'maxHeight' => \max(0, (int)($dropdown['maxHeight'] ?? 0)),
+            ],
         ]);
+    }
+
+    /** What a dropdown's button shows: the chosen labels joined by ", ", or "Please select". */
+    private static function chosenLabel(array $options, array $chosen): string
+    {
+        $labels = [];
+        foreach ($options as $value => $label) {
+            if (isset($chosen[(string)$value])) {
+                $labels[] = $label;
+            }
+        }
+        return $labels ? \implode(', ', $labels) : self::text(self::PLEASE_SELECT);
     }
 
     /** A label or fixed text in the page's language, as it stands where none has it. */

@@ -42,9 +42,11 @@ final class ConfirmStep
      *
      * @param array $input  Form's input (field name => value)
      * @param array $hidden other inputs to carry (key, hash, markers)
+     * @param ?App  $app    the page's application, so that a lookup field shows its label
      */
-    public static function view(array $fields, array $input, Request $request, array $hidden): array
+    public static function view(array $fields, array $input, Request $request, array $hidden, ?App $app = null): array
     {
+        $shown = $app !== null ? Lookup\Pages::shownRows($app, $fields, [$input])[0] : $input;
         $rows = [];
         $lists = [];
         foreach ($fields as $field) {
@@ -64,7 +66,7 @@ final class ConfirmStep
             if (($field['editTag'] ?? '') === 'HIDDEN') {
                 continue;
             }
-            $value = $input[$name] ?? null;
+            $value = $shown[$name] ?? null;
             if (($field['editTag'] ?? '') === 'PASSWORD') {
                 $value = $value === null || $value === '' ? '' : self::MASK;
             } elseif (\is_bool($value)) {

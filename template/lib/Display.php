@@ -7,7 +7,9 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * A database value as the pages show it: booleans as a check mark, dates and numbers in the locale.
  *
  * With the record's row, a field whose 'href' names another 'field' links to that field's
- * value, and a 'tooltip' => ['field'] shows that field's value as the title.
+ * value, and a 'tooltip' => ['field', 'width'] shows that field's value as the title, in lines
+ * of about that many pixels. The View Tag's custom attributes ('viewAttributes', and
+ * 'upload' 'picture' 'attributes' of a picture) are the project's attribute text.
  */
 final class Display
 {
@@ -21,12 +23,73 @@ final class Display
                 $shown = Format::link($href, (string)$address, self::html($shown));
             }
         }
+        $attributes = Html::parseAttributes((string)($field['viewAttributes'] ?? ''));
+        if ($attributes && $value !== null) {
+            $shown = Html::tag('span', $attributes, self::html($shown));
+        }
         $tooltip = (string)($field['tooltip']['field'] ?? '');
         if ($tooltip !== '' && isset($row[$tooltip]) && (string)$row[$tooltip] !== '') {
-            $shown = Html::tag('span', ['title' => (string)$row[$tooltip], 'class' => 'varnisto-tooltip'],
-                self::html($shown));
+            $title = self::wrapped((string)$row[$tooltip], (int)($field['tooltip']['width'] ?? 0));
+            $shown = Html::tag('span', ['title' => $title, 'class' => 'varnisto-tooltip'], self::html($shown));
         }
         return $shown;
+    }
+
+    /** Average width of a character of a browser's tooltip, in pixels. */
+    private const TOOLTIP_CHARACTER_WIDTH = 7;
+
+    /**
+     * A tooltip's text broken into lines of about $width pixels: a title is the browser's own
+     * tooltip, which takes no width from the page but keeps the line breaks of its text.
+     */
+    public static function wrapped(string $text, int $width): string
+    {
+        $columns = \intdiv($width, self::TOOLTIP_CHARACTER_WIDTH);
+        if ($width <= 0 || $columns < 1) {
+            return $text;
+        }
+        $lines = [];
+        foreach (\preg_split('/\r\n|\n|\r/', $text) as $paragraph) {
+            $line = '';
+            foreach (\preg_split('/ +/', $paragraph) as $word) {
+                while (\mb_strlen($word) > $columns) {
+                    if ($line !== '') {
+                        $lines[] = $line;
+                        $line = '';
+                    }
+                    $lines[] = \mb_substr($word, 0, $columns);
+                    $word = \mb_substr($word, $columns);
+                }
+                if ($line !== '' && \mb_strlen($line) + 1 + \mb_strlen($word) > $columns) {
+                    $lines[] = $line;
+                    $line = $word;
+                } else {
+                    $line = $line === '' ? $word : $line . ' ' . $word;
+                }
+            }
+            $lines[] = $line;
+        }
+        return \implode("\n", $lines);
+    }
+
+    /** A picture's IMG with the custom attributes of its View Tag (a custom class joins its own). */
+    private static function withPictureAttributes(array $field, $shown)
+    {
+        $custom = Html::parseAttributes((string)($field['upload']['picture']['attributes'] ?? ''));
+        if (!$custom || !$shown instanceof SafeHtml || !\preg_match('/<img\b[^>]*>/', (string)$shown, $m)) {
+            return $shown;
+        }
+        $img = $m[0];
+        if (isset($custom['class']) && \is_string($custom['class'])) {
+            $img = (string)\preg_replace('/\bclass="/', 'class="' . Html::e($custom['class']) . ' ', $img, 1, $count);
+            if ($count > 0) {
+                unset($custom['class']);
+            }
+        }
+        \preg_match_all('/\s([a-z_:][a-z0-9_:.-]*)(?==|\s|>)/i', $img, $names);
+        $custom = \array_diff_key($custom, \array_flip(\array_map('strtolower', $names[1])));
+        $img = \substr($img, 0, 4) . Html::attributes($custom) . \substr($img, 4);
+        return new SafeHtml(\substr_replace((string)$shown, $img, \strpos((string)$shown, $m[0]), \strlen($m[0])));
     }
 
     /**
@@ -73,7 +136,7 @@ final class Display
             return Choices::label($field, $value);
         }
         if (Upload::applies($field)) {
-            return Upload::display($field, $value, $row);
+            return self::withPictureAttributes($field, Upload::display($field, $value, $row));
         }
         if (Format::applies($field)) {
             return Format::value($field, $value);
@@ -93,7 +156,8 @@ final class Display
             case 'float':
             case 'decimal':
                 $locale = Language::current()->locale();
-                return $locale->formatNumber($value, null, (bool)(int)$locale->setting('use_grouping'));
+                return $locale->formatNumber(self::withScale($value, (int)($field['scale'] ?? 0)), null,
+                    (bool)(int)$locale->setting('use_grouping'));
         }
         return \is_float($value) ? self::number($value) : (string)$value;
     }
@@ -116,6 +180,27 @@ final class Display
     public static function time(string $text): string
     {
         return \preg_match('/^(\d{2}:\d{2}(:\d{2})?)(\.\d+)?$/', $text, $m) ? $m[1] : $text;
+    }
+
+    /**
+     * A decimal with the digits after the point its column declares ("3.5" of a DECIMAL(10,2)
+     * is "3.50" on every database, though SQLite keeps it as a float); more digits than that
+     * (a float's noise) are rounded. Other values stay as they are.
+     */
+    public static function withScale($value, int $scale)
+    {
+        if ($scale <= 0 || \is_bool($value)) {
+            return $value;
+        }
+        $text = \is_float($value) ? \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.') : (string)$value;
+        if (!\preg_match('/^(-?\d+)(?:\.(\d*))?$/', $text, $m)) {
+            return $value;
+        }
+        $fraction = $m[2] ?? '';
+        if (\strlen($fraction) > $scale) {
+            return \number_format((float)$text, $scale, '.', '');
+        }
+        return $m[1] . '.' . \str_pad($fraction, $scale, '0');
     }
 
     /** A float without the binary noise of its last digits. */

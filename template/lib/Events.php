@@ -18,8 +18,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 final class Events
 {
     /**
-     * The call points by side and the catalogue's event names: where each one runs. A report kind's
-     * events have no page yet ('report'); the generator warns of code in one.
+     * The call points by side and the catalogue's event names: where each one runs.
      */
     public const CALL_POINTS = [
         'Server' => [
@@ -33,9 +32,9 @@ final class Events
             'Row_Updated' => 'edit: after the update, in its transaction',
             'Row_Deleting' => 'delete: before the delete, in its transaction; false cancels',
             'Row_Deleted' => 'delete: after the delete, in its transaction',
-            'Report_Selecting' => 'report',
-            'Dashboard_Loading' => 'report',
-            'Custom_Loading' => 'report',
+            'Report_Selecting' => 'summary and crosstab: may add a filter',
+            'Dashboard_Loading' => 'dashboard: before its items are drawn',
+            'Custom_Loading' => 'custom file: prints or returns the page\'s content',
         ],
         'Client' => [
             'Global Code' => 'every page, when it is ready',
@@ -43,14 +42,14 @@ final class Events
             'Add_Ready' => 'add',
             'Edit_Ready' => 'edit',
             'View_Ready' => 'view',
-            'Report_Ready' => 'report',
+            'Report_Ready' => 'the report\'s or custom file\'s page',
         ],
         'Template' => [
             'Global Code' => 'every page, above the content',
             'Header' => 'every page, above the content',
             'Footer' => 'every page, below the content',
             'Page_Top' => 'the object\'s pages, above the content',
-            'Report_Top' => 'report',
+            'Report_Top' => 'the report\'s or custom file\'s page, above the content',
         ],
     ];
 
@@ -76,6 +75,18 @@ final class Events
             self::$current = new self($app, $app->object);
         }
         return self::$current;
+    }
+
+    /**
+     * The events of the page that $app runs: the request's own, or for a page drawn inside
+     * another (a dashboard's report) its object's, without taking the running page's place.
+     */
+    public static function ofPage(App $app): self
+    {
+        if (self::$current === null || self::$current->app === $app) {
+            return self::of($app);
+        }
+        return new self($app, $app->object);
     }
 
     /**
@@ -171,6 +182,35 @@ final class Events
         return \trim((string)$filter);
     }
 
+    /** A summary or crosstab report's extra condition from Report_Selecting ('' when none). */
+    public function reportFilter(): string
+    {
+        $function = $this->callable('Report_Selecting');
+        if ($function === null) {
+            return '';
+        }
+        $filter = '';
+        $function($filter);
+        return \trim((string)$filter);
+    }
+
+    /** What a custom file's Custom_Loading prints and returns ('' without the event). */
+    public function customContent(): string
+    {
+        $function = $this->callable('Custom_Loading');
+        if ($function === null) {
+            return '';
+        }
+        \ob_start();
+        try {
+            $returned = $function();
+        } catch (\Throwable $e) {
+            \ob_end_clean();
+            throw $e;
+        }
+        return (string)\ob_get_clean() . (\is_string($returned) ? $returned : '');
+    }
+
     /**
      * Runs one write between its record events; called inside the request's transaction. When the
      * "…ing" event returns false, EventCancelled is thrown, so the transaction rolls back and
@@ -205,9 +245,12 @@ final class Events
         if ($self === null) {
             return new SafeHtml('');
         }
-        $templates = $name === 'Page_Top' ? (array)($self->app->object['templates'] ?? [])
-            : (array)($self->app->app['templates'] ?? []);
-        return new SafeHtml((string)($templates[$name] ?? ''));
+        if ($name !== 'Page_Top') {
+            return new SafeHtml((string)(((array)($self->app->app['templates'] ?? []))[$name] ?? ''));
+        }
+        // The object's top: a report's and a custom file's is its Report_Top.
+        $templates = (array)($self->app->object['templates'] ?? []);
+        return new SafeHtml((string)($templates['Page_Top'] ?? $templates['Report_Top'] ?? ''));
     }
 
     /** The client script files of the running page: the project's, then the page kind's. */

@@ -91,6 +91,11 @@ final class Form
                     $result['errors'][$name] = self::INVALID_DATE;
                     continue;
                 }
+                $weak = PasswordStrength::problem($field, $raw);
+                if ($weak !== null) {
+                    $result['errors'][$name] = $weak;
+                    continue;
+                }
                 $result['write'][$name] = self::typed($field, $raw);
             } elseif (!empty($field['hasDefault']) || !empty($field['autoIncrement'])) {
                 continue;
@@ -170,6 +175,11 @@ final class Form
                 }
                 if (self::isUnreadableDate($field, $raw)) {
                     $result['errors'][$name] = self::INVALID_DATE;
+                    continue;
+                }
+                $weak = PasswordStrength::problem($field, $raw);
+                if ($weak !== null) {
+                    $result['errors'][$name] = $weak;
                     continue;
                 }
                 $result['write'][$name] = self::typed($field, $raw);
@@ -313,25 +323,26 @@ final class Form
         }
         if (self::isCheckbox($field)) {
             return Html::tag('div', ['class' => 'custom-control custom-checkbox'], Html::join([
-                Html::tag('input', ['type' => 'checkbox', 'class' => 'custom-control-input' . $invalid, 'id' => $id,
-                    'name' => $id, 'value' => '1', 'checked' => (bool)$value]),
+                Html::tag('input', Html::withCustom(['type' => 'checkbox', 'class' => 'custom-control-input' . $invalid,
+                    'id' => $id, 'name' => $id, 'value' => '1', 'checked' => (bool)$value], self::customAttributes($field))),
                 Html::tag('label', ['class' => 'custom-control-label', 'for' => $id],
                     Html::tag('span', ['class' => 'sr-only'], $field['caption'] ?? '')),
                 $feedback,
             ]));
         }
         if ($tag === 'HIDDEN') {
-            return Html::tag('input', ['type' => 'hidden', 'id' => $id, 'name' => $id, 'value' => $value]);
+            return Html::tag('input', Html::withCustom(['type' => 'hidden', 'id' => $id, 'name' => $id,
+                'value' => $value], self::customAttributes($field)));
         }
         $control = (array)($field['control'] ?? []);
         $message = (string)($control['message'] ?? '') !== ''
             ? Html::tag('small', ['class' => 'form-text text-muted varnisto-custom-message'], (string)$control['message'])
             : '';
         if ($tag === 'TEXTAREA' || ($field['kind'] === 'memo' && $tag === 'TEXT')) {
-            return Html::join([Html::tag('textarea', ['class' => 'form-control' . $invalid, 'id' => $id,
-                'name' => $id, 'rows' => (string)((int)($control['rows'] ?? 0) ?: 4),
+            return Html::join([Html::tag('textarea', Html::withCustom(['class' => 'form-control' . $invalid,
+                'id' => $id, 'name' => $id, 'rows' => (string)((int)($control['rows'] ?? 0) ?: 4),
                 'cols' => (int)($control['cols'] ?? 0) > 0 ? (string)(int)$control['cols'] : null,
-                'title' => self::controlTitle($control)], (string)$value),
+                'title' => self::controlTitle($control)], self::customAttributes($field)), (string)$value),
                 $feedback, $message]);
         }
         $attributes = ['type' => 'text', 'class' => 'form-control' . $invalid, 'id' => $id, 'name' => $id,
@@ -344,9 +355,12 @@ final class Form
         if (empty($field['picker']) && !empty($field['datePicker'])) {
             $attributes = self::dateInput($field, $value) + $attributes;
         }
+        $tools = '';
         if ($tag === 'PASSWORD') {
             // A stored password is never sent back to the browser.
-            $attributes = ['type' => 'password', 'value' => '', 'autocomplete' => 'new-password'] + $attributes;
+            $attributes = ['type' => 'password', 'value' => '', 'autocomplete' => 'new-password'] + $attributes
+                + PasswordStrength::attributes($field);
+            $tools = PasswordStrength::tools($field, $id);
         }
         $attributes += Validation::attributes($field);
         $size = (int)($field['size'] ?? 0);
@@ -361,7 +375,33 @@ final class Form
         if ((int)($control['size'] ?? 0) > 0) {
             $attributes['size'] = (string)(int)$control['size'];
         }
-        return Html::join([Html::tag('input', $attributes), $feedback, $message]);
+        return Html::join([Html::tag('input', Html::withCustom($attributes, self::customAttributes($field))),
+            $feedback, $tools, $message]);
+    }
+
+    /** The loaded custom-attribute files, by path. */
+    private static array $attributeFiles = [];
+
+    /**
+     * The control's own custom attributes (Html::parseAttributes): the text of the field's
+     * 'control' 'attributes', or what the project's expression for the field returns now (the
+     * closure of the events file that 'attributesFile' names, events/S_attributes.php).
+     */
+    public static function customAttributes(array $field, ?string $root = null): array
+    {
+        $control = (array)($field['control'] ?? []);
+        $text = $control['attributes'] ?? null;
+        if (isset($control['attributesFile'])) {
+            $file = (string)$control['attributesFile'];
+            if (!\preg_match('~^events/[A-Za-z0-9_]+_attributes\.php$~', $file)) {
+                throw new \LogicException('Invalid custom attributes file: ' . $file);
+            }
+            $path = ($root ?? Upload::root()) . '/' . $file;
+            self::$attributeFiles[$path] ??= (array)(require $path);
+            $closure = self::$attributeFiles[$path][(string)$field['name']] ?? null;
+            $text = \is_callable($closure) ? $closure() : null;
+        }
+        return \is_string($text) && $text !== '' ? Html::parseAttributes($text) : [];
     }
 
     /** The control's title (its hover text); null leaves the attribute out. */

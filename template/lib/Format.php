@@ -11,11 +11,12 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * 'String', 'digits', 'leadingDigit', 'parentheses', 'groupDigits' (-1 on, 0 off, -2 the
  * default), 'dateFormat' (a named format's key), 'function', 'userFunction' (the name is the
  * project's own), 'replaceCrLf', 'memoMaxLength', 'bold', 'italic', 'align'] and 'href' =>
- * ['target', 'prefix', 'suffix'] when the value is a link.
+ * ['target', 'prefix', 'suffix', 'attributes' (the link's custom attribute text), 'original'
+ * (the address is the stored value, not the shown one)] when the value is a link.
  */
 final class Format
 {
-    /** The options' defaults where the field says -2 (until the locale settings give them). */
+    /** The options' defaults where the field says -2 and the locale has no setting for it. */
     public const DEFAULTS = ['digits' => 2, 'leadingDigit' => true, 'parentheses' => false, 'groupDigits' => true,
         'currency' => '$', 'decimalPoint' => '.', 'thousands' => ','];
 
@@ -54,7 +55,9 @@ final class Format
         }
         $shown = new SafeHtml($html);
         if (isset($field['href']) && \is_array($field['href'])) {
-            $shown = self::link($field['href'], (string)$value, $shown);
+            // The address is the shown value (as the format writes it) unless the field asks for the stored one.
+            $address = !empty($field['href']['original']) ? (string)$value : self::text($format, $value);
+            $shown = self::link($field['href'], $address, $shown);
         }
         $classes = [];
         if (!empty($format['bold'])) {
@@ -95,37 +98,74 @@ final class Format
         return $text;
     }
 
-    private static function option(array $format, string $name): bool
+    /**
+     * Number, Currency or Percent in the active language's locale: its decimal point, thousands
+     * separator, currency symbol and pattern, percent symbol and negative sign; a field option
+     * left at -2 takes the locale's digits and grouping. Without a locale the amounts read as
+     * in en-US.
+     */
+    public static function number(float $value, string $kind, array $format, ?Locale $locale = null): string
     {
-        $value = (int)($format[$name] ?? -2);
-        return $value === -2 ? self::DEFAULTS[$name] : $value !== 0;
-    }
-
-    public static function number(float $value, string $kind, array $format): string
-    {
+        $symbols = self::symbols($locale ?? Language::current()->locale());
         $digits = (int)($format['digits'] ?? -2);
         if ($digits < 0) {
-            $digits = self::DEFAULTS['digits'];
+            $digits = $kind === 'Currency' ? $symbols['currencyDigits'] : $symbols['digits'];
         }
         $shown = $kind === 'Percent' ? $value * 100 : $value;
-        $text = \number_format(\abs($shown), $digits, self::DEFAULTS['decimalPoint'],
-            self::option($format, 'groupDigits') ? self::DEFAULTS['thousands'] : '');
-        if (!self::option($format, 'leadingDigit') && \str_starts_with($text, '0' . self::DEFAULTS['decimalPoint'])) {
-            $text = \substr($text, 1);
+        $rounded = \number_format(\abs($shown), $digits, '.', '');
+        [$whole, $fraction] = \array_pad(\explode('.', $rounded, 2), 2, '');
+        if (self::option($format, 'groupDigits', $symbols['grouping']) && $symbols['thousands'] !== '') {
+            $whole = \strrev(\implode(\strrev($symbols['thousands']), \str_split(\strrev($whole), 3)));
         }
+        if ($whole === '0' && $fraction !== ''
+            && !self::option($format, 'leadingDigit', self::DEFAULTS['leadingDigit'])) {
+            $whole = '';
+        }
+        $text = $whole . ($fraction !== '' ? $symbols['decimalPoint'] . $fraction : '');
         if ($kind === 'Currency') {
-            $text = self::DEFAULTS['currency'] . $text;
+            $text = \strtr($symbols['currencyFormat'], ['%s' => $symbols['currency'], '%n' => $text]);
         } elseif ($kind === 'Percent') {
-            $text .= '%';
+            $text .= $symbols['percent'];
         }
-        if ($shown < 0 && (float)\str_replace([',', '$', '%'], '', $text) != 0.0) {
-            $text = self::option($format, 'parentheses') ? '(' . $text . ')' : '-' . $text;
+        if ($shown < 0 && \trim($rounded, '0.') !== '') {
+            $text = self::option($format, 'parentheses', self::DEFAULTS['parentheses'])
+                ? '(' . $text . ')' : $symbols['negative'] . $text;
         }
         return $text;
     }
 
-    /** A stored date or date-time in a named format; a text that is no date stays as it is. */
-    public static function date(string $text, int $key): string
+    private static function option(array $format, string $name, bool $default): bool
+    {
+        $value = (int)($format[$name] ?? -2);
+        return $value === -2 ? $default : $value !== 0;
+    }
+
+    /** The locale's marks for amounts, each the Format default where the locale gives none. */
+    private static function symbols(Locale $locale): array
+    {
+        $given = static fn(string $key, string $default): string => $locale->given($key) ?? $default;
+        return [
+            'decimalPoint' => $given('decimal_point', self::DEFAULTS['decimalPoint']),
+            'thousands' => $given('thousands_sep', self::DEFAULTS['thousands']),
+            'currency' => $given('currency_symbol', self::DEFAULTS['currency']),
+            'currencyFormat' => $given('currency_format', '%s%n'),
+            'percent' => $given('percent_symbol', '%'),
+            'negative' => $given('negative_sign', '-'),
+            'digits' => (int)$given('decimals', (string)self::DEFAULTS['digits']),
+            'currencyDigits' => (int)$given('currency_decimals', (string)self::DEFAULTS['digits']),
+            'grouping' => (bool)(int)$given('use_grouping', self::DEFAULTS['groupDigits'] ? '1' : '0'),
+        ];
+    }
+
+    /** The named formats that follow the locale: Default, DateTime, Date, Time (and the unnamed key 8). */
+    private const LOCALE_DATE_FORMATS = [0 => 'default', 1 => 'datetime', 2 => 'date', 4 => 'time', 8 => 'default'];
+
+    /**
+     * A stored date or date-time in a named format; a text that is no date stays as it is.
+     * Default, DateTime, Date and Time write the active language's date and time formats; Default
+     * leaves out a time that is midnight or missing.
+     */
+    public static function date(string $text, int $key, ?Locale $locale = null): string
     {
         if (\trim($text) === '') {
             return $text;
@@ -135,7 +175,20 @@ final class Format
         } catch (\Exception $e) {
             return $text;
         }
-        return $date->format(self::DATE_FORMATS[$key] ?? self::DATE_FORMATS[0]);
+        $named = self::LOCALE_DATE_FORMATS[$key] ?? (isset(self::DATE_FORMATS[$key]) ? null : 'default');
+        if ($named === null) {
+            return $date->format(self::DATE_FORMATS[$key]);
+        }
+        $locale ??= Language::current()->locale();
+        $withTime = $named === 'datetime' || ($named === 'default' && $date->format('H:i:s') !== '00:00:00');
+        switch ($named) {
+            case 'date':
+                return $locale->formatDate($date->format('Y-m-d'));
+            case 'time':
+                return $locale->formatTime($date->format('H:i:s'));
+        }
+        return $withTime ? $locale->formatDateTime($date->format('Y-m-d H:i:s'))
+            : $locale->formatDate($date->format('Y-m-d'));
     }
 
     private static function stringFunction(array $format, string $text): string
@@ -168,7 +221,11 @@ final class Format
                 $attributes['rel'] = 'noopener';
             }
         }
-        return Html::tag('a', $attributes, $shown);
+        $custom = Html::parseAttributes((string)($href['attributes'] ?? ''));
+        if (isset($attributes['rel'])) {
+            unset($custom['rel'], $custom['target']);
+        }
+        return Html::tag('a', Html::withCustom($attributes, $custom), $shown);
     }
 
     public static function hasLinkScheme(string $url): bool

@@ -40,6 +40,53 @@ final class Html
         return $html;
     }
 
+    /**
+     * Attributes that a control's own custom attributes never set: what the form posts and
+     * finds the control by, where it posts to, what runs or styles inline (the pages' content
+     * policy refuses both anyway), and the browser's own checks and locks, which the server
+     * would not make again (the field's validation and read-only settings give those).
+     */
+    private const RESERVED_ATTRIBUTES = ['id', 'name', 'type', 'value', 'form', 'formaction', 'formmethod',
+        'formenctype', 'formtarget', 'formnovalidate', 'style', 'srcdoc', 'src', 'href', 'action',
+        'required', 'pattern', 'min', 'max', 'minlength', 'maxlength', 'step', 'multiple', 'accept', 'capture',
+        'disabled', 'readonly', 'novalidate'];
+
+    /**
+     * A text of HTML attributes (name="value", name='value', name=value or a bare name) as a
+     * name => value map for attributes(); entities in a value are read as text (attributes()
+     * escapes it again). Names that attributes() could not print, event handlers (on…), the
+     * runtime's own data-varnisto-… and the reserved names are left out; the last of a repeated
+     * name counts.
+     */
+    public static function parseAttributes(string $text): array
+    {
+        $attributes = [];
+        \preg_match_all('/([^\s"\'>\/=]+)(?:\s*=\s*(?:"([^"]*)"|\'([^\']*)\'|([^\s"\'=<>`]+)))?/', $text, $matches,
+            PREG_SET_ORDER);
+        foreach ($matches as $match) {
+            $name = \strtolower($match[1]);
+            if (!\preg_match('/^[a-z_:][a-z0-9_:.-]*$/', $name) || \strncmp($name, 'on', 2) === 0
+                || \strncmp($name, 'data-varnisto-', 14) === 0 || \in_array($name, self::RESERVED_ATTRIBUTES, true)) {
+                continue;
+            }
+            $value = ($match[2] ?? '') . ($match[3] ?? '') . ($match[4] ?? '');
+            $attributes[$name] = \count($match) > 2
+                ? \html_entity_decode($value, ENT_QUOTES | ENT_HTML5, 'UTF-8') : true;
+        }
+        return $attributes;
+    }
+
+    /** A control's attributes with custom ones added: a custom class joins the control's own. */
+    public static function withCustom(array $attributes, array $custom): array
+    {
+        if (isset($custom['class']) && \is_string($custom['class'])) {
+            $attributes['class'] = \trim(($attributes['class'] ?? '') . ' ' . $custom['class']);
+            unset($custom['class']);
+        }
+        // An attribute the control leaves out (null or false) is the custom one's to set.
+        return \array_filter($attributes, static fn($value) => $value !== null && $value !== false) + $custom;
+    }
+
     /** One element; its content is escaped unless it is SafeHtml. */
     public static function tag(string $name, array $attributes = [], $content = null): SafeHtml
     {

@@ -58,11 +58,10 @@ final class Import
             $name = \trim((string)$name);
             $field = $byName[\mb_strtolower($name)] ?? null;
             if ($field === null) {
-                throw new \InvalidArgumentException(\sprintf('The column "%s" is no field that can be imported.',
-                    $name));
+                throw new \InvalidArgumentException(Language::current()->phrase('ImportColumnUnknown', $name));
             }
             if (isset($seen[$field['name']])) {
-                throw new \InvalidArgumentException(\sprintf('The column "%s" is named twice.', $name));
+                throw new \InvalidArgumentException(Language::current()->phrase('ImportColumnTwice', $name));
             }
             $seen[$field['name']] = true;
             $columns[] = $field;
@@ -76,11 +75,11 @@ final class Import
                 continue;
             }
             if (\count($rows) >= self::MAX_ROWS) {
-                throw new \InvalidArgumentException(\sprintf('The file has more than %d rows.', self::MAX_ROWS));
+                throw new \InvalidArgumentException(Language::current()->phrase('ImportTooManyRows', (string)self::MAX_ROWS));
             }
             if (\count($record) !== \count($columns)) {
-                throw new \InvalidArgumentException(\sprintf('Line %d has %d values instead of %d.', $line,
-                    \count($record), \count($columns)));
+                throw new \InvalidArgumentException(Language::current()->phrase('ImportLineValues', (string)$line,
+                    (string)\count($record), (string)\count($columns)));
             }
             $row = [];
             foreach ($columns as $i => $field) {

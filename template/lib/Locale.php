@@ -13,9 +13,11 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 final class Locale
 {
     private array $settings;
+    private array $own;
 
     public function __construct(array $settings)
     {
+        $this->own = $settings;
         $this->settings = $settings + self::NEUTRAL;
     }
 
@@ -35,6 +37,13 @@ final class Locale
     {
         $value = $this->settings[$key] ?? '';
         return \is_scalar($value) ? (string)$value : '';
+    }
+
+    /** The locale's own setting, or null where it has none (and a page's neutral value would stand). */
+    public function given(string $key): ?string
+    {
+        $value = $this->own[$key] ?? null;
+        return \is_scalar($value) ? (string)$value : null;
     }
 
     /**

@@ -175,7 +175,8 @@ final class MasterDetail
         return [
             'caption' => (string)($master['caption'] ?? $master['name']),
             'fields' => $fields,
-            'row' => $row,
+            'row' => $row === null ? null
+                : Lookup\Pages::shownRows(Lookup\Pages::forObject($this->app, $master), $fields, [$row])[0],
             'list' => (string)($master['pages']['list'] ?? ''),
         ];
     }
@@ -260,28 +261,120 @@ final class MasterDetail
 
     /**
      * What a delete of the record $row (read with masterPairFields()) takes along, for its
-     * confirmation: per relationship whose cascade delete is on, [caption, count] of the detail
-     * rows that belong to it, counted as the detail's own list counts them (its table filter,
-     * the user's rows), for details the user may list. Details with no rows are left out.
+     * confirmation (cascadeDeleteCountsOf()).
      */
     public function cascadeDeleteCounts(array $row): array
     {
+        return $this->cascadeDeleteCountsOf([$row]);
+    }
+
+    /**
+     * What a delete of the records $rows (each read with masterPairFields()) takes along: per
+     * detail reached by cascade delete, its details' details too, [caption, count] of the
+     * detail rows that belong to them, counted as the detail's own list counts them (its table
+     * filter, the user's rows), for details the user may list. Details with no rows are left
+     * out; a detail reached on two roads is named once with both counts. One query per
+     * relationship on the way, whatever the number of records.
+     */
+    public function cascadeDeleteCountsOf(array $rows): array
+    {
         $counts = [];
-        foreach ($this->details() as $entry) {
-            if (empty($entry['integrity']) || empty($entry['cascadeDelete'])) {
+        $this->countCascade($this->object, $rows, [], $counts);
+        return \array_values($counts);
+    }
+
+    /**
+     * Adds to $counts the rows of $description's cascading details that belong to its $rows,
+     * then their own details'. $path holds the details on the way: a relation back to one of
+     * them (a self-relation, a cycle) is not followed again.
+     */
+    private function countCascade(array $description, array $rows, array $path, array &$counts): void
+    {
+        $rules = new self($this->app, $description);
+        $rules->descriptions = &$this->descriptions;
+        foreach ($rules->details() as $entry) {
+            $name = (string)$entry['detail'];
+            if (empty($entry['integrity']) || empty($entry['cascadeDelete']) || isset($path[$name])) {
                 continue;
             }
-            $detail = $this->description((string)$entry['detail']);
+            $detail = $this->description($name);
             if (!Security::objectAllows($this->app, $detail, Security::LIST)) {
                 continue;
             }
-            [$where, $values] = $this->pairWhere($detail, $entry, $row, 'detailField', 'masterField');
-            $count = $where === null ? 0 : (int)$this->table($detail)->countAndAggregates($where, $values, [])[0];
-            if ($count > 0) {
-                $counts[] = [(string)($detail['caption'] ?? $detail['name']), $count];
+            $detailRules = new self($this->app, $detail);
+            $detailRules->descriptions = &$this->descriptions;
+            $nextFields = $detailRules->cascadeDeletes() ? $detailRules->masterPairFields() : [];
+            [$count, $found] = $this->belongingRows($detail, $entry, $rows, $nextFields);
+            if ($count === 0) {
+                continue;
+            }
+            $counts[$name] ??= [(string)($detail['caption'] ?? $detail['name']), 0];
+            $counts[$name][1] += $count;
+            if ($found) {
+                $this->countCascade($detail, $found, $path + [$name => true], $counts);
             }
         }
-        return $counts;
+    }
+
+    /** Whether a delete of the object's rows takes detail rows along. */
+    private function cascadeDeletes(): bool
+    {
+        foreach ($this->details() as $entry) {
+            if (!empty($entry['integrity']) && !empty($entry['cascadeDelete'])) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /**
+     * The number of $detail's rows (as its list shows them) that belong to the master rows
+     * $rows by $entry's pairs, and those rows with $fields ([] when $fields is empty: counted only).
+     */
+    private function belongingRows(array $detail, array $entry, array $rows, array $fields): array
+    {
+        [$where, $values] = $this->tuplesWhere($detail, $entry, $rows);
+        if ($where === null) {
+            return [0, []];
+        }
+        $table = $this->tableOf($detail);
+        if (!$fields) {
+            return [(int)$table->countAndAggregates(' WHERE ' . $where, $values, [])[0], []];
+        }
+        $found = $table->select($fields, ' WHERE ' . $where, $values, '', PHP_INT_MAX, 0);
+        return [\count($found), $found];
+    }
+
+    /**
+     * The condition (SQL without WHERE, null for none) on $detail's pair columns that keeps the
+     * detail rows of any of the master rows $rows, with its values: an IN for one pair, else one
+     * AND per distinct tuple. A tuple holding NULL has no detail rows.
+     */
+    private function tuplesWhere(array $detail, array $entry, array $rows): array
+    {
+        $pairs = (array)$entry['pairs'];
+        $detailFields = \array_map(fn($p) => $this->fieldOf($detail, (string)$p['detailField']), $pairs);
+        $columns = \array_map(fn($p) => $this->quote((string)$p['detailField']), $pairs);
+        $tuples = [];
+        foreach ($rows as $row) {
+            $tuple = [];
+            foreach ($pairs as $pair) {
+                $tuple[] = $row[$pair['masterField']] ?? null;
+            }
+            if (!\in_array(null, $tuple, true)) {
+                $tuples[self::key($tuple)] = $this->typed($detailFields, $tuple);
+            }
+        }
+        if (!$tuples) {
+            return [null, []];
+        }
+        if (\count($pairs) === 1) {
+            return [$columns[0] . ' IN (' . \implode(', ', \array_fill(0, \count($tuples), '?')) . ')',
+                \array_merge(...\array_values($tuples))];
+        }
+        $one = '(' . \implode(' AND ', \array_map(static fn($c) => $c . ' = ?', $columns)) . ')';
+        return ['(' . \implode(' OR ', \array_fill(0, \count($tuples), $one)) . ')',
+            \array_merge(...\array_values($tuples))];
     }
 
     /**
@@ -316,7 +409,7 @@ final class MasterDetail
                 'id' => 'detail-' . (string)$entry['detail'],
                 'caption' => (string)($detail['caption'] ?? $detail['name']),
                 'fields' => $fields,
-                'rows' => $rows,
+                'rows' => Lookup\Pages::shownRows(Lookup\Pages::forObject($this->app, $detail), $fields, $rows),
                 'list' => $list === '' ? null : Html::url($list, $query),
             ];
         }

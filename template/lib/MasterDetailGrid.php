@@ -67,8 +67,11 @@ final class MasterDetailGrid
                     foreach ($this->storedRows($entry, $detail, $table, $fields, $masterRow) as $row) {
                         $values = [];
                         foreach ($fields as $field) {
-                            $values[$field['name']] = Form::formValue($field, $row[$field['name']] ?? null,
-                                $table->db()->dialect());
+                            $stored = $row[$field['name']] ?? null;
+                            // A lookup's list of several takes the stored values as they are.
+                            $values[$field['name']] = Lookup\Pages::postsList($field)
+                                ? ($stored === null ? null : MasterDetail::text($stored))
+                                : Form::formValue($field, $stored, $table->db()->dialect());
                         }
                         $rows[] = ['values' => $values, 'key' => $this->keyOf($table, $row), 'errors' => [],
                             'remove' => false];
@@ -76,9 +79,21 @@ final class MasterDetailGrid
                 }
             }
             $grids[] = ['name' => (string)$entry['detail'], 'caption' => (string)($detail['caption'] ?? $detail['name']),
-                'fields' => $fields, 'rows' => $rows];
+                'fields' => $fields, 'rows' => $rows, 'control' => $this->listControl($detail)];
         }
         return $grids;
+    }
+
+    /**
+     * The cell control of a lookup field that the detail's own form shows as a list (SELECT,
+     * RADIO, CHECKBOX): fn(field, input name, value, error, row values) => html, or null for a
+     * text box.
+     */
+    private function listControl(array $detail): \Closure
+    {
+        $app = Lookup\Pages::forObject($this->app, $detail);
+        return static fn(array $field, string $name, $value, ?string $error, array $values): ?SafeHtml =>
+            Lookup\Pages::renamedListControl($app, $field, $value, $error, $values, $name);
     }
 
     private function storedRows(array $entry, array $detail, Table $table, array $fields, array $masterRow): array
@@ -127,6 +142,12 @@ final class MasterDetailGrid
                 $rowPost = [];
                 $anything = false;
                 foreach ($fields as $field) {
+                    if (Lookup\Pages::postsList($field)) {
+                        $ticked = $request->postList($prefix . $n . '_' . $field['param']) ?? [];
+                        $rowPost[Form::inputName($field)] = $ticked;
+                        $anything = $anything || \array_filter($ticked, static fn(string $v) => $v !== '');
+                        continue;
+                    }
                     $value = $request->post($prefix . $n . '_' . $field['param']);
                     if ($value !== null) {
                         $rowPost[Form::inputName($field)] = $value;
@@ -147,6 +168,9 @@ final class MasterDetailGrid
                 $remove = $stored && $request->post($prefix . $n . '_remove', 8) === '1';
                 $rowRequest = new Request([], $rowPost + ['token' => ''], ['REQUEST_METHOD' => 'POST']);
                 $form = $stored ? Form::readEdit($fields, $rowRequest) : Form::readAdd($fields, $rowRequest, []);
+                // A lookup field takes one of its options, as on the detail's own form.
+                $form['errors'] += Lookup\Pages::check(Lookup\Pages::forObject($this->app, $detail), $fields,
+                    $form['write'], $rowRequest);
                 $errors = $remove ? [] : $form['errors'];
                 $hasErrors = $hasErrors || (bool)$errors;
                 $keyParameters = [];

@@ -87,6 +87,33 @@ final class Request
     }
 
     /**
+     * The files posted under "name[]" (each name, tmp_name, error, size, full_path, type), in the
+     * posted order; null when none was; one file where a list belongs, or over $max, is refused.
+     */
+    public function fileList(string $name, int $max): ?array
+    {
+        $files = $this->files[$name] ?? null;
+        if (!\is_array($files) || !\array_key_exists('error', $files)) {
+            return null;
+        }
+        if (!\is_array($files['error']) || \count($files['error']) > $max) {
+            throw new HttpError(400, HttpError::BAD_REQUEST);
+        }
+        $list = [];
+        foreach (\array_keys($files['error']) as $i) {
+            $file = [];
+            foreach ($files as $part => $values) {
+                $file[$part] = \is_array($values) ? ($values[$i] ?? null) : null;
+            }
+            if (\is_array($file['error']) || \is_array($file['name'])) {
+                throw new HttpError(400, HttpError::BAD_REQUEST);
+            }
+            $list[] = $file;
+        }
+        return $list;
+    }
+
+    /**
      * A posted table of rows ("name[i][input]"): one request per row, in the posted order, whose
      * post is that row's inputs (read as any post is); null when missing. More than $max rows,
      * or a row that is not a list of inputs, is refused.

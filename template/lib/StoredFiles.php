@@ -65,7 +65,7 @@ final class StoredFiles
         }
         foreach (self::namesIn($app->object, $old) as $name => $file) {
             if (\array_key_exists($name, $written) && (string)$written[$name] !== $file) {
-                self::remove($app, $name, $file);
+                self::removeAll($app, $name, $file);
             }
         }
     }
@@ -77,8 +77,22 @@ final class StoredFiles
             return;
         }
         foreach (self::namesIn($app->object, $old) as $name => $file) {
-            self::remove($app, $name, $file);
+            self::removeAll($app, $name, $file);
         }
+    }
+
+    /** Removes the stored files a column's value names: one, or each of a multiple upload's. */
+    private static function removeAll(App $app, string $fieldName, string $value): void
+    {
+        foreach ((array)($app->object['fields'] ?? []) as $field) {
+            if (($field['name'] ?? null) === $fieldName && Upload::isMultiple($field)) {
+                foreach (Upload::storedNames($field, $value) as $file) {
+                    self::remove($app, $fieldName, $file);
+                }
+                return;
+            }
+        }
+        self::remove($app, $fieldName, $value);
     }
 
     /**

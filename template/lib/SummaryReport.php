@@ -48,11 +48,22 @@ final class SummaryReport
         }
     }
 
-    /** The description of the report's source as a table's, for Table. */
+    /**
+     * The description of the report's source as a table's, for Table: a custom view's stored
+     * SELECT and a linked table's own name come along (the report's description names the
+     * linked table's connection itself).
+     */
     public static function sourceObject(array $report): array
     {
-        return ['name' => (string)($report['source'] ?? ''), 'schema' => (string)($report['schema'] ?? ''),
+        $source = ['name' => (string)($report['source'] ?? ''), 'schema' => (string)($report['schema'] ?? ''),
             'fields' => (array)($report['fields'] ?? []), 'key' => []];
+        if (\trim((string)($report['customViewSql'] ?? '')) !== '') {
+            $source['customViewSql'] = (string)$report['customViewSql'];
+        }
+        if ((string)($report['sourceTable'] ?? '') !== '') {
+            $source['sourceTable'] = (string)$report['sourceTable'];
+        }
+        return $source;
     }
 
     public function dialect(): Dialect
@@ -212,7 +223,8 @@ final class SummaryReport
      * The lines of a page read by read(), in the order the view prints them: a header per group
      * value ('header', level, field, label), the detail rows ('detail', row), a summary after a
      * group whose level shows one ('summary', level, field, label, row), or one 'compact' line per
-     * group of the last level; then the page and the grand summary by their flags. Nothing found
+     * group of the last level ('compact', labels, row, known: the values its drill-down links
+     * read); then the page and the grand summary by their flags. Nothing found
      * gives no lines.
      */
     public function lines(array $page): array
@@ -222,7 +234,7 @@ final class SummaryReport
         if ($this->isCompact()) {
             foreach ($summaries['ordered'] as $row) {
                 $lines[] = ['kind' => 'compact', 'labels' => $this->labels($row, $this->groups->count()),
-                    'row' => $row];
+                    'row' => $row, 'known' => $this->knownValues($row, $this->groups->count())];
             }
         } else {
             $walked = $this->showsDetails() ? $page['rows'] : $summaries['ordered'];

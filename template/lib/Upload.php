@@ -12,7 +12,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * with the key parameters 'key') sends a stored file to a user who may see its record.
  * 'image': the pages show the file as a picture. 'maxSize': the field's largest file in bytes;
  * 'resize': ['width', 'height'], the box an uploaded picture is fitted into; 'accept' and
- * 'capture', the file input's own attributes.
+ * 'capture', the file input's own attributes. 'multiple': the field takes several files, their
+ * stored names joined by SEPARATOR in the column ('maxCount', the most files a post may carry);
+ * 'typeField', 'sizeField', 'widthField', 'heightField': fields that take what the server finds
+ * of the stored file (see facts).
  */
 final class Upload
 {
@@ -20,6 +23,12 @@ final class Upload
     public const FAILED = 'The file could not be uploaded.';
     public const STORED = 'A file is stored.';
     public const DOWNLOAD = 'Download';
+    /** The phrase of a post with more files than the field takes ({1}: how many it takes). */
+    public const TOO_MANY_FILES = 'TooManyFiles';
+    /** The most files one post of a multiple upload may carry at all. */
+    private const LIST_LIMIT = 100;
+    /** What separates the stored names of a multiple upload in its column (never part of a stored name). */
+    public const SEPARATOR = ',';
     /**
      * Extensions a server may run, and the server's own files: never stored, whatever the
      * field's list says, nor anywhere inside a name ("x.php.jpg").
@@ -165,49 +174,181 @@ final class Upload
     /**
      * Reads the field's file into the form's result (see Form): stores it and writes its name;
      * no file chosen leaves the column as it is (an add leaves it empty, or refuses a required
-     * field).
+     * field). The fields the upload names ('typeField', 'sizeField', 'widthField', 'heightField')
+     * take what the server finds of the stored file (see applyFileNames).
      */
     public static function read(array $field, Request $request, array &$result, bool $edit, string $root): void
     {
+        if (self::isMultiple($field)) {
+            self::readMany($field, $request, $result, $edit, $root);
+            return;
+        }
         $name = (string)$field['name'];
         $file = $request->file(Form::inputName($field));
         if ($file === null || (int)$file['error'] === \UPLOAD_ERR_NO_FILE) {
-            if (!$edit && Form::isRequired($field)) {
-                $result['errors'][$name] = Form::REQUIRED;
-            }
+            self::nothingChosen($field, $result, $edit);
             return;
         }
-        if (StoredFiles::tooLarge($file) || self::overFieldLimit($field, $file)) {
-            $result['errors'][$name] = StoredFiles::TOO_LARGE;
+        $problem = self::problemOf($field, $file);
+        if ($problem !== null) {
+            $result['errors'][$name] = $problem;
             return;
         }
-        if ((int)$file['error'] !== \UPLOAD_ERR_OK || !\is_string($file['tmp_name'] ?? null)) {
+        if (self::isBinary($field)) {
+            self::readBytes($field, $file, (string)$file['name'], $result);
+            return;
+        }
+        $stored = self::store($field, $file, $root);
+        if ($stored === null) {
             $result['errors'][$name] = self::FAILED;
             return;
+        }
+        $result['input'][$name] = $stored;
+        $result['write'][$name] = $stored;
+        self::noteFacts($field, [self::folder($field, $root) . '/' . $stored], $result);
+    }
+
+    /** Whether the field stores several files, their names joined by SEPARATOR in its column. */
+    public static function isMultiple(array $field): bool
+    {
+        return !empty($field['upload']['multiple']) && !self::isBinary($field);
+    }
+
+    private static function nothingChosen(array $field, array &$result, bool $edit): void
+    {
+        if (!$edit && Form::isRequired($field)) {
+            $result['errors'][(string)$field['name']] = Form::REQUIRED;
+        }
+    }
+
+    /**
+     * The files of a multiple upload: all of them checked first, then all stored, or none (a
+     * file that cannot be moved takes the ones stored before it away again). More files than
+     * 'maxCount' are refused.
+     */
+    private static function readMany(array $field, Request $request, array &$result, bool $edit, string $root): void
+    {
+        $name = (string)$field['name'];
+        $files = \array_values(\array_filter($request->fileList(Form::inputName($field), self::LIST_LIMIT) ?? [],
+            static fn(array $file) => (int)$file['error'] !== \UPLOAD_ERR_NO_FILE));
+        if (!$files) {
+            self::nothingChosen($field, $result, $edit);
+            return;
+        }
+        $max = (int)($field['upload']['maxCount'] ?? 0);
+        if ($max > 0 && \count($files) > $max) {
+            $result['errors'][$name] = self::tooManyFiles($max);
+            return;
+        }
+        foreach ($files as $file) {
+            $problem = self::problemOf($field, $file);
+            if ($problem !== null) {
+                $result['errors'][$name] = $problem;
+                return;
+            }
+        }
+        $folder = self::folder($field, $root);
+        $stored = [];
+        foreach ($files as $file) {
+            $one = self::store($field, $file, $root);
+            if ($one === null) {
+                foreach ($stored as $done) {
+                    @\unlink($folder . '/' . $done);
+                }
+                $result['errors'][$name] = self::FAILED;
+                return;
+            }
+            $stored[] = $one;
+        }
+        $text = \implode(self::SEPARATOR, $stored);
+        $result['input'][$name] = $text;
+        $result['write'][$name] = $text;
+        self::noteFacts($field, \array_map(static fn(string $one) => $folder . '/' . $one, $stored), $result);
+    }
+
+    /** The message of a post with more files than the field takes, in the page's language. */
+    public static function tooManyFiles(int $max): string
+    {
+        try {
+            return Language::current()->phrase(self::TOO_MANY_FILES, (string)$max);
+        } catch (\Throwable $e) {
+            return Phrases::ENGLISH[self::TOO_MANY_FILES];
+        }
+    }
+
+    /** Why a received file is not taken (too large, not received, not allowed); null when it is. */
+    private static function problemOf(array $field, array $file): ?string
+    {
+        if (StoredFiles::tooLarge($file) || self::overFieldLimit($field, $file)) {
+            return StoredFiles::TOO_LARGE;
+        }
+        if ((int)$file['error'] !== \UPLOAD_ERR_OK || !\is_string($file['tmp_name'] ?? null)) {
+            return self::FAILED;
         }
         $clientName = (string)$file['name'];
         // PHP keeps only the last part of the name a client sent in 'name'; 'full_path' holds what
         // was sent, and a name with a path ("../x.png") is a forged one.
         $sent = \is_string($file['full_path'] ?? null) ? $file['full_path'] : $clientName;
-        if (!self::allowed($sent, (array)($field['upload']['allowed'] ?? []))
-            || !self::allowed($clientName, (array)($field['upload']['allowed'] ?? []))) {
-            $result['errors'][$name] = self::NOT_ALLOWED;
-            return;
+        $allowed = (array)($field['upload']['allowed'] ?? []);
+        if (!self::allowed($sent, $allowed) || !self::allowed($clientName, $allowed)) {
+            return self::NOT_ALLOWED;
         }
-        if (self::isBinary($field)) {
-            self::readBytes($field, $file, $clientName, $result);
-            return;
-        }
+        return null;
+    }
+
+    /** Moves a checked file into the field's folder (a picture fitted into its box); its stored name, null when it failed. */
+    private static function store(array $field, array $file, string $root): ?string
+    {
         $folder = self::folder($field, $root);
-        $stored = self::freeName($folder, self::storedName($clientName));
+        $stored = self::freeName($folder, self::storedName((string)$file['name']));
         $mover = self::$mover ?? 'move_uploaded_file';
         if (!\is_dir($folder) || !$mover($file['tmp_name'], $folder . '/' . $stored)) {
-            $result['errors'][$name] = self::FAILED;
-            return;
+            return null;
         }
         self::fitImage($field, $folder . '/' . $stored);
-        $result['input'][$name] = $stored;
-        $result['write'][$name] = $stored;
+        return $stored;
+    }
+
+    /**
+     * What the server finds of stored files, for the fields the upload names: the types by their
+     * content (joined by SEPARATOR), the size in bytes (of all together), and a single picture's
+     * width and height in pixels (NULL for a file that is no picture). Never what the browser said.
+     */
+    public static function facts(array $field, array $paths): array
+    {
+        $upload = (array)($field['upload'] ?? []);
+        $facts = [];
+        if (($upload['typeField'] ?? '') !== '') {
+            $facts[(string)$upload['typeField']] = \implode(self::SEPARATOR, \array_map([self::class, 'typeOf'], $paths));
+        }
+        if (($upload['sizeField'] ?? '') !== '') {
+            $facts[(string)$upload['sizeField']] = \array_sum(\array_map(static fn($p) => (int)@\filesize($p), $paths));
+        }
+        $picture = \count($paths) === 1 ? @\getimagesize($paths[0]) : false;
+        foreach (['widthField' => 0, 'heightField' => 1] as $key => $index) {
+            if (($upload[$key] ?? '') !== '') {
+                $facts[(string)$upload[$key]] = $picture === false ? null : (int)$picture[$index];
+            }
+        }
+        return $facts;
+    }
+
+    /** A file's media type by its content. */
+    private static function typeOf(string $path): string
+    {
+        $type = \function_exists('mime_content_type') ? @\mime_content_type($path) : false;
+        if (!\is_string($type) || $type === '') {
+            $picture = @\getimagesize($path);
+            $type = $picture === false ? 'application/octet-stream' : (string)$picture['mime'];
+        }
+        return $type;
+    }
+
+    private static function noteFacts(array $field, array $paths, array &$result): void
+    {
+        foreach (self::facts($field, $paths) as $target => $value) {
+            $result['fileNames'][$target] = $value;
+        }
     }
 
     /** Whether the field stores the file's bytes in its binary column (shown through the file page). */
@@ -243,6 +384,7 @@ final class Upload
         if ($nameField !== '') {
             $result['fileNames'][$nameField] = self::safeName($clientName) ?: 'file';
         }
+        self::noteFacts($field, [$path], $result);
     }
 
     /**
@@ -261,9 +403,10 @@ final class Upload
     }
 
     /**
-     * The names of the files a post stored take their name fields' place in the result, over
-     * whatever the form posted for those fields (an empty text box would write NULL or be
-     * refused): the name field holds the name of the file its bytes came from.
+     * The names of the files a post stored, and what the server found of them (see facts), take
+     * their fields' place in the result, over whatever the form posted for those fields (an
+     * empty text box would write NULL or be refused): the name field holds the name of the file
+     * its bytes came from.
      */
     public static function applyFileNames(array &$result): void
     {
@@ -336,19 +479,65 @@ final class Upload
         return [\max(1, (int)\round($width * $scale)), \max(1, (int)\round($height * $scale))];
     }
 
-    /** The file input, with the stored file's name (views/file_control.php). */
+    /**
+     * The file input, with the stored file's name (views/file_control.php). The browser's own
+     * checks (js/varnisto.js) are those the server makes: the number of files, the field's size
+     * limit and the allowed extensions, with the server's messages.
+     */
     public static function control(array $field, $value, ?string $error): SafeHtml
     {
-        $accept = \array_map(static fn($e) => '.' . $e, (array)($field['upload']['allowed'] ?? []));
+        $allowed = (array)($field['upload']['allowed'] ?? []);
+        $accept = \array_map(static fn($e) => '.' . $e, $allowed);
         $own = (string)($field['upload']['accept'] ?? '');
+        $stored = '';
+        if ($value !== null && $value !== '') {
+            $stored = self::isBinary($field) ? self::text(self::STORED)
+                : \implode(', ', \array_map([self::class, 'shownName'], self::storedNames($field, (string)$value)));
+        }
+        $id = Form::inputName($field);
+        $maxCount = self::isMultiple($field) ? (int)($field['upload']['maxCount'] ?? 0) : 0;
+        $maxSize = (int)($field['upload']['maxSize'] ?? 0);
+        $checks = [
+            'data-varnisto-max-files' => $maxCount > 0 ? (string)$maxCount : null,
+            'data-varnisto-max-files-message' => $maxCount > 0 ? self::tooManyFiles($maxCount) : null,
+            'data-varnisto-max-size' => $maxSize > 0 ? (string)$maxSize : null,
+            'data-varnisto-max-size-message' => $maxSize > 0 ? self::text(StoredFiles::TOO_LARGE) : null,
+            'data-varnisto-allowed' => \implode(',', $allowed ?: self::SAFE_TYPES),
+            'data-varnisto-allowed-message' => self::text(self::NOT_ALLOWED),
+        ];
         return (new View())->partial('file_control', [
-            'id' => Form::inputName($field),
-            'stored' => $value === null || $value === '' ? '' : (self::isBinary($field) ? self::text(self::STORED)
-                : self::shownName((string)$value)),
+            'id' => $id,
+            'name' => self::isMultiple($field) ? $id . '[]' : $id,
+            'multiple' => self::isMultiple($field),
+            'stored' => $stored,
             'accept' => $own !== '' ? $own : \implode(',', $accept),
             'capture' => (string)($field['upload']['capture'] ?? ''),
             'error' => $error === null ? null : self::text($error),
+            'custom' => Html::withCustom($checks, Form::customAttributes($field)),
         ]);
+    }
+
+    /** The stored names a column's value holds: one, or those of a multiple upload. */
+    public static function storedNames(array $field, string $value): array
+    {
+        if ($value === '') {
+            return [];
+        }
+        return self::isMultiple($field) ? \explode(self::SEPARATOR, $value) : [$value];
+    }
+
+    /**
+     * The one stored name of a column's value that the file page sends: the value itself, or
+     * the $index-th (from 0) of a multiple upload's names; null for an index that is none.
+     */
+    public static function oneFile(array $field, $value, ?string $index)
+    {
+        if (!self::isMultiple($field) || !\is_string($value)) {
+            return $value;
+        }
+        $names = self::storedNames($field, $value);
+        $i = $index === null || $index === '' ? 0 : (\ctype_digit($index) ? (int)$index : -1);
+        return $names[$i] ?? null;
     }
 
     /**
@@ -363,8 +552,21 @@ final class Upload
         if (self::isBinary($field)) {
             return self::binaryDisplay($field, $row);
         }
-        $name = self::shownName((string)$value);
-        $url = self::fileUrl($field, $row);
+        if (self::isMultiple($field)) {
+            $shown = [];
+            foreach (self::storedNames($field, (string)$value) as $i => $one) {
+                $shown[] = self::oneDisplay($field, $one, $row, $i);
+            }
+            return Html::join($shown, ' ');
+        }
+        return self::oneDisplay($field, (string)$value, $row, null);
+    }
+
+    /** One stored file: the picture (IMAGE), else a link, through the file page; without it only the name. */
+    private static function oneDisplay(array $field, string $value, array $row, ?int $index)
+    {
+        $name = self::shownName($value);
+        $url = self::fileUrl($field, $row, $index);
         if ($url === null) {
             return $name;
         }
@@ -375,7 +577,7 @@ final class Upload
     }
 
     /** The link to the field's file on the object's file page for the row, null without the page or the whole key. */
-    public static function fileUrl(array $field, array $row): ?string
+    public static function fileUrl(array $field, array $row, ?int $index = null): ?string
     {
         $page = (string)($field['upload']['page'] ?? '');
         $keys = (array)($field['upload']['key'] ?? []);
@@ -389,6 +591,9 @@ final class Upload
                 return null;
             }
             $query[(string)$parameter] = \is_bool($value) ? ($value ? '1' : '0') : (string)$value;
+        }
+        if ($index !== null) {
+            $query['n'] = (string)$index;
         }
         return Html::url($page, $query);
     }

@@ -8,7 +8,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * pattern, the user's own function and the duplicate check.
  *
  * A field's description holds 'validation' => ['type' => built-in name or '', 'min', 'max',
- * 'pattern', 'clientPattern', 'function', 'argument', 'message', 'required', 'duplicate', 'client'
+ * 'pattern', 'clientPattern', 'function', 'argument', 'argumentFile' (the events file whose closure
+ * for the field gives the pattern or argument), 'message', 'required', 'duplicate', 'client'
  * (client-side checks, on unless false)] and the object holds 'serverValidation' (on unless false). A check gives null when the value passes, else the
  * message shown next to the field: the field's own message or a phrase of the runtime.
  */
@@ -67,10 +68,35 @@ final class Validation
         }
         $function = (string)($rules['function'] ?? '');
         if ($function !== '' && \function_exists($function)
-            && !$function($value, $rules['argument'] ?? null)) {
+            && !$function($value, self::argument($field))) {
             return $message(self::INVALID);
         }
         return null;
+    }
+
+    /** The loaded argument files of the object descriptions, by path. */
+    private static array $argumentFiles = [];
+
+    /**
+     * The server-side argument of the field's pattern or function: a literal of the description
+     * ('pattern', 'argument'), or what the project's expression for the field returns now (the
+     * closure of the events file that 'argumentFile' names, events/S_validation.php).
+     */
+    public static function argument(array $field, ?string $root = null)
+    {
+        $rules = (array)($field['validation'] ?? []);
+        $literal = ($rules['type'] ?? '') === 'REGEX' ? 'pattern' : 'argument';
+        if (!isset($rules['argumentFile'])) {
+            return $rules[$literal] ?? null;
+        }
+        $file = (string)$rules['argumentFile'];
+        if (!\preg_match('~^events/[A-Za-z0-9_]+_validation\.php$~', $file)) {
+            throw new \LogicException('Invalid validation argument file: ' . $file);
+        }
+        $path = ($root ?? Upload::root()) . '/' . $file;
+        self::$argumentFiles[$path] ??= (array)(require $path);
+        $closure = self::$argumentFiles[$path][(string)($field['name'] ?? '')] ?? null;
+        return \is_callable($closure) ? $closure() : null;
     }
 
     private static function passesType(string $type, string $value, array $rules, string $name): bool
@@ -89,7 +115,7 @@ final class Validation
             case 'EMAIL':
                 return \filter_var($text, FILTER_VALIDATE_EMAIL) !== false;
             case 'REGEX':
-                return self::matches((string)($rules['pattern'] ?? ''), $value, $name);
+                return self::matches((string)self::argument(['validation' => $rules, 'name' => $name]), $value, $name);
         }
         return true;
     }

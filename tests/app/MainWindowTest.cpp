@@ -445,26 +445,45 @@ TEST_F(MainWindowTest, GitStatusFollowsTheProjectsGitSettings)
     }
 }
 
-// Catches the captions of tabified docks cut to "Table-spe..." on the window's dock tab bars.
+// Catches the captions of tabified docks cut to "Table-spe..." or scrolled out of sight on the
+// window's dock tab bars, and an option panel squeezed by the central pages.
 TEST_F(MainWindowTest, DockTabCaptionsAreWhole)
 {
     TMainForm form;
     form.resize(1024, 700);
     form.show();
-    QApplication::processEvents();
+    // The docks are laid out once the window's geometry settled, as the user first sees them.
+    QTest::qWait(200);
     int dockTabBars = 0;
     for (const QTabBar *tabs : form.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly)) {
         if (!tabs->isVisible())
             continue;
         ++dockTabBars;
         EXPECT_EQ(tabs->elideMode(), Qt::ElideNone);
+        // What the user sees of the bar: its own rectangle, within the window.
+        const QRect shown =
+            tabs->rect().intersected(QRect(tabs->mapFrom(&form, QPoint(0, 0)), form.size()));
         for (int index = 0; index < tabs->count(); ++index) {
             SCOPED_TRACE(tabs->tabText(index).toStdString());
-            EXPECT_GE(tabs->tabRect(index).width(),
+            const bool alongTheSide =
+                tabs->shape() == QTabBar::RoundedEast || tabs->shape() == QTabBar::RoundedWest;
+            const QRect tab = tabs->tabRect(index);
+            EXPECT_GE(alongTheSide ? tab.height() : tab.width(),
                       tabs->fontMetrics().horizontalAdvance(tabs->tabText(index)));
+            // A bar shorter than its tabs scrolls them: "ble-specific Options" with the start
+            // of the caption out of sight.
+            EXPECT_TRUE(shown.contains(tab))
+                << "tab " << qPrintable(tabs->tabText(index)) << " at " << tab.x() << "," << tab.y()
+                << " size " << tab.width() << "x" << tab.height() << " in a bar of "
+                << shown.width() << "x" << shown.height();
         }
     }
     EXPECT_GE(dockTabBars, 1);
+    // The panel in front keeps room for its grid's captions: the central pages ask for more
+    // than this window has, which left it 123 pixels.
+    const auto *specific = form.findChild<QDockWidget *>(QStringLiteral("dpTableSpecificOptions"));
+    ASSERT_TRUE(specific);
+    EXPECT_GE(specific->width(), 200);
 }
 
 } // namespace

@@ -835,6 +835,30 @@ TEST_F(DatabaseTabTest, PastedConnectionStringIsUsedAsGiven)
     EXPECT_EQ(shownTexts(), QStringList{QStringLiteral("Please enter a connection string.")});
 }
 
+// Catches a type list without the "ODBC" row on a machine with the ODBC driver, so that the
+// connection-string box served SQL Server alone; the row shows the box, a stored ODBC database
+// selects it.
+TEST_F(DatabaseTabTest, OdbcIsARowOfTheTypeListWithTheConnectionStringBox)
+{
+    ASSERT_TRUE(QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")));
+    QStringList labels;
+    for (int i = 0; i < form->cbDbType->count(); ++i)
+        labels << form->cbDbType->itemText(i);
+    ASSERT_EQ(labels.last(), QStringLiteral("ODBC")) << labels.join(',').toStdString();
+    EXPECT_EQ(labels.indexOf(QStringLiteral("SQLite")), labels.size() - 2);
+    form->cbDbType->setCurrentIndex(labels.size() - 1);
+    EXPECT_FALSE(form->lciConnStr->isHidden());
+    EXPECT_TRUE(form->lciServer->isHidden());
+    form->edConnStr->setEditText(QStringLiteral("DSN=shop"));
+    EXPECT_EQ(form->GetConnectionInfo().dbType.toString(), QStringLiteral("ODBC"));
+
+    form->cbDbType->setCurrentIndex(0);
+    connectSqlite(demoFile());
+    database()->SetDbType(QStringLiteral("ODBC"));
+    form->TabDatabaseShow();
+    EXPECT_EQ(form->cbDbType->currentText(), QStringLiteral("ODBC"));
+}
+
 // The Database tab after connecting to the demo database shows its page; with
 // VARNISTO_SCREENS_DIR set it is also saved as a picture to look at.
 TEST_F(DatabaseTabTest, ScreenAfterConnectingToDemo)

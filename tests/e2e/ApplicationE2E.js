@@ -11,7 +11,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const hostile = require('../fixtures/hostile');
-const { check, finish, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp, Browser,
+const { check, finish, scriptParts, demoSite, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp, Browser,
     postForms, tableRows } = require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
@@ -288,17 +288,16 @@ async function hostileChecks(db, table, site) {
     }
 }
 
-// The shipped demo project as a user opens it: its own file, its own database beside it.
+// The shipped demo project as a user opens it: its own file, its own database beside it (a copy
+// of the shared demo site).
 async function demoChecks() {
-    const folder = path.join(work, 'demo');
-    fs.mkdirSync(folder);
-    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
-    const site = path.join(work, 'demo-site');
+    let demo = null;
     await check('the demo project generates through the program', () => {
-        generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')]]);
+        demo = demoSite(work, baseFolder, demoFolder, siteTool);
     });
-    if (!fs.existsSync(path.join(site, 'meta', 'app.php'))) return;
-    const db = sqliteDatabase(path.join(folder, 'demo.db'));
+    if (!demo || !fs.existsSync(path.join(demo.site, 'meta', 'app.php'))) return;
+    const { site } = demo;
+    const db = sqliteDatabase(demo.dbFile);
     const { objects } = readSite(site);
     const server = await startPhp(work, site);
     try {
@@ -335,7 +334,10 @@ async function demoChecks() {
     }
 }
 
-async function main() {
+// On SQLite the hostile fixture's checks and the demo's run as parts of their own.
+const runs = scriptParts(['hostile', 'demo']);
+
+async function hostilePart() {
     const { db, source, table } = await prepare();
     const site = path.join(work, 'hostile-site');
     let generated = false;
@@ -344,9 +346,13 @@ async function main() {
         generated = true;
     });
     if (generated) await hostileChecks(db, table, site);
-    if (kind === 'SQLite') await demoChecks();
     if (kind === 'MariaDB') sql(db, hostile.statements('mysql').slice(0, 2));
     if (kind === 'PostgreSQL') sql(db, [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`]);
+}
+
+async function main() {
+    if (runs('hostile')) await hostilePart();
+    if (kind === 'SQLite' && runs('demo')) await demoChecks();
     finish(work);
 }
 

@@ -11,12 +11,15 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp } =
-    require('./e2eSupport');
+const { check, finish, scriptParts, demoSite, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql,
+    startPhp } = require('./e2eSupport');
 const browserSupport = require('./browserSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-browser-e2e-'));
+// On SQLite the pages' checks and the writes' run as parts of their own, each on a copy of the
+// shared demo site.
+const runs = scriptParts(['pages', 'writes']);
 // The server fixture's names: its own schema on PostgreSQL, its own table on MariaDB.
 const PG_SCHEMA = 'e2e_browser';
 const SERVER_TABLE = 'browser_customers';
@@ -39,15 +42,12 @@ function serverStatements(dialect) {
 
 // The site to drive and its database: { db, site, table(name) quoted for SQL, q(column), customers }.
 function prepare() {
-    const site = path.join(work, 'site');
     if (kind === 'SQLite') {
-        const folder = path.join(work, 'demo');
-        fs.mkdirSync(folder);
-        for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
-        generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')]]);
+        const { site, dbFile } = demoSite(work, baseFolder, demoFolder, siteTool);
         const q = (name) => '"' + name + '"';
-        return { db: sqliteDatabase(path.join(folder, 'demo.db')), site, q, table: q, customers: 'customers' };
+        return { db: sqliteDatabase(dbFile), site, q, table: q, customers: 'customers' };
     }
+    const site = path.join(work, 'site');
     const db = serverDatabase(kind);
     sql(db, serverStatements(db.dialect));
     const q = (name) => (db.dialect === 'mysql' ? '`' + name + '`' : '"' + name + '"');
@@ -79,82 +79,85 @@ async function main() {
             return response;
         };
 
-        await check('every page loads without a console error or a blocked resource', async () => {
-            const urls = ['index.php'];
-            for (const meta of Object.values(objects)) {
-                for (const [kind, url] of Object.entries(meta.pages || {})) {
-                    if (['view', 'edit', 'delete'].includes(kind)) {
-                        if (!meta.key || meta.key.length === 0) continue;
-                        const row = sql(db, `SELECT * FROM ${table(meta.name)} LIMIT 1`)[0];
-                        urls.push(url + '?' + meta.key.map((k) => 'k_' + param(meta, k) + '=' +
-                            encodeURIComponent(row[k])).join('&'));
-                    } else {
-                        urls.push(url);
+        if (runs('pages')) {
+            await check('every page loads without a console error or a blocked resource', async () => {
+                const urls = ['index.php'];
+                for (const meta of Object.values(objects)) {
+                    for (const [kind, url] of Object.entries(meta.pages || {})) {
+                        if (['view', 'edit', 'delete'].includes(kind)) {
+                            if (!meta.key || meta.key.length === 0) continue;
+                            const row = sql(db, `SELECT * FROM ${table(meta.name)} LIMIT 1`)[0];
+                            urls.push(url + '?' + meta.key.map((k) => 'k_' + param(meta, k) + '=' +
+                                encodeURIComponent(row[k])).join('&'));
+                        } else {
+                            urls.push(url);
+                        }
                     }
                 }
-            }
-            for (const url of urls) {
+                for (const url of urls) {
+                    page.problems.length = 0;
+                    const response = await go(url);
+                    assert.ok(response.status() < 400, url + ' answered ' + response.status());
+                    assert.deepStrictEqual(page.problems, [], url);
+                }
+            });
+
+            await check('the error page keeps the layout without a console error', async () => {
                 page.problems.length = 0;
-                const response = await go(url);
-                assert.ok(response.status() < 400, url + ' answered ' + response.status());
-                assert.deepStrictEqual(page.problems, [], url);
-            }
-        });
+                const response = await go(pages.view + '?k_' + param(customers, 'CustomerID') + '=999999');
+                assert.ok(response.status() < 500, 'status ' + response.status());
+                assert.ok(await page.$('.main-sidebar, .content-wrapper'), 'no layout');
+                assert.deepStrictEqual(page.problems, []);
+            });
+        }
+        if (runs('writes')) {
+            await check('a save redirects to the list and shows the flash message once', async () => {
+                await go(pages.add);
+                await page.type('[name="x_' + param(customers, 'CompanyName') + '"]', 'Browser Oy');
+                await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+                    page.click('form button[type="submit"].btn-primary, form input[type="submit"].btn-primary')]);
+                assert.ok(page.url().includes(pages.list), page.url());
+                const flash = await page.$eval('.alert', (e) => e.textContent.trim()).catch(() => '');
+                assert.ok(flash.length > 0, 'no flash message');
+                assert.strictEqual(count(`${q('CompanyName')} = 'Browser Oy'`), 1);
+                await go(pages.list);
+                assert.strictEqual(await page.$('.alert-success'), null, 'the flash shows again');
+                assert.deepStrictEqual(page.problems, []);
+            });
 
-        await check('a save redirects to the list and shows the flash message once', async () => {
-            await go(pages.add);
-            await page.type('[name="x_' + param(customers, 'CompanyName') + '"]', 'Browser Oy');
-            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
-                page.click('form button[type="submit"].btn-primary, form input[type="submit"].btn-primary')]);
-            assert.ok(page.url().includes(pages.list), page.url());
-            const flash = await page.$eval('.alert', (e) => e.textContent.trim()).catch(() => '');
-            assert.ok(flash.length > 0, 'no flash message');
-            assert.strictEqual(count(`${q('CompanyName')} = 'Browser Oy'`), 1);
-            await go(pages.list);
-            assert.strictEqual(await page.$('.alert-success'), null, 'the flash shows again');
-            assert.deepStrictEqual(page.problems, []);
-        });
+            await check('an empty required field gets its is-invalid message and nothing is stored', async () => {
+                const before = count();
+                await go(pages.add);
+                await page.type('[name="x_' + param(customers, 'City') + '"]', 'Kemi');
+                const submit = 'form button[type="submit"].btn-primary, form input[type="submit"].btn-primary';
+                // The script may stop the post in the page, or the server may answer with the form.
+                await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 3000 }).catch(() => null),
+                    page.click(submit)]);
+                const name = '[name="x_' + param(customers, 'CompanyName') + '"]';
+                await page.waitForSelector(name + '.is-invalid', { timeout: 3000 });
+                const message = await page.$eval(name + ' ~ .invalid-feedback, .invalid-feedback',
+                    (e) => ({ text: e.textContent.trim(), shown: getComputedStyle(e).display !== 'none' }));
+                assert.ok(message.text.length > 0 && message.shown, JSON.stringify(message));
+                assert.strictEqual(await page.$eval('[name="x_' + param(customers, 'City') + '"]', (e) => e.value), 'Kemi');
+                assert.strictEqual(count(), before);
+            });
 
-        await check('an empty required field gets its is-invalid message and nothing is stored', async () => {
-            const before = count();
-            await go(pages.add);
-            await page.type('[name="x_' + param(customers, 'City') + '"]', 'Kemi');
-            const submit = 'form button[type="submit"].btn-primary, form input[type="submit"].btn-primary';
-            // The script may stop the post in the page, or the server may answer with the form.
-            await Promise.all([page.waitForNavigation({ waitUntil: 'load', timeout: 3000 }).catch(() => null),
-                page.click(submit)]);
-            const name = '[name="x_' + param(customers, 'CompanyName') + '"]';
-            await page.waitForSelector(name + '.is-invalid', { timeout: 3000 });
-            const message = await page.$eval(name + ' ~ .invalid-feedback, .invalid-feedback',
-                (e) => ({ text: e.textContent.trim(), shown: getComputedStyle(e).display !== 'none' }));
-            assert.ok(message.text.length > 0 && message.shown, JSON.stringify(message));
-            assert.strictEqual(await page.$eval('[name="x_' + param(customers, 'City') + '"]', (e) => e.value), 'Kemi');
-            assert.strictEqual(count(), before);
-        });
-
-        await check('the delete button opens the modal and its form deletes the record', async () => {
-            const id = sql(db, `SELECT ${q('CustomerID')} AS id FROM ${T} WHERE ${q('CompanyName')} = 'Browser Oy'`)[0].id;
-            await go(pages.list + '?q=' + encodeURIComponent('Browser Oy'));
-            const opener = await page.$(`a[href*="${pages.delete}"][href*="=${id}"], [data-toggle="modal"], [data-bs-toggle="modal"]`);
-            assert.ok(opener, 'no delete button');
-            await opener.click();
-            await page.waitForSelector('.modal.show', { visible: true, timeout: 3000 });
-            const form = await page.$('.modal.show form[method="post" i]');
-            assert.ok(form, 'the modal holds no form that posts');
-            await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
-                page.click('.modal.show form [type="submit"]')]);
-            assert.strictEqual(count(`${q('CustomerID')} = ${Number(id)}`), 0);
-            assert.ok(page.url().includes(pages.list), page.url());
-            assert.deepStrictEqual(page.problems, []);
-        });
-
-        await check('the error page keeps the layout without a console error', async () => {
-            page.problems.length = 0;
-            const response = await go(pages.view + '?k_' + param(customers, 'CustomerID') + '=999999');
-            assert.ok(response.status() < 500, 'status ' + response.status());
-            assert.ok(await page.$('.main-sidebar, .content-wrapper'), 'no layout');
-            assert.deepStrictEqual(page.problems, []);
-        });
+            await check('the delete button opens the modal and its form deletes the record', async () => {
+                const id = sql(db, `SELECT ${q('CustomerID')} AS id FROM ${T} WHERE ${q('CompanyName')} = 'Browser Oy'`)[0].id;
+                await go(pages.list + '?q=' + encodeURIComponent('Browser Oy'));
+                const opener = await page.$(`a[href*="${pages.delete}"][href*="=${id}"], [data-toggle="modal"], [data-bs-toggle="modal"]`);
+                assert.ok(opener, 'no delete button');
+                await opener.click();
+                await page.waitForSelector('.modal.show', { visible: true, timeout: 3000 });
+                const form = await page.$('.modal.show form[method="post" i]');
+                assert.ok(form, 'the modal holds no form that posts');
+                await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
+                    page.click('.modal.show form [type="submit"]')]);
+                assert.strictEqual(count(`${q('CustomerID')} = ${Number(id)}`), 0);
+                assert.ok(page.url().includes(pages.list), page.url());
+                assert.deepStrictEqual(page.problems, []);
+            });
+        }
     } finally {
         await chrome.close();
         server.php.kill();

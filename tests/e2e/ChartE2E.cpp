@@ -5,7 +5,8 @@
 // (a column, a pie, a multi-series line with a series field, a stacked bar, a dual-Y combination,
 // a candlestick and a run-time sort); a chart with Show off has no page, a chart left out of the
 // Generate dialog is not written; the report page holds its charts. On SQLite the pages are opened
-// in chromium too (ChartE2E.js).
+// in chromium too (ChartE2E.js). The site is generated once per database by ChartE2ESite, the
+// selection's by ChartE2ESelectionSite, and read by the other cases.
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
@@ -15,7 +16,6 @@
 #include "tests/e2e/E2eProjectTest.h"
 
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,19 +87,21 @@ struct TChartSettings
     const char *seriesField = "";
 };
 
+const QString kSuite = QStringLiteral("ChartE2E");
+// The site of the Generate dialog's selection alone, generated beside the full one.
+const QString kSelectionSuite = QStringLiteral("ChartE2ESelection");
+const QString kSqliteName = QStringLiteral("charts.db");
+
 class ChartE2E : public E2eGeneration::TProjectTest
 {
 protected:
     void SetUp() override
     {
-        setUpProject(QStringLiteral("charts"), QStringLiteral("charts.db"),
-                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+        shareSite(kSuite);
+        ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
-    void TearDown() override
-    {
-        dropFixture(QStringLiteral("chart_e2e"), QStringLiteral("chart_sales"));
-        TProjectTest::TearDown();
-    }
+
+    QString selection() const { return sharedSiteOf(kSelectionSuite); }
 
     QString table() const { return tableName(kSchema, QStringLiteral("chart_sales")); }
 
@@ -257,24 +259,85 @@ protected:
 
 } // namespace
 
-// Catches charts grouped or summed wrongly, out of their sort order, series of a series field
-// crossed with the categories, a candlestick's four values mixed up, markup unescaped, a chart
-// with Show off or left out of the Generate dialog still written, and a report page without
-// its charts.
-TEST_P(ChartE2E, PagesEmbedTheDatabasesOwnGroups)
+// The setup cases: the project built through the model, Generate All into the shared site and,
+// on a database of its own, a generation of the Generate dialog's selection.
+class ChartE2ESite : public ChartE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSuite);
+        setUpProject(QStringLiteral("charts"), kSqliteName,
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+    }
+};
+
+TEST_P(ChartE2ESite, Generate)
 {
     ASSERT_NO_FATAL_FAILURE(buildProject());
-    if (!m_form)
-        return;
     ASSERT_NO_FATAL_FAILURE(generate());
+}
+
+class ChartE2ESelectionSite : public ChartE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSelectionSuite);
+        setUpProject(QStringLiteral("charts"), kSqliteName,
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+    }
+};
+
+TEST_P(ChartE2ESelectionSite, Generate)
+{
+    ASSERT_NO_FATAL_FAILURE(buildProject());
+    ASSERT_NO_FATAL_FAILURE(generateSelection());
+}
+
+// The cleanup case: the shared site's database on the server dropped.
+class ChartE2ESiteCleanup : public E2eGeneration::TProjectTest
+{
+};
+
+TEST_P(ChartE2ESiteCleanup, DropsTheSitesDatabase)
+{
+    shareSite(kSuite);
+    dropSharedDatabase();
+}
+
+class ChartE2ESelectionSiteCleanup : public E2eGeneration::TProjectTest
+{
+};
+
+TEST_P(ChartE2ESelectionSiteCleanup, DropsTheSitesDatabase)
+{
+    shareSite(kSelectionSuite);
+    dropSharedDatabase();
+}
+
+// Catches a generated file PHP rejects, a chart with Show off or left out of the Generate
+// dialog still written, and the chart scripts missing from the site.
+TEST_P(ChartE2E, FilesPassPhpAndOnlyTheChosenChartsAreWritten)
+{
     E2eGeneration::lintPhpFiles(site());
     EXPECT_FALSE(
         QFileInfo::exists(site() + QLatin1Char('/') + chartPage(QStringLiteral("Hidden"))));
     EXPECT_TRUE(QFileInfo::exists(site() + QStringLiteral("/js/chart.umd.min.js")));
     EXPECT_TRUE(QFileInfo::exists(site() + QStringLiteral("/js/chartjs-chart-financial.min.js")));
-    const QString base = startPhp();
-    TBrowser browser(base);
 
+    // A page left out of the Generate dialog is not written by a generation of the selection.
+    EXPECT_TRUE(
+        QFileInfo::exists(selection() + QLatin1Char('/') + chartPage(QStringLiteral("Col"))));
+    EXPECT_FALSE(
+        QFileInfo::exists(selection() + QLatin1Char('/') + chartPage(QStringLiteral("Unticked"))));
+}
+
+// Catches charts grouped or summed wrongly, out of their sort order, series of a series field
+// crossed with the categories, a candlestick's four values mixed up and markup unescaped.
+TEST_P(ChartE2E, PagesEmbedTheDatabasesOwnGroups)
+{
+    TBrowser browser(startPhp());
     const QStringList ascending = regionsBy(QStringLiteral("region"));
     ASSERT_EQ(ascending.size(), 4);
     const QJsonObject col = served(browser, QStringLiteral("Col"));
@@ -323,7 +386,16 @@ TEST_P(ChartE2E, PagesEmbedTheDatabasesOwnGroups)
         EXPECT_EQ(values(prices[i][QLatin1String("values")].toArray()),
                   sums(QLatin1String(priceSums[i]), ascending))
             << priceSums[i];
+}
 
+// Catches a report page without its charts, a report whose own part is off still generated, a
+// run-time sort that does not start ascending or lacks its sorts, and a dashboard's chart item
+// without its own size.
+TEST_P(ChartE2E, ReportDashboardAndRunTimeSortPages)
+{
+    TBrowser browser(startPhp());
+    const QStringList ascending = regionsBy(QStringLiteral("region"));
+    ASSERT_EQ(ascending.size(), 4);
     // The report page holds every shown chart; the drill-down target filters its list.
     const TPage report = browser.get(kReport + QStringLiteral("summary.php"));
     ASSERT_EQ(report.status, 200);
@@ -344,23 +416,51 @@ TEST_P(ChartE2E, PagesEmbedTheDatabasesOwnGroups)
     ASSERT_EQ(dashboard.status, 200) << dashboard.body.left(2000).toStdString();
     EXPECT_EQ(dashboard.body.count(QLatin1String("<canvas class=\"varnisto-chart\"")), 1);
     EXPECT_EQ(chartData(dashboard.body)[QLatin1String("height")].toInt(), 300);
-
-    // A page left out of the Generate dialog is not written by a generation of the selection.
-    const QString second = m_folder.filePath(QStringLiteral("selected"));
-    m_form->BrowEditDestFolder->setText(second);
-    m_form->dxBarBtnGenerateLastClick();
-    EXPECT_TRUE(QFileInfo::exists(second + QLatin1Char('/') + chartPage(QStringLiteral("Col"))));
-    EXPECT_FALSE(
-        QFileInfo::exists(second + QLatin1Char('/') + chartPage(QStringLiteral("Unticked"))));
-
-    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/ChartE2E.js"),
-            {base, qEnvironmentVariable("VARNISTO_CHART_SCREENSHOTS", m_folder.path())});
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, ChartE2E,
-                         ::testing::Values(TServer{"SQLite", "", "SQLite"},
-                                           TServer{"PostgreSQL", "PG", "PostgreSQL"},
-                                           TServer{"MariaDB", "MARIADB", "MySQL"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// The pages in chromium (ChartE2E.js), on SQLite alone; registered with the browser tooling.
+class ChartBrowser : public ChartE2E
+{
+};
+
+namespace {
+
+// Runs ChartE2E.js's `part` on the served site.
+void runChartScript(const QString &base, const QString &folder, const QString &part)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/ChartE2E.js"),
+        {base, qEnvironmentVariable("VARNISTO_CHART_SCREENSHOTS", folder), part});
+}
+
+} // namespace
+
+TEST_P(ChartBrowser, ChartPagesDrawTheirCharts)
+{
+    runChartScript(startPhp(), m_folder.path(), QStringLiteral("charts"));
+}
+
+TEST_P(ChartBrowser, CodeDrillDownSortReportAndDashboard)
+{
+    runChartScript(startPhp(), m_folder.path(), QStringLiteral("pages"));
+}
+
+const auto kDatabases =
+    ::testing::Values(TServer{"SQLite", "", "SQLite"}, TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                      TServer{"MariaDB", "MARIADB", "MySQL"});
+const auto kServers = ::testing::Values(TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                                        TServer{"MariaDB", "MARIADB", "MySQL"});
+std::string databaseName(const ::testing::TestParamInfo<TServer> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESite, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESelectionSite, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, ChartE2E, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESiteCleanup, kServers, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, ChartE2ESelectionSiteCleanup, kServers, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, ChartBrowser,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}), databaseName);

@@ -4,14 +4,15 @@
 // all its charts, a dashboard its chart item, and a click on a bar opens the detail list limited
 // to that bar's region; no console error or Content-Security-Policy violation. Screenshots go to
 // the folder given.
-// Usage: node ChartE2E.js <base URL of the served site> <screenshot folder>
+// Usage: node ChartE2E.js <base URL of the served site> <screenshot folder> [charts|pages]
+// "charts" checks the chart pages alone, "pages" the rest; both by default.
 // VARNISTO_CHROMIUM names the browser; NODE_PATH finds puppeteer-core.
 
 const assert = require('assert');
 const path = require('path');
 const { runBrowserChecks } = require('./browserSupport');
 
-const [base, shots] = process.argv.slice(2);
+const [base, shots, part] = process.argv.slice(2);
 // Each chart page and the Chart.js controller of its first series.
 const CHARTS = { Col: 'bar', Pie: 'pie', Lines: 'line', Stack: 'bar', Dual: 'bar', Candle: 'candlestick' };
 
@@ -38,8 +39,8 @@ async function snap(page, name) {
     await page.setViewport({ width: 1280, height: 900 });
 }
 
-runBrowserChecks('charts', shots, async ({ page }) => {
-    await page.setViewport({ width: 1280, height: 900 });
+// Each chart page draws its one chart as its type.
+async function checkChartPages(page) {
     for (const [name, type] of Object.entries(CHARTS)) {
         await page.goto(base + 'chart_rep' + name + 'chart.php', { waitUntil: 'networkidle0' });
         const drawn = await drawnCharts(page);
@@ -48,7 +49,10 @@ runBrowserChecks('charts', shots, async ({ page }) => {
             JSON.stringify(drawn));
         await snap(page, 'chart-' + name.toLowerCase() + '.png');
     }
+}
 
+// The configuration code's title, the drill-down, the run-time sort, the report and the dashboard.
+async function checkOtherPages(page) {
     await page.goto(base + 'chart_repColchart.php', { waitUntil: 'networkidle0' });
     const title = await page.evaluate(() => {
         const chart = window.Chart.getChart(document.querySelector('canvas.varnisto-chart'));
@@ -95,4 +99,10 @@ runBrowserChecks('charts', shots, async ({ page }) => {
     const onDashboard = await drawnCharts(page);
     assert.ok(onDashboard.length === 1 && onDashboard[0].drawn, JSON.stringify(onDashboard));
     await snap(page, 'chart-dashboard.png');
+}
+
+runBrowserChecks('charts', shots, async ({ page }) => {
+    await page.setViewport({ width: 1280, height: 900 });
+    if (part !== 'pages') await checkChartPages(page);
+    if (part !== 'charts') await checkOtherPages(page);
 });

@@ -94,13 +94,17 @@ QJsonValue at(QJsonValue value, const QString &path)
     return value;
 }
 
+const QString kSuite = QStringLiteral("ChartOptionsE2E");
+const QString kSqliteName = QStringLiteral("chartoptions.db");
+
 class ChartOptionsE2E : public E2eGeneration::TProjectTest
 {
 protected:
+    // The cases read the site ChartOptionsE2ESite generates once.
     void SetUp() override
     {
-        setUpProject(QStringLiteral("chartoptions"), QStringLiteral("chartoptions.db"),
-                     {kFixture, {}, {}});
+        shareSite(kSuite);
+        ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
 
     void buildProject()
@@ -205,40 +209,70 @@ protected:
 
 } // namespace
 
+// The setup case: the charts' settings set through the model and Generate All into the shared
+// site.
+class ChartOptionsE2ESite : public ChartOptionsE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSuite);
+        setUpProject(QStringLiteral("chartoptions"), kSqliteName, {kFixture, {}, {}});
+    }
+};
+
+TEST_P(ChartOptionsE2ESite, Generate)
+{
+    ASSERT_NO_FATAL_FAILURE(buildProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+}
+
 // Catches settings missing from the page's options, converted to the wrong type, placed at
 // the wrong path, an unplaceable setting written, markup unescaped, and a
 // dual-Y chart's series dialog values not reaching the page.
 TEST_P(ChartOptionsE2E, SettingsBecomeChartJsOptions)
 {
-    ASSERT_NO_FATAL_FAILURE(buildProject());
-    if (!m_form)
-        return;
-    ASSERT_NO_FATAL_FAILURE(generate());
-    const QString base = startPhp();
-    TBrowser browser(base);
+    TBrowser browser(startPhp());
 
     const QJsonObject opts = served(browser, QStringLiteral("Opts"));
     const QJsonValue options = opts.value(QLatin1String("options")).toObject().value("options");
     ASSERT_TRUE(options.isObject()) << QJsonDocument(opts).toJson().toStdString();
-    QJsonObject expected;
     for (const TOptionCase &c : optionCases()) {
         SCOPED_TRACE(c.setting);
         EXPECT_EQ(at(options, QLatin1String(c.path)), c.resolved);
-        expected.insert(QLatin1String(c.path), c.resolved);
     }
     EXPECT_TRUE(at(options, QStringLiteral("plugins.legend.bogus")).isUndefined());
 
     const QJsonObject dual = served(browser, QStringLiteral("Dual"));
     EXPECT_EQ(dual[QLatin1String("yAxes")].toArray(), (QJsonArray{1, 2}));
     EXPECT_EQ(dual[QLatin1String("renderAs")].toArray(), (QJsonArray{"Column", "Line"}));
-
-    if (!qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/ChartOptionsE2E.js"),
-            {base, qEnvironmentVariable("VARNISTO_CHART_OPTIONS_SCREENSHOTS", m_folder.path()),
-             QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact))});
 }
 
+// The drawn charts' options read back in chromium (ChartOptionsE2E.js): registered with the
+// browser tooling.
+class ChartOptionsBrowser : public ChartOptionsE2E
+{
+};
+
+TEST_P(ChartOptionsBrowser, DrawnChartsHoldTheOptions)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    QJsonObject expected;
+    for (const TOptionCase &c : optionCases())
+        expected.insert(QLatin1String(c.path), c.resolved);
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/ChartOptionsE2E.js"),
+        {startPhp(), qEnvironmentVariable("VARNISTO_CHART_OPTIONS_SCREENSHOTS", m_folder.path()),
+         QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact))});
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, ChartOptionsE2ESite,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Databases, ChartOptionsE2E,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Databases, ChartOptionsBrowser,
                          ::testing::Values(TServer{"SQLite", "", "SQLite"}),
                          [](const auto &info) { return std::string(info.param.name); });

@@ -6,7 +6,8 @@
 // year; an employee holding markup shows escaped; the dashboards show their report items, the
 // custom one with its sizes; a drill-down link opens the orders list limited to its value, and a
 // parameter holding SQL only filters; every file passes php -l. On SQLite the pages are opened in
-// chromium too (CrosstabReportE2E.js).
+// chromium too (CrosstabReportE2E.js). The site is generated once per database by
+// CrosstabReportE2ESite and read by the other cases.
 #include "app/MainForm.h"
 
 #include "tests/database/ServerEnvironment.h"
@@ -115,6 +116,9 @@ QString twoDecimals(const QVariant &value)
     return value.isNull() ? QString() : QString::number(value.toDouble(), 'f', 2);
 }
 
+const QString kSuite = QStringLiteral("CrosstabReportE2E");
+const QString kSqliteName = QStringLiteral("crosstab.db");
+
 class CrosstabReportE2E : public E2eGeneration::TProjectTest
 {
 protected:
@@ -132,15 +136,11 @@ protected:
         return db;
     }
 
+    // The cases read the site CrosstabReportE2ESite generates once per database.
     void SetUp() override
     {
-        setUpProject(QStringLiteral("crosstabreports"), QStringLiteral("crosstab.db"),
-                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
-    }
-    void TearDown() override
-    {
-        dropFixture(QStringLiteral("crosstab_e2e"), QStringLiteral("ct_orders"));
-        TProjectTest::TearDown();
+        shareSite(kSuite);
+        ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
 
     QString table() const { return tableName(kSchema, QStringLiteral("ct_orders")); }
@@ -260,19 +260,47 @@ protected:
     }
 };
 
-// Catches cells pivoted into the wrong column, row sums or a grand summary that miss records,
-// a year filter that shows every year, markup unescaped, links that lose or splice their value,
-// and dashboard items without their page or sizes.
-TEST_P(CrosstabReportE2E, CellsSumsYearsLinksAndDashboards)
+// The setup case: the crosstab and the dashboards built through the model and Generate All into
+// the shared site.
+class CrosstabReportE2ESite : public CrosstabReportE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSuite);
+        setUpProject(QStringLiteral("crosstabreports"), kSqliteName,
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+    }
+};
+
+TEST_P(CrosstabReportE2ESite, Generate)
 {
     ASSERT_NO_FATAL_FAILURE(buildProject());
-    if (!m_form)
-        return;
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_NO_FATAL_FAILURE(E2eGeneration::lintPhpFiles(site()));
-    const QString base = startPhp();
-    TBrowser browser(base);
+}
 
+// The cleanup case: the shared site's database on the server dropped.
+class CrosstabReportE2ESiteCleanup : public E2eGeneration::TProjectTest
+{
+};
+
+TEST_P(CrosstabReportE2ESiteCleanup, DropsTheSitesDatabase)
+{
+    shareSite(kSuite);
+    dropSharedDatabase();
+}
+
+// Catches a generated file PHP rejects.
+TEST_P(CrosstabReportE2E, FilesPassPhp)
+{
+    E2eGeneration::lintPhpFiles(site());
+}
+
+// Catches cells pivoted into the wrong column, row sums or a grand summary that miss records,
+// a year filter that shows every year and markup unescaped.
+TEST_P(CrosstabReportE2E, CellsAndSumsOfTheYearChosen)
+{
+    TBrowser browser(startPhp());
     const TPage latest = browser.get(QStringLiteral("ct_crosscrosstab.php"));
     ASSERT_EQ(latest.status, 200) << latest.body.toStdString();
     EXPECT_TRUE(
@@ -288,6 +316,14 @@ TEST_P(CrosstabReportE2E, CellsSumsYearsLinksAndDashboards)
     EXPECT_EQ(shownCells(earlier.body, &other), expectedCells(2024)) << other.toStdString();
     const TPage forged = browser.get(QStringLiteral("ct_crosscrosstab.php?year=2025%20OR%201%3D1"));
     EXPECT_EQ(forged.body, latest.body);
+}
+
+// Catches links that lose or splice their value.
+TEST_P(CrosstabReportE2E, RowHeadingsLinkToTheirOrders)
+{
+    TBrowser browser(startPhp());
+    const TPage latest = browser.get(QStringLiteral("ct_crosscrosstab.php"));
+    ASSERT_EQ(latest.status, 200) << latest.body.toStdString();
 
     // The row heading links to the orders list with the employee's value as its parameter.
     static const QRegularExpression link(
@@ -307,7 +343,12 @@ TEST_P(CrosstabReportE2E, CellsSumsYearsLinksAndDashboards)
     ASSERT_EQ(hostile.status, 200) << hostile.body.toStdString();
     EXPECT_FALSE(between(hostile.body, QStringLiteral("<tbody"), QStringLiteral("</tbody>"))
                      .contains(QLatin1String("Ann")));
+}
 
+// Catches dashboard items without their page or sizes.
+TEST_P(CrosstabReportE2E, DashboardsHoldTheirItems)
+{
+    TBrowser browser(startPhp());
     const TPage side = browser.get(QStringLiteral("ct_sidedashboard.php"));
     ASSERT_EQ(side.status, 200) << side.body.toStdString();
     EXPECT_EQ(side.body.count(QLatin1String("varnisto-crosstab-table")), 2)
@@ -317,24 +358,41 @@ TEST_P(CrosstabReportE2E, CellsSumsYearsLinksAndDashboards)
     EXPECT_EQ(sized.body,
               QStringLiteral(
                   "#varnisto-dashboard-item-1 { width: 420px; height: 260px; overflow: auto; }\n"));
-
-    // The browser case runs on SQLite; with a screenshot folder given, every database's pages
-    // are looked at (the values' look may differ), each in a folder of its own.
-    const QString shots = qEnvironmentVariable("VARNISTO_CROSSTAB_SCREENSHOTS");
-    if ((isSqlite() || !shots.isEmpty()) && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty()) {
-        const QString folder = shots.isEmpty()
-                                   ? m_folder.path()
-                                   : shots + QLatin1Char('/') + QLatin1String(GetParam().name);
-        QDir().mkpath(folder);
-        E2eGeneration::runBrowserScript(QStringLiteral(VARNISTO_E2E_FOLDER "/CrosstabReportE2E.js"),
-                                        {base, folder});
-    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, CrosstabReportE2E,
-                         ::testing::Values(TServer{"SQLite", "", "SQLite"},
-                                           TServer{"PostgreSQL", "PG", "PostgreSQL"},
-                                           TServer{"MariaDB", "MARIADB", "MySQL"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// The year choice and the dashboard boxes in chromium (CrosstabReportE2E.js): registered with the
+// browser tooling on SQLite; with a screenshot folder given, run by hand, every database's pages
+// are looked at (the values' look may differ), each in a folder of its own.
+class CrosstabReportBrowser : public CrosstabReportE2E
+{
+};
+
+TEST_P(CrosstabReportBrowser, YearChoiceAndDashboardBoxes)
+{
+    const QString shots = qEnvironmentVariable("VARNISTO_CROSSTAB_SCREENSHOTS");
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty() || (!isSqlite() && shots.isEmpty()))
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser, or no screenshot folder is given";
+    const QString folder = shots.isEmpty()
+                               ? m_folder.path()
+                               : shots + QLatin1Char('/') + QLatin1String(GetParam().name);
+    QDir().mkpath(folder);
+    E2eGeneration::runBrowserScript(QStringLiteral(VARNISTO_E2E_FOLDER "/CrosstabReportE2E.js"),
+                                    {startPhp(), folder});
+}
+
+const auto kDatabases =
+    ::testing::Values(TServer{"SQLite", "", "SQLite"}, TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                      TServer{"MariaDB", "MARIADB", "MySQL"});
+const auto kServers = ::testing::Values(TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                                        TServer{"MariaDB", "MARIADB", "MySQL"});
+std::string databaseName(const ::testing::TestParamInfo<TServer> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, CrosstabReportE2ESite, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, CrosstabReportE2E, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, CrosstabReportE2ESiteCleanup, kServers, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, CrosstabReportBrowser, kDatabases, databaseName);
 
 } // namespace

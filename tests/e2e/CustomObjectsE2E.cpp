@@ -3,7 +3,8 @@
 // searches and pages its rows; a custom field shows its value on list and view pages, is no
 // control of add and edit pages, and a forged post carrying it changes nothing; a custom file
 // stands in the layout and the menu, or alone; an output folder that leaves the site stops the
-// run before anything is written.
+// run before anything is written. The site is generated once per database by
+// CustomObjectsE2ESite and read by the other cases.
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
@@ -50,25 +51,26 @@ const char *const kMariaDbFixture[] = {
     "INSERT INTO cse_orders VALUES (10, 1, 5), (11, 1, 7), (12, 2, 1), (13, 3, 4)",
 };
 
+const QString kSuite = QStringLiteral("CustomObjectsE2E");
+const QString kOutsideSuite = QStringLiteral("CustomObjectsE2EOutside");
+const QString kSqliteName = QStringLiteral("custom.db");
+
 class CustomObjectsE2E : public E2eGeneration::TProjectTest
 {
 protected:
+    // The cases read the site CustomObjectsE2ESite generates once per database.
     void SetUp() override
     {
-        setUpProject(QStringLiteral("customobjects"), QStringLiteral("custom.db"),
-                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+        shareSite(kSuite);
+        ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
-    void TearDown() override
+
+    // A project of its own on the shared site's fixture, in `suite`'s folder and database.
+    void setUpOwnProject(const QString &suite)
     {
-        if (m_admin.isOpen() && !isPostgres()) {
-            QSqlQuery q(m_admin.database());
-            q.exec(QStringLiteral("DROP TABLE IF EXISTS cse_orders"));
-            q.exec(QStringLiteral("DROP TABLE IF EXISTS cse_customers"));
-        } else if (m_admin.isOpen()) {
-            QSqlQuery(m_admin.database())
-                .exec(QStringLiteral("DROP SCHEMA IF EXISTS cse_e2e CASCADE"));
-        }
-        TProjectTest::TearDown();
+        shareSite(suite);
+        setUpProject(QStringLiteral("customobjects"), kSqliteName,
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
     }
 
     QString table(const char *name) const
@@ -147,16 +149,36 @@ protected:
 
 } // namespace
 
+// The setup case: the project built through the model and Generate All into the shared site.
+class CustomObjectsE2ESite : public CustomObjectsE2E
+{
+protected:
+    void SetUp() override { setUpOwnProject(kSuite); }
+};
+
+TEST_P(CustomObjectsE2ESite, Generate)
+{
+    ASSERT_NO_FATAL_FAILURE(buildProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+}
+
+// The cleanup case: the shared site's database on the server dropped.
+class CustomObjectsE2ESiteCleanup : public E2eGeneration::TProjectTest
+{
+};
+
+TEST_P(CustomObjectsE2ESiteCleanup, DropsTheSitesDatabase)
+{
+    shareSite(kSuite);
+    dropSharedDatabase();
+}
+
 // Catches a custom view skipped or read as a table, paging, sorting or search not applied to
 // the derived table, a custom field read as a column (the database has none), a custom field
 // written from a post, a custom file missing, outside the layout or the menu, and a custom file
 // that leaves the output folder.
 TEST_P(CustomObjectsE2E, CustomViewsFieldsAndFilesAreServed)
 {
-    ASSERT_NO_FATAL_FAILURE(buildProject());
-    if (!m_form)
-        return;
-    ASSERT_NO_FATAL_FAILURE(generate());
     const QString base = startPhp();
     TBrowser browser(base);
 
@@ -198,32 +220,74 @@ TEST_P(CustomObjectsE2E, CustomViewsFieldsAndFilesAreServed)
     const TPage bare = browser.get(QStringLiteral("extra/cse_bare.php"));
     EXPECT_EQ(bare.status, 200);
     EXPECT_FALSE(bare.body.contains(QLatin1String("<html"))) << bare.body.toStdString();
+}
 
-    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty()) {
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
-            {base, qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});
+// A project of its own whose custom file's output folder leaves the site, in a folder and a
+// database of its own, dropped when it ends.
+class CustomObjectsE2EOutside : public CustomObjectsE2E
+{
+protected:
+    void SetUp() override { setUpOwnProject(kOutsideSuite); }
+    void TearDown() override
+    {
+        CustomObjectsE2E::TearDown();
+        m_admin.close();
+        if (!isSqlite())
+            dropSharedDatabase();
     }
+};
 
-    // An output folder that leaves the site: errors, and nothing written.
-    E2eGeneration::stopPhp(m_php);
+// Catches a custom file whose output folder leaves the site written, or a run that goes on.
+TEST_P(CustomObjectsE2EOutside, AnOutputFolderOutsideTheSiteStopsTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(buildProject());
     m_form->PROJECT()
         ->Database()
         ->TableByName(QStringLiteral("cse_bare"))
         ->SetOutputFolder(QStringLiteral("../cse_outside"));
-    const QString second = m_folder.filePath(QStringLiteral("second"));
     m_form->chkbxBrowse->setChecked(false);
     E2eGeneration::generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
-                               second);
+                               site());
     const QString console = E2eGeneration::consoleText(*m_form);
     EXPECT_TRUE(console.contains(QLatin1String("Error: The output folder \"../cse_outside\"")))
         << console.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(m_folder.filePath(QStringLiteral("cse_outside"))));
-    EXPECT_FALSE(QFileInfo::exists(second + QStringLiteral("/cse_about.php")));
+    EXPECT_FALSE(QFileInfo::exists(sharedFolder() + QStringLiteral("/cse_outside")));
+    EXPECT_FALSE(QFileInfo::exists(site() + QStringLiteral("/cse_about.php")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsE2E,
-                         ::testing::Values(TServer{"SQLite", "", "SQLite"},
-                                           TServer{"PostgreSQL", "PG", "PostgreSQL"},
+// The custom view's list and the custom file's page in chromium (CustomObjectsBrowser.js), on
+// SQLite alone: registered with the browser tooling.
+class CustomObjectsBrowser : public CustomObjectsE2E
+{
+};
+
+TEST_P(CustomObjectsBrowser, CustomViewAndFileOpenInTheBrowser)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
+        {startPhp(), qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});
+}
+
+namespace {
+
+const auto kDatabases =
+    ::testing::Values(TServer{"SQLite", "", "SQLite"}, TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                      TServer{"MariaDB", "MARIADB", "MySQL"});
+std::string databaseName(const ::testing::TestParamInfo<TServer> &info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsE2ESite, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsE2E, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsE2EOutside, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsE2ESiteCleanup,
+                         ::testing::Values(TServer{"PostgreSQL", "PG", "PostgreSQL"},
                                            TServer{"MariaDB", "MARIADB", "MySQL"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, CustomObjectsBrowser,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}), databaseName);

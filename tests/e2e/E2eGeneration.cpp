@@ -155,7 +155,9 @@ QVariant sqliteScalar(const QString &file, const QString &sql)
     return value;
 }
 
-void generateAll(TMainForm &form, const QString &templateFile, const QString &site)
+namespace {
+
+void prepareGeneration(TMainForm &form, const QString &templateFile, const QString &site)
 {
     form.TabGenerateShow();
     form.TemplateFileOpenEdit->setText(templateFile);
@@ -163,7 +165,20 @@ void generateAll(TMainForm &form, const QString &templateFile, const QString &si
     // The node on the PATH runs the generator and the style tools.
     form.SetNodeFolder(
         QFileInfo(QStandardPaths::findExecutable(QStringLiteral("node"))).absolutePath());
+}
+
+} // namespace
+
+void generateAll(TMainForm &form, const QString &templateFile, const QString &site)
+{
+    prepareGeneration(form, templateFile, site);
     form.dxBarBtnGenerateAllClick();
+}
+
+void generateSelection(TMainForm &form, const QString &templateFile, const QString &site)
+{
+    prepareGeneration(form, templateFile, site);
+    form.dxBarBtnGenerateLastClick();
 }
 
 QString consoleText(TMainForm &form)
@@ -240,17 +255,45 @@ QJsonObject chartData(const QString &body)
     return QJsonDocument::fromJson(json.toUtf8()).object();
 }
 
+namespace {
+
+// What php -l does to a file (compiled, not run), for every file given in one PHP: OPcache
+// compiles each on its own, a file it cannot compile named with PHP's own message. The extensions
+// of php.ini's scan folder are left out: a compile needs none of them, and loading them took
+// three quarters of a run.
+const char *const kLintScript =
+    "$failed = 0;"
+    "foreach (array_slice($argv, 1) as $file) {"
+    "    try { $ok = opcache_compile_file($file); }"
+    "    catch (Throwable $e) { $ok = false; fwrite(STDERR, $e->getMessage() . \"\\n\"); }"
+    "    if (!$ok) { fwrite(STDERR, \"not compiled: $file\\n\"); ++$failed; }"
+    "}"
+    "exit($failed ? 1 : 0);";
+
+} // namespace
+
 void lintPhpFiles(const QString &site)
 {
+    QStringList files;
     for (QDirIterator it(site, {QStringLiteral("*.php")}, QDir::Files,
                          QDirIterator::Subdirectories);
-         it.hasNext();) {
-        const QString file = it.next();
-        QProcess lint;
-        lint.start(QStringLiteral("php"), {QStringLiteral("-l"), file});
-        ASSERT_TRUE(lint.waitForFinished());
-        EXPECT_EQ(lint.exitCode(), 0) << file.toStdString() << lint.readAll().toStdString();
-    }
+         it.hasNext();)
+        files << it.next();
+    ASSERT_FALSE(files.isEmpty()) << site.toStdString();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PHP_INI_SCAN_DIR"), QString());
+    QProcess lint;
+    lint.setProcessEnvironment(environment);
+    lint.setProcessChannelMode(QProcess::MergedChannels);
+    lint.start(QStringLiteral("php"),
+               QStringList{QStringLiteral("-d"), QStringLiteral("zend_extension=opcache"),
+                           QStringLiteral("-d"), QStringLiteral("opcache.enable_cli=1"),
+                           QStringLiteral("-d"), QStringLiteral("display_errors=0"),
+                           QStringLiteral("-r"), QLatin1String(kLintScript)} +
+                   files);
+    ASSERT_TRUE(lint.waitForFinished(60000)) << site.toStdString();
+    EXPECT_EQ(lint.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(lint.exitCode(), 0) << lint.readAll().toStdString();
 }
 
 void runBrowserScript(const QString &script, const QStringList &arguments,

@@ -75,6 +75,8 @@ QVariant sqliteScalar(const QString &file, const QString &sql);
 
 // Generate All into `site` with `templateFile`, the node on the PATH running the generator.
 void generateAll(TMainForm &form, const QString &templateFile, const QString &site);
+// The Generate dialog's selection alone into `site`, as generateAll.
+void generateSelection(TMainForm &form, const QString &templateFile, const QString &site);
 
 // What the console of a run that did not end cleanly shows.
 QString consoleText(TMainForm &form);

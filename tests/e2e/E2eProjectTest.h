@@ -29,9 +29,25 @@ struct TFixtures
     std::span<const char *const> mariadb;
 };
 
+// A suite may share one generated site per database among its cases: its setup case generates
+// it once per test run into sites/<suite>/<database> of the build tree, on a server with a
+// database of its own named after the shared one (that outlives the setup's process); the other
+// cases serve and read it, and a cleanup case drops that database.
 class TProjectTest : public ::testing::TestWithParam<ServerEnvironment::TServer>
 {
 protected:
+    // The cases that follow share the site of `suite`: setUpProject makes its fixture anew and
+    // generate() writes it.
+    void shareSite(const QString &suite) { m_sharedSuite = suite; }
+    // A case reading the shared site: the fixture's database opened, the site looked for. On a
+    // server whose variables are not set it returns at once, the test skipped or failed.
+    void openSharedSite(const QString &sqliteName);
+    // The cleanup case: drops the shared site's database on the server.
+    void dropSharedDatabase();
+    QString sharedFolder() const;
+    // The shared site of `suite` on this case's database.
+    QString sharedSiteOf(const QString &suite) const;
+
     // Makes the fixture (in `sqliteName` below the test's folder on SQLite) and the main window
     // with a new project `project`. On a server whose variables are not set it returns at once,
     // the test skipped or failed.
@@ -49,9 +65,11 @@ protected:
     // the project has no such table.
     KTVTablePtr generatedTable(const QString &name);
 
-    QString site() const { return m_folder.filePath(QStringLiteral("site")); }
+    QString site() const;
     // Generate All into site() with the shipped template; fails when the run does not end cleanly.
     void generate();
+    // The Generate dialog's selection alone into site(), as generate().
+    void generateSelection();
     // php -S serving site(); its base URL.
     QString startPhp();
 
@@ -65,6 +83,12 @@ protected:
     // MariaDB database holds the other tests' tables). Nothing on SQLite or without a server.
     void dropFixture(const QString &pgSchema, const QString &table);
 
+    // The shared site's database on the server: the shared database's name and the suite's.
+    QString sharedDatabase() const;
+    // Makes the shared site's database on the server anew; m_args then names it.
+    void createSharedDatabase();
+
+    QString m_sharedSuite;
     QString m_project;
     Database::TOpenArgs m_args;
     TQtConnection m_admin;

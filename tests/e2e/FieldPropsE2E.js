@@ -10,7 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const { spawnSync } = require('child_process');
-const { check, finish, startPhp, Browser, sqliteDatabase, sql: runSql } = require('./e2eSupport');
+const { check, finish, lintPhp, scriptParts, startPhp, Browser, sqliteDatabase, sql: runSql } = require('./e2eSupport');
 
 const baseFolder = path.resolve(process.argv[2]);
 const demoFolder = path.resolve(process.argv[3]);
@@ -18,6 +18,7 @@ const siteTool = path.resolve(process.argv[4]);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-fields-e2e-'));
 const project = path.join(work, 'demo', 'demo.qrx');
 const dbFile = path.join(work, 'demo', 'demo.db');
+const runs = scriptParts(['pages', 'defaults-code', 'defaults-open', 'tags']);
 
 // The products' fields as the tests set them; EXTRA adds --set lines.
 function productSets(extra = []) {
@@ -63,33 +64,15 @@ function headerCells(body) {
         .filter((t) => t !== '');
 }
 
-async function main() {
-    fs.mkdirSync(path.dirname(project));
-    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(work, 'demo', file));
+// The pages of the demo with the products' properties: captions, totals, defaults, read-only.
+async function pageChecks() {
     const year = String(new Date().getFullYear());
     const { out, run } = generate('app', productSets());
 
     await check('the generation succeeds and every file passes php -l', () => {
         assert.strictEqual(run.status, 0, run.lines.join('\n'));
-        for (const f of phpFilesIn(out)) {
-            const lint = spawnSync('php', ['-l', path.join(out, f)], { encoding: 'utf8' });
-            assert.strictEqual(lint.status, 0, f + ': ' + lint.stdout + lint.stderr);
-        }
+        lintPhp(phpFilesIn(out).map((f) => path.join(out, f)));
     });
-
-    for (const [name, expression, problem] of [
-        ['a statement', "1; system('id')", '";"'],
-        ['a bracket closed early', "1); system('id'); (1", 'without its opening bracket'],
-        ['the end of PHP', "'a' ?> <b>", '"?>"'],
-        ['an open bracket', "max(1, 2", 'not closed'],
-        ['an open string', "'abc", 'does not end']]) {
-        await check('a default value holding ' + name + ' stops the run before any file is written', () => {
-            const bad = generate('bad-' + name.replace(/\W+/g, '-'), productSets(['Discontinued.DefaultValue=' + expression]));
-            assert.strictEqual(bad.run.status, 1, bad.run.lines.join('\n'));
-            assert.ok(bad.run.lines.some((l) => l.startsWith('Error: ') && l.includes(problem)), bad.run.lines.join('\n'));
-            assert.deepStrictEqual(phpFilesIn(bad.out), [], 'files written');
-        });
-    }
 
     const { php, url } = await startPhp(work, out);
     try {
@@ -139,7 +122,34 @@ async function main() {
     } finally {
         php.kill();
     }
+}
 
+// Default values that are no one PHP expression, and the problem the run names: code after
+// the expression, and an expression left open.
+const BAD_DEFAULTS = {
+    'defaults-code': [
+        ['a statement', "1; system('id')", '";"'],
+        ['a bracket closed early', "1); system('id'); (1", 'without its opening bracket'],
+        ['the end of PHP', "'a' ?> <b>", '"?>"']],
+    'defaults-open': [
+        ['an open bracket', "max(1, 2", 'not closed'],
+        ['an open string', "'abc", 'does not end']],
+};
+
+// Default values that are no one PHP expression stop the generation.
+async function defaultValueChecks(cases) {
+    for (const [name, expression, problem] of cases) {
+        await check('a default value holding ' + name + ' stops the run before any file is written', () => {
+            const bad = generate('bad-' + name.replace(/\W+/g, '-'), productSets(['Discontinued.DefaultValue=' + expression]));
+            assert.strictEqual(bad.run.status, 1, bad.run.lines.join('\n'));
+            assert.ok(bad.run.lines.some((l) => l.startsWith('Error: ') && l.includes(problem)), bad.run.lines.join('\n'));
+            assert.deepStrictEqual(phpFilesIn(bad.out), [], 'files written');
+        });
+    }
+}
+
+// The edit tags the add page has no own control for yet.
+async function editTagChecks() {
     const tags = generate('tags', ['ProductName.EditTag=PASSWORD', 'UnitPrice.EditTag=HIDDEN',
         'UnitsInStock.EditTag=CHECKBOX', 'Discontinued.EditTag=RADIO'].map((set) => 'products.' + set));
     await check('edit tags: password, hidden; CHECKBOX off a Boolean and RADIO are text boxes for now', async () => {
@@ -155,6 +165,14 @@ async function main() {
             server.php.kill();
         }
     });
+}
+
+async function main() {
+    fs.mkdirSync(path.dirname(project));
+    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(work, 'demo', file));
+    if (runs('pages')) await pageChecks();
+    for (const [part, cases] of Object.entries(BAD_DEFAULTS)) if (runs(part)) await defaultValueChecks(cases);
+    if (runs('tags')) await editTagChecks();
 }
 
 main().then(() => finish(work), (e) => {

@@ -8,7 +8,7 @@
 const assert = require('assert');
 const fs = require('fs');
 const path = require('path');
-const { check, finish, readSite, param, sql, startPhp, Browser, postForms, tableRows, autoIdColumn, fieldSettings,
+const { check, finish, scriptParts, readSite, param, sql, startPhp, Browser, postForms, tableRows, autoIdColumn, fieldSettings,
     tableTestRun, dropTableSite, generatedTableSite } = require('./e2eSupport');
 
 const run = tableTestRun('validation');
@@ -56,7 +56,10 @@ function sets(object) {
     });
 }
 
-async function main() {
+// On SQLite the rules' checks and those of the unticked validations run as parts of their own.
+const runs = scriptParts(['rules', 'unticked']);
+
+async function rulesChecks() {
     const fixture = await generatedTableSite({ ...run, statements, sets });
     if (!fixture) return;
     const { db, site, table, object } = fixture;
@@ -152,7 +155,6 @@ async function main() {
         server.php.kill();
         dropTableSite(run, fixture);
     }
-    await withoutValidation();
 }
 
 // The same table generated with the project's "Server side validation" and "Client side
@@ -196,6 +198,11 @@ async function withoutValidation() {
         server.php.kill();
         dropTableSite(off, fixture);
     }
+}
+
+async function main() {
+    if (runs('rules')) await rulesChecks();
+    if (runs('unticked')) await withoutValidation();
 }
 
 main().then(() => {

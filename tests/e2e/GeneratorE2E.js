@@ -11,7 +11,7 @@ const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const { spawnSync } = require('child_process');
-const { check, finish, startPhp, Browser, phpArray } = require('./e2eSupport');
+const { check, finish, lintPhp, startPhp, Browser, phpArray } = require('./e2eSupport');
 
 const baseFolder = path.resolve(process.argv[2]);
 const demoFolder = path.resolve(process.argv[3]);
@@ -126,10 +126,7 @@ async function main() {
     await check('every generated PHP file passes php -l', () => {
         const files = phpFiles(out);
         assert.ok(files.some((f) => f.startsWith('lib' + path.sep)), 'no runtime copied: ' + files.join(' '));
-        for (const f of files) {
-            const lint = spawnSync('php', ['-l', path.join(out, f)], { encoding: 'utf8' });
-            assert.strictEqual(lint.status, 0, f + ': ' + lint.stdout + lint.stderr);
-        }
+        lintPhp(files.map((f) => path.join(out, f)));
     });
     await check('config.php, meta/ and lib/ are readable by owner and group only and start with the guard', () => {
         const guarded = phpFiles(out).filter((f) => f === 'config.php' || /^(meta|lib|events)\//.test(f));

@@ -12,7 +12,8 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const browserSupport = require('./browserSupport');
-const { check, finish, generateSite, readSite, param, sqliteDatabase, sql, startPhp } = require('./e2eSupport');
+const { check, finish, scriptParts, demoSite, generateSite, readSite, param, sqliteDatabase, sql, startPhp } =
+    require('./e2eSupport');
 
 const [baseFolder, demoFolder, siteTool, shots] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-lookup-browser-'));
@@ -50,36 +51,39 @@ function cascadeSets() {
     return sets;
 }
 
-async function main() {
+const runs = scriptParts(['places', 'demo']);
+
+async function shot(page, name) {
+    if (shots) {
+        fs.mkdirSync(shots, { recursive: true });
+        await browserSupport.pageScreenshot(page, path.join(shots, name));
+    }
+}
+
+// Serves the site and runs `body(page, url)` on a watched page of a chromium of its own.
+async function inChromium(site, body) {
+    const server = await startPhp(work, site);
+    const chrome = await browserSupport.launch(work);
+    try {
+        await body(await browserSupport.watchedPage(chrome), server.url);
+    } finally {
+        await chrome.close();
+        server.php.kill();
+    }
+}
+
+// The cascade, the type-ahead and the multi-value lookup on the countries-and-cities fixture.
+async function placesChecks() {
     const cascadeDb = sqliteDatabase(path.join(work, 'places.db'));
     sql(cascadeDb, CASCADE);
     const cascadeSite = path.join(work, 'places-site');
     generateSite(siteTool, baseFolder, cascadeSite, [['sqlite', cascadeDb.file], ...cascadeSets()]);
-    const demo = path.join(work, 'demo');
-    fs.mkdirSync(demo);
-    for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(demo, file));
-    const demoSite = path.join(work, 'demo-site');
-    generateSite(siteTool, baseFolder, demoSite, [['project', path.join(demo, 'demo.qrx')]]);
-    const demoDb = sqliteDatabase(path.join(demo, 'demo.db'));
-
-    const places = readSite(cascadeSite).objects.places;
-    const trips = readSite(cascadeSite).objects.trips;
-    const { objects } = readSite(demoSite);
-    const cascadeServer = await startPhp(work, cascadeSite);
-    const demoServer = await startPhp(work, demoSite);
-    const chrome = await browserSupport.launch(work);
-    const shot = async (page, name) => {
-        if (shots) {
-            fs.mkdirSync(shots, { recursive: true });
-            await browserSupport.pageScreenshot(page, path.join(shots, name));
-        }
-    };
-    try {
-        const page = await browserSupport.watchedPage(chrome);
+    const { places, trips } = readSite(cascadeSite).objects;
+    await inChromium(cascadeSite, async (page, url) => {
         const options = (selector) => page.$$eval(selector + ' option', (list) => list.map((o) => o.textContent));
 
         await check('the cascade lists only the chosen country\'s cities', async () => {
-            await page.goto(cascadeServer.url + places.pages.add, { waitUntil: 'load' });
+            await page.goto(url + places.pages.add, { waitUntil: 'load' });
             const country = '#x_' + param(places, 'Country');
             const city = '#x_' + param(places, 'City');
             assert.deepStrictEqual(await options(city), ['Please select'], 'no country, no cities');
@@ -96,7 +100,11 @@ async function main() {
         await check('the type-ahead of a TEXT lookup lists the matches', async () => {
             const nearest = '#x_' + param(places, 'Nearest');
             await page.type(nearest, 'tu');
-            await page.waitForFunction((s) => document.querySelectorAll(s + '_list option').length > 0, {}, nearest);
+            // The list of what "t" matched may show before the answer for "tu" arrives.
+            await page.waitForFunction((s) => {
+                const listed = [...document.querySelectorAll(s + '_list option')].map((o) => o.value.toLowerCase());
+                return listed.length > 0 && listed.every((value) => value.includes('tu'));
+            }, {}, nearest);
             const matches = await page.$$eval(nearest + '_list option', (list) => list.map((o) => o.value));
             assert.deepStrictEqual(matches, ['Turku']);
             await shot(page, 'lookup-cascade-add.png');
@@ -112,7 +120,7 @@ async function main() {
         await check('a multi-value CHECKBOX lookup saves two cities, shows both and is searched', async () => {
             const stops = 'x_' + param(trips, 'Stops');
             const cityId = (name) => String(sql(cascadeDb, `SELECT CityID FROM cities WHERE Name = '${name}'`)[0].CityID);
-            await page.goto(cascadeServer.url + trips.pages.add, { waitUntil: 'load' });
+            await page.goto(url + trips.pages.add, { waitUntil: 'load' });
             await page.type('#x_' + param(trips, 'Title'), 'Nordic');
             for (const name of ['Helsinki', 'Malmö']) {
                 const id = await page.$eval(`input[name="${stops}[]"][value="${cityId(name)}"]`, (e) => e.id);
@@ -123,7 +131,7 @@ async function main() {
             assert.strictEqual(saved.length, 1, 'the trip is saved');
             assert.deepStrictEqual(String(saved[0].Stops).split(',').sort(), [cityId('Helsinki'), cityId('Malmö')].sort());
 
-            await page.goto(cascadeServer.url + trips.pages.list, { waitUntil: 'load' });
+            await page.goto(url + trips.pages.list, { waitUntil: 'load' });
             const view = await page.$$eval(`a[href*="${trips.pages.view}"]`, (links) => links.map((a) => a.href));
             const own = view.find((href) => new URL(href).searchParams.get('key') === String(saved[0].TripID)) ||
                 view.find((href) => href.includes('=' + saved[0].TripID));
@@ -134,7 +142,7 @@ async function main() {
             assert.ok(!shown.includes('Lyon'), 'only the trip\'s own stops');
 
             const search = async (name) => {
-                await page.goto(cascadeServer.url + trips.pages.search, { waitUntil: 'load' });
+                await page.goto(url + trips.pages.search, { waitUntil: 'load' });
                 await page.select('#as_' + param(trips, 'Stops'), cityId(name));
                 await shot(page, 'lookup-search-options.png');
                 await Promise.all([page.waitForNavigation({ waitUntil: 'load' }),
@@ -148,10 +156,19 @@ async function main() {
             assert.deepStrictEqual(page.problems, []);
         });
 
+    });
+}
+
+// The auto fill and the add-option modal on the shipped demo's orders.
+async function demoChecks() {
+    const { site, dbFile } = demoSite(work, baseFolder, demoFolder, siteTool);
+    const demoDb = sqliteDatabase(dbFile);
+    const { objects } = readSite(site);
+    await inChromium(site, async (page, url) => {
         const lines = objects.orderdetails;
         const orders = objects.orders;
         await check('choosing a product fills the unit price', async () => {
-            await page.goto(demoServer.url + lines.pages.add, { waitUntil: 'load' });
+            await page.goto(url + lines.pages.add, { waitUntil: 'load' });
             const product = '#x_' + param(lines, 'ProductID');
             const price = '#x_' + param(lines, 'UnitPrice');
             const chosen = sql(demoDb, 'SELECT ProductID, UnitPrice FROM products ORDER BY ProductID DESC LIMIT 1')[0];
@@ -162,7 +179,7 @@ async function main() {
         });
 
         await check('the add-option modal adds a customer and selects it', async () => {
-            await page.goto(demoServer.url + orders.pages.add, { waitUntil: 'load' });
+            await page.goto(url + orders.pages.add, { waitUntil: 'load' });
             const customer = '#x_' + param(orders, 'CustomerID');
             await page.click('[data-add-option="x_' + param(orders, 'CustomerID') + '_add"]');
             const modal = customer + '_add';
@@ -188,11 +205,12 @@ async function main() {
             await shot(page, 'lookup-orders-add.png');
             assert.deepStrictEqual(page.problems, []);
         });
-    } finally {
-        await chrome.close();
-        cascadeServer.php.kill();
-        demoServer.php.kill();
-    }
+    });
+}
+
+async function main() {
+    if (runs('places')) await placesChecks();
+    if (runs('demo')) await demoChecks();
 }
 
 main().then(() => finish(work), (e) => {

@@ -11,7 +11,7 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp, Browser,
+const { check, finish, scriptParts, demoSite, generateSite, readSite, param, serverDatabase, sqliteDatabase, sql, startPhp, Browser,
     postForms, tableRows } = require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
@@ -64,11 +64,8 @@ function lookupSets(name) {
 function prepare() {
     const site = path.join(work, 'site');
     if (kind === 'SQLite') {
-        const folder = path.join(work, 'demo');
-        fs.mkdirSync(folder);
-        for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
-        generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')]]);
-        return { db: sqliteDatabase(path.join(folder, 'demo.db')), site, table: (n) => n, object: (n) => n,
+        const demo = demoSite(work, baseFolder, demoFolder, siteTool);
+        return { db: sqliteDatabase(demo.dbFile), site: demo.site, table: (n) => n, object: (n) => n,
             quote: (n) => n };
     }
     const db = serverDatabase(kind);
@@ -88,7 +85,11 @@ function prepare() {
     return { db, site, table, object: table, quote: (n) => n };
 }
 
+// On SQLite the demo's lookups and the project's filters run as parts of their own.
+const runs = scriptParts(['lookups', 'filters']);
+
 async function main() {
+    if (!runs('lookups')) return;
     let fixture;
     await check('the lookups generate through the program', () => {
         fixture = prepare();
@@ -207,7 +208,7 @@ async function filterChecks() {
 }
 
 main().then(async () => {
-    if (kind === 'SQLite') await filterChecks();
+    if (kind === 'SQLite' && runs('filters')) await filterChecks();
     finish(work);
 }, (e) => {
     console.log('FAIL ' + (e && e.stack || e));

@@ -1,7 +1,8 @@
 'use strict';
 // Master/detail in chromium (puppeteer-core, headless) on a copy of the demo project: two detail
 // rows added on the master's add page are stored with it, the view page's detail tabs switch,
-// and no page logs a console error or a blocked script.
+// the list's delete modal names the detail rows a cascade takes along (two levels down), and no
+// page logs a console error or a blocked script.
 // Usage: node MasterDetailBrowserE2E.js <base folder> <demo folder> <varnisto_e2e_site>
 // VARNISTO_CHROMIUM names the browser (default /usr/bin/chromium).
 
@@ -22,7 +23,8 @@ async function main() {
     const site = path.join(work, 'site');
     // An employee's orders beside the employees who report to them: two tabs on the view page.
     generateSite(siteTool, baseFolder, site, [['project', path.join(folder, 'demo.qrx')],
-        ['relate', 'employees.EmployeeID:orders.EmployeeID:'], ['set', 'employees.TblDetailView=true']]);
+        ['relate', 'employees.EmployeeID:orders.EmployeeID:id'], ['relate', 'orders.OrderID:orderdetails.OrderID:id'],
+        ['set', 'employees.TblDetailView=true']]);
     const db = sqliteDatabase(path.join(folder, 'demo.db'));
     const count = (statement) => Number(Object.values(sql(db, statement)[0])[0]);
     const server = await startPhp(work, site);
@@ -53,7 +55,8 @@ async function main() {
             if (date) await date.type('2021-06-01');
             await page.type('[name="x_ShipCity"]', 'Browser City');
             for (const [n, product, price, quantity] of [[0, '1', '3.50', '2'], [1, '5', '2.80', '9']]) {
-                await page.type(`[name="d_orderdetails_${n}_ProductID"]`, product);
+                // The product is a lookup whose own form lists it: the grid offers the same list.
+                await page.select(`[name="d_orderdetails_${n}_ProductID"]`, product);
                 await page.type(`[name="d_orderdetails_${n}_UnitPrice"]`, price);
                 await page.type(`[name="d_orderdetails_${n}_Quantity"]`, quantity);
             }
@@ -77,6 +80,22 @@ async function main() {
             await tabs[1].click();
             await page.waitForFunction(() => document.querySelector('#detail-orders.active.show'));
             assert.deepStrictEqual(await shown(), ['detail-orders']);
+            assert.deepStrictEqual(page.problems, []);
+        });
+
+        await run('the delete modal names the orders and their details that go with an employee', async () => {
+            const orders = count('SELECT COUNT(*) FROM orders WHERE EmployeeID = 2');
+            const lines = count('SELECT COUNT(*) FROM orderdetails WHERE OrderID IN (SELECT OrderID FROM orders WHERE EmployeeID = 2)');
+            assert.ok(orders > 0 && lines > 0, 'the demo has orders of employee 2');
+            await go('employeeslist.php');
+            await page.click('[data-varnisto-delete][href*="k_EmployeeID=2"]');
+            await page.waitForSelector('#varnisto-delete-modal.show', { visible: true, timeout: 3000 });
+            const named = await page.$$eval('#varnisto-delete-modal .varnisto-delete-details p',
+                (lines) => lines.map((l) => l.textContent));
+            assert.strictEqual(named.length, 3, JSON.stringify(named));
+            assert.ok(named[0].startsWith('It has ' + orders + ' '), JSON.stringify(named));
+            assert.ok(named[1].startsWith('It has ' + lines + ' '), JSON.stringify(named));
+            assert.strictEqual(named[2], 'They are deleted with it.');
             assert.deepStrictEqual(page.problems, []);
         });
 

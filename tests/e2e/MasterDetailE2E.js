@@ -12,8 +12,8 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { check, finish, generateSite, serverDatabase, sqliteDatabase, sql, startPhp, Browser, postForms, tableRows } =
-    require('./e2eSupport');
+const { check, finish, scriptParts, generateSite, serverDatabase, sqliteDatabase, sql, startPhp, Browser, postForms,
+    tableRows } = require('./e2eSupport');
 
 const [kind, baseFolder, demoFolder, siteTool] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-md-e2e-'));
@@ -107,13 +107,17 @@ function assertOk(label, response) {
     assert.ok(!/Fatal error|Warning: |Notice: |Stack trace/.test(response.body), label + ' shows a PHP message');
 }
 
-async function main() {
-    const env = prepare();
+// The page file of an object's page kind.
+const page = (name, kindOfPage) => T(name) + kindOfPage + '.php';
+// On SQLite the shop with its cascading deletes and the one whose customers refuse a delete run
+// as parts of their own.
+const runs = scriptParts(['cascade', 'strict']);
+
+async function cascadeChecks(env) {
     const site = path.join(work, 'site');
     generateSite(siteTool, baseFolder, site, env.source);
     const { url } = await startPhp(work, site);
     const browser = new Browser(url);
-    const page = (name, kindOfPage) => T(name) + kindOfPage + '.php';
 
     await check('a customer\'s details button lists its orders under its card', async () => {
         const list = await browser.request(page('customers', 'list'));
@@ -219,6 +223,9 @@ async function main() {
         assert.strictEqual(count(env, 'orderdetails'), detailsBefore - customerDetails);
     });
 
+}
+
+async function strictChecks(env) {
     await check('with the cascade off the delete is refused and nothing changes', async () => {
         const strict = path.join(work, 'strict');
         const source = env.source.filter(([name, value]) => !(name === 'relate' && value.startsWith(T('customers'))));
@@ -234,7 +241,12 @@ async function main() {
         assert.deepStrictEqual([count(env, 'customers'), count(env, 'orders'), count(env, 'orderdetails')], before);
         server.php.kill();
     });
+}
 
+async function main() {
+    const env = prepare();
+    if (runs('cascade')) await cascadeChecks(env);
+    if (runs('strict')) await strictChecks(env);
     if (kind !== 'SQLite') dropServerTables(env.db);
 }
 

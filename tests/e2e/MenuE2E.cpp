@@ -92,13 +92,17 @@ QStringList menuShape(const QString &html)
     return shape;
 }
 
+const QString kSuite = QStringLiteral("MenuE2E");
+const QString kSqliteName = QStringLiteral("menus.db");
+
 class MenuE2E : public E2eGeneration::TProjectTest
 {
 protected:
+    // The cases read the site MenuE2ESite generates once per database.
     void SetUp() override
     {
-        setUpProject(QStringLiteral("menus"), QStringLiteral("menus.db"),
-                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+        shareSite(kSuite);
+        ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
 
     // Only this test's own tables, so that the menu holds no items of the others'.
@@ -180,15 +184,40 @@ protected:
 
 } // namespace
 
+// The setup case: the menu edited in the menu editor and Generate All into the shared site.
+class MenuE2ESite : public MenuE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSuite);
+        setUpProject(QStringLiteral("menus"), kSqliteName,
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+    }
+};
+
+TEST_P(MenuE2ESite, Generate)
+{
+    ASSERT_NO_FATAL_FAILURE(connectProject());
+    ASSERT_NO_FATAL_FAILURE(editMenu());
+    ASSERT_NO_FATAL_FAILURE(generate());
+}
+
+// The cleanup case: the shared site's database on the server dropped.
+class MenuE2ESiteCleanup : public E2eGeneration::TProjectTest
+{
+};
+
+TEST_P(MenuE2ESiteCleanup, DropsTheSitesDatabase)
+{
+    shareSite(kSuite);
+    dropSharedDatabase();
+}
+
 // Catches a menu that the editor does not store, the generator does not nest or order, a
 // hidden item shown, a navbar item in the sidebar, and a URL printed unescaped.
 TEST_P(MenuE2E, EveryPageShowsTheEditedMenu)
 {
-    if (!isSqlite() && !m_admin.isOpen())
-        return; // skipped in SetUp
-    ASSERT_NO_FATAL_FAILURE(connectProject());
-    ASSERT_NO_FATAL_FAILURE(editMenu());
-    ASSERT_NO_FATAL_FAILURE(generate());
     const QString base = startPhp();
     QNetworkAccessManager network;
     const QStringList expected{QStringLiteral("Docs"),
@@ -227,17 +256,40 @@ TEST_P(MenuE2E, EveryPageShowsTheEditedMenu)
         list.contains(QLatin1String("<li class=\"nav-item\"><a href=\"menu_orderslist.php\" "
                                     "class=\"nav-link active\">")))
         << between(list, QStringLiteral("nav-sidebar"), QStringLiteral("</nav>")).toStdString();
-
-    const QString browser = qEnvironmentVariable("VARNISTO_CHROMIUM");
-    if (!isSqlite() || browser.isEmpty())
-        return;
-    E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
-        {base, qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, MenuE2E,
-                         ::testing::Values(TServer{"SQLite", "", "SQLite"},
-                                           TServer{"PostgreSQL", "PG", "PostgreSQL"},
+// The edited menu in chromium (MenuBrowser.js), on SQLite alone: registered with the browser
+// tooling.
+class MenuBrowser : public MenuE2E
+{
+};
+
+TEST_P(MenuBrowser, EditedMenuOpensInTheBrowser)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
+        {startPhp(), qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
+}
+
+namespace {
+
+const auto kDatabases =
+    ::testing::Values(TServer{"SQLite", "", "SQLite"}, TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                      TServer{"MariaDB", "MARIADB", "MySQL"});
+std::string databaseName(const ::testing::TestParamInfo<TServer> &info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Databases, MenuE2ESite, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, MenuE2E, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, MenuE2ESiteCleanup,
+                         ::testing::Values(TServer{"PostgreSQL", "PG", "PostgreSQL"},
                                            TServer{"MariaDB", "MARIADB", "MySQL"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, MenuBrowser, ::testing::Values(TServer{"SQLite", "", "SQLite"}),
+                         databaseName);

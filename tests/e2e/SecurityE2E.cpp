@@ -83,6 +83,49 @@ protected:
                      {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
     }
 
+    // The registration confirmed before it is written, its form on two pills of the user table's
+    // pages.
+    void confirmedRegistrationProject()
+    {
+        ASSERT_NO_FATAL_FAILURE(secureProject());
+        const KTVProjectPtr project = m_form->PROJECT();
+        project->SetUserEmailField(QStringLiteral("email"));
+        project->SetRegPage(true);
+        project->SetRegPageConfirm(true);
+        project->SetRegisterMultiPage(true);
+        project->SetReturnOnRegister(QStringLiteral("_LIST"));
+        const KTVTablePtr users = project->Database()->TableByName(QStringLiteral("sec_users"));
+        ASSERT_TRUE(users);
+        users->SetMultiPageLabels(QStringLiteral("Account|Contact"));
+        users->SetProperty(QStringLiteral("TblMultiPageType"), QStringLiteral("Pills"));
+        for (int i = 1; i <= users->Fields()->Count(); ++i) {
+            const KTVFieldPtr field = users->Fields()->Item(i);
+            field->SetPageNo(field->Name() == QLatin1String("email") ? 2 : 1);
+        }
+    }
+
+    // Sales may also list the users.
+    void usersListedBySalesProject()
+    {
+        ASSERT_NO_FATAL_FAILURE(secureProject());
+        const KTVTablePtr users =
+            m_form->PROJECT()->Database()->TableByName(QStringLiteral("sec_users"));
+        ASSERT_TRUE(users);
+        users->SetPermissions(QStringLiteral("0,\"Default\",0;1,\"Sales\",8"));
+    }
+
+    // The project with the login options and the modal registration the browser script checks.
+    void browserLoginProject()
+    {
+        ASSERT_NO_FATAL_FAILURE(secureProject());
+        const KTVProjectPtr project = m_form->PROJECT();
+        project->SetLoginOptions(QStringLiteral("AUTO"));
+        project->SetUserEmailField(QStringLiteral("email"));
+        project->Database()->SetUserProfileField(QStringLiteral("profile"));
+        project->SetRegPage(true);
+        project->SetModalRegister(true);
+    }
+
     void secureProject()
     {
         ASSERT_NO_FATAL_FAILURE(connectProject(QStringLiteral("sec_e2e"), [](const QString &name) {
@@ -447,21 +490,7 @@ TEST_P(SecurityE2E, RegistrationIsConfirmedBeforeItIsWritten)
 {
     if (!isSqlite() && !m_admin.isOpen())
         return; // skipped in SetUp
-    ASSERT_NO_FATAL_FAILURE(secureProject());
-    const KTVProjectPtr project = m_form->PROJECT();
-    project->SetUserEmailField(QStringLiteral("email"));
-    project->SetRegPage(true);
-    project->SetRegPageConfirm(true);
-    project->SetRegisterMultiPage(true);
-    project->SetReturnOnRegister(QStringLiteral("_LIST"));
-    const KTVTablePtr users = project->Database()->TableByName(QStringLiteral("sec_users"));
-    ASSERT_TRUE(users);
-    users->SetMultiPageLabels(QStringLiteral("Account|Contact"));
-    users->SetProperty(QStringLiteral("TblMultiPageType"), QStringLiteral("Pills"));
-    for (int i = 1; i <= users->Fields()->Count(); ++i) {
-        const KTVFieldPtr field = users->Fields()->Item(i);
-        field->SetPageNo(field->Name() == QLatin1String("email") ? 2 : 1);
-    }
+    ASSERT_NO_FATAL_FAILURE(confirmedRegistrationProject());
     ASSERT_NO_FATAL_FAILURE(generate());
     const QString base = startPhp();
     const QString count = QStringLiteral("SELECT COUNT(*) FROM ") +
@@ -522,33 +551,6 @@ TEST_P(SecurityE2E, RegistrationIsConfirmedBeforeItIsWritten)
               0);
     TBrowser member(base);
     EXPECT_EQ(login(member, QStringLiteral("cleo"), password).status, 303);
-
-    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/SecurityBrowser.js"),
-            {base, qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path()),
-             QStringLiteral("confirm")});
-}
-
-// Catches "Remember me" lost when the browser starts again (or kept without the box), a "Modal"
-// registration opened as a page, and a console error or policy violation on the login and
-// registration pages.
-TEST_P(SecurityE2E, LoginPagesInTheBrowser)
-{
-    if (!isSqlite() || qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        return; // a browser case: SQLite, under the browser tooling only
-    ASSERT_NO_FATAL_FAILURE(secureProject());
-    const KTVProjectPtr project = m_form->PROJECT();
-    project->SetLoginOptions(QStringLiteral("AUTO"));
-    project->SetUserEmailField(QStringLiteral("email"));
-    project->Database()->SetUserProfileField(QStringLiteral("profile"));
-    project->SetRegPage(true);
-    project->SetModalRegister(true);
-    ASSERT_NO_FATAL_FAILURE(generate());
-    const QString base = startPhp();
-    E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/SecurityBrowser.js"),
-        {base, qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path())});
 }
 
 // Catches the user level tables not made (or made without the built-in levels), a migration
@@ -687,12 +689,8 @@ TEST_P(SecurityE2E, MenuShowsWhatEachLevelMayList)
 {
     if (!isSqlite() && !m_admin.isOpen())
         return; // skipped in SetUp
-    ASSERT_NO_FATAL_FAILURE(secureProject());
-    // Sales may also list the users.
+    ASSERT_NO_FATAL_FAILURE(usersListedBySalesProject());
     const KTVProjectPtr project = m_form->PROJECT();
-    const KTVTablePtr users = project->Database()->TableByName(QStringLiteral("sec_users"));
-    ASSERT_TRUE(users);
-    users->SetPermissions(QStringLiteral("0,\"Default\",0;1,\"Sales\",8"));
     ASSERT_NO_FATAL_FAILURE(generate());
     const QString base = startPhp();
     // Each user's sidebar: the orders always, the users as `usersListed` says (dora, sam, admin).
@@ -722,12 +720,6 @@ TEST_P(SecurityE2E, MenuShowsWhatEachLevelMayList)
         }
     };
     ASSERT_NO_FATAL_FAILURE(checkMenus({false, true, true}));
-    // A picture of Default's page with its menu, with the browser tooling.
-    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
-            {base, qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path()),
-             QStringLiteral("dora"), QStringLiteral("dora-pw")});
 
     // Dynamic levels whose table turns it round: Default may list the users, Sales may not.
     const QString levels = tableName(QStringLiteral("sec_e2e"), QStringLiteral("sec_levels"));
@@ -757,10 +749,63 @@ TEST_P(SecurityE2E, MenuShowsWhatEachLevelMayList)
     ASSERT_NO_FATAL_FAILURE(checkMenus({true, false, true}));
 }
 
+// The browser cases, on SQLite alone: registered with the browser tooling, each generating the
+// site its script checks.
+class SecurityBrowser : public SecurityE2E
+{
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+            GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+        SecurityE2E::SetUp();
+    }
+
+    void runScript(const QString &script, const QStringList &arguments)
+    {
+        E2eGeneration::runBrowserScript(
+            QStringLiteral(VARNISTO_E2E_FOLDER "/") + script,
+            QStringList{startPhp(),
+                        qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path())} +
+                arguments);
+    }
+};
+
+// Catches "Remember me" lost when the browser starts again (or kept without the box), a "Modal"
+// registration opened as a page, and a console error or policy violation on the login and
+// registration pages.
+TEST_P(SecurityBrowser, LoginPagesInTheBrowser)
+{
+    ASSERT_NO_FATAL_FAILURE(browserLoginProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+    runScript(QStringLiteral("SecurityBrowser.js"), {});
+}
+
+// Catches the registration's pills, confirm step, Back or Confirm failing in the browser.
+TEST_P(SecurityBrowser, RegistrationIsConfirmedInTheBrowser)
+{
+    ASSERT_NO_FATAL_FAILURE(confirmedRegistrationProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+    runScript(QStringLiteral("SecurityBrowser.js"), {QStringLiteral("confirm")});
+}
+
+// A picture of Default's page with its menu.
+TEST_P(SecurityBrowser, MenuOfALevelInTheBrowser)
+{
+    ASSERT_NO_FATAL_FAILURE(usersListedBySalesProject());
+    ASSERT_NO_FATAL_FAILURE(generate());
+    runScript(QStringLiteral("MenuBrowser.js"),
+              {QStringLiteral("dora"), QStringLiteral("dora-pw")});
+}
+
 INSTANTIATE_TEST_SUITE_P(Databases, SecurityE2E,
                          ::testing::Values(TServer{"SQLite", "", "SQLite"},
                                            TServer{"PostgreSQL", "PG", "PostgreSQL"},
                                            TServer{"MariaDB", "MARIADB", "MySQL"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(Databases, SecurityBrowser,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -6,7 +6,8 @@
 // "Summary only" shows no detail rows and the compact view one row per group; page 2 of two
 // groups a page holds the third and fourth regions; a region holding markup shows escaped;
 // forged page and sort parameters change nothing; every file passes php -l. On SQLite both
-// layouts are opened in chromium too (SummaryReportE2E.js).
+// layouts are opened in chromium too (SummaryReportE2E.js). The site is generated once per
+// database by SummaryReportE2ESite and read by the other cases.
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
@@ -181,18 +182,17 @@ const QStringList kTotals{QStringLiteral("varnisto-summary-total")};
 const QStringList kDetail{QStringLiteral("varnisto-detail-row")};
 const QStringList kCompact{QStringLiteral("varnisto-compact-row")};
 
+const QString kSuite = QStringLiteral("SummaryReportE2E");
+const QString kSqliteName = QStringLiteral("sumrep.db");
+
+// The cases read the site SummaryReportE2ESite generates once per database.
 class SummaryReportE2E : public E2eGeneration::TProjectTest
 {
 protected:
     void SetUp() override
     {
-        setUpProject(QStringLiteral("summaryreports"), QStringLiteral("sumrep.db"),
-                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
-    }
-    void TearDown() override
-    {
-        dropFixture(QStringLiteral("sumrep_e2e"), QStringLiteral("sumrep_sales"));
-        TProjectTest::TearDown();
+        shareSite(kSuite);
+        ASSERT_NO_FATAL_FAILURE(openSharedSite(kSqliteName));
     }
 
     QString table() const { return tableName(kSchema, QStringLiteral("sumrep_sales")); }
@@ -346,20 +346,46 @@ protected:
 
 } // namespace
 
-// Catches groups out of the database's order, summaries that count NULL or 0 wrongly, page
-// and grand summaries missing, detail rows on a summary-only page, a compact view of more than
-// one row per group, paging by rows instead of groups, markup unescaped, and request
-// parameters that change the report.
-TEST_P(SummaryReportE2E, GroupsAndSummariesEqualTheDatabasesOwn)
+// The setup case: the four reports built through the model and Generate All into the shared site.
+class SummaryReportE2ESite : public SummaryReportE2E
+{
+protected:
+    void SetUp() override
+    {
+        shareSite(kSuite);
+        setUpProject(QStringLiteral("summaryreports"), kSqliteName,
+                     {kSqliteFixture, kPostgresFixture, kMariaDbFixture});
+    }
+};
+
+TEST_P(SummaryReportE2ESite, Generate)
 {
     ASSERT_NO_FATAL_FAILURE(buildProject());
-    if (!m_form)
-        return;
     ASSERT_NO_FATAL_FAILURE(generate());
-    ASSERT_NO_FATAL_FAILURE(E2eGeneration::lintPhpFiles(site()));
-    const QString base = startPhp();
-    TBrowser browser(base);
+}
 
+// The cleanup case: the shared site's database on the server dropped.
+class SummaryReportE2ESiteCleanup : public E2eGeneration::TProjectTest
+{
+};
+
+TEST_P(SummaryReportE2ESiteCleanup, DropsTheSitesDatabase)
+{
+    shareSite(kSuite);
+    dropSharedDatabase();
+}
+
+// Catches a generated file PHP rejects.
+TEST_P(SummaryReportE2E, FilesPassPhp)
+{
+    E2eGeneration::lintPhpFiles(site());
+}
+
+// Catches groups out of the database's order, summaries that count NULL or 0 wrongly, page
+// and grand summaries missing, markup unescaped, and request parameters that change the report.
+TEST_P(SummaryReportE2E, GroupsAndSummariesEqualTheDatabasesOwn)
+{
+    TBrowser browser(startPhp());
     const TPage page = browser.get(QStringLiteral("sumrep_allsummary.php"));
     ASSERT_EQ(page.status, 200) << page.body.toStdString();
     EXPECT_FALSE(page.body.contains(kMarkup)) << "markup printed raw";
@@ -389,6 +415,18 @@ TEST_P(SummaryReportE2E, GroupsAndSummariesEqualTheDatabasesOwn)
         QStringLiteral("sumrep_allsummary.php?sort=amount&dir=DESC&page=-3&order=region%27%3B--"));
     ASSERT_EQ(forged.status, 200) << forged.body.toStdString();
     EXPECT_EQ(describe(reportRows(forged.body)), describe(rows));
+}
+
+// Catches paging by rows instead of groups, a page summary over more than its page's groups and
+// a page beyond the last that is not the last.
+TEST_P(SummaryReportE2E, PagesHoldTwoGroupsEach)
+{
+    TBrowser browser(startPhp());
+    const TPage page = browser.get(QStringLiteral("sumrep_allsummary.php"));
+    ASSERT_EQ(page.status, 200) << page.body.toStdString();
+    const QStringList columns = columnCaptions(page.body);
+    const QStringList order = regions();
+    ASSERT_EQ(order.size(), 4);
 
     // Two regions a page: page 2 holds the third and fourth, its page summary only theirs, the
     // grand summary every row.
@@ -404,7 +442,12 @@ TEST_P(SummaryReportE2E, GroupsAndSummariesEqualTheDatabasesOwn)
     const TPage beyond = browser.get(QStringLiteral("sumrep_pagedsummary.php?page=9&sort=id"));
     EXPECT_EQ(describe(reportRows(beyond.body)), describe(second))
         << "beyond the last page shows the last";
+}
 
+// Catches detail rows on a summary-only page and a compact view of more than one row per group.
+TEST_P(SummaryReportE2E, SummaryOnlyAndCompactLayouts)
+{
+    TBrowser browser(startPhp());
     // Summary only: no detail rows; its compact view one row per year group.
     const QList<TRow> summaryOnly =
         reportRows(browser.get(QStringLiteral("sumrep_totalssummary.php")).body);
@@ -415,15 +458,39 @@ TEST_P(SummaryReportE2E, GroupsAndSummariesEqualTheDatabasesOwn)
         reportRows(browser.get(QStringLiteral("sumrep_compactsummary.php")).body);
     EXPECT_EQ(rowsOf(compact, kCompact).size(), yearGroups()) << describe(compact).toStdString();
     EXPECT_TRUE(rowsOf(compact, kDetail).isEmpty());
-
-    if (isSqlite() && !qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/SummaryReportE2E.js"),
-            {base, qEnvironmentVariable("VARNISTO_SUMMARY_SCREENSHOTS", m_folder.path())});
 }
 
-INSTANTIATE_TEST_SUITE_P(Databases, SummaryReportE2E,
-                         ::testing::Values(TServer{"SQLite", "", "SQLite"},
-                                           TServer{"PostgreSQL", "PG", "PostgreSQL"},
-                                           TServer{"MariaDB", "MARIADB", "MySQL"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+// Both layouts in chromium (SummaryReportE2E.js), on SQLite alone; registered with the browser
+// tooling.
+class SummaryReportBrowser : public SummaryReportE2E
+{
+};
+
+TEST_P(SummaryReportBrowser, LayoutsShowWithoutErrors)
+{
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+    E2eGeneration::runBrowserScript(
+        QStringLiteral(VARNISTO_E2E_FOLDER "/SummaryReportE2E.js"),
+        {startPhp(), qEnvironmentVariable("VARNISTO_SUMMARY_SCREENSHOTS", m_folder.path())});
+}
+
+namespace {
+
+const auto kDatabases =
+    ::testing::Values(TServer{"SQLite", "", "SQLite"}, TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                      TServer{"MariaDB", "MARIADB", "MySQL"});
+const auto kServers = ::testing::Values(TServer{"PostgreSQL", "PG", "PostgreSQL"},
+                                        TServer{"MariaDB", "MARIADB", "MySQL"});
+std::string databaseName(const ::testing::TestParamInfo<TServer> &info)
+{
+    return info.param.name;
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Databases, SummaryReportE2ESite, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, SummaryReportE2E, kDatabases, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, SummaryReportE2ESiteCleanup, kServers, databaseName);
+INSTANTIATE_TEST_SUITE_P(Databases, SummaryReportBrowser,
+                         ::testing::Values(TServer{"SQLite", "", "SQLite"}), databaseName);

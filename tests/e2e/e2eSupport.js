@@ -26,6 +26,80 @@ function failureCount() {
     return failures;
 }
 
+// The groups of a script's checks, by name: VARNISTO_E2E_PART chooses one of `names` (ctest runs
+// each group as a test of its own, generating only the site its checks read); unset, every group
+// runs. Returns whether the named group runs.
+function scriptParts(names) {
+    const chosen = process.env.VARNISTO_E2E_PART;
+    if (chosen && !names.includes(chosen))
+        throw new Error('no part ' + chosen + ' (' + names.join(', ') + ')');
+    return (name) => {
+        assert.ok(names.includes(name), 'no part ' + name + ' (' + names.join(', ') + ')');
+        return !chosen || chosen === name;
+    };
+}
+
+// A site that several tests read, generated once per ctest run: with the part "setup" (a ctest
+// fixture) `make(folder)` makes it in a new folder of VARNISTO_E2E_SITES, which <name>.json then
+// names, and the script ends; every other part works on a copy of its own in `work`, so that parts
+// that write run side by side. Run by hand (VARNISTO_E2E_SITES unset) it is made in `work`. `make`
+// generates into the folder, with the site's SQLite database inside it, and returns what the
+// checks need of it (JSON; paths below the folder are moved with the copy, as they are in the
+// site's PHP files). A site is never changed once named, so that runs side by side in one build
+// tree read whole sites.
+function sharedSite(work, name, make) {
+    const sites = process.env.VARNISTO_E2E_SITES;
+    if (!sites) {
+        const folder = path.join(work, name);
+        fs.mkdirSync(folder);
+        return make(folder);
+    }
+    const pointer = path.join(sites, name + '.json');
+    if (process.env.VARNISTO_E2E_PART === 'setup') {
+        const made = path.join(sites, name + '-' + process.pid + '-' + Date.now());
+        fs.mkdirSync(made, { recursive: true });
+        fs.writeFileSync(path.join(made, 'shared-site.json'), JSON.stringify(make(made)));
+        fs.writeFileSync(pointer + '.' + process.pid, JSON.stringify({ folder: made }));
+        fs.renameSync(pointer + '.' + process.pid, pointer);
+        removeEarlierSites(sites, name, made);
+        console.log('the shared site is made in ' + made);
+        process.exit(0);
+    }
+    if (!fs.existsSync(pointer)) throw new Error('no shared site ' + pointer + ': its setup test did not pass');
+    const shared = JSON.parse(fs.readFileSync(pointer, 'utf8')).folder;
+    const copy = path.join(work, name);
+    fs.cpSync(shared, copy, { recursive: true });
+    const moved = (text) => text.split(shared).join(copy);
+    for (const entry of fs.readdirSync(copy, { recursive: true })) {
+        const file = path.join(copy, entry);
+        if (!entry.endsWith('.php') || !fs.statSync(file).isFile()) continue;
+        const text = fs.readFileSync(file, 'utf8');
+        if (text.includes(shared)) fs.writeFileSync(file, moved(text));
+    }
+    return JSON.parse(moved(fs.readFileSync(path.join(shared, 'shared-site.json'), 'utf8')));
+}
+
+// Removes the earlier sites of that name but the newest; one made in the last ten minutes may
+// still be copied by a run that read its name before.
+function removeEarlierSites(sites, name, newest) {
+    for (const entry of fs.readdirSync(sites)) {
+        const folder = path.join(sites, entry);
+        if (!entry.startsWith(name + '-') || folder === newest) continue;
+        if (Date.now() - fs.statSync(folder).mtimeMs > 10 * 60 * 1000) fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// The shipped demo project generated as it is, the shared site of the fixture e2e.DemoSite:
+// { site, dbFile } of this script's copy.
+function demoSite(work, baseFolder, demoFolder, siteTool) {
+    return sharedSite(work, 'demo', (folder) => {
+        const { project } = copyDemo(folder, demoFolder);
+        const site = path.join(folder, 'site');
+        generateSite(siteTool, baseFolder, site, [['project', project]]);
+        return { site, dbFile: path.join(folder, 'demo', 'demo.db') };
+    });
+}
+
 // Ends the script: 0 when every check passed.
 function finish(work) {
     if (work && failures === 0) fs.rmSync(work, { recursive: true, force: true });
@@ -51,6 +125,15 @@ function generateSite(tool, base, out, options) {
     const run = spawnSync(tool, args, { encoding: 'utf8', env: { ...process.env, QT_QPA_PLATFORM: 'offscreen' } });
     if (run.status !== 0) throw new Error('generation failed (' + run.status + '):\n' + run.stdout + run.stderr);
     return run.stdout + run.stderr;
+}
+
+// Compiles the PHP files as php -l does, all in one PHP process (lint.php); throws naming the
+// first that does not compile.
+function lintPhp(files) {
+    const run = spawnSync('php', ['-d', 'opcache.enable=1', '-d', 'opcache.enable_cli=1', '-d', 'display_errors=stderr',
+        path.join(__dirname, 'lint.php'), ...files], { encoding: 'utf8' });
+    if (run.status !== 0 || run.stdout !== '' || run.stderr !== '')
+        throw new Error('not every PHP file compiles (' + run.status + '):\n' + run.stdout + run.stderr);
 }
 
 // A description file (meta/*.php, config.php) as PHP returns it.
@@ -389,6 +472,6 @@ async function postMultipart(browser, page, fields, files) {
     return { status: response.status, body: await response.text(), location: response.headers.get('location') };
 }
 
-module.exports = { check, failureCount, finish, freePort, generateSite, phpArray, readSite, param, database,
+module.exports = { check, failureCount, scriptParts, sharedSite, demoSite, finish, freePort, generateSite, lintPhp, phpArray, readSite, param, database,
     serverDatabase, sqliteDatabase, sql, generateTableSite, copyDemo, startSmtpSink, receivedMails, startPhp, Browser, postForms, tableRows, decodeEntities, attributes,
     autoIdColumn, fieldSettings, tableTestRun, dropTableSite, generatedTableSite, postMultipart };

@@ -115,26 +115,39 @@ test('a summary report gets its summary page only, linked from the menu', () => 
     assert.deepStrictEqual(app.menu.map((m) => m.url), ['Salessummary.php']);
 });
 
-// Catches a report on a source the runtime cannot read written anyway (or failing the run), a
-// warning per field instead of one per report, and crosstabs losing their own warning.
-test('reports the generator cannot write yet are skipped with one warning each', () => {
+// Catches a report on a custom view or a linked table skipped, or written without what its
+// source needs (the custom view's SELECT; the linked table's connection, also when the linked
+// table is not generated, and its own name), and a report on a missing object or a custom view
+// without SQL written anyway, with one warning each.
+test('reports on custom views and linked tables read their source; others are skipped', () => {
     const run = generate([
-        source(), source('totals', 'CUSTOMVIEW', { CustomViewSQL: 'SELECT 1 AS id' }),
-        source('remote', 'LINKTABLE', { TblGen: false }),
+        source(), source('totals', 'CUSTOMVIEW', { CustomViewSQL: ' SELECT 1 AS id ' }),
+        source('remote', 'LINKTABLE', { TblGen: false, LinkDbID: 'L1', SourceObject: 'remote_orders' }),
+        source('empty', 'CUSTOMVIEW', { TblGen: false, CustomViewSQL: ' ' }),
         report('OnCustom', 'totals', salesFields()), report('OnLinked', 'remote', salesFields()),
-        report('OnNothing', 'gone', salesFields()),
-        report('Cross', 'totals', salesFields(), { ReportKind: 'crosstab' }),
-    ]);
+        report('OnNothing', 'gone', salesFields()), report('OnEmpty', 'empty', salesFields()),
+        report('Cross', 'remote', salesFields(), { ReportKind: 'crosstab' }),
+    ], { LinkDatabases: [{ DbID: 'L1', DbType: 'SQLITE', DbVar: 'archive', DbPhyPath: path.join(work, 'archive.db') }] });
     assert.strictEqual(run.status, 0, run.lines.join('\n'));
     const found = warnings(run);
-    for (const name of ['OnCustom', 'OnLinked', 'OnNothing', 'Cross'])
+    for (const name of ['OnNothing', 'OnEmpty'])
         assert.strictEqual(found.filter((l) => l.includes('"' + name + '"')).length, 1, name + '\n' + found.join('\n'));
-    assert.ok(found.some((l) => l.includes('"Cross"') && l.includes('crosstab report') && l.includes('custom view')));
-    assert.ok(found.some((l) => l.includes('"OnCustom"') && l.includes('custom view')));
-    assert.ok(found.some((l) => l.includes('"OnLinked"') && l.includes('linked table')));
-    for (const name of ['OnCustom', 'OnLinked', 'OnNothing', 'Cross'])
+    assert.ok(found.some((l) => l.includes('"OnEmpty"') && l.includes('no SQL')), found.join('\n'));
+    for (const name of ['OnCustom', 'OnLinked', 'Cross'])
+        assert.ok(!found.some((l) => l.includes('"' + name + '"')), found.join('\n'));
+    const onCustom = description(run.out, 'OnCustom');
+    assert.strictEqual(onCustom.customViewSql, 'SELECT 1 AS id');
+    assert.strictEqual(onCustom.source, 'totals');
+    for (const name of ['OnLinked', 'Cross']) {
+        const d = description(run.out, name);
+        assert.deepStrictEqual([d.connection, d.sourceTable, d.schema], ['archive', 'remote_orders', ''], name);
+    }
+    assert.ok(fs.existsSync(path.join(run.out, 'OnLinkedsummary.php')));
+    assert.ok(fs.existsSync(path.join(run.out, 'Crosscrosstab.php')));
+    const config = fs.readFileSync(path.join(run.out, 'config.php'), 'utf8');
+    assert.ok(config.includes("'archive'"), 'the linked database the report reads is configured');
+    for (const name of ['OnNothing', 'OnEmpty'])
         assert.ok(!fs.existsSync(path.join(run.out, name + 'summary.php')), name);
-    assert.ok(!fs.existsSync(path.join(run.out, 'Crosscrosstab.php')));
 });
 
 // Catches relative periods kept as one text, a default the interval does not show written

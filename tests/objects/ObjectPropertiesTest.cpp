@@ -105,7 +105,7 @@ TEST_F(ObjectProperties, PagesRowsAndButtonByObject)
     EXPECT_EQ(table->pages, (QStringList{"Variables"}));
     EXPECT_TRUE(table->closeButton);
     EXPECT_EQ(table->rows, (QStringList{"order items=order_items@20", "id=id@8",
-                                        "unit price=unit_price@8", "Unit_price=Unit_price2@8"}));
+                                        "unit price=unit_price2@8", "Unit_price=Unit_price@8"}));
     EXPECT_EQ(table->currentPage, QStringLiteral("Variables"));
 
     const auto custom = propertiesOf(2, "cv");

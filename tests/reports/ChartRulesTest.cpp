@@ -354,3 +354,33 @@ TEST_F(ChartRulesTest, ConfigurationTextAndDrillDownTargets)
 }
 
 } // namespace
+
+// Catches drill-down parameters left ticked after the last drill-down to them went, and ones
+// cleared while another field or chart still drills down to them.
+TEST_F(ChartRulesTest, ReleasedDrillDownTargetsStayOnlyWhileTargeted)
+{
+    KTVDatabase &database = *m_root->Project()->Database();
+    markDrillDownTargets(database, "Sales report", "Region||Country||Product");
+    field(summary, "Amount")->SetDrilldownParameter(true); // ticked by hand
+    const KTVChartPtr chart = addChart(crosstab, QStringLiteral("Chart1"));
+    chart->SetDetailReport(QStringLiteral("sales REPORT"));
+    chart->SetDrilldownTargetFields(QStringLiteral("Country"));
+    const KTVFieldPtr linked = field(crosstab, "Region");
+    linked->SetDetailReport(QStringLiteral("Sales report"));
+    linked->SetDrilldownTargetFields(QStringLiteral("Product"));
+
+    // The drill-down that targeted all three now targets another report.
+    releaseDrillDownTargets(database, "Sales report", "Region||Country||Product||Missing");
+    EXPECT_FALSE(field(summary, "Region")->DrilldownParameter());
+    EXPECT_TRUE(field(summary, "Country")->DrilldownParameter()) << "the chart still targets it";
+    EXPECT_TRUE(field(summary, "Product")->DrilldownParameter()) << "a field still targets it";
+    EXPECT_TRUE(field(summary, "Amount")->DrilldownParameter());
+
+    chart->SetDetailReport(QString());
+    chart->SetDrilldownTargetFields(QString());
+    releaseDrillDownTargets(database, "Sales report", "Country");
+    EXPECT_FALSE(field(summary, "Country")->DrilldownParameter());
+    releaseDrillDownTargets(database, "", "Product");
+    releaseDrillDownTargets(database, "Missing", "Product");
+    EXPECT_TRUE(field(summary, "Product")->DrilldownParameter());
+}

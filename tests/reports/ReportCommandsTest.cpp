@@ -607,3 +607,40 @@ TEST_F(ReportCommandsTest, DetailReportButtonStoresThePairsOfTheRealDialog)
     EXPECT_TRUE(fieldOf("SalesByQuarter", "OrderDate")->DrilldownParameter());
     EXPECT_FALSE(fieldOf("SalesByQuarter", "Total")->DrilldownParameter());
 }
+
+// Catches a cleared detail report that leaves its targets ticked as drill-down parameters of
+// the report, through the window's own button handler and the real dialog.
+TEST_F(ReportCommandsTest, ClearingTheDetailReportReleasesItsParameters)
+{
+    const KTVFieldPtr company = fieldOf("Sales", "CompanyName");
+    company->SetDetailReport(QStringLiteral("SalesByQuarter"));
+    company->SetDrilldownSourceFields(QStringLiteral("CompanyName||OrderDate"));
+    company->SetDrilldownTargetFields(QStringLiteral("CompanyName||OrderDate"));
+    const KTVFieldPtr other = fieldOf("Sales", "OrderDate");
+    other->SetDetailReport(QStringLiteral("SalesByQuarter"));
+    other->SetDrilldownSourceFields(QStringLiteral("OrderDate"));
+    other->SetDrilldownTargetFields(QStringLiteral("OrderDate"));
+    for (const char *name : {"CompanyName", "OrderDate"})
+        fieldOf("SalesByQuarter", name)->SetDrilldownParameter(true);
+    QTreeWidgetItem *sales = reportNode(QStringLiteral("Sales"));
+    ASSERT_TRUE(sales);
+    form->TreeView1()->setCurrentItem(sales);
+    QCoreApplication::sendPostedEvents();
+    for (int i = 0; i < sales->childCount(); ++i)
+        if (sales->child(i)->text(0) == QLatin1String("CompanyName"))
+            form->TreeView1()->setCurrentItem(sales->child(i));
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(form->GetCurrentField()->Name(), QStringLiteral("CompanyName"));
+
+    TModalAnswer<TfrmDrillDown> answer([&](TfrmDrillDown &dialog) {
+        dialog.cbDetailReport()->setCurrentIndex(0);
+        emit dialog.cbDetailReport()->activated(0);
+        dialog.accept();
+    });
+    form->colDetailReportPropertiesButtonClick();
+    ASSERT_TRUE(answer.seen());
+    EXPECT_EQ(company->DetailReport(), QString());
+    EXPECT_FALSE(fieldOf("SalesByQuarter", "CompanyName")->DrilldownParameter());
+    EXPECT_TRUE(fieldOf("SalesByQuarter", "OrderDate")->DrilldownParameter())
+        << "OrderDate of Sales still drills down to it";
+}

@@ -7,7 +7,9 @@ use PHPUnit\Framework\TestCase;
 
 /**
  * The page kinds served by php -S from a hand-written application on SQLite: headers, the 404
- * guard, tokens and methods, the session, the write rules end to end, errors and escaping.
+ * guard, tokens and methods, the session, the write rules end to end, errors and escaping. The
+ * runtime's files included without the runtime are RuntimeModulesGuardTest's and
+ * RuntimePagesGuardTest's.
  */
 final class PagesTest extends TestCase
 {
@@ -124,33 +126,6 @@ final class PagesTest extends TestCase
         $response = self::$server->get($file);
         self::assertSame(404, $response['status']);
         self::assertSame('', $response['body']);
-    }
-
-    /** Every PHP file of the runtime but the loader, which is included to define the constant. */
-    public static function runtimeFiles(): array
-    {
-        $root = dirname(__DIR__, 2) . '/template/lib';
-        $files = [];
-        $iterator = new \RecursiveIteratorIterator(
-            new \RecursiveDirectoryIterator($root, \FilesystemIterator::SKIP_DOTS));
-        foreach ($iterator as $file) {
-            $relative = 'lib/' . substr($file->getPathname(), strlen($root) + 1);
-            if (substr($relative, -4) === '.php' && $relative !== 'lib/bootstrap.php') {
-                $files[$relative] = [$relative];
-            }
-        }
-        ksort($files);
-        return $files + ['config' => ['config.php'], 'description' => ['meta/items.php'],
-            'default values' => ['events/items_defaults.php']];
-    }
-
-    /** @dataProvider runtimeFiles */
-    public function testFilesOfTheRuntimeDoNothingWhenIncludedWithoutTheRuntime(string $file): void
-    {
-        $script = 'ob_start(); $r = include ' . var_export(self::$app->root . '/' . $file, true) . ';' .
-            ' $out = ob_get_clean(); echo "reached ", var_export($r, true), " ", strlen($out);';
-        exec(escapeshellarg(PHP_BINARY) . ' -r ' . escapeshellarg($script) . ' 2>&1', $output, $code);
-        self::assertSame([], $output, 'the file exited before doing anything');
     }
 
     public static function forgedPosts(): array

@@ -5,12 +5,16 @@
 
 #include "app/DialogService.h"
 #include "app/MessageService.h"
+#include "platform/BandedTreeGrid.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
 #include "tests/main/MainWindowFixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -354,4 +358,89 @@ TEST_F(SettingsCommandsTest, SheetSearchImagesAndJson)
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(ownerless.vgSetting->caption(rows.at(0)), "zeta/pkg");
     EXPECT_EQ(ownerless.rowValue(rows.at(1)), "^2.0");
+}
+
+// Catches a Composer Packages sheet whose row menu has no "&Delete", a delete that ignores the
+// answer, and one that removes another row than the one right-clicked.
+TEST_F(SettingsCommandsTest, PackageSheetRowMenuDeletesTheRightClickedRow)
+{
+    TMainForm form;
+    openNewProject(form);
+    form.PROJECT()->SetComposerPackages(
+        QStringLiteral("{\"zeta/last\":\"^1.0\",\"alpha/first\":\"1.2\",\"mid/dle\":\"2.*\"}"));
+    const auto rightClick = [](TfrmSetting &sheet, const QString &row) {
+        TPropertyGrid &grid = *sheet.vgSetting;
+        QTreeWidgetItem *item = nullptr;
+        for (QTreeWidgetItemIterator it(&grid); *it; ++it)
+            if (grid.rowNameOf(*it) == row)
+                item = *it;
+        const QRect cell = grid.visualItemRect(item);
+        emit grid.customContextMenuRequested(cell.center());
+        EXPECT_TRUE(sheet.SettingsPopupMenu->isVisible());
+        QAction *remove = nullptr;
+        for (QAction *command : sheet.SettingsPopupMenu->actions())
+            if (command->text() == QStringLiteral("&Delete"))
+                remove = command;
+        EXPECT_TRUE(remove) << "no \"&Delete\" in the row menu";
+        sheet.SettingsPopupMenu->close();
+        return remove;
+    };
+    bool shown = false;
+    whenSheetShown([&](TfrmSetting &sheet) {
+        shown = true;
+        const QStringList rows = sheet.editorRowNames();
+        ASSERT_EQ(rows.size(), 3);
+        QAction *remove = rightClick(sheet, rows[1]);
+        ASSERT_TRUE(remove);
+        MessageService::testQueue().push(TQueuedAnswer(mrNo));
+        remove->trigger();
+        EXPECT_EQ(sheet.editorRowNames().size(), 3);
+        MessageService::testQueue().push(TQueuedAnswer(mrYes));
+        rightClick(sheet, rows[1])->trigger();
+        EXPECT_EQ(shownTexts(), QStringList(2, "Are you sure you want to delete current row?"));
+        sheet.accept();
+    });
+    form.action(QStringLiteral("dxBarBtnAddPackage"))->trigger();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(form.PROJECT()->ComposerPackages(),
+              QStringLiteral("{\"zeta/last\":\"^1.0\",\"mid/dle\":\"2.*\"}"));
+}
+
+// Catches the folder edits keeping a hover protocol of their own: the mouse over either edit
+// puts its hint into status panel 5 through the window's one hint rule, a move over the same
+// edit while the hint shows changes nothing, and the hint comes back after the timer cleared it.
+TEST_F(SettingsCommandsTest, FolderEditsShowTheirHintsThroughTheHoverRule)
+{
+    TMainForm form;
+    openNewProject(form);
+    QTimer *timer = form.timer(QStringLiteral("Timer1"));
+    const auto hover = [](QWidget *edit) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(4, 4), QPointF(4, 4), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &move);
+    };
+    const QString upload =
+        QStringLiteral("This path should be relative to project folder, e.g. \"uploads/\"");
+    const QString logs = QStringLiteral(
+        "This path should be a subfolder relative to project folder, e.g. \"logs/\"");
+    hover(form.edUploadPath);
+    EXPECT_EQ(form.StatusPanelText(4), upload);
+    EXPECT_TRUE(timer->isActive());
+    form.SetStatusPanel(4, QStringLiteral("other"));
+    hover(form.edUploadPath); // the hint is still on: nothing changes
+    EXPECT_EQ(form.StatusPanelText(4), QStringLiteral("other"));
+    hover(form.edAuditTrailFolder);
+    EXPECT_EQ(form.StatusPanelText(4), logs);
+    // A control of the fields page takes over, and the edit takes it back after it.
+    form.ShowHoverHint(form.tlFields, QStringLiteral("fields"));
+    EXPECT_EQ(form.StatusPanelText(4), QStringLiteral("fields"));
+    form.ShowHoverHint(form.tlFields, QStringLiteral("fields again"));
+    EXPECT_EQ(form.StatusPanelText(4), QStringLiteral("fields"));
+    hover(form.edAuditTrailFolder);
+    EXPECT_EQ(form.StatusPanelText(4), logs);
+    form.Timer1Timer();
+    EXPECT_EQ(form.StatusPanelText(4), QString());
+    hover(form.edAuditTrailFolder);
+    EXPECT_EQ(form.StatusPanelText(4), logs);
+    EXPECT_TRUE(timer->isActive());
 }

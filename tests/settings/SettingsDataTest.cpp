@@ -64,40 +64,84 @@ TEST(SettingsData, LanguageFilesAreComplete)
     }
 }
 
-// Every phrase id the runtime names ($this->p('Id'), ->phrase('Id'), the English table) is in
-// en-US.xml, and the English table says what en-US.xml says.
-TEST(SettingsData, RuntimePhrasesAreInEnglish)
+namespace {
+
+// What the runtime files name as a fixed text: the phrase ids and the English sentences of
+// every way a text is asked for ($this->p('Id'), ->phrase('Id'), ::phrase('Id'), $this->t('Text'),
+// ->translate('Text'), ::text('Text'), text('Text')) and the sentences held in constants.
+QStringList namedTexts(const QString &text)
 {
-    const QSet<QString> english = phraseIds(kSource + "/base/languages/en-US.xml");
-    QSet<QString> used;
-    static const QRegularExpression call(QStringLiteral("(?:->p|->phrase)\\(\\s*'([A-Za-z]+)'"));
-    QDirIterator it(kSource + "/template/lib", {"*.php"}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString text = readText(it.next());
-        for (auto match = call.globalMatch(text); match.hasNext();)
-            used.insert(match.next().captured(1));
+    static const QRegularExpression call(
+        QStringLiteral("(?:->p|->t|->phrase|->translate|::phrase|::text|(?<![\\w>:$])text)\\(\\s*'("
+                       "(?:[^'\\\\]|\\\\.)*)'"));
+    // A constant's sentence may be joined of several literals: 'The record … ' . 'Your input …'.
+    // Only a text (a capital, then a small letter) is checked: no SQL word or mark.
+    static const QRegularExpression constant(
+        QStringLiteral("const [A-Z_0-9]+ = ((?:'(?:[^'\\\\]|\\\\.)*'\\s*\\.?\\s*)+);"));
+    static const QRegularExpression literal(QStringLiteral("'((?:[^'\\\\]|\\\\.)*)'"));
+    QStringList named;
+    for (auto match = call.globalMatch(text); match.hasNext();)
+        named << match.next().captured(1).replace("\\'", "'");
+    for (auto match = constant.globalMatch(text); match.hasNext();) {
+        QString joined;
+        for (auto part = literal.globalMatch(match.next().captured(1)); part.hasNext();)
+            joined += part.next().captured(1).replace("\\'", "'");
+        if (joined.size() > 1 && joined.at(0).isUpper() && joined.at(1).isLower())
+            named << joined;
     }
+    return named;
+}
+
+// The English table of Phrases.php: its entries by id, in the order it lists them.
+QList<QPair<QString, QString>> englishTable()
+{
     static const QRegularExpression entry(
         QStringLiteral("^\\s*'(\\w+)' => '((?:[^'\\\\]|\\\\.)*)',$"),
         QRegularExpression::MultilineOption);
-    const QString table = readText(kSource + "/template/lib/Phrases.php");
+    QList<QPair<QString, QString>> table;
+    const QString text = readText(kSource + "/template/lib/Phrases.php");
+    for (auto match = entry.globalMatch(text); match.hasNext();) {
+        const auto m = match.next();
+        table.append({m.captured(1), QString(m.captured(2)).replace("\\'", "'")});
+    }
+    return table;
+}
+
+} // namespace
+
+// Every text the runtime names is a phrase of en-US.xml, by its id or its English value (a
+// fixed sentence is looked up by its English wording), and the English table says what en-US.xml
+// says. Words that are no text (an id of a chart's part, a file name) are none of these calls'.
+TEST(SettingsData, RuntimePhrasesAreInEnglish)
+{
     const auto englishFile = Loadqvlanguage(kSource + "/base/languages/en-US.xml");
     ASSERT_TRUE(englishFile);
     QHash<QString, QString> values;
-    for (int i = 0; i < englishFile->Count(); ++i)
+    QSet<QString> englishValues;
+    for (int i = 0; i < englishFile->Count(); ++i) {
         values.insert(englishFile->Phrase(i).Id(), englishFile->Phrase(i).Value());
-    int entries = 0;
-    for (auto match = entry.globalMatch(table); match.hasNext(); ++entries) {
-        const auto m = match.next();
-        used.insert(m.captured(1));
-        EXPECT_EQ(values.value(m.captured(1)), QString(m.captured(2)).replace("\\'", "'"))
-            << m.captured(1).toStdString();
+        englishValues.insert(englishFile->Phrase(i).Value());
     }
-    EXPECT_GT(entries, 40);
+    const auto table = englishTable();
+    EXPECT_GT(table.size(), 40);
+    for (const auto &[id, value] : table)
+        EXPECT_EQ(values.value(id), value) << id.toStdString();
+    QSet<QString> used;
+    QDirIterator it(kSource + "/template/lib", {"*.php"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        if (file.endsWith("/ChartRenderer.php"))
+            continue; // its text('caption') … reads the chart's own captions by key
+        for (const QString &named : namedTexts(readText(file))) {
+            used.insert(named);
+            EXPECT_TRUE(values.contains(named) || englishValues.contains(named))
+                << file.mid(kSource.size()).toStdString() << ": " << named.toStdString();
+        }
+    }
     EXPECT_TRUE(used.contains("NoRecords"));
-    for (const QString &id : used)
-        EXPECT_TRUE(english.contains(id)) << id.toStdString();
+    EXPECT_TRUE(used.contains("Advanced search"));
+    EXPECT_TRUE(used.contains("Please choose one of the offered values."));
 }
 
 TEST(SettingsData, LocaleFilesHoldEveryLocaleSetting)

@@ -150,6 +150,53 @@ TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
     EXPECT_EQ(connections, 0) << "the preview reached the loopback server";
 }
 
+// Catches a preview too narrow for the sample's layout, its sidebar off screen: on a window of
+// 1024 x 768 and of 1600 x 1000 the page is laid out at least 768 CSS pixels wide and its
+// sidebar lies whole inside the view.
+TEST(ThemePreviewBrowserTest, TheSampleShowsWholeWithItsSidebar)
+{
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                          QStringLiteral("GitPath"), g_base);
+    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
+        return new WebPreview::TWebPreviewBrowser(panel, folder);
+    });
+    QTemporaryDir folder;
+    TMainForm form;
+    const QString database = SavedProject::makeDatabase(folder, QStringLiteral("sidebar"));
+    form.ROOT()->NewProject(QStringLiteral("sidebar"));
+    form.SetPROJECT(form.ROOT()->Project());
+    SavedProject::connectDirect(form, database);
+    form.resize(1024, 768);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.dxBarBtnHTMLClick();
+    form.pcHTML->setCurrentWidget(form.TabTheme);
+    auto *browser = dynamic_cast<WebPreview::TWebPreviewBrowser *>(form.previewBrowser());
+    ASSERT_NE(browser, nullptr);
+    form.RestartPreviewTimer();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->currentUrl().isEmpty(); }, 20000));
+    const QString layout = QStringLiteral(
+        "(function () { var s = document.querySelector('.main-sidebar');"
+        " if (!s) return 'no sidebar'; var r = s.getBoundingClientRect();"
+        " return window.innerWidth + ' ' + Math.round(r.left) + ' ' + Math.round(r.right); })()");
+    for (const QSize size : {QSize(1024, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(size.width());
+        form.resize(size);
+        QString seen;
+        const bool whole = QTest::qWaitFor(
+            [&] {
+                seen = evaluate(browser->view(), layout);
+                const QStringList parts = seen.split(QLatin1Char(' '));
+                return parts.size() == 3 && parts[0].toInt() >= 768 && parts[1].toInt() >= 0 &&
+                       parts[2].toInt() > parts[1].toInt() && parts[2].toInt() <= parts[0].toInt();
+            },
+            20000);
+        EXPECT_TRUE(whole) << "innerWidth, sidebar left and right: " << seen.toStdString()
+                           << "; view width " << browser->view()->width();
+        saveScreen(form, QStringLiteral("preview-sidebar-%1.png").arg(size.width()));
+    }
+}
+
 // The preview's own main: the test environment's folders, and the platform xvfb-run gives.
 int main(int argc, char **argv)
 {

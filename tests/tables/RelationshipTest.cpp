@@ -8,8 +8,11 @@
 #include "platform/DbDiagram.h"
 #include "tables/RelationshipRows.h"
 #include "tables/frmRelationships.h"
+#include "tests/tables/TableGridTest.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -119,26 +122,6 @@ DiagramObjects objectsOf(const std::shared_ptr<Model::Project> &project)
         return lines;
     };
     return objects;
-}
-
-// "Modify..." with the dialog confirmed as it opened (or after edit()).
-std::vector<TRelationshipRow> modify(const std::shared_ptr<Model::Project> &project,
-                                     KTVProject &target, const QString &current,
-                                     const std::function<void(TfrmRelationships &)> &edit = {})
-{
-    int nextSeq = 1;
-    const auto rows = relationshipRowsOf(target, current, &nextSeq);
-    const DiagramObjects objects = objectsOf(project);
-    TfrmRelationships dialog({}, objects);
-    dialog.SetCaption(current);
-    for (const auto &row : rows)
-        dialog.AddLink(std::make_unique<TRelationship>(relationshipOfRow(row)));
-    if (rows.empty())
-        dialog.AddTable(current, itOriginal);
-    if (edit)
-        edit(dialog);
-    const auto records = dialog.GetRelationships();
-    return rewriteRelationships(target, current, records, objects.isObject, nextSeq);
 }
 
 TEST(RelationshipTest, FillListsTheObjectsRelationshipsOnceWithPositions)
@@ -350,37 +333,124 @@ TEST(RelationshipTest, DeletingBoxesLinksAndClear)
     EXPECT_FALSE(dialog.miClear->isEnabled());
 }
 
-TEST(RelationshipTest, ModifyUnchangedKeepsRelationshipsAndOnesItCannotShow)
+// Acts on the relationship diagram once "Modify..." has shown it.
+void whenDiagramShown(std::function<void(TfrmRelationships &)> act, int attempts = 200)
 {
-    // Unchanged OK: same relationships, pairs and flags, new Seq; the one to the crosstab
-    // report stays; a repeated pair followed by another pair keeps all three.
+    QTimer::singleShot(10, [act, attempts] {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<TfrmRelationships *>(widget);
+                dialog && dialog->isVisible()) {
+                act(*dialog);
+                return;
+            }
+        if (attempts > 0)
+            whenDiagramShown(act, attempts - 1);
+        else
+            ADD_FAILURE() << "the diagram was not shown";
+    });
+}
+
+// The main window on the shop project: the object chosen in the tree, "Modify..." pressed on
+// the master/detail panel and the diagram confirmed.
+class RelationshipWindowTest : public TTableGridTest
+{
+protected:
+    void open(const std::shared_ptr<Model::Project> &project)
+    {
+        project->database()->SetDbName(QStringLiteral("built"));
+        std::static_pointer_cast<Model::Root>(form->ROOT())->adoptProject(project);
+        form->SetPROJECT(form->ROOT()->Project());
+        form->BrowseData();
+        form->ShowTableGrid();
+    }
+    // Makes the tree node of the object current, as a click on it does.
+    void selectInTree(const QString &name)
+    {
+        QTreeWidget *tree = form->TreeView1();
+        const auto found = tree->findItems(name, Qt::MatchFixedString | Qt::MatchRecursive);
+        ASSERT_FALSE(found.isEmpty()) << name.toStdString();
+        tree->setCurrentItem(found.first());
+        QCoreApplication::processEvents();
+        ASSERT_EQ(form->GetCurrentTable()->TblName(), name);
+    }
+    // "Modify..." with the diagram confirmed as it opened, or after edit().
+    void modify(const std::function<void(TfrmRelationships &)> &edit = {})
+    {
+        bool shown = false;
+        whenDiagramShown([&shown, edit](TfrmRelationships &dialog) {
+            shown = true;
+            if (edit)
+                edit(dialog);
+            dialog.accept();
+        });
+        QAction *command = form->action(QStringLiteral("dxBarBtnEditRelationships"));
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
+        EXPECT_TRUE(shown);
+    }
+    // The panel's rows as "master>detail seq", sorted.
+    QStringList panelRows() const
+    {
+        QStringList lines;
+        for (const TRelationshipRow &row : form->tblRelationship->rows())
+            lines << QStringLiteral("%1>%2 %3").arg(row.MasterTable, row.DetailTable).arg(row.Seq);
+        lines.sort();
+        return lines;
+    }
+};
+
+// Catches the panel dropping, after an unchanged OK, the relationship to the crosstab report
+// that the diagram cannot show (it stays in the model and was listed before).
+TEST_F(RelationshipWindowTest, ModifyUnchangedKeepsRelationshipsAndOnesItCannotShow)
+{
+    // Same relationships, pairs and flags; the one to the crosstab report stays, in the model
+    // and on the panel; a repeated pair followed by another pair keeps all three.
     const auto project = shop();
     relate(*project, "customers", "orders", {"id", "id", "name"}, {"customer", "customer", "total"},
            true, true);
     relate(*project, "orders", "details", {"id"}, {"order_id"}, true, false);
     relate(*project, "customers", "sales_xtab", {"id"}, {"id"});
     relate(*project, "employees", "employees", {"id"}, {"ReportsTo"});
+    open(project);
     const QStringList before = describe(*project);
-    const auto rows = modify(project, *project, "customers");
+    selectInTree("customers");
+    ASSERT_EQ(form->tblRelationship->rows().size(), 2u);
+    modify();
     EXPECT_EQ(describe(*project), before);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Seq, project->RelationshipByTables("customers", "orders")->Seq());
-    EXPECT_EQ(rows[0].Seq, 5);
-    modify(project, *project, "employees");
+    const int seq = project->RelationshipByTables("customers", "orders")->Seq();
+    EXPECT_EQ(seq, 5);
+    const int xtabSeq = project->RelationshipByTables("customers", "sales_xtab")->Seq();
+    EXPECT_EQ(panelRows(), (QStringList{QStringLiteral("customers>orders %1").arg(seq),
+                                        QStringLiteral("customers>sales_xtab %1").arg(xtabSeq)}));
+    // The rows still reach the model: a flag toggled on the kept row is written into it.
+    const auto rows = form->tblRelationship->rows();
+    const int xtabRow = rows[0].DetailTable == QLatin1String("sales_xtab") ? 0 : 1;
+    ASSERT_TRUE(form->tblRelationship->setData(
+        form->tblRelationship->index(xtabRow, TRelationshipModel::ColDelete), Qt::Checked,
+        Qt::CheckStateRole));
+    EXPECT_TRUE(project->RelationshipByTables("customers", "sales_xtab")->CascadeDelete());
+
+    selectInTree("employees");
+    modify();
+    project->RelationshipByTables("customers", "sales_xtab")->SetCascadeDelete(false);
     EXPECT_EQ(describe(*project), before);
+    EXPECT_EQ(panelRows().size(), 1);
 }
 
-TEST(RelationshipTest, ModifyAddsWhatWasDrawnBetweenOtherObjects)
+TEST_F(RelationshipWindowTest, ModifyAddsWhatWasDrawnBetweenOtherObjects)
 {
     const auto project = shop();
-    const auto rows = modify(project, *project, "customers", [](TfrmRelationships &dialog) {
+    open(project);
+    selectInTree("customers");
+    modify([](TfrmRelationships &dialog) {
         TDbDiagramModel &model = dialog.diagRelationships->model();
+        EXPECT_EQ(model.itemCount(), 1); // the object itself, as nothing relates to it
         const int orders = dialog.AddTable("orders", itOriginal);
         const int details = dialog.AddTable("details", itOriginal);
         draw(model, orders, 0, details, 1);
     });
-    ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(describe(*project), QStringList{"orders>details 000 id=order_id"});
+    EXPECT_EQ(panelRows(), QStringList{"orders>details 1"});
 }
 
 // Throws on the second AddRelationship.
@@ -398,7 +468,8 @@ private:
     int m_adds = 0;
 };
 
-TEST(RelationshipTest, AFailingAddLeavesTheProjectAsItWas)
+// Catches a rewrite that a failing model call leaves half done, in the model or on the panel.
+TEST_F(RelationshipWindowTest, AFailingAddLeavesTheProjectAsItWas)
 {
     const auto shape = shop();
     auto project = std::make_shared<FailingProject>();
@@ -410,20 +481,25 @@ TEST(RelationshipTest, AFailingAddLeavesTheProjectAsItWas)
     for (int i = 1; i <= shape->RelationshipCount(); ++i)
         project->relationships()->append(
             std::static_pointer_cast<Model::Relationship>(shape->Relationship(i)));
+    open(project);
     const QStringList before = describe(*project);
-    QStringList seqs;
-    for (int i = 1; i <= project->RelationshipCount(); ++i)
-        seqs << project->Relationship(i)->MasterTable() + project->Relationship(i)->DetailTable() +
-                    QString::number(project->Relationship(i)->Seq());
-    EXPECT_THROW(modify(shape, *project, "customers"), KTVError);
+    const auto seqsOf = [&project] {
+        QStringList seqs;
+        for (int i = 1; i <= project->RelationshipCount(); ++i)
+            seqs << project->Relationship(i)->MasterTable() +
+                        project->Relationship(i)->DetailTable() +
+                        QString::number(project->Relationship(i)->Seq());
+        seqs.sort();
+        return seqs;
+    };
+    const QStringList seqs = seqsOf();
+    selectInTree("customers");
+    const QStringList shownBefore = panelRows();
+    modify(); // the window's default error message tells the failure
+    EXPECT_EQ(shownTexts(), QStringList{"the model refused"});
     EXPECT_EQ(describe(*project), before);
-    QStringList after;
-    for (int i = 1; i <= project->RelationshipCount(); ++i)
-        after << project->Relationship(i)->MasterTable() + project->Relationship(i)->DetailTable() +
-                     QString::number(project->Relationship(i)->Seq());
-    after.sort();
-    seqs.sort();
-    EXPECT_EQ(after, seqs);
+    EXPECT_EQ(seqsOf(), seqs);
+    EXPECT_EQ(panelRows().size(), shownBefore.size());
 }
 
 TEST(RelationshipTest, RenameMovesEndsAndDeleteRemovesThem)

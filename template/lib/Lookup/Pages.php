@@ -46,6 +46,44 @@ final class Pages
         return Lookup::forFields($app->db(), $withLookup, self::filters($app));
     }
 
+    /** The request's application as a page of another object (a detail or a master) sees it. */
+    public static function forObject(App $app, array $object): App
+    {
+        if ($app->object === $object) {
+            return $app;
+        }
+        $other = clone $app;
+        $other->object = $object;
+        return $other;
+    }
+
+    /**
+     * The option list of a SELECT, RADIO or CHECKBOX lookup field under another input name (a
+     * detail grid's d_<detail>_<n>_<param>, with "[]" where it posts a list); null for any other
+     * field, which keeps its box.
+     */
+    public static function renamedListControl(App $app, array $field, $value, ?string $error, array $values,
+        string $name): ?SafeHtml
+    {
+        $description = Lookup::of($field);
+        $tag = $field['editTag'] ?? 'TEXT';
+        if ($description === null || !\in_array($tag, ['SELECT', 'RADIO', 'CHECKBOX'], true)
+            || !\preg_match('/^[A-Za-z0-9_]+$/', $name)) {
+            return null;
+        }
+        $html = self::control($app, $field, $value, $error, $values, 'lookup.php');
+        if ($html === null) {
+            return null;
+        }
+        // The endpoint knows the field by its form's input (data-field); the row has no cascade
+        // parents or auto-fill targets of that form, so it asks for neither.
+        $html = (string)\preg_replace('/\s(?:data-autofill|data-parents)="[^"]*"/', '', (string)$html);
+        $attributes = 'name|id|for|aria-labelledby|data-add-option|data-add-for|data-add-save';
+        $input = 'x_' . \preg_quote((string)$field['param'], '/');
+        return new SafeHtml((string)\preg_replace('/(\s(?:' . $attributes . ')=")' . $input . '(?=["_\[])/',
+            '${1}' . $name, $html));
+    }
+
     /** The object's lookup filter callables; [] when it has none. */
     public static function filters(App $app): array
     {

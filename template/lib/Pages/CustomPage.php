@@ -6,9 +6,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 use Varnisto\SafeHtml;
 
 /**
- * A custom file: a page the project writes itself. Its content is the project's code, a callable
- * in events/ that prints the page's body (or returns it as text). With the common files it stands
- * in the layout under its caption; without, its content is the whole answer.
+ * A custom file: a page the project writes itself. Its content is the project's code: what its
+ * Custom_Loading event prints or returns (Events.php), then what a content callable in events/
+ * prints or returns. With the common files it stands in the layout under its caption, below the
+ * file's Report_Top template; without, the template and the content are the whole answer.
  */
 final class CustomPage extends Page
 {
@@ -16,9 +17,10 @@ final class CustomPage extends Page
     {
         $this->allowMethods(true);
         $object = $this->app->object;
-        $content = $this->content((string)($object['content'] ?? ''));
+        $events = \Varnisto\Events::of($this->app);
+        $content = $events->customContent() . $this->content((string)($object['content'] ?? ''));
         if (empty($object['includeFiles'])) {
-            echo $content;
+            echo \Varnisto\Events::slot('Page_Top'), $content;
             return;
         }
         $caption = (string)($object['caption'] ?? '');

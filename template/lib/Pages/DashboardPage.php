@@ -28,6 +28,7 @@ final class DashboardPage extends SummaryReportPage
         if (!$this->mayList()) {
             return;
         }
+        \Varnisto\Events::of($this->app)->page('Dashboard_Loading');
         $items = [];
         foreach ($layout->items() as $index => $item) {
             $content = $item['kind'] === 'chart' ? $this->chartItem($item) : $this->reportItem($item);

@@ -38,7 +38,7 @@ final class FilePage extends Page
             $fields = Table::union($fields, $this->table()->fields(static fn(array $f) => $f['name'] === $nameField));
         }
         $row = $this->findRecord($fields, $this->requestKey(false));
-        $value = $row[$field['name']] ?? null;
+        $value = Upload::oneFile($field, $row[$field['name']] ?? null, $this->request->query('n'));
         if (!Upload::isBinary($field)) {
             $path = Upload::storedPath($field, $value, $this->app->root);
             if ($path === null) {

@@ -77,7 +77,7 @@ abstract class FormPage extends Page
             $hidden[\Varnisto\InlineRows::MARK] = '1';
         }
         $action = $kind === 'add' ? 'Add' : 'Edit';
-        $this->render('confirm', \Varnisto\ConfirmStep::view($fields, $input, $this->request, $hidden) + [
+        $this->render('confirm', \Varnisto\ConfirmStep::view($fields, $input, $this->request, $hidden, $this->app) + [
             'action' => $this->pageFile($kind) ?? '',
             'token' => $this->session()->token(),
         ], $this->kindCaption($action), [$this->objectCrumb(), [$action, null]]);

@@ -23,9 +23,9 @@ final class GridPage extends Page
     public const ADD_ROWS = 5;
     /** The most rows one post writes. */
     public const MAX_ROWS = 500;
-    private const FAILED = 'Row %d could not be saved.';
+    private const FAILED = 'GridRowNotSaved';
     private const CORRECT = 'Please correct the marked fields.';
-    private const NOT_FOUND = 'Row %d is no longer there.';
+    private const NOT_FOUND = 'GridRowGone';
 
     /** The grid kind asked for by the query or the post ('add', 'edit'), when its option is on. */
     public static function asked(\Varnisto\App $app, Request $request): ?string
@@ -161,7 +161,7 @@ final class GridPage extends Page
             }
             $message = null;
             if ($kind === 'edit' && $stored === null) {
-                $message = \sprintf(self::NOT_FOUND, \count($shown) + 1);
+                $message = \Varnisto\Language::current()->phrase(self::NOT_FOUND, (string)(\count($shown) + 1));
             } else {
                 \Varnisto\Validation::refine($object, $table, $fields, $form, $key);
                 $form['errors'] += \Varnisto\Lookup\Pages::check($this->app, $fields, $form['write'], $request);
@@ -199,7 +199,8 @@ final class GridPage extends Page
                             static fn(array $write) => $table->update($write, $key,
                                 Concurrency::asRead($object, $fields, $stored))));
                     if (!$found) {
-                        throw new \Varnisto\EventCancelled(\sprintf(self::NOT_FOUND, $i + 1));
+                        throw new \Varnisto\EventCancelled(
+                            \Varnisto\Language::current()->phrase(self::NOT_FOUND, (string)($i + 1)));
                     }
                 }
             });
@@ -217,7 +218,7 @@ final class GridPage extends Page
             return;
         } catch (\PDOException $e) {
             self::logDatabaseError($e);
-            $text = \sprintf(self::FAILED, $current['row'] + 1);
+            $text = \Varnisto\Language::current()->phrase(self::FAILED, (string)($current['row'] + 1));
             $shown[$current['row']]['message'] = $text;
             $this->showRows($kind, $fields, $shown, ['type' => 'danger', 'text' => $text]);
             return;
@@ -225,7 +226,7 @@ final class GridPage extends Page
         $option = $kind === 'add' ? 'returnOnGridAdd' : 'returnOnGridEdit';
         $this->redirect(\Varnisto\ReturnPage::url((string)($object['options'][$option] ?? ''),
             (array)($object['pages'] ?? []), [], $this->backUrl()),
-            \count($work) === 1 ? 'The record was saved.' : \sprintf('%d records were saved.', \count($work)));
+            \count($work) === 1 ? 'The record was saved.' : \Varnisto\Language::current()->phrase('RecordsSaved', (string)\count($work)));
     }
 
     /** Whether a grid-add row carries no text (a check box left off counts as blank). */

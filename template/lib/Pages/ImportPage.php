@@ -13,7 +13,7 @@ use Varnisto\Import;
 final class ImportPage extends Page
 {
     private const INPUT = 'f_import';
-    private const FAILED = 'Line %d could not be imported; no record was imported.';
+    private const FAILED = 'ImportLineFailed';
     private const NO_FILE = 'Please choose a CSV file.';
 
     public function handle(): void
@@ -72,10 +72,10 @@ final class ImportPage extends Page
             return;
         } catch (\Varnisto\ImportFailed $e) {
             self::logDatabaseError($e->getPrevious() ?? $e);
-            $this->show($fields, [], \sprintf(self::FAILED, $e->line));
+            $this->show($fields, [], \Varnisto\Language::current()->phrase(self::FAILED, (string)$e->line));
             return;
         }
-        $this->redirect($this->backUrl(), \sprintf('%d records were imported.', $count));
+        $this->redirect($this->backUrl(), \Varnisto\Language::current()->phrase('RecordsImported', (string)$count));
     }
 
     private function show(array $fields, array $problems, ?string $message): void

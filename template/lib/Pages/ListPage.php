@@ -161,6 +161,7 @@ final class ListPage extends Page
                 'top' => (bool)$paging->option('topPager'),
                 'bottom' => (bool)$paging->option('bottomPager'),
                 'items' => $paging->pagerItems($pageNumber, $pageCount),
+                'sizeDropdown' => (bool)$paging->option('pagerBtnDropdown'),
                 'multiDelete' => $paging->option('multiDelete') && $keyFields && $deleteFile !== null,
             ],
             'layout' => ['columns' => (int)$paging->option('multiColumn'),
@@ -170,6 +171,7 @@ final class ListPage extends Page
             'recordState' => ['view' => $paging->option('viewPagePager') ? \Varnisto\Paging::given($criteria['state']) : [],
                 'edit' => $paging->option('editPagePager') ? \Varnisto\Paging::given($criteria['state']) : []],
             'exports' => $exports,
+            'exportDropdown' => !empty($object['export']['dropdown']),
             'exportSelected' => $exports && \Varnisto\Export::type($object, (bool)$keyFields) === 'SELECTED',
             'selectionToken' => ($paging->option('multiDelete') && $keyFields) ? $this->session()->token() : null,
             'pageNumber' => $pageNumber,
@@ -235,7 +237,8 @@ final class ListPage extends Page
             self::logDatabaseError($e);
             throw new HttpError(500, HttpError::READ);
         }
-        \Varnisto\Export::send($format, $fields, $rows, $this->objectCaption(), (string)$this->app->object['name']);
+        \Varnisto\Export::send($format, $fields, \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows),
+            $this->objectCaption(), (string)$this->app->object['name']);
     }
 
     /** The multiple delete: every ticked record in one transaction, or none. */
@@ -275,9 +278,11 @@ final class ListPage extends Page
         $options = (array)($object['options'] ?? []);
         $search = '';
         $searchFields = [];
+        // A list opened without a search, page or sort of its own starts with the defaults.
+        $fresh = self::opensFresh($request);
         if (!empty($object['basicSearch'])) {
             $searchFields = $table->fields(static fn(array $f) => !empty($f['quickSearch']));
-            $search = \trim((string)$request->query('q'));
+            $search = \trim((string)($fresh ? ($options['basicSearchDefault'] ?? '') : $request->query('q')));
         }
         // The quick search's type: the one asked for (qt: OR, AND or EXACT), else the table's.
         $searchTypes = ['OR' => \Varnisto\Search::ANY_WORD, 'AND' => \Varnisto\Search::ALL_WORDS,
@@ -298,8 +303,9 @@ final class ListPage extends Page
         $master = \Varnisto\MasterDetail::of($app)->listFilter($request);
 
         [$where, $values] = self::quickSearch($app, $table, $search, $searchFields, $searchType);
+        $searchRequest = ($fresh ? \Varnisto\AdvancedSearch::defaultRequest($advancedFields) : null) ?? $request;
         [$advancedWhere, $advancedValues, $advancedState] = \Varnisto\AdvancedSearch::where($table,
-            $advancedFields, $request);
+            $advancedFields, $searchRequest);
         if ($advancedWhere !== '') {
             $where = ($where === '' ? ' WHERE ' : $where . ' AND ') . $advancedWhere;
             $values = \array_merge($values, $advancedValues);
@@ -330,6 +336,17 @@ final class ListPage extends Page
             'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
             'sorted' => $sorted, 'orderBy' => self::orderBy($app, $table, $sorted), 'state' => $state,
             'drilldown' => $drilldown];
+    }
+
+    /** Whether the list is asked for without a search, a page, a page size or a sort of its own. */
+    public static function opensFresh(\Varnisto\Request $request): bool
+    {
+        foreach (['q', 'qt', 'page', 'recperpage', 'sort', \Varnisto\AdvancedSearch::MARK] as $name) {
+            if ($request->query($name) !== null) {
+                return false;
+            }
+        }
+        return true;
     }
 
     /** The request's header sort as [field, direction] pairs of sortable list fields, in order. */

@@ -31,6 +31,16 @@ final class SearchPage extends Page
                 }
             }
         }
+        // A search page opened without values shows the fields' default values.
+        $defaults = $values ? null : AdvancedSearch::defaultRequest($fields);
+        foreach ($defaults === null ? [] : $fields as $field) {
+            foreach (['x_', 'y_'] as $prefix) {
+                $value = $defaults->query($prefix . $field['param']);
+                if ($value !== null) {
+                    $values[$prefix . $field['param']] = $value;
+                }
+            }
+        }
         $this->render('search', ['fields' => $fields, 'listFile' => $listFile, 'values' => $values,
             'pages' => \Varnisto\Paging::formPages($this->app->object, 'search')],
             $this->kindCaption('Advanced search'), [$this->objectCrumb(), ['Advanced search', null]]);

@@ -108,12 +108,18 @@ class SummaryReportPage extends Page
                 AdvancedSearch::fields($table, 'extendedSearch'));
         }
         $search = new SummarySearch($table, $panelFields, SummarySearch::defaultsOf($this->app->root, $report));
-        [$where, $values, $state] = $full ? AdvancedSearch::where($table, $search->advancedFields(), $this->request)
+        // A report opened without a search or page of its own starts with the fields' defaults.
+        $searchRequest = (ListPage::opensFresh($this->request)
+            ? AdvancedSearch::defaultRequest($search->advancedFields()) : null) ?? $this->request;
+        [$where, $values, $state] = $full ? AdvancedSearch::where($table, $search->advancedFields(), $searchRequest)
             : ['', [], []];
         [$dateWhere, $dateValues, $dateState, $inputs] = $search->where($full ? $this->request
             : new \Varnisto\Request([], [], []), new \DateTimeImmutable('today'));
         [$drillWhere, $drillValues] = $drilldown->where($table);
-        $where = \implode(' AND ', \array_filter([$where, $dateWhere, $drillWhere], 'strlen'));
+        // The project's own condition (Report_Selecting), SQL of its server code like a filter.
+        $eventFilter = \Varnisto\Events::ofPage($this->app)->reportFilter();
+        $where = \implode(' AND ', \array_filter([$where, $dateWhere, $drillWhere,
+            $eventFilter === '' ? '' : '(' . $eventFilter . ')'], 'strlen'));
         $values = \array_merge($values, $dateValues, $drillValues);
         $state = $drilldown->parameters() + $state + $dateState;
         $panel = $panelFields ? ['fields' => $search->panelFields(), 'dates' => $search->dateFields(),

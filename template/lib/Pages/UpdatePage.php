@@ -85,7 +85,7 @@ final class UpdatePage extends Page
             return;
         }
         $this->redirect($this->backUrl(), $count === 1 ? 'The record was saved.'
-            : \sprintf('%d records were updated.', $count));
+            : \Varnisto\Language::current()->phrase('RecordsUpdated', (string)$count));
     }
 
     /**
@@ -178,7 +178,7 @@ final class UpdatePage extends Page
         foreach ($ticked as $field) {
             $hidden['u_' . $field['param']] = '1';
         }
-        $step = \Varnisto\ConfirmStep::view($ticked, $input, $this->request, $hidden);
+        $step = \Varnisto\ConfirmStep::view($ticked, $input, $this->request, $hidden, $this->app);
         $step['lists']['r'] = $this->entries($keys);
         $this->render('confirm', $step + [
             'action' => $this->pageFile('update') ?? '',

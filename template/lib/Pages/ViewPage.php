@@ -25,8 +25,9 @@ final class ViewPage extends Page
         $exports = !empty($object['export']['view']) ? \Varnisto\Export::offered($object,
             isset($this->app->app['extensions']['PdfExport'])) : [];
         $format = (string)$this->request->query('export');
+        $shown = \Varnisto\Lookup\Pages::shownRows($this->app, $fields, [$row])[0];
         if (\in_array($format, $exports, true)) {
-            \Varnisto\Export::send($format, $fields, [$row], $this->objectCaption(), (string)$object['name']);
+            \Varnisto\Export::send($format, $fields, [$shown], $this->objectCaption(), (string)$object['name']);
             return;
         }
         $key = $this->keyParameters($row);
@@ -34,7 +35,7 @@ final class ViewPage extends Page
             fn(array $r) => $this->keyParameters($r));
         $this->render('view', [
             'fields' => $fields,
-            'row' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, [$row])[0],
+            'row' => $shown,
             'dialect' => $table->db()->dialect(),
             'buttons' => $this->buttons($key, $pager['state'] ?? []),
             'details' => $masterDetail->viewDetails($row),

@@ -68,16 +68,49 @@
             var unnamed = name.getAttribute('data-varnisto-unnamed') || 'this record';
             name.textContent = recordName ? named.split('{1}').join(recordName) : unnamed;
         }
+        var show = function () {
+            deleteDetails(modal, button.href).then(function () {
+                $(modal).modal('show');
+            });
+        };
         if (token.value) {
-            $(modal).modal('show');
+            show();
             return;
         }
         fetchToken(button.href).then(function (value) {
             token.value = value;
-            $(modal).modal('show');
+            show();
         }, function () {
             window.location.href = button.href;
         });
+    }
+
+    // The modal names the detail rows that go with the record, in the sentences of the delete
+    // page's confirmation (its details=json answer); nothing is named when that fails.
+    function deleteDetails(modal, url) {
+        var holder = modal.querySelector('.varnisto-delete-details');
+        if (!holder) {
+            holder = document.createElement('div');
+            holder.className = 'varnisto-delete-details';
+            modal.querySelector('.varnisto-delete-keys').insertAdjacentElement('beforebegin', holder);
+        }
+        holder.textContent = '';
+        if (!window.fetch) {
+            return Promise.resolve();
+        }
+        var address = url + (url.indexOf('?') < 0 ? '?' : '&') + 'details=json';
+        return window.fetch(address, { credentials: 'same-origin', headers: { Accept: 'application/json' } })
+            .then(function (response) {
+                return response.ok ? response.json() : { sentences: [] };
+            })
+            .then(function (answer) {
+                (answer.sentences || []).forEach(function (sentence) {
+                    var line = document.createElement('p');
+                    line.className = 'mb-1';
+                    line.textContent = String(sentence);
+                    holder.appendChild(line);
+                });
+            }, function () {});
     }
 
     // The first invalid field of a re-shown form gets the focus.
@@ -414,6 +447,7 @@
         focusFirstInvalid();
         startPickers();
         colourTags();
+        startChoiceDropdowns();
         runEventScripts();
         drawCharts();
     }
@@ -833,6 +867,9 @@
 
     // The message of a field that fails its checks, null when it passes.
     function clientMessage(input) {
+        if (input.type === 'file') {
+            return fileMessage(input);
+        }
         var text = String(input.value || '').trim();
         var message = input.getAttribute('data-varnisto-message') || '';
         if (input.validity && input.validity.badInput) {
@@ -841,7 +878,162 @@
         if (text === '') {
             return input.hasAttribute('required') ? (input.getAttribute('data-varnisto-required') || message) : null;
         }
+        if (input.hasAttribute('data-varnisto-strength') &&
+                passwordScore(input.value) < Number(input.getAttribute('data-varnisto-strength'))) {
+            return input.getAttribute('data-varnisto-strength-message') || message;
+        }
+        if (!input.hasAttribute('data-varnisto-message')) {
+            return null;
+        }
         return passesType(input, text) && matchesPattern(input, text) ? null : message;
+    }
+
+    // The checks Upload.php makes again: the number of files, the field's size limit and the
+    // allowed extensions (by the last part of the name; the server looks at every part).
+    function fileMessage(input) {
+        var files = Array.prototype.slice.call(input.files || []);
+        var max = Number(input.getAttribute('data-varnisto-max-files') || 0);
+        if (max > 0 && files.length > max) {
+            return input.getAttribute('data-varnisto-max-files-message');
+        }
+        var maxSize = Number(input.getAttribute('data-varnisto-max-size') || 0);
+        if (maxSize > 0 && files.some(function (file) { return file.size > maxSize; })) {
+            return input.getAttribute('data-varnisto-max-size-message');
+        }
+        var allowed = (input.getAttribute('data-varnisto-allowed') || '').split(',').filter(Boolean);
+        var refused = allowed.length > 0 && files.some(function (file) {
+            var dot = file.name.lastIndexOf('.');
+            return dot < 1 || allowed.indexOf(file.name.slice(dot + 1).toLowerCase()) < 0;
+        });
+        return refused ? input.getAttribute('data-varnisto-allowed-message') : null;
+    }
+
+    // ---- the password options (lib/PasswordStrength.php, which scores the same way): 0 below 8
+    // characters, else a point for the length (two from 12, three from 16) and one for each kind
+    // of character after the first, at most 4.
+    function passwordScore(password) {
+        var length = Array.from(password).length;
+        if (length < 8) {
+            return 0;
+        }
+        var kinds = [/\p{Ll}/u, /\p{Lu}/u, /\p{Nd}/u, /[^\p{Ll}\p{Lu}\p{Nd}]/u].filter(function (kind) {
+            return kind.test(password);
+        }).length;
+        var points = length >= 16 ? 3 : (length >= 12 ? 2 : 1);
+        return Math.min(4, points + Math.max(0, kinds - 1));
+    }
+
+    var STRENGTH_COLOURS = ['bg-danger', 'bg-danger', 'bg-warning', 'bg-success', 'bg-success'];
+
+    function showStrength(input) {
+        var meter = document.querySelector('[data-varnisto-strength-for="' + input.id + '"]');
+        var label = document.querySelector('[data-varnisto-strength-text="' + input.id + '"]');
+        if (!meter) {
+            return;
+        }
+        var bar = meter.querySelector('.progress-bar');
+        var score = passwordScore(input.value);
+        var levels = [];
+        try {
+            levels = JSON.parse(input.getAttribute('data-varnisto-strength-levels') || '[]');
+        } catch (e) {
+            levels = [];
+        }
+        bar.style.width = input.value === '' ? '0' : ((score + 1) * 20) + '%';
+        bar.setAttribute('aria-valuenow', String(score));
+        STRENGTH_COLOURS.forEach(function (colour) { bar.classList.remove(colour); });
+        bar.classList.add(STRENGTH_COLOURS[score]);
+        if (label) {
+            label.textContent = input.value === '' ? '' : (levels[score] || '');
+        }
+    }
+
+    function meterPassword(event) {
+        var input = event.target;
+        if (input && input.matches && input.matches('input[data-varnisto-strength]')) {
+            showStrength(input);
+        }
+    }
+
+    // Sixteen characters from the four kinds, at least one of each, drawn by the browser's
+    // cryptographic random numbers (without a bias of the modulo).
+    var PASSWORD_KINDS = ['abcdefghijkmnopqrstuvwxyz', 'ABCDEFGHJKLMNPQRSTUVWXYZ', '23456789', '!#$%&*+-=?@_~'];
+
+    function randomIndex(limit) {
+        var value = new Uint32Array(1);
+        var ceiling = Math.floor(0x100000000 / limit) * limit;
+        do {
+            window.crypto.getRandomValues(value);
+        } while (value[0] >= ceiling);
+        return value[0] % limit;
+    }
+
+    function newPassword() {
+        var all = PASSWORD_KINDS.join('');
+        var chars = PASSWORD_KINDS.map(function (kind) { return kind.charAt(randomIndex(kind.length)); });
+        while (chars.length < 16) {
+            chars.push(all.charAt(randomIndex(all.length)));
+        }
+        for (var i = chars.length - 1; i > 0; --i) {
+            var j = randomIndex(i + 1);
+            var swap = chars[i];
+            chars[i] = chars[j];
+            chars[j] = swap;
+        }
+        return chars.join('');
+    }
+
+    // The generate button fills its password input and shows the password, so that it can be
+    // noted down before the form is saved.
+    function generatePassword(event) {
+        var button = event.target.closest && event.target.closest('button[data-varnisto-generate]');
+        var input = button && document.getElementById(button.getAttribute('data-varnisto-generate'));
+        if (!input || !window.crypto || !window.crypto.getRandomValues) {
+            return;
+        }
+        input.type = 'text';
+        input.value = newPassword();
+        input.dispatchEvent(new Event('input', { bubbles: true }));
+        input.dispatchEvent(new Event('change', { bubbles: true }));
+    }
+
+    // ---- radio buttons and check boxes in a dropdown (views/choice_control.php): the button
+    // names the chosen labels; the menu's least width and greatest height come from the data
+    // attributes (through the style object, which the content policy allows); a click on a
+    // check box leaves the menu open for the next one.
+    function startChoiceDropdowns() {
+        document.querySelectorAll('.varnisto-choice-dropdown').forEach(function (dropdown) {
+            var menu = dropdown.querySelector('.dropdown-menu');
+            var minWidth = dropdown.getAttribute('data-varnisto-dropdown-min-width');
+            var maxHeight = dropdown.getAttribute('data-varnisto-dropdown-max-height');
+            if (minWidth) {
+                menu.style.minWidth = Number(minWidth) + 'px';
+            }
+            if (maxHeight) {
+                menu.style.maxHeight = Number(maxHeight) + 'px';
+                menu.style.overflowY = 'auto';
+            }
+            menu.addEventListener('click', function (event) {
+                if (menu.querySelector('input[type="checkbox"]')) {
+                    event.stopPropagation();
+                }
+            });
+        });
+    }
+
+    function nameChosenChoices(event) {
+        var dropdown = event.target.closest && event.target.closest('.varnisto-choice-dropdown');
+        var toggle = dropdown && dropdown.querySelector('.varnisto-dropdown-toggle');
+        if (!toggle) {
+            return;
+        }
+        var labels = [];
+        dropdown.querySelectorAll('input:checked').forEach(function (input) {
+            var label = dropdown.querySelector('label[for="' + input.id + '"]');
+            labels.push(label ? label.textContent : input.value);
+        });
+        toggle.textContent = labels.length > 0 ? labels.join(', ') :
+            (dropdown.getAttribute('data-varnisto-please-select') || '');
     }
 
     function showClientMessage(input, message) {
@@ -857,9 +1049,14 @@
         }
     }
 
+    // The inputs the browser checks: those with validation rules, file inputs and passwords
+    // whose strength is checked.
+    var CHECKED_INPUTS = '[data-varnisto-message], input[type="file"][data-varnisto-allowed], ' +
+        'input[data-varnisto-strength]';
+
     function checkField(event) {
         var input = event.target;
-        if (input && input.matches && input.matches('.varnisto-form [data-varnisto-message]')) {
+        if (input && input.matches && input.matches(CHECKED_INPUTS) && input.closest('.varnisto-form')) {
             showClientMessage(input, clientMessage(input));
         }
     }
@@ -879,7 +1076,7 @@
             return;
         }
         var first = null;
-        form.querySelectorAll('[data-varnisto-message]').forEach(function (input) {
+        form.querySelectorAll(CHECKED_INPUTS).forEach(function (input) {
             var message = clientMessage(input);
             showClientMessage(input, message);
             if (message !== null && first === null) {
@@ -921,6 +1118,9 @@
     document.addEventListener('submit', checkForm);
     document.addEventListener('change', checkField);
     document.addEventListener('input', recheckInvalidField);
+    document.addEventListener('input', meterPassword);
+    document.addEventListener('click', generatePassword);
+    document.addEventListener('change', nameChosenChoices);
     document.addEventListener('change', choosePageSize);
     document.addEventListener('click', openPageModal);
     document.addEventListener('submit', returnHereAfterLogin, true);

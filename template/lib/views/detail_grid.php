@@ -1,17 +1,20 @@
 <?php
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The detail rows of a master's add or edit form, posted with the master's form. Variables:
-// grid (name, caption, fields, rows: values, key, errors, remove), dialect. Row n posts
-// d_<name>_<n>_<param>; a stored row also its key and a remove box. One empty row more is
-// always there, so that a row can be added without the script; the script adds further rows
-// from the template.
+// grid (name, caption, fields, rows: values, key, errors, remove; control: a lookup's list or
+// null), dialect. Row n posts d_<name>_<n>_<param>; a stored row also its key and a remove box.
+// One empty row more is always there, so that a row can be added without the script; the
+// script adds further rows from the template.
 use Varnisto\MasterDetail;
 
 $prefix = 'd_' . $grid['name'] . '_';
 $rows = $grid['rows'];
 $rows[] = ['values' => [], 'key' => [], 'errors' => [], 'remove' => false];
-$cell = function (array $field, string $name, $value, ?string $error): void {
-    if (\Varnisto\Form::isCheckbox($field)) { ?>
+$cell = function (array $field, string $name, $value, ?string $error, array $values) use ($grid): void {
+    $list = isset($grid['control']) ? ($grid['control'])($field, $name, $value, $error, $values) : null;
+    if ($list !== null) { ?>
+<?= $list ?>
+<?php } elseif (\Varnisto\Form::isCheckbox($field)) { ?>
 <input type="checkbox" class="form-check-input ml-0" name="<?= $this->e($name) ?>" value="1"<?= $value ? ' checked' : '' ?> aria-label="<?= $this->e($field['caption']) ?>">
 <?php } else { ?>
 <input type="text" class="form-control form-control-sm<?= $error !== null ? ' is-invalid' : '' ?>" name="<?= $this->e($name) ?>" value="<?= $this->e($value === null ? '' : (string)$value) ?>" aria-label="<?= $this->e($field['caption']) ?>">
@@ -21,7 +24,7 @@ $cell = function (array $field, string $name, $value, ?string $error): void {
 $row = function (int|string $n, array $row) use ($grid, $prefix, $cell): void { ?>
 <tr class="detail-grid-row">
 <?php foreach ($grid['fields'] as $field): ?>
-<td><?php $cell($field, $prefix . $n . '_' . $field['param'], $row['values'][$field['name']] ?? null, $row['errors'][$field['name']] ?? null); ?></td>
+<td><?php $cell($field, $prefix . $n . '_' . $field['param'], $row['values'][$field['name']] ?? null, $row['errors'][$field['name']] ?? null, $row['values']); ?></td>
 <?php endforeach; ?>
 <td class="text-nowrap">
 <?php foreach ($row['key'] as $name => $value): ?>

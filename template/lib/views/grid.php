@@ -30,7 +30,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <?php endforeach; ?>
 </tr>
 <?php if ($row['message'] !== null): ?>
-<tr class="varnisto-grid-message"><td></td><td colspan="<?= count($fields) ?>" class="text-danger"><?= $this->e($row['message']) ?></td></tr>
+<tr class="varnisto-grid-message"><td></td><td colspan="<?= count($fields) ?>" class="text-danger"><?= $this->e($this->t((string)$row['message'])) ?></td></tr>
 <?php endif; ?>
 <?php endforeach; ?>
 </tbody>

@@ -163,8 +163,9 @@ $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
 <a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($emailExport['action']) ?>" data-varnisto-email><?= $this->e($this->p('EmailExport')) ?></a>
 <?php endif; ?>
 <?= $this->partial('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
+    'exportDropdown' => !empty($exportDropdown),
     'selectionForm' => $selectionForm, 'multiDelete' => $paging['multiDelete'] && $rows,
-    'token' => $selectionToken ?? '']) ?>
+    'token' => $selectionToken ?? '', 'deleteFile' => $actions['delete'] ?? null]) ?>
 </div>
 <div class="col-sm-6">
 <?php if ($searchable): ?>

@@ -11,7 +11,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 <?php foreach ($entries as $entry): ?>
 <input type="hidden" name="r[]" value="<?= $this->e($entry) ?>">
 <?php endforeach; ?>
-<p class="text-muted"><?= $this->e(sprintf($this->t(count($entries) === 1 ? '%d record is chosen.' : '%d records are chosen.'), count($entries))) ?> 
+<p class="text-muted"><?= $this->e($this->p(count($entries) === 1 ? 'RecordChosen' : 'RecordsChosen', (string)count($entries))) ?> 
 <?= $this->e($this->t('Tick the fields to update.')) ?></p>
 <?php foreach ($controls as $control): ?>
 <div class="form-group row">

@@ -2,7 +2,8 @@
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The list's paging section (Paging.php): the page-size selector and the Bootstrap pagination,
 // with numbers or previous and next only. Variables: paging, link, pageNumber, pageCount,
-// listFile, state. With "record" (Paging::recordPager) instead: the previous and next record
+// listFile, state; paging's sizeDropdown shows the sizes as a button drop-down instead of a
+// selector. With "record" (Paging::recordPager) instead: the previous and next record
 // of a view or edit page, and then the page's own view ("then", "thenVariables") if given.
 if (isset($record)): ?>
 <nav aria-label="<?= $this->e($this->p('Pages')) ?>" class="mb-2 clearfix varnisto-record-pager">
@@ -18,7 +19,20 @@ if (isset($record)): ?>
 <?php return; endif;
 $sizes = (array)($paging['sizes'] ?? []);
 ?>
-<?php if ($sizes): ?>
+<?php if ($sizes && !empty($paging['sizeDropdown'])):
+    // The page sizes as a button drop-down of links, each keeping the list's query.
+    $sizeLink = static fn(int $size) => \Varnisto\Html::url($listFile, \array_filter(['recperpage' => (string)$size]
+        + \array_diff_key($state, ['page' => '', 'recperpage' => '']), static fn($v) => \is_string($v) && $v !== ''));
+    $sizeText = fn(int $size) => $size <= 0 ? $this->p('AllRecords') : (string)$size; ?>
+<div class="btn-group mr-2 varnisto-page-size">
+<button type="button" class="btn btn-outline-secondary btn-sm dropdown-toggle" data-toggle="dropdown" aria-haspopup="true" aria-expanded="false"><?= $this->e($this->p('PageSize')) ?>: <?= $this->e($sizeText((int)$paging['size'])) ?></button>
+<div class="dropdown-menu">
+<?php foreach ($sizes as $size): ?>
+<a class="dropdown-item<?= (int)$size === (int)$paging['size'] ? ' active' : '' ?>" href="<?= $this->e($sizeLink((int)$size)) ?>"><?= $this->e($sizeText((int)$size)) ?></a>
+<?php endforeach; ?>
+</div>
+</div>
+<?php elseif ($sizes): ?>
 <form method="get" action="<?= $this->e($listFile) ?>" class="form-inline d-inline-flex mr-2 varnisto-page-size">
 <?php foreach ($state as $name => $value):
     if ($name === 'page' || $name === 'recperpage' || !is_string($value) || $value === '') {

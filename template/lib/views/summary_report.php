@@ -57,8 +57,8 @@ $width = count($columns) + 1;
 <tbody>
 <?php foreach ($lines as $line): ?>
 <tr class="<?= $line['kind'] === 'compact' ? 'varnisto-compact-row' : 'varnisto-summary-total font-weight-bold' ?>">
-<?php if ($line['kind'] === 'compact'): foreach ($line['labels'] as $label): ?>
-<td><?= $this->e($label) ?></td>
+<?php if ($line['kind'] === 'compact'): foreach ($line['labels'] as $level => $label): ?>
+<td><?= $this->e(DrilldownLinks::linked($levels[$level]['field'], $line['known'], $label)) ?></td>
 <?php endforeach; else: ?>
 <td colspan="<?= count($levels) ?>"><?= $this->e($summaryCaption($line)) ?></td>
 <?php endif; ?>

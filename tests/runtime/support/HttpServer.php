@@ -42,7 +42,8 @@ final class HttpServer
         $this->process = proc_open($command, [0 => ['file', '/dev/null', 'r'], 1 => ['file', '/dev/null', 'w'],
             2 => ['file', '/dev/null', 'w']], $pipes, $root);
         $this->base = 'http://127.0.0.1:' . $port . '/';
-        for ($i = 0; $i < 100; $i++) {
+        // Up to 30 s: a machine busy with tests side by side starts a process slowly.
+        for ($i = 0; $i < 600; $i++) {
             $connection = @fsockopen('127.0.0.1', $port);
             if ($connection) {
                 fclose($connection);
