@@ -26,22 +26,149 @@ function(varnisto_add_mainform_sources)
     target_sources(varnisto_mainform PRIVATE ${ARGN})
 endfunction()
 
-# varnisto_add_test(<name> DEPENDS <targets...> SOURCES <files...>)
+# varnisto_add_test(<name> [OWN_PROGRAM] DEPENDS <targets...> SOURCES <files...>)
 # Every test runs under the shared main: an offscreen QApplication in a temporary HOME.
+# The tests of a folder are linked into one program, tests_<folder> (tests_<folder>_servers for
+# those built with the server environment), made once the folder's file has been read: each
+# test is an object library of that name, compiled with its own definitions and dependencies,
+# and its cases are listed by name as before. A test run under another name uses its folder's
+# program ($<TARGET_FILE:tests_<folder>> --gtest_filter=...). OWN_PROGRAM keeps a test a
+# program of its own, as the end-to-end tests (built with the shared end-to-end steps) are.
 function(varnisto_add_test name)
-    cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE varnisto_test_main ${ARG_DEPENDS})
-    # Tests on the shared PostgreSQL and MariaDB servers (those built with the server
-    # environment) each run on databases of their own, so that they run side by side.
-    list(FILTER ARG_SOURCES INCLUDE REGEX "ServerEnvironment\\.cpp$")
-    if(ARG_SOURCES)
-        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VARNISTO_OWN_DATABASES})
+    cmake_parse_arguments(ARG "OWN_PROGRAM" "" "DEPENDS;SOURCES" ${ARGN})
+    set(end_to_end ${ARG_SOURCES})
+    list(FILTER end_to_end INCLUDE REGEX "tests/e2e/E2eProjectTest\\.cpp$")
+    if(ARG_OWN_PROGRAM OR end_to_end)
+        add_executable(${name} ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE varnisto_test_main ${ARG_DEPENDS})
+        _varnisto_discover_test_cases(${name} "${ARG_SOURCES}")
+        return()
     endif()
-    gtest_discover_tests(${name}
+    add_library(${name} OBJECT ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE varnisto_test_main ${ARG_DEPENDS})
+    _varnisto_folder_program("${ARG_SOURCES}" program)
+    get_property(tests DIRECTORY PROPERTY VARNISTO_TESTS_OF_${program})
+    if(NOT tests)
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL _varnisto_add_folder_program ${program})")
+    endif()
+    set_property(DIRECTORY APPEND PROPERTY VARNISTO_TESTS_OF_${program} ${name})
+endfunction()
+
+# Tests on the shared PostgreSQL and MariaDB servers (those built with the server environment)
+# each run on databases of their own, so that they run side by side.
+function(_varnisto_runs_on_servers sources out_var)
+    list(FILTER sources INCLUDE REGEX "ServerEnvironment\\.cpp$")
+    if(sources)
+        set(${out_var} ON PARENT_SCOPE)
+    else()
+        set(${out_var} OFF PARENT_SCOPE)
+    endif()
+endfunction()
+
+function(_varnisto_folder_program sources out_var)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+    string(REPLACE "/" "_" folder "${folder}")
+    set(program tests_${folder})
+    _varnisto_runs_on_servers("${sources}" on_servers)
+    if(on_servers)
+        string(APPEND program _servers)
+    endif()
+    set(${out_var} ${program} PARENT_SCOPE)
+endfunction()
+
+function(_varnisto_discover_test_cases program sources)
+    _varnisto_runs_on_servers("${sources}" on_servers)
+    if(on_servers)
+        set_target_properties(${program} PROPERTIES CROSSCOMPILING_EMULATOR ${VARNISTO_OWN_DATABASES})
+    endif()
+    gtest_discover_tests(${program}
         DISCOVERY_MODE PRE_TEST
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
         DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# A source that several tests of a program list (the server environment, a stand-in) is
+# compiled once, with the first of them.
+function(_varnisto_compile_shared_sources_once tests)
+    set(seen "")
+    foreach(test ${tests})
+        get_target_property(sources ${test} SOURCES)
+        set(kept "")
+        foreach(source ${sources})
+            get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+            if(NOT path IN_LIST seen)
+                list(APPEND kept ${source})
+                list(APPEND seen ${path})
+            endif()
+        endforeach()
+        set_property(TARGET ${test} PROPERTY SOURCES ${kept})
+    endforeach()
+endfunction()
+
+# The fixtures the tests share (tests/main/MainWindowFixture.h, DemoWindowFixture.h) read the
+# test's VARNISTO_BASE_FOLDER and VARNISTO_DEMO_FOLDER in functions defined in the header, of
+# which a program keeps one copy: tests that define them otherwise are linked into a program
+# of their own kind, <program>_2, <program>_3 and so on.
+function(_varnisto_fixture_definitions test out_var)
+    get_target_property(definitions ${test} COMPILE_DEFINITIONS)
+    set(key "")
+    foreach(definition ${definitions})
+        if(definition MATCHES "^VARNISTO_(BASE|DEMO)_FOLDER=")
+            list(APPEND key "${definition}")
+        endif()
+    endforeach()
+    if(key)
+        list(SORT key)
+        string(MD5 key "${key}")
+    endif()
+    set(${out_var} ${key} PARENT_SCOPE)
+endfunction()
+
+function(_varnisto_add_folder_program program)
+    get_property(tests DIRECTORY PROPERTY VARNISTO_TESTS_OF_${program})
+    # A test that defines neither runs none of those fixtures: it joins the first kind.
+    set(kinds "")
+    set(free "")
+    foreach(test ${tests})
+        _varnisto_fixture_definitions(${test} kind)
+        if(NOT kind)
+            list(APPEND free ${test})
+            continue()
+        endif()
+        if(NOT kind IN_LIST kinds)
+            list(APPEND kinds ${kind})
+        endif()
+        list(APPEND tests_of_${kind} ${test})
+    endforeach()
+    if(NOT kinds)
+        set(kinds free)
+    endif()
+    list(GET kinds 0 first)
+    list(APPEND tests_of_${first} ${free})
+    set(name ${program})
+    set(number 1)
+    foreach(kind ${kinds})
+        _varnisto_link_test_program(${name} "${tests_of_${kind}}")
+        math(EXPR number "${number} + 1")
+        set(name ${program}_${number})
+    endforeach()
+endfunction()
+
+# The program links each test's objects and, directly, what each test links: the objects of an
+# object library it links (the main form's) reach only a target that links that library itself.
+function(_varnisto_link_test_program program tests)
+    _varnisto_compile_shared_sources_once("${tests}")
+    add_executable(${program})
+    # Its own sources are none: nothing to scan for Qt's generators.
+    set_target_properties(${program} PROPERTIES AUTOMOC OFF AUTOUIC OFF AUTORCC OFF)
+    set(all_sources "")
+    foreach(test ${tests})
+        get_target_property(libraries ${test} LINK_LIBRARIES)
+        target_link_libraries(${program} PRIVATE ${test} ${libraries})
+        get_target_property(sources ${test} SOURCES)
+        list(APPEND all_sources ${sources})
+    endforeach()
+    _varnisto_discover_test_cases(${program} "${all_sources}")
 endfunction()
 
 # varnisto_add_bench(<name> DEPENDS <targets...> SOURCES <files...>): never registered as a test.
