@@ -11,7 +11,7 @@
 #include "model/Tables.h"
 #include "objects/frmQueryBuilder.h"
 #include "platform/CodeEditor.h"
-#include "tests/main/MainWindowFixture.h"
+#include "tests/objects/SqliteProjectWindowTest.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -25,50 +25,19 @@
 
 namespace {
 
-class CustomViewTypesTest : public TMainWindowTest
+class CustomViewTypesTest : public TSqliteProjectWindowTest
 {
 protected:
     void SetUp() override
     {
-        TMainWindowTest::SetUp();
-        run({"CREATE TABLE cv_customers (id INTEGER PRIMARY KEY, name VARCHAR(40), "
-             "born DATE, note TEXT, score REAL)",
-             "INSERT INTO cv_customers VALUES (1, 'Ann', '2021-02-03', 'first', 1.5)",
-             "CREATE TABLE cv_orders (id INTEGER PRIMARY KEY, customer_id INTEGER, "
-             "placed DATETIME, code CHAR(8))",
-             "INSERT INTO cv_orders VALUES (1, 1, '2021-02-03 10:00:00', 'A1')"});
-        form->ROOT()->NewProject(QStringLiteral("cv"));
-        form->SetPROJECT(form->ROOT()->Project());
-        KTVConnectValues values;
-        values.dbType = QStringLiteral("SQLITE");
-        values.dbPhyPath = files.filePath(QStringLiteral("cv.db"));
-        values.dbConnectMethod = QStringLiteral("DIRECT");
-        form->ROOT()->Connect(values);
-        ASSERT_EQ(form->PROJECT()->LastError(), QString());
-        if (!frmQueryBuilder)
-            builder = std::make_unique<TfrmQueryBuilder>(form.get());
-        form->BrowseData();
-        ShowAgain::resetFlags();
-        MessageService::clearTest();
-    }
-    void TearDown() override
-    {
-        builder.reset();
-        dmUniDac = nullptr;
-        TMainWindowTest::TearDown();
-    }
-
-    void run(const QStringList &statements)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "cv-fixture");
-            db.setDatabaseName(files.filePath(QStringLiteral("cv.db")));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            for (const QString &statement : statements)
-                ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
-        }
-        QSqlDatabase::removeDatabase("cv-fixture");
+        TSqliteProjectWindowTest::SetUp();
+        openProject(QStringLiteral("cv"),
+                    {"CREATE TABLE cv_customers (id INTEGER PRIMARY KEY, name VARCHAR(40), "
+                     "born DATE, note TEXT, score REAL)",
+                     "INSERT INTO cv_customers VALUES (1, 'Ann', '2021-02-03', 'first', 1.5)",
+                     "CREATE TABLE cv_orders (id INTEGER PRIMARY KEY, customer_id INTEGER, "
+                     "placed DATETIME, code CHAR(8))",
+                     "INSERT INTO cv_orders VALUES (1, 1, '2021-02-03 10:00:00', 'A1')"});
     }
     std::shared_ptr<Model::Table> object(const QString &name) const
     {
@@ -98,10 +67,6 @@ protected:
             return QStringLiteral("(none)");
         return QStringLiteral("%1 %2 %3").arg(f->AdoType()).arg(f->Size()).arg(f->NativeType());
     }
-
-    QTemporaryDir files;
-    TdmUniDac module;
-    std::unique_ptr<TfrmQueryBuilder> builder;
 };
 
 } // namespace

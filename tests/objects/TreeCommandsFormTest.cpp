@@ -18,7 +18,7 @@
 #include "platform/PropertyGrid.h"
 #include "settings/frmSetting.h"
 #include "tables/TableGridModel.h"
-#include "tests/main/MainWindowFixture.h"
+#include "tests/objects/SqliteProjectWindowTest.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -36,49 +36,19 @@
 
 namespace {
 
-class TreeCommandsForm : public TMainWindowTest
+class TreeCommandsForm : public TSqliteProjectWindowTest
 {
 protected:
     void SetUp() override
     {
-        TMainWindowTest::SetUp();
-        run({"CREATE TABLE tc_customers (id INTEGER PRIMARY KEY, name TEXT)",
+        TSqliteProjectWindowTest::SetUp();
+        openProject(
+            QStringLiteral("tc"),
+            {"CREATE TABLE tc_customers (id INTEGER PRIMARY KEY, name TEXT)",
              "INSERT INTO tc_customers VALUES (1, 'Ann'), (2, 'Bo')",
              "CREATE TABLE tc_orders (id INTEGER PRIMARY KEY, customer_id INTEGER, amount REAL)",
              "INSERT INTO tc_orders VALUES (1, 1, 10.5), (2, 2, 4)",
              "CREATE VIEW tc_view AS SELECT id, name FROM tc_customers"});
-        form->ROOT()->NewProject(QStringLiteral("tc"));
-        form->SetPROJECT(form->ROOT()->Project());
-        KTVConnectValues values;
-        values.dbType = QStringLiteral("SQLITE");
-        values.dbPhyPath = files.filePath(QStringLiteral("tc.db"));
-        values.dbConnectMethod = QStringLiteral("DIRECT");
-        form->ROOT()->Connect(values);
-        ASSERT_EQ(form->PROJECT()->LastError(), QString());
-        if (!frmQueryBuilder)
-            builder = std::make_unique<TfrmQueryBuilder>(form.get());
-        form->BrowseData();
-        ShowAgain::resetFlags();
-        MessageService::clearTest();
-    }
-    void TearDown() override
-    {
-        builder.reset();
-        dmUniDac = nullptr;
-        TMainWindowTest::TearDown();
-    }
-
-    void run(const QStringList &statements)
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "tc-fixture");
-            db.setDatabaseName(files.filePath(QStringLiteral("tc.db")));
-            ASSERT_TRUE(db.open());
-            QSqlQuery q(db);
-            for (const QString &statement : statements)
-                ASSERT_TRUE(q.exec(statement)) << statement.toStdString();
-        }
-        QSqlDatabase::removeDatabase("tc-fixture");
     }
     std::shared_ptr<Model::Database> model() const
     {
@@ -182,9 +152,6 @@ protected:
         model()->tables()->table(name)->SetReportKind(QStringLiteral("summary"));
     }
 
-    QTemporaryDir files;
-    TdmUniDac module;
-    std::unique_ptr<TfrmQueryBuilder> builder;
     qb::TqbMode seenMode = qb::qbSQLEditor;
     QString seenName;
     QString sheetCaption;
