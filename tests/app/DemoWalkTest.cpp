@@ -10,6 +10,7 @@
 #include "settings/frmSetting.h"
 #include "tables/RelationshipRows.h"
 #include "tests/main/DemoWindowFixture.h"
+#include "tests/main/WhenShown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -33,19 +34,9 @@ namespace {
 const QString kGeneral = QStringLiteral("Settings\\General");
 
 // Runs act on the settings sheet once it is shown.
-void whenSheetShown(std::function<void(TfrmSetting &)> act, int attempts = 200)
+void whenSheetShown(std::function<void(TfrmSetting &)> act)
 {
-    QTimer::singleShot(10, [act, attempts] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *sheet = qobject_cast<TfrmSetting *>(widget); sheet && sheet->isVisible()) {
-                act(*sheet);
-                return;
-            }
-        if (attempts > 0)
-            whenSheetShown(act, attempts - 1);
-        else
-            ADD_FAILURE() << "the settings sheet was not shown";
-    });
+    whenShown<TfrmSetting>(std::move(act), "the settings sheet");
 }
 
 // While it lives, every modal dialog that opens is closed with Cancel (rejected); the titles

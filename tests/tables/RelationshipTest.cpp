@@ -9,6 +9,7 @@
 #include "tables/RelationshipRows.h"
 #include "tables/frmRelationships.h"
 #include "tests/tables/TableGridTest.h"
+#include "tests/main/WhenShown.h"
 
 #include <QAction>
 #include <QApplication>
@@ -333,21 +334,10 @@ TEST(RelationshipTest, DeletingBoxesLinksAndClear)
     EXPECT_FALSE(dialog.miClear->isEnabled());
 }
 
-// Acts on the relationship diagram once "Modify..." has shown it.
-void whenDiagramShown(std::function<void(TfrmRelationships &)> act, int attempts = 200)
+// Runs act on the diagram once it is shown.
+void whenDiagramShown(std::function<void(TfrmRelationships &)> act)
 {
-    QTimer::singleShot(10, [act, attempts] {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *dialog = qobject_cast<TfrmRelationships *>(widget);
-                dialog && dialog->isVisible()) {
-                act(*dialog);
-                return;
-            }
-        if (attempts > 0)
-            whenDiagramShown(act, attempts - 1);
-        else
-            ADD_FAILURE() << "the diagram was not shown";
-    });
+    whenShown<TfrmRelationships>(std::move(act), "the diagram");
 }
 
 // The main window on the shop project: the object chosen in the tree, "Modify..." pressed on
