@@ -68,21 +68,33 @@ QString bodyBackground(QWebEngineView *view)
     return evaluate(view, QStringLiteral("getComputedStyle(document.body).backgroundColor"));
 }
 
+// The previews of windows made from now on are drawn by the real browser.
+void useBrowserPreviews()
+{
+    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
+                                          QStringLiteral("GitPath"), g_base);
+    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &previewFolder) {
+        return new WebPreview::TWebPreviewBrowser(panel, previewFolder);
+    });
+}
+
+// A new project `name` connected to a database in `folder`.
+void openProject(TMainForm &form, QTemporaryDir &folder, const QString &name)
+{
+    const QString database = SavedProject::makeDatabase(folder, name);
+    form.ROOT()->NewProject(name);
+    form.SetPROJECT(form.ROOT()->Project());
+    SavedProject::connectDirect(form, database);
+}
+
 } // namespace
 
 TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
 {
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"), g_base);
-    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
-        return new WebPreview::TWebPreviewBrowser(panel, folder);
-    });
+    useBrowserPreviews();
     QTemporaryDir folder;
     TMainForm form;
-    const QString database = SavedProject::makeDatabase(folder, QStringLiteral("browser"));
-    form.ROOT()->NewProject(QStringLiteral("browser"));
-    form.SetPROJECT(form.ROOT()->Project());
-    SavedProject::connectDirect(form, database);
+    openProject(form, folder, QStringLiteral("browser"));
     form.cbTheme->setCurrentIndex(form.cbTheme->findText(QStringLiteral("Silver")));
     form.cbThemeChange();
 
@@ -155,17 +167,10 @@ TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
 // sidebar lies whole inside the view.
 TEST(ThemePreviewBrowserTest, TheSampleShowsWholeWithItsSidebar)
 {
-    TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
-                                          QStringLiteral("GitPath"), g_base);
-    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
-        return new WebPreview::TWebPreviewBrowser(panel, folder);
-    });
+    useBrowserPreviews();
     QTemporaryDir folder;
     TMainForm form;
-    const QString database = SavedProject::makeDatabase(folder, QStringLiteral("sidebar"));
-    form.ROOT()->NewProject(QStringLiteral("sidebar"));
-    form.SetPROJECT(form.ROOT()->Project());
-    SavedProject::connectDirect(form, database);
+    openProject(form, folder, QStringLiteral("sidebar"));
     form.resize(1024, 768);
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
