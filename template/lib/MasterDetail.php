@@ -16,17 +16,6 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  */
 final class MasterDetail
 {
-    /** The fixed texts, by phrase id, in English. */
-    public const ENGLISH = [
-        'MasterDetailDetails' => 'Details',
-        'MasterDetailMaster' => 'Master record',
-        'MasterDetailNoMaster' => 'There is no {1} record with these values: {2}.',
-        'MasterDetailHasDetails' => 'The record has {1} records; delete them first.',
-        'MasterDetailKeyChange' => 'The record has {1} records; its {2} cannot change.',
-        'MasterDetailAddRow' => 'Add row',
-        'MasterDetailRemoveRow' => 'Remove',
-    ];
-
     private App $app;
     private array $object;
     /** Descriptions read in this request, by description name. */
@@ -55,7 +44,7 @@ final class MasterDetail
         foreach ($arguments as $i => $argument) {
             $replace['{' . ($i + 1) . '}'] = $argument;
         }
-        return \strtr(self::ENGLISH[$id] ?? $id, $replace);
+        return \strtr(Phrases::ENGLISH[$id] ?? $id, $replace);
     }
 
     /** The relationships in which the object is the master. */
@@ -216,36 +205,11 @@ final class MasterDetail
     /** Detail rows per pair-value tuple of the rows, in one grouped query. */
     private function counts(array $entry, array $detail, array $rows): array
     {
-        $pairs = (array)$entry['pairs'];
-        $detailFields = \array_map(fn($p) => $this->fieldOf($detail, (string)$p['detailField']), $pairs);
-        $columns = \array_map(fn($p) => $this->quote((string)$p['detailField']), $pairs);
-        $tuples = [];
-        foreach ($rows as $row) {
-            $tuple = [];
-            foreach ($pairs as $pair) {
-                $tuple[] = $row[$pair['masterField']] ?? null;
-            }
-            if (!\in_array(null, $tuple, true)) {
-                $tuples[self::tupleKey($entry, $row, 'masterField')] = $this->typed($detailFields, $tuple);
-            }
-        }
-        if (!$tuples) {
+        [$where, $values] = $this->tuplesWhere($detail, $entry, $rows);
+        if ($where === null) {
             return [];
         }
-        $values = [];
-        if (\count($pairs) === 1) {
-            $where = $columns[0] . ' IN (' . \implode(', ', \array_fill(0, \count($tuples), '?')) . ')';
-            foreach ($tuples as $tuple) {
-                $values[] = $tuple[0];
-            }
-        } else {
-            $conditions = [];
-            foreach ($tuples as $tuple) {
-                $conditions[] = '(' . \implode(' AND ', \array_map(static fn($c) => $c . ' = ?', $columns)) . ')';
-                \array_push($values, ...$tuple);
-            }
-            $where = \implode(' OR ', $conditions);
-        }
+        $columns = \array_map(fn($p) => $this->quote((string)$p['detailField']), (array)$entry['pairs']);
         // Only the detail rows the user may list are counted.
         $table = $this->tableOf($detail);
         $statement = $this->db()->query('SELECT ' . \implode(', ', $columns) . ', COUNT(*) FROM ' .
