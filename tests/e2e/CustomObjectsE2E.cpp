@@ -112,6 +112,12 @@ protected:
             orders->SetProperty(QLatin1String(page), true);
         addFile(QStringLiteral("cse_about"), QStringLiteral("About the shop"), true, QString());
         addFile(QStringLiteral("cse_bare"), QStringLiteral("Bare"), false, QStringLiteral("extra"));
+        setLoadingCode(QStringLiteral("cse_about"),
+                       QStringLiteral("function Custom_Loading(): void\n{\n    echo '<p "
+                                      "class=\"about\">We sell trees.</p>';\n}"));
+        setLoadingCode(
+            QStringLiteral("cse_bare"),
+            QStringLiteral("function Custom_Loading(): string\n{\n    return 'bare text';\n}"));
         for (int i = 1; i <= database->ObjectCount(); ++i)
             database->ObjectByIndex(i)->SetTblGen(true);
         m_form->BrowseData();
@@ -124,6 +130,18 @@ protected:
         file->SetTblCaption(caption);
         file->SetIncludeFiles(layout);
         file->SetOutputFolder(folder);
+    }
+    // The custom file's own code: what its Custom_Loading prints or returns is its page.
+    void setLoadingCode(const QString &file, const QString &code)
+    {
+        const KTVCodeKey key{QStringLiteral("Server"),
+                             QStringLiteral("Table"),
+                             QStringLiteral("Custom_Loading"),
+                             QStringLiteral("custom"),
+                             file,
+                             QString()};
+        ASSERT_TRUE(m_form->PROJECT()->AddCustomCode(key));
+        m_form->PROJECT()->GetCustomCode(key)->SetCode(code);
     }
     static QStringList namesIn(const QString &body)
     {
@@ -175,8 +193,8 @@ TEST_P(CustomObjectsE2ESiteCleanup, DropsTheSitesDatabase)
 
 // Catches a custom view skipped or read as a table, paging, sorting or search not applied to
 // the derived table, a custom field read as a column (the database has none), a custom field
-// written from a post, a custom file missing, outside the layout or the menu, and a custom file
-// that leaves the output folder.
+// written from a post, a custom file missing, outside the layout or the menu or without the
+// content its code gives, and a custom file that leaves the output folder.
 TEST_P(CustomObjectsE2E, CustomViewsFieldsAndFilesAreServed)
 {
     const QString base = startPhp();
@@ -216,10 +234,13 @@ TEST_P(CustomObjectsE2E, CustomViewsFieldsAndFilesAreServed)
     const TPage about = browser.get(QStringLiteral("cse_about.php"));
     ASSERT_EQ(about.status, 200) << about.body.toStdString();
     EXPECT_TRUE(about.body.contains(QLatin1String("About the shop")));
+    EXPECT_TRUE(about.body.contains(QLatin1String("<p class=\"about\">We sell trees.</p>")))
+        << about.body.toStdString();
     EXPECT_TRUE(about.body.contains(QLatin1String("href=\"cse_about.php\""))) << "in the menu";
     const TPage bare = browser.get(QStringLiteral("extra/cse_bare.php"));
     EXPECT_EQ(bare.status, 200);
     EXPECT_FALSE(bare.body.contains(QLatin1String("<html"))) << bare.body.toStdString();
+    EXPECT_TRUE(bare.body.contains(QLatin1String("bare text"))) << bare.body.toStdString();
 }
 
 // A project of its own whose custom file's output folder leaves the site, in a folder and a
