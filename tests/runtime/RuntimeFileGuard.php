@@ -52,7 +52,7 @@ trait RuntimeFileGuard
     {
         $script = 'ob_start(); $r = include ' . var_export(self::$app->root . '/' . $file, true) . ';' .
             ' $out = ob_get_clean(); echo "reached ", var_export($r, true), " ", strlen($out);';
-        exec(escapeshellarg(PHP_BINARY) . ' -r ' . escapeshellarg($script) . ' 2>&1', $output, $code);
+        exec(escapeshellarg(PHP_BINARY) . ' -n -r ' . escapeshellarg($script) . ' 2>&1', $output, $code);
         self::assertSame([], $output, 'the file exited before doing anything');
     }
 }
