@@ -429,7 +429,8 @@ namespace {
 void runChartScript(const QString &base, const QString &folder, const QString &part)
 {
     if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+        FAIL()
+            << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
         QStringLiteral(VARNISTO_E2E_FOLDER "/ChartE2E.js"),
         {base, qEnvironmentVariable("VARNISTO_CHART_SCREENSHOTS", folder), part});

@@ -257,7 +257,8 @@ class ChartOptionsBrowser : public ChartOptionsE2E
 TEST_P(ChartOptionsBrowser, DrawnChartsHoldTheOptions)
 {
     if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+        FAIL()
+            << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     QJsonObject expected;
     for (const TOptionCase &c : optionCases())
         expected.insert(QLatin1String(c.path), c.resolved);

@@ -370,8 +370,12 @@ class CrosstabReportBrowser : public CrosstabReportE2E
 TEST_P(CrosstabReportBrowser, YearChoiceAndDashboardBoxes)
 {
     const QString shots = qEnvironmentVariable("VARNISTO_CROSSTAB_SCREENSHOTS");
-    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty() || (!isSqlite() && shots.isEmpty()))
-        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser, or no screenshot folder is given";
+    if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
+        FAIL()
+            << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
+    if (!isSqlite() && shots.isEmpty())
+        FAIL() << "the servers' pages are taken only as screenshots: VARNISTO_CROSSTAB_SCREENSHOTS "
+                  "names no folder";
     const QString folder = shots.isEmpty()
                                ? m_folder.path()
                                : shots + QLatin1Char('/') + QLatin1String(GetParam().name);

@@ -285,7 +285,8 @@ class CustomObjectsBrowser : public CustomObjectsE2E
 TEST_P(CustomObjectsBrowser, CustomViewAndFileOpenInTheBrowser)
 {
     if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+        FAIL()
+            << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
         QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});

@@ -244,7 +244,8 @@ class EventsBrowser : public EventsE2E
 TEST_P(EventsBrowser, ClientCodeRunsUnderTheScriptPolicy)
 {
     if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+        FAIL()
+            << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
         QStringLiteral(VARNISTO_E2E_FOLDER "/EventsBrowser.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_EVENTS_SCREENSHOTS", m_folder.path())});

@@ -267,7 +267,8 @@ class MenuBrowser : public MenuE2E
 TEST_P(MenuBrowser, EditedMenuOpensInTheBrowser)
 {
     if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+        FAIL()
+            << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
         QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});

@@ -757,7 +757,8 @@ protected:
     void SetUp() override
     {
         if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-            GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+            FAIL() << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser "
+                      "tooling";
         SecurityE2E::SetUp();
     }
 

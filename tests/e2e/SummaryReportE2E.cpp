@@ -469,7 +469,8 @@ class SummaryReportBrowser : public SummaryReportE2E
 TEST_P(SummaryReportBrowser, LayoutsShowWithoutErrors)
 {
     if (qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
-        GTEST_SKIP() << "VARNISTO_CHROMIUM names no browser";
+        FAIL()
+            << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
         QStringLiteral(VARNISTO_E2E_FOLDER "/SummaryReportE2E.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_SUMMARY_SCREENSHOTS", m_folder.path())});
