@@ -31,7 +31,8 @@ final class Paging
         $options += ['recPerPage' => $pageSize, 'pageSizes' => [], 'pagerStyle' => self::NUMERIC,
             'topPager' => false, 'bottomPager' => true, 'pagerBtnDropdown' => false, 'sortType' => 1,
             'multiDelete' => false, 'multiColumn' => 0, 'linksOnLeft' => true, 'linkButton' => false,
-            'listOptionBtnDropdown' => false, 'viewPagePager' => false, 'editPagePager' => false];
+            'listOptionBtnDropdown' => false, 'viewPagePager' => false, 'editPagePager' => false,
+            'inlineDelete' => false];
         return new self($options);
     }
 

@@ -11,10 +11,11 @@
 //       [--setting <name>=<value>]... [--extension <name>=<descriptor file>]...
 //       [--tag <object>.<field>.<EditTemplate|ViewTemplate>=<html file>]...
 //
-// --only generates the named objects with every page and no other; --set changes one option
-// of an object or a field by its name; --script writes the model's generation script to the
-// file and generates nothing. Server connections come from the VARNISTO_PG_* and
-// VARNISTO_MARIADB_* variables. Exits 0 after a clean run, else prints what went wrong.
+// --only generates the named objects with every page, a record's delete asked in the list's
+// modal, and no other; --set changes one option of an object or a field by its name; --script
+// writes the model's generation script to the file and generates nothing. Server connections come
+// from the VARNISTO_PG_* and VARNISTO_MARIADB_* variables. Exits 0 after a clean run, else prints
+// what went wrong.
 #include "app/MainForm.h"
 
 #include "app/MessageService.h"
@@ -263,8 +264,10 @@ int run(const TOptions &options)
     const KTVDatabasePtr database = root.Project()->Database();
     if (!database)
         return fail(QStringLiteral("the project has no database"));
-    if (!options.only.isEmpty())
+    if (!options.only.isEmpty()) {
         chooseObjects(*database, options.only);
+        root.Project()->SetInlineDelete(true);
+    }
     for (const QString &set : options.sets) {
         const QString problem = applySet(*database, set);
         if (!problem.isEmpty())

@@ -33,7 +33,7 @@ final class ListLinksTest extends TestCase
         self::$app = AppFixture::create(
             ['type' => 'sqlite', 'dsn' => 'sqlite:' . self::$database, 'user' => null, 'password' => null,
                 'schemas' => []],
-            ['parts' => ['name' => 'parts', 'key' => ['code', 'n'], 'fields' => [
+            ['parts' => ['name' => 'parts', 'key' => ['code', 'n'], 'paging' => ['inlineDelete' => true], 'fields' => [
                 ['name' => 'code', 'key' => true, 'nullable' => false, 'quickSearch' => true],
                 ['name' => 'n', 'kind' => 'int', 'key' => true, 'nullable' => false],
                 ['name' => 'label', 'quickSearch' => true],

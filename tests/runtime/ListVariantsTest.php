@@ -53,7 +53,7 @@ final class ListVariantsTest extends TestCase
                     ['export' => ['view' => true, 'csv' => true, 'xml' => true]]),
                 'cards' => $object(['multiColumn' => 2]),
                 'right' => $object(['linksOnLeft' => false, 'linkButton' => true]),
-                'menu' => $object(['listOptionBtnDropdown' => true]),
+                'menu' => $object(['listOptionBtnDropdown' => true, 'inlineDelete' => true]),
                 'pages' => $object([], ['multiPage' => $multiPage, 'pages' => ['list' => 'pageslist.php',
                     'view' => 'pagesview.php', 'add' => 'pagesadd.php', 'edit' => 'pagesedit.php',
                     'delete' => 'pagesdelete.php', 'search' => 'pagessearch.php']]),
@@ -171,7 +171,8 @@ final class ListVariantsTest extends TestCase
     }
 
     // Catches the layout options drawn as the default table: records per row as cards, the
-    // actions' column on the right, the actions as links, or in a drop-down.
+    // actions' column on the right, the actions as links, or in a drop-down; and the delete
+    // asked in the list's modal only for an object that deletes inline.
     public function testTheLayoutVariants(): void
     {
         $cards = self::get('cardslist.php');
@@ -190,6 +191,12 @@ final class ListVariantsTest extends TestCase
         self::assertSame(5, \substr_count($menu, 'varnisto-actions-menu'));
         self::assertStringContainsString('<a class="dropdown-item" href="menuedit.php?k_id=2"', $menu);
         self::assertStringContainsString('class="dropdown-item" href="menudelete.php?k_id=2" data-varnisto-delete=', $menu);
+        self::assertStringContainsString('id="varnisto-delete-modal"', $menu);
+        // Without inline delete the delete link opens the delete page: no modal asks on the list.
+        $one = self::get('onelist.php');
+        self::assertStringContainsString('<a class="btn btn-sm btn-outline-danger" href="onedelete.php?k_id=2">', $one);
+        self::assertStringNotContainsString('data-varnisto-delete', $one);
+        self::assertStringNotContainsString('varnisto-delete-modal', $one);
         // The default keeps the buttons on the left.
         self::assertMatchesRegularExpression('/<td class="varnisto-actions[^>]*>\s*<a class="btn btn-sm btn-outline-secondary"/',
             self::get('onelist.php'));

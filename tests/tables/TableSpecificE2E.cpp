@@ -82,15 +82,17 @@ protected:
 
 // Catches records per page not taken from the object's own options (or the project's under
 // global settings), a page-size selector that offers text that is no number, a pager missing
-// at the top, header sorting under sort type 0, a multiple delete that leaves rows, exports
-// that are not their formats, PDF offered without its extension, and a selected-records export
-// that exports other rows.
+// at the top, header sorting under sort type 0, the list's delete modal missing where the
+// project's inline delete is on or drawn where the object's own is off, a multiple delete that
+// leaves rows, exports that are not their formats, PDF offered without its extension, and a
+// selected-records export that exports other rows.
 TEST_P(TableSpecificE2E, PagingAndExportInTheServedApplication)
 {
     const KTVTablePtr items = connectProject();
     ASSERT_TRUE(items);
     const KTVProjectPtr project = m_form->PROJECT();
     project->SetRecordsPerPage(3);
+    project->SetInlineDelete(true);
     ASSERT_NO_FATAL_FAILURE(generate());
     {
         TBrowser client(startPhp());
@@ -98,6 +100,7 @@ TEST_P(TableSpecificE2E, PagingAndExportInTheServedApplication)
         ASSERT_EQ(list.status, 200) << list.body.toStdString();
         EXPECT_EQ(listedNames(list.body), "alpha beta gamma"); // the project's 3 per page
         EXPECT_FALSE(list.body.contains(QLatin1String("varnisto-export")));
+        EXPECT_TRUE(list.body.contains(QLatin1String("id=\"varnisto-delete-modal\"")));
     }
     stopPhp(m_php);
 
@@ -125,6 +128,9 @@ TEST_P(TableSpecificE2E, PagingAndExportInTheServedApplication)
     EXPECT_TRUE(list.body.contains(QLatin1String("varnisto-pager-top")));
     EXPECT_FALSE(list.body.contains(QLatin1String("sort=")));
     EXPECT_FALSE(list.body.contains(QLatin1String("export=pdf")));
+    // Its own options do not delete inline: the delete link opens the delete page.
+    EXPECT_FALSE(list.body.contains(QLatin1String("varnisto-delete-modal")));
+    EXPECT_FALSE(list.body.contains(QLatin1String("data-varnisto-delete")));
     EXPECT_EQ(listedNames(client.get(QStringLiteral("tso_itemslist.php?recperpage=5")).body),
               "alpha beta gamma delta eps");
     EXPECT_EQ(listedNames(client.get(QStringLiteral("tso_itemslist.php?page=2")).body),

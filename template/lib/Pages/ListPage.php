@@ -147,7 +147,7 @@ final class ListPage extends Page
                 && $this->pageFile('add') !== null,
                 'edit' => !empty($options['gridEdit']) && $keyFields && $this->pageFile('edit') !== null],
             'inlineLinks' => ['add' => !empty($options['inlineAdd']), 'copy' => !empty($options['inlineCopy']),
-                'edit' => !empty($options['inlineEdit'])],
+                'edit' => !empty($options['inlineEdit']), 'delete' => (bool)$paging->option('inlineDelete')],
             'modalLinks' => ['view' => !empty($options['modalView']), 'add' => !empty($options['modalAdd']),
                 'edit' => !empty($options['modalEdit'])],
             'highlight' => !empty($object['options']['searchHighlight'])

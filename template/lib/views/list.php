@@ -92,9 +92,11 @@ $rowActions = function (int $i, array $shown) use ($actionLinks, $inlineLinks, $
     foreach ($actionLinks as $action => [$bare, $start, $label]) {
         $href = $keyQuery === '' ? $bare : $start . $keyQuery;
         if ($action === 'delete') {
-            $html .= '<a class="' . $buttonClass('btn-outline-danger') . '" href="' . $href . '" data-varnisto-delete="' .
-                $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' . $this->e($recordName) .
-                '">' . $label . '</a>' . "\n";
+            // Asked in the list's modal when the object deletes inline, else on the delete page.
+            $inlineAsk = empty($inlineLinks['delete']) ? '' : ' data-varnisto-delete="' .
+                $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' . $this->e($recordName) . '"';
+            $html .= '<a class="' . $buttonClass('btn-outline-danger') . '" href="' . $href . '"' . $inlineAsk . '>' .
+                $label . '</a>' . "\n";
         } elseif (($action === 'edit' || $action === 'copy') && !empty($inlineLinks[$action])) {
             $html .= '<a class="' . $buttonClass('btn-outline-secondary') . ' varnisto-inline-' . $action . '" href="' .
                 $this->e($link(['inline' => $action] + $keys[$i])) . '">' . "\n" . $label . '</a>' . "\n";
@@ -314,7 +316,7 @@ $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
 <?php endif; ?>
 </div>
 </div>
-<?php if ($actions['delete'] ?? null): ?>
+<?php if (($actions['delete'] ?? null) && !empty($inlineLinks['delete'])): ?>
 <div class="modal fade" id="varnisto-delete-modal" tabindex="-1" role="dialog" aria-labelledby="varnisto-delete-title" aria-hidden="true">
 <div class="modal-dialog" role="document">
 <form class="modal-content" method="post" action="<?= $this->e($actions['delete']) ?>">

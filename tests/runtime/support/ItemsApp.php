@@ -35,6 +35,7 @@ SQL;
                 'caption' => 'Items',
                 'key' => ['id'],
                 'defaultSort' => [['field' => 'name', 'dir' => 'ASC']],
+                'paging' => ['inlineDelete' => true],
                 'defaults' => ['note' => "'from default'"],
                 'fields' => [
                     ['name' => 'id', 'kind' => 'int', 'key' => true, 'nullable' => false, 'hasDefault' => true,
