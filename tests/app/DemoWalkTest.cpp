@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -24,6 +25,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
@@ -422,4 +424,43 @@ TEST_F(DemoWalkTest, EscapeInASheetCellCancelsTheCellOnly)
     form->dxBarBtnCustomSettingsClick();
     EXPECT_TRUE(open);
     EXPECT_EQ(value, QString());
+}
+
+// Catches the first layout as a new user saw it at 1600 x 1000: the tree dock 140 pixels wide
+// with every name cut, and the option panel's value column pushed out of sight.
+TEST_F(DemoWalkTest, FirstLayoutShowsTheDemosNamesAndValuesWhole)
+{
+    form->resize(1600, 1000);
+    form->show();
+    QTest::qWait(100);
+    // The project is opened in the shown window, as the user opens it after the start.
+    open();
+    QTest::qWait(300);
+    QTreeWidget *tree = form->TreeView1();
+    tree->expandAll();
+    QCoreApplication::processEvents();
+    const int treeRight = tree->viewport()->width();
+    int objects = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (!(*it)->parent() || !(*it)->parent()->parent())
+            continue; // the database and its categories
+        ++objects;
+        const QRect row = tree->visualItemRect(*it);
+        const int textRight = row.left() + tree->iconSize().width() +
+                              tree->fontMetrics().horizontalAdvance((*it)->text(0));
+        EXPECT_LE(textRight, treeRight) << (*it)->text(0).toStdString();
+    }
+    EXPECT_GE(objects, 9);
+    // The option panel in front shows its value column beside the captions.
+    int shownPanels = 0;
+    for (const char *name : {"vgTable", "vgTableOptions"}) {
+        TPropertyGrid &options = grid(name);
+        if (!options.isVisible())
+            continue;
+        ++shownPanels;
+        const int valueLeft = options.header()->sectionViewportPosition(1);
+        EXPECT_GE(options.viewport()->width() - valueLeft, 120)
+            << name << ": value column at " << valueLeft << " of " << options.viewport()->width();
+    }
+    EXPECT_GE(shownPanels, 1);
 }
