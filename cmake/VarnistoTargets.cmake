@@ -238,6 +238,29 @@ function(_varnisto_add_pch_host name header)
     target_link_libraries(${name} PRIVATE Qt6::Core)
     set_target_properties(${name} PROPERTIES AUTOMOC OFF)
     target_precompile_headers(${name} PRIVATE ${PROJECT_SOURCE_DIR}/cmake/pch/${header})
+    if(VARNISTO_CCACHE)
+        _varnisto_add_pch_checksum(${name})
+    endif()
+endfunction()
+
+# The checksum file ccache takes for the host's precompiled header (cmake/PchChecksum.cmake),
+# made once the host is built: the header preprocessed with the host's own flags.
+function(_varnisto_add_pch_checksum name)
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir)
+    string(TOUPPER "${CMAKE_BUILD_TYPE}" config)
+    separate_arguments(flags UNIX_COMMAND "${CMAKE_CXX_FLAGS} ${CMAKE_CXX_FLAGS_${config}}")
+    # The compiler's own folder given as -I would break the standard library's #include_next.
+    set(includes "$<FILTER:$<TARGET_PROPERTY:${name},INCLUDE_DIRECTORIES>,EXCLUDE,^/usr/include/?$>")
+    set(definitions $<TARGET_PROPERTY:${name},COMPILE_DEFINITIONS>)
+    add_custom_command(TARGET ${name} POST_BUILD
+        COMMAND ${CMAKE_CXX_COMPILER} ${flags} ${CMAKE_CXX${CMAKE_CXX_STANDARD}_STANDARD_COMPILE_OPTION}
+            -fPIC "$<$<BOOL:${definitions}>:-D$<JOIN:${definitions},;-D>>"
+            "$<$<BOOL:${includes}>:-I$<JOIN:${includes},;-I>>" -E -P -dD
+            -include ${folder}/cmake_pch.hxx -x c++ /dev/null -o ${folder}/cmake_pch.hxx.preprocessed
+        COMMAND ${CMAKE_COMMAND} -DPREPROCESSED=${folder}/cmake_pch.hxx.preprocessed
+            "-DIDENTITY=${CMAKE_CXX_COMPILER_ID} ${CMAKE_CXX_COMPILER_VERSION}"
+            -DOUT=${folder}/cmake_pch.hxx.gch.sum -P ${PROJECT_SOURCE_DIR}/cmake/PchChecksum.cmake
+        COMMAND_EXPAND_LISTS VERBATIM)
 endfunction()
 
 function(_varnisto_reaches_widgets target out_var)
@@ -259,9 +282,13 @@ function(varnisto_use_precompiled_headers)
     foreach(target ${libraries} varnisto_mainform)
         _varnisto_reaches_widgets(${target} widgets)
         if(widgets)
-            target_precompile_headers(${target} REUSE_FROM varnisto_pch_widgets)
+            set(host varnisto_pch_widgets)
         else()
-            target_precompile_headers(${target} REUSE_FROM varnisto_pch_core)
+            set(host varnisto_pch_core)
         endif()
+        target_precompile_headers(${target} REUSE_FROM ${host})
+        # Its objects are compiled only once the host wrote the header's checksum file: one
+        # read before would hash the checksum of the header's earlier build.
+        add_dependencies(${target} ${host})
     endforeach()
 endfunction()
