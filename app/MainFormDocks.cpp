@@ -4,6 +4,7 @@
 #include "platform/PropertyGrid.h"
 
 #include <QDockWidget>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -19,6 +20,7 @@ namespace App {
 namespace {
 
 constexpr const char *kFirstLayout = "varnistoFirstLayout";
+constexpr const char *kTabCaptionsWatched = "varnistoTabCaptionsWatched";
 // What a property grid's value cell needs beside its captions: a date format or a page name.
 constexpr int kValueColumnWidth = 180;
 // A dock of the first layout keeps at least this: a tree's names, a grid's captions.
@@ -105,6 +107,37 @@ void keepTabCaptionsWhole(TMainForm &form)
         form.setTabPosition(Qt::RightDockWidgetArea, QTabWidget::East);
 }
 
+// The panels' bar takes its width only when the window lays its docks out, which on a busy
+// machine comes after the first fitting: each resize of the panel looks at the bar again.
+class TTabCaptionsWatch : public QObject
+{
+public:
+    TTabCaptionsWatch(TMainForm &form, QDockWidget &panel) : QObject(&panel), m_form(form)
+    {
+        panel.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize)
+            QTimer::singleShot(0, &m_form, [form = &m_form] { keepTabCaptionsWhole(*form); });
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainForm &m_form;
+};
+
+void watchTabCaptions(TMainForm &form)
+{
+    auto *panel = form.findChild<QDockWidget *>(QStringLiteral("dpTableOptions"));
+    if (!panel || panel->property(kTabCaptionsWatched).toBool())
+        return;
+    panel->setProperty(kTabCaptionsWatched, true);
+    new TTabCaptionsWatch(form, *panel);
+}
+
 } // namespace
 
 void markFirstLayout(TMainForm &form)
@@ -116,6 +149,7 @@ void fitDocksToContent(TMainForm &form)
 {
     if (!form.property(kFirstLayout).toBool())
         return;
+    watchTabCaptions(form);
     // The main window lays its docks out once its own geometry is settled: a resize asked
     // before that is lost.
     QTimer::singleShot(0, &form, [&form] {

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QMenu>
 #include <QFile>
 #include <QPushButton>
@@ -452,8 +453,20 @@ TEST_F(MainWindowTest, DockTabCaptionsAreWhole)
     TMainForm form;
     form.resize(1024, 700);
     form.show();
-    // The docks are laid out once the window's geometry settled, as the user first sees them.
+    // The docks are laid out once the window's geometry settled, as the user first sees them;
+    // on a busy machine that takes a while.
+    const auto panelBarFits = [&form] {
+        for (const QTabBar *tabs : form.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly))
+            for (int index = 0; tabs->isVisible() && index < tabs->count(); ++index)
+                if (!tabs->rect().contains(tabs->tabRect(index)))
+                    return false;
+        return true;
+    };
     QTest::qWait(200);
+    QElapsedTimer waited;
+    waited.start();
+    while (!panelBarFits() && waited.elapsed() < 5000)
+        QTest::qWait(50);
     int dockTabBars = 0;
     for (const QTabBar *tabs : form.findChildren<QTabBar *>(Qt::FindDirectChildrenOnly)) {
         if (!tabs->isVisible())
