@@ -749,9 +749,17 @@ TEST_P(SecuritySuiteE2E, LoginsAreThrottled)
     ASSERT_FALSE(base.isEmpty());
     const auto afterFailures = [&](const QString &name, const QString &password) {
         TClient client(base);
+        // One form token for the six posts: a login page fetched between the fifth failure and
+        // the right password let the first delay (2 s) pass on a busy machine.
+        const QString token = client.token(QStringLiteral("login.php"));
+        const auto login = [&](const QString &typed) {
+            return client.post(QStringLiteral("login.php"), {{QStringLiteral("token"), token},
+                                                             {QStringLiteral("username"), name},
+                                                             {QStringLiteral("password"), typed}});
+        };
         for (int i = 0; i < 5; ++i)
-            EXPECT_EQ(client.login(name, QStringLiteral("wrong-%1").arg(i)).status, 200);
-        return client.login(name, password);
+            EXPECT_EQ(login(QStringLiteral("wrong-%1").arg(i)).status, 200);
+        return login(password);
     };
     const TAnswer sam = afterFailures(QStringLiteral("sam"), QStringLiteral("Sam-Pw-2026"));
     EXPECT_NE(sam.status, 303) << "a table user's right password is taken after five failures";

@@ -57,7 +57,9 @@ final class LoginPage extends AccountPage
         [$user, $problem] = $this->authenticate($name, $password);
         if ($user === null) {
             if ($name !== '' && $password !== '') {
-                $throttle->failed($name, $now);
+                // The delay runs from the failure, not from the request's start: looking the
+                // user up and checking the password can take seconds on a busy server.
+                $throttle->failed($name, \time());
             }
             $this->show($return, $name, $problem);
             return;
