@@ -2,11 +2,15 @@
 // each, F9 runs the checks, opens the console, has the model write the generation script, runs
 // the staged generator (its lines shown in the console) and builds the style sheets. The time is
 // taken from the key to the completion line (the console then waits two seconds to be read,
-// which is no work). F9 runs twice, a first build and one with nothing changed, and then the
-// generator runs alone on a script of the same project, in the same run, as the anchor (the
+// which is no work). The style sheet cache is a folder of the run's own, emptied for each size.
+// F9 runs first on a new project with that cache empty, then on a second new project (its
+// folder of its own), whose theme's sheets the first one left in the cache: the case of every
+// project after the first. F9 runs again on the second project with nothing changed, and then
+// the generator runs alone on a script of the same project, in the same run, as the anchor (the
 // repeated F9 run and the generator alone three times each, interleaved, the best of each kept).
 // Prints, for 100 and 1,000 tables (or the counts given as arguments), each time, the repeated
-// F9 run's ratio to the generator alone and, at 100 tables, its ratio to the goal: under 2 s.
+// F9 run's ratio to the generator alone and, at 100 tables, both first runs' ratios to the goal:
+// under 2 s. Exits non-zero when the second project's first F9 at 100 tables is over the goal.
 #include "bench/MainWindowBench.h"
 
 #include "generation/GeneratorCommand.h"
@@ -14,6 +18,7 @@
 #include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
 #include "model/Project.h"
+#include "settings/StyleSheetCache.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -127,42 +132,64 @@ qint64 bestOf(const std::vector<qint64> &times)
 
 struct TSizeTimes
 {
-    qint64 firstMs = -1;
+    qint64 coldFirstMs = -1; // a new project, the style sheet cache empty
+    qint64 firstMs = -1;     // a second new project, its theme's sheets cached
     qint64 againMs = -1;
     qint64 generatorMs = -1;
 };
 
-TSizeTimes timeSize(int tableCount)
+// A window holding a new project of the size, generating into a folder of its own.
+class TBenchProject
 {
+public:
+    explicit TBenchProject(int tableCount)
+    {
+        Model::ProjectBuilder builder(QStringLiteral("bench"));
+        buildTables(builder, tableCount);
+        Bench::adoptProject(window, builder);
+        window.SetProjectName(QStringLiteral("bench"));
+        KTVProject &project = *window.PROJECT();
+        configurePages(project);
+        project.Database()->SetDbPhyPath(folder.filePath(QStringLiteral("bench.db")));
+        window.SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath());
+        window.TabGenerateShow();
+        window.TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+        window.BrowEditDestFolder->setText(folder.filePath(QStringLiteral("site")));
+    }
+
+    // F9; -1 (and the reason on the error stream) when it did not end cleanly.
+    qint64 firstF9(const char *which)
+    {
+        const qint64 ms = timeF9(window);
+        if (ms < 0)
+            std::fprintf(stderr, "%s: F9 did not end cleanly: %s\n%s\n", which,
+                         qPrintable(lastConsoleLine(window)),
+                         qPrintable(MessageService::shownTexts().join(QLatin1Char('\n'))));
+        return ms;
+    }
+
     QTemporaryDir folder;
     TMainForm window;
-    Model::ProjectBuilder builder(QStringLiteral("bench"));
-    buildTables(builder, tableCount);
-    Bench::adoptProject(window, builder);
-    window.SetProjectName(QStringLiteral("bench"));
-    KTVProject &project = *window.PROJECT();
-    configurePages(project);
-    project.Database()->SetDbPhyPath(folder.filePath(QStringLiteral("bench.db")));
-    window.SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath());
-    window.TabGenerateShow();
-    window.TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
-    window.BrowEditDestFolder->setText(folder.filePath(QStringLiteral("site")));
+};
 
+TSizeTimes timeSize(int tableCount)
+{
+    QDir(Settings::TStyleSheetCache::userFolder()).removeRecursively();
     TSizeTimes times;
-    times.firstMs = timeF9(window);
-    if (times.firstMs < 0) {
-        std::fprintf(stderr, "%d tables: F9 did not end cleanly: %s\n%s\n", tableCount,
-                     qPrintable(lastConsoleLine(window)),
-                     qPrintable(MessageService::shownTexts().join(QLatin1Char('\n'))));
+    times.coldFirstMs = TBenchProject(tableCount).firstF9("a new project, cold style cache");
+    if (times.coldFirstMs < 0)
         return times;
-    }
+    TBenchProject second(tableCount);
+    times.firstMs = second.firstF9("a second new project");
+    if (times.firstMs < 0)
+        return times;
     // Interleaved and the best of each kept: a load that comes and goes on the machine falls
     // on both sides alike.
     std::vector<qint64> again;
     std::vector<qint64> generator;
     for (int i = 0; i < repeatCount; ++i) {
-        again.push_back(timeF9(window));
-        generator.push_back(timeGeneratorAlone(window));
+        again.push_back(timeF9(second.window));
+        generator.push_back(timeGeneratorAlone(second.window));
     }
     times.againMs = bestOf(again);
     times.generatorMs = bestOf(generator);
@@ -176,6 +203,12 @@ double ratio(qint64 value, qint64 limit)
 
 } // namespace
 
+void printGoalRatio(const char *which, qint64 ms)
+{
+    std::printf("; %s / goal (%lld ms) = %.2f%s", which, static_cast<long long>(GoalMs),
+                ratio(ms, GoalMs), ms < GoalMs ? "" : " (over)");
+}
+
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
@@ -187,6 +220,9 @@ int main(int argc, char *argv[])
     }
     if (sizes.empty())
         sizes = {GoalTables, 1000};
+    // The style sheet cache of this run alone, so that "cold" is cold and nothing is left.
+    const QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
     int noArguments = 1;
     Bench::TMainWindowApplication application(noArguments, argv);
 
@@ -198,15 +234,18 @@ int main(int argc, char *argv[])
             failed = true;
             continue;
         }
-        std::printf("F9 path: %d tables x %d fields: first run %lld ms, again %lld ms; generator "
-                    "alone %lld ms; again / generator alone = %.2f",
-                    tableCount, FieldCount, static_cast<long long>(times.firstMs),
-                    static_cast<long long>(times.againMs),
-                    static_cast<long long>(times.generatorMs),
-                    ratio(times.againMs, times.generatorMs));
-        if (tableCount == GoalTables)
-            std::printf("; again / goal (%lld ms) = %.2f%s", static_cast<long long>(GoalMs),
-                        ratio(times.againMs, GoalMs), times.againMs < GoalMs ? "" : " (over)");
+        std::printf(
+            "F9 path: %d tables x %d fields: first run of a new project %lld ms with "
+            "the style sheets cached, %lld ms with the cache empty; again %lld ms; "
+            "generator alone %lld ms; again / generator alone = %.2f",
+            tableCount, FieldCount, static_cast<long long>(times.firstMs),
+            static_cast<long long>(times.coldFirstMs), static_cast<long long>(times.againMs),
+            static_cast<long long>(times.generatorMs), ratio(times.againMs, times.generatorMs));
+        if (tableCount == GoalTables) {
+            printGoalRatio("first, cached", times.firstMs);
+            printGoalRatio("first, cache empty", times.coldFirstMs);
+            failed = failed || times.firstMs >= GoalMs;
+        }
         std::printf("\n");
         std::fflush(stdout);
     }

@@ -18,6 +18,7 @@
 #include "settings/ThemeDefinitionFile.h"
 #include "settings/ThemeGridBuilder.h"
 #include "settings/ThemePlaceholders.h"
+#include "settings/StyleSheetCache.h"
 #include "settings/ThemeStyleCompiler.h"
 #include "settings/ThemeValueFile.h"
 #include "settings/ThemeValueText.h"
@@ -594,6 +595,7 @@ bool TMainFormThemes::CompileScss(const QStringList &sourceLines, bool compress,
     Settings::TStyleTools tools;
     tools.baseFolder = mainForm().m_baseFolder;
     tools.nodeFolder = mainForm().m_nodeFolder;
+    tools.cacheFolder = Settings::TStyleSheetCache::userFolder();
     const Settings::TThemeStyleCompiler compiler(
         tools, [this](const QString &text, bool error) { addStyleConsoleLine(text, error); });
     Settings::TStyleCompileRequest request;

@@ -1,8 +1,8 @@
 #include "settings/StyleBuildStamp.h"
 
-#include <QCryptographicHash>
+#include "settings/StyleHash.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,57 +11,25 @@
 
 namespace Settings {
 
-namespace {
-
-// Each part is preceded by its length, so that no two different inputs run together alike.
-void addPart(QCryptographicHash &hash, const QByteArray &part)
-{
-    hash.addData(QByteArray::number(part.size()) + ':');
-    hash.addData(part);
-}
-
-void addFile(QCryptographicHash &hash, const QString &path)
-{
-    addPart(hash, path.toUtf8());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        addPart(hash, QByteArrayLiteral("<absent>"));
-        return;
-    }
-    addPart(hash, file.readAll());
-}
-
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << it.next();
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
-} // namespace
-
 QByteArray styleBuildHash(const TStyleBuildInputs &inputs)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    addPart(hash, QByteArrayLiteral("texts"));
+    TStyleHash hash;
+    hash.addPart(QByteArrayLiteral("texts"));
     for (const QString &text : inputs.texts)
-        addPart(hash, text.toUtf8());
-    addPart(hash, QByteArrayLiteral("folders"));
+        hash.addPart(text);
+    hash.addPart(QByteArrayLiteral("folders"));
     for (const QString &folder : inputs.sourceFolders) {
-        addPart(hash, folder.toUtf8());
+        hash.addPart(folder);
         for (const QString &file : filesBelow(folder))
-            addFile(hash, file);
+            hash.addFile(file);
     }
-    addPart(hash, QByteArrayLiteral("files"));
+    hash.addPart(QByteArrayLiteral("files"));
     for (const QString &file : inputs.sourceFiles)
-        addFile(hash, file);
-    addPart(hash, QByteArrayLiteral("outputs"));
+        hash.addFile(file);
+    hash.addPart(QByteArrayLiteral("outputs"));
     for (const QString &output : inputs.outputs)
-        addPart(hash, output.toUtf8());
-    return hash.result().toHex();
+        hash.addPart(output);
+    return hash.hex();
 }
 
 QString styleBuildStampPath(const QString &cssFolder)

@@ -1,11 +1,15 @@
 #include "settings/ThemeStyleCompiler.h"
 
+#include "settings/StyleCompileKey.h"
+#include "settings/StyleSheetCache.h"
+
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
@@ -37,6 +41,34 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
+}
+
+// Writes the kept sheets over the outputs; false when there are none, or not one per output.
+bool restoreSheets(const TStyleSheetCache &cache, const QByteArray &key, const QStringList &outputs)
+{
+    const auto parts = key.isEmpty() ? std::nullopt : cache.find(key);
+    if (!parts || parts->size() != outputs.size())
+        return false;
+    for (qsizetype i = 0; i < outputs.size(); ++i) {
+        if (!writeBytes(outputs.at(i), parts->at(i)))
+            return false;
+    }
+    return true;
+}
+
+void storeSheets(const TStyleSheetCache &cache, const QList<QByteArray> &keys,
+                 const QStringList &outputs)
+{
+    QList<QByteArray> parts;
+    for (const QString &output : outputs) {
+        parts << readBytes(output);
+        if (parts.last().isEmpty())
+            return;
+    }
+    for (const QByteArray &key : keys) {
+        if (!key.isEmpty())
+            cache.store(key, parts);
+    }
 }
 
 QString safePrefix(const QString &prefix)
@@ -114,39 +146,90 @@ QString TThemeStyleCompiler::rightToLeftPath(const QString &outputPath)
     return info.dir().filePath(info.completeBaseName() + QStringLiteral("-rtl.css"));
 }
 
+QStringList TThemeStyleCompiler::outputPaths(const TStyleCompileRequest &request)
+{
+    QStringList paths{request.outputPath};
+    if (request.rightToLeft)
+        paths << rightToLeftPath(request.outputPath);
+    return paths;
+}
+
+QString sasscProgram(const TStyleTools &tools)
+{
+    if (tools.sassc.contains(QLatin1Char('/')))
+        return tools.sassc;
+    const QString found = QStandardPaths::findExecutable(tools.sassc);
+    return found.isEmpty() ? tools.sassc : found;
+}
+
+QString nodeProgram(const TStyleTools &tools)
+{
+    return tools.nodeFolder.isEmpty() ? QString()
+                                      : QDir(tools.nodeFolder).filePath(QStringLiteral("node"));
+}
+
+QString cssFlipScript(const TStyleTools &tools)
+{
+    return tools.baseFolder + QStringLiteral("node/node_modules/css-flip/bin/css-flip");
+}
+
+QString cssoScript(const TStyleTools &tools)
+{
+    return tools.baseFolder + QStringLiteral("node/node_modules/.bin/csso");
+}
+
 TStyleCompileResult TThemeStyleCompiler::compile(const TStyleCompileRequest &request) const
 {
     TStyleCompileResult result;
+    const TStyleSheetCache cache(m_tools.cacheFolder);
+    const QStringList outputs = outputPaths(request);
+    const QByteArray sourceKey = m_tools.cacheFolder.isEmpty()
+                                     ? QByteArray()
+                                     : styleSourceKey(m_tools, request, themeWorkFolder());
+    if (restoreSheets(cache, sourceKey, outputs)) {
+        result.compiled = true;
+        result.rightToLeftMade = request.rightToLeft;
+        result.reuse = TStyleReuse::wholeSheet;
+        return result;
+    }
+    if (!compileSource(request, result))
+        return result;
+    if (!request.rightToLeft && !request.compress) {
+        storeSheets(cache, {sourceKey}, outputs);
+        return result;
+    }
+    const QByteArray minifyKey =
+        m_tools.cacheFolder.isEmpty()
+            ? QByteArray()
+            : styleMinifyKey(m_tools, request, readBytes(request.outputPath));
+    if (restoreSheets(cache, minifyKey, outputs)) {
+        result.rightToLeftMade = request.rightToLeft;
+        result.reuse = TStyleReuse::minification;
+        storeSheets(cache, {sourceKey}, outputs);
+        return result;
+    }
+    if (finishSheet(request, result))
+        storeSheets(cache, {sourceKey, minifyKey}, outputs);
+    return result;
+}
+
+bool TThemeStyleCompiler::compileSource(const TStyleCompileRequest &request,
+                                        TStyleCompileResult &result) const
+{
     QTemporaryFile source(
         QDir(themeWorkFolder())
             .filePath(safePrefix(request.prefix) + QStringLiteral("XXXXXX.scss")));
     if (!source.open())
-        return result;
+        return false;
     // Asking for the name first gives the file its name in the folder before it is written.
     const QString sourcePath = source.fileName();
     source.write(request.sourceLines.join(QStringLiteral("\r\n")).toUtf8());
     source.close();
-    if (!QFileInfo::exists(sourcePath) || !compileSource(sourcePath, request, result))
-        return result;
-    QString rtlPath;
-    if (request.rightToLeft) {
-        rtlPath = rightToLeftPath(request.outputPath);
-        result.rightToLeftMade = makeRightToLeft(request.outputPath, rtlPath);
-    }
-    if (request.compress) {
-        compressFile(request.outputPath);
-        if (result.rightToLeftMade)
-            compressFile(rtlPath);
-    }
-    return result;
-}
-
-bool TThemeStyleCompiler::compileSource(const QString &source, const TStyleCompileRequest &request,
-                                        TStyleCompileResult &result) const
-{
+    if (!QFileInfo::exists(sourcePath))
+        return false;
     QFile::remove(request.outputPath);
     const TToolRun run = runStyleTool(
-        m_tools.sassc, sasscArguments(request.includeFolder, source, request.outputPath),
+        m_tools.sassc, sasscArguments(request.includeFolder, sourcePath, request.outputPath),
         m_tools.baseFolder);
     result.compiled = run.started && hasContent(request.outputPath);
     if (!result.compiled)
@@ -154,20 +237,30 @@ bool TThemeStyleCompiler::compileSource(const QString &source, const TStyleCompi
     return result.compiled;
 }
 
-QString TThemeStyleCompiler::nodeProgram() const
+bool TThemeStyleCompiler::finishSheet(const TStyleCompileRequest &request,
+                                      TStyleCompileResult &result) const
 {
-    return m_tools.nodeFolder.isEmpty() ? QString()
-                                        : QDir(m_tools.nodeFolder).filePath(QStringLiteral("node"));
+    QString rtlPath;
+    if (request.rightToLeft) {
+        rtlPath = rightToLeftPath(request.outputPath);
+        result.rightToLeftMade = makeRightToLeft(request.outputPath, rtlPath);
+    }
+    bool compressed = true;
+    if (request.compress) {
+        compressed = compressFile(request.outputPath);
+        if (result.rightToLeftMade)
+            compressed = compressFile(rtlPath) && compressed;
+    }
+    return compressed && result.rightToLeftMade == request.rightToLeft;
 }
 
 bool TThemeStyleCompiler::makeRightToLeft(const QString &outputPath, const QString &rtlPath) const
 {
     m_console(QStringLiteral("Compiling ") + fileNameOf(rtlPath) + QStringLiteral("..."), false);
     QFile::remove(rtlPath);
-    const QString script =
-        m_tools.baseFolder + QStringLiteral("node/node_modules/css-flip/bin/css-flip");
     const TToolRun run = runStyleTool(
-        nodeProgram(), {script, QStringLiteral("-o"), rtlPath, outputPath}, m_tools.nodeFolder);
+        nodeProgram(m_tools), {cssFlipScript(m_tools), QStringLiteral("-o"), rtlPath, outputPath},
+        m_tools.nodeFolder);
     if (run.started && run.exitCode == 0 && hasContent(rtlPath))
         return true;
     QFile::remove(rtlPath);
@@ -176,18 +269,19 @@ bool TThemeStyleCompiler::makeRightToLeft(const QString &outputPath, const QStri
     return false;
 }
 
-void TThemeStyleCompiler::compressFile(const QString &path) const
+bool TThemeStyleCompiler::compressFile(const QString &path) const
 {
     const QByteArray kept = readBytes(path);
     m_console(QStringLiteral("Compressing ") + fileNameOf(path) + QStringLiteral("..."), false);
-    const QString csso = m_tools.baseFolder + QStringLiteral("node/node_modules/.bin/csso");
-    const TToolRun run = runStyleTool(nodeProgram(), {csso, path, QStringLiteral("--output"), path},
+    const TToolRun run = runStyleTool(nodeProgram(m_tools),
+                                      {cssoScript(m_tools), path, QStringLiteral("--output"), path},
                                       m_tools.nodeFolder);
     if (run.started && run.exitCode == 0 && hasContent(path))
-        return;
+        return true;
     QFile::remove(path);
     writeBytes(path, kept);
     m_console(QStringLiteral("Failed to generate ") + fileNameOf(path) + QStringLiteral("."), true);
+    return false;
 }
 
 } // namespace Settings

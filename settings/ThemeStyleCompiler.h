@@ -33,7 +33,14 @@ struct TStyleTools
     QString baseFolder; // ends with "/"
     QString nodeFolder; // the folder of node; empty when there is none
     QString sassc = QStringLiteral("sassc");
+    QString cacheFolder; // where built sheets are kept for reuse; empty for none
 };
+
+// The programs and scripts a compile runs.
+QString sasscProgram(const TStyleTools &tools); // found on the PATH when a bare name
+QString nodeProgram(const TStyleTools &tools);  // empty without a node folder
+QString cssFlipScript(const TStyleTools &tools);
+QString cssoScript(const TStyleTools &tools);
 
 struct TStyleCompileRequest
 {
@@ -45,17 +52,28 @@ struct TStyleCompileRequest
     QString prefix;        // of the temporary source's name
 };
 
+// What a compile took from the style sheet cache.
+enum class TStyleReuse {
+    nothing,      // every tool ran
+    wholeSheet,   // no tool ran: the same sources were built before
+    minification, // only sassc ran: its output was right-to-left copied and compressed before
+};
+
 struct TStyleCompileResult
 {
     bool compiled = false; // the output file exists with content
     bool rightToLeftMade = false;
     QString compilerOutput; // what the compiler wrote when it failed
+    TStyleReuse reuse = TStyleReuse::nothing;
 };
 
 // One style sheet: the source lines compiled by sassc into the output file, then, when asked,
 // its right-to-left copy (css-flip) and compression of both (csso), the latter two run by node.
 // A right-to-left copy or compression that fails leaves the uncompressed text and reports
 // "Failed to generate <file>." through errorLine.
+// With a cache folder, a compile whose inputs (styleSourceKey) were built before copies the
+// kept sheets and runs no tool; one whose sassc output was copied and compressed before
+// (styleMinifyKey) runs sassc alone. Only builds in which every asked step succeeded are kept.
 class TThemeStyleCompiler
 {
 public:
@@ -70,13 +88,15 @@ public:
                                       const QString &output);
     // site.css gives site-rtl.css, in the same folder.
     static QString rightToLeftPath(const QString &outputPath);
+    // The files a successful compile writes: the output, then its right-to-left copy if asked.
+    static QStringList outputPaths(const TStyleCompileRequest &request);
 
 private:
-    bool compileSource(const QString &source, const TStyleCompileRequest &request,
-                       TStyleCompileResult &result) const;
+    bool compileSource(const TStyleCompileRequest &request, TStyleCompileResult &result) const;
+    // The right-to-left copy and compression; true when every asked step succeeded.
+    bool finishSheet(const TStyleCompileRequest &request, TStyleCompileResult &result) const;
     bool makeRightToLeft(const QString &outputPath, const QString &rtlPath) const;
-    void compressFile(const QString &path) const;
-    QString nodeProgram() const;
+    bool compressFile(const QString &path) const;
 
     TStyleTools m_tools;
     ConsoleLine m_console;

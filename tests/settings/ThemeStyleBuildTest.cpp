@@ -284,3 +284,35 @@ TEST_F(ThemeStyleBuildTest, UnchangedInputsSkipTheBuildChangedOnesRebuild)
     }
     EXPECT_TRUE(readText(sheets.at(0)).contains(QStringLiteral("#13579b")));
 }
+
+// Catches a second project with the same theme building its style sheets again instead of
+// copying those the first one built, or copying other bytes.
+TEST_F(ThemeStyleBuildTest, ASecondProjectCopiesTheSheetsTheFirstBuilt)
+{
+    setStyleSheets();
+    ASSERT_FALSE(buildStyles());
+    const QStringList names{QStringLiteral("css/varnisto.css"), QStringLiteral("css/bootstrap.css"),
+                            QStringLiteral("css/adminlte.css")};
+    ASSERT_TRUE(console().contains(QStringLiteral("Compressing adminlte.css...")));
+
+    QTemporaryDir second;
+    form = std::make_unique<TMainForm>();
+    form->ROOT()->NewProject(QStringLiteral("second"));
+    form->SetPROJECT(form->ROOT()->Project());
+    form->ProgressForm = new TProgressForm(form.get());
+    form->ProgressForm->show();
+    const QStringList ids{QStringLiteral("@css"), QStringLiteral("@bootstrapcss"),
+                          QStringLiteral("@adminltecss")};
+    QList<Model::OtherFile::Values> files;
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        files << file(ids.at(i), names.at(i));
+        files.last().fullPath = second.filePath(names.at(i));
+    }
+    setOtherFiles(files);
+    ASSERT_FALSE(buildStyles());
+    EXPECT_TRUE(console().contains(QStringLiteral("Compiling adminlte.css...")));
+    EXPECT_FALSE(console().contains(QStringLiteral("Compressing"))) << console().toStdString();
+    for (const QString &name : names)
+        EXPECT_EQ(readText(second.filePath(name)), readText(project.filePath(name)))
+            << name.toStdString();
+}

@@ -4,9 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -131,4 +134,178 @@ TEST_F(ThemeStyleCompilerTest, FailedToolsKeepTheUncompressedText)
                                    QStringLiteral("E Failed to generate site-rtl.css."),
                                    QStringLiteral("N Compressing site.css..."),
                                    QStringLiteral("E Failed to generate site.css.")}));
+}
+
+namespace {
+
+// The compiler over a cache folder of the test's own, on a source that imports a partial from
+// an include folder.
+class ThemeStyleCacheTest : public ThemeStyleCompilerTest
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStyleCompilerTest::SetUp();
+        tools.cacheFolder = folder.filePath(QStringLiteral("cache"));
+        QDir(folder.path()).mkpath(QStringLiteral("include"));
+        writeInclude(QStringLiteral("$part: 7px;"));
+    }
+
+    void writeInclude(const QString &text)
+    {
+        QFile file(folder.filePath(QStringLiteral("include/_part.scss")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+    }
+
+    Settings::TStyleCompileResult run()
+    {
+        const Settings::TThemeStyleCompiler compiler(
+            tools, [this](const QString &text, bool error) {
+                lines_.append((error ? QStringLiteral("E ") : QStringLiteral("N ")) + text);
+            });
+        return compiler.compile(request);
+    }
+
+    // The files the last compile wrote, one after the other.
+    QByteArray outputs() const
+    {
+        QByteArray bytes;
+        for (const QString &path : Settings::TThemeStyleCompiler::outputPaths(request))
+            bytes += readBytes(path) + "\n--\n";
+        return bytes;
+    }
+
+    static QByteArray readBytes(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList entries() const
+    {
+        return QDir(tools.cacheFolder).entryList({QStringLiteral("*.sheets")}, QDir::Files);
+    }
+
+    Settings::TStyleCompileRequest request = [this] {
+        Settings::TStyleCompileRequest r;
+        r.sourceLines = QStringList{QStringLiteral("@import \"part\";")} + source +
+                        QStringList{QStringLiteral(".c { padding: $part; }")};
+        r.compress = true;
+        r.rightToLeft = true;
+        r.outputPath = output;
+        r.includeFolder = folder.filePath(QStringLiteral("include"));
+        r.prefix = QStringLiteral("cached");
+        return r;
+    }();
+};
+
+} // namespace
+
+// Catches a cache hit that gives other bytes than the build (the copy or the compression
+// missing), or that runs a tool all the same.
+TEST_F(ThemeStyleCacheTest, HitGivesTheBytesTheBuildGave)
+{
+    const auto built = run();
+    ASSERT_TRUE(built.compiled && built.rightToLeftMade) << lines_.join('\n').toStdString();
+    EXPECT_EQ(built.reuse, Settings::TStyleReuse::nothing);
+    const QByteArray bytes = outputs();
+    EXPECT_TRUE(bytes.contains(".box{margin-right:10px;float:right}")) << bytes.toStdString();
+    for (const QString &path : Settings::TThemeStyleCompiler::outputPaths(request))
+        QFile::remove(path);
+    lines_.clear();
+
+    const auto cached = run();
+    EXPECT_TRUE(cached.compiled);
+    EXPECT_TRUE(cached.rightToLeftMade);
+    EXPECT_EQ(cached.reuse, Settings::TStyleReuse::wholeSheet);
+    EXPECT_EQ(outputs(), bytes);
+    EXPECT_TRUE(lines_.isEmpty()) << "a tool ran: " << lines_.join('\n').toStdString();
+}
+
+// Catches a change of anything a sheet is built from being answered from the cache: each
+// change runs sassc again; one that leaves sassc's output as an earlier build's reuses that
+// build's compression; going back to earlier inputs finds their sheets again.
+TEST_F(ThemeStyleCacheTest, ChangedInputsMiss)
+{
+    using Settings::TStyleReuse;
+    const QString besideTheSource =
+        QDir(Settings::themeWorkFolder()).filePath(QStringLiteral("_part.scss"));
+    const auto removeBeside = qScopeGuard([&] { QFile::remove(besideTheSource); });
+    QTemporaryDir otherTools;
+    const QString sasscCopy = otherTools.filePath(QStringLiteral("sassc"));
+    ASSERT_TRUE(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sassc")), sasscCopy));
+    const struct
+    {
+        const char *name;
+        std::function<void()> change;
+        TStyleReuse reuse;
+        const char *expected; // in the main sheet
+    } cases[] = {
+        {"nothing changed", [] {}, TStyleReuse::nothing, "padding:7px"},
+        {"nothing changed again", [] {}, TStyleReuse::wholeSheet, "padding:7px"},
+        {"a variable", [&] { request.sourceLines[1] = QStringLiteral("$gap: 12px;"); },
+         TStyleReuse::nothing, "margin-left:12px"},
+        {"a comment sassc drops", [&] { request.sourceLines << QStringLiteral("// dropped"); },
+         TStyleReuse::minification, "margin-left:12px"},
+        {"an included file", [&] { writeInclude(QStringLiteral("$part: 8px;")); },
+         TStyleReuse::nothing, "padding:8px"},
+        {"a partial beside the source, which comes first",
+         [&] {
+             QFile file(besideTheSource);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("$part: 9px;");
+         },
+         TStyleReuse::nothing, "padding:9px"},
+        {"compression off", [&] { request.compress = false; }, TStyleReuse::nothing,
+         "padding: 9px"},
+        {"no right-to-left copy", [&] { request.rightToLeft = false; }, TStyleReuse::nothing,
+         "padding: 9px"},
+        {"another sassc", [&] { tools.sassc = sasscCopy; }, TStyleReuse::nothing, "padding: 9px"},
+        {"the earlier tools and flags",
+         [&] {
+             tools.sassc = QStringLiteral("sassc");
+             request.compress = true;
+             request.rightToLeft = true;
+         },
+         TStyleReuse::wholeSheet, "padding:9px"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        QFile::remove(output);
+        QFile::remove(Settings::TThemeStyleCompiler::rightToLeftPath(output));
+        const auto result = run();
+        ASSERT_TRUE(result.compiled) << result.compilerOutput.toStdString();
+        EXPECT_EQ(result.reuse, c.reuse);
+        EXPECT_TRUE(readBytes(output).contains(c.expected)) << readBytes(output).toStdString();
+        EXPECT_EQ(QFileInfo::exists(Settings::TThemeStyleCompiler::rightToLeftPath(output)),
+                  request.rightToLeft);
+    }
+}
+
+// Catches a damaged entry copied out as a style sheet instead of being built again, and a
+// build whose compression failed kept for later compiles.
+TEST_F(ThemeStyleCacheTest, DamagedEntryIsBuiltAgainFailedBuildIsNotKept)
+{
+    ASSERT_TRUE(run().compiled);
+    const QByteArray bytes = outputs();
+    ASSERT_EQ(entries().size(), 2) << "by sources and by sassc's output";
+    for (const QString &name : entries()) {
+        QFile entry(QDir(tools.cacheFolder).filePath(name));
+        ASSERT_TRUE(entry.open(QIODevice::ReadWrite));
+        entry.seek(entry.size() / 2);
+        entry.write("#");
+    }
+    const auto rebuilt = run();
+    EXPECT_EQ(rebuilt.reuse, Settings::TStyleReuse::nothing);
+    EXPECT_EQ(outputs(), bytes);
+    EXPECT_EQ(run().reuse, Settings::TStyleReuse::wholeSheet) << "the entries were written anew";
+
+    QDir(tools.cacheFolder).removeRecursively();
+    tools.nodeFolder = folder.filePath(QStringLiteral("no-node-here"));
+    const auto failed = run();
+    EXPECT_TRUE(failed.compiled);
+    EXPECT_FALSE(failed.rightToLeftMade);
+    EXPECT_TRUE(entries().isEmpty());
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace Settings {
+
+// Built style sheets kept by key (a hex hash of everything that decides them), one file per
+// entry in a folder of their own. An entry is written to a temporary file and renamed into
+// place, so a reader in another run sees a whole entry or none; each part's size and SHA-256
+// are checked on reading, and an entry that fails the check is removed and counts as absent.
+// The folder is kept under a size limit: storing removes the entries used longest ago.
+class TStyleSheetCache
+{
+public:
+    static constexpr qint64 defaultSizeLimit = 64 * 1024 * 1024;
+
+    explicit TStyleSheetCache(QString folder, qint64 sizeLimit = defaultSizeLimit);
+
+    // The user's cache folder for built style sheets: "Varnisto/styles" in the cache location.
+    static QString userFolder();
+
+    // The parts stored under the key, in their order; none when absent or damaged.
+    std::optional<QList<QByteArray>> find(const QByteArray &key) const;
+    // False when the entry could not be written; the cache is then only without it.
+    bool store(const QByteArray &key, const QList<QByteArray> &parts) const;
+
+    QString entryPath(const QByteArray &key) const;
+
+private:
+    void prune() const;
+
+    QString m_folder;
+    qint64 m_sizeLimit;
+};
+
+} // namespace Settings
