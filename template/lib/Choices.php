@@ -115,26 +115,49 @@ final class Choices
      */
     public static function control(array $field, $value, ?string $error): SafeHtml
     {
-        $options = \array_map([self::class, 'text'], self::options($field));
-        $tag = $field['editTag'] ?? 'SELECT';
-        $chosen = \array_flip(self::valuesOf($field, $value));
-        $dropdown = $tag !== 'SELECT' && isset($field['choices']['dropdown'])
-            ? (array)$field['choices']['dropdown'] : null;
-        return (new View())->partial('choice_control', [
+        return self::render([
             'id' => Form::inputName($field),
-            'tag' => $tag,
+            'tag' => $field['editTag'] ?? 'SELECT',
             'multiple' => self::multiple($field),
-            'options' => $options,
-            'chosen' => $chosen,
-            'pleaseSelect' => self::text(self::PLEASE_SELECT),
+            'options' => \array_map([self::class, 'text'], self::options($field)),
+            'chosen' => \array_flip(self::valuesOf($field, $value)),
             'error' => $error,
-            'columns' => $dropdown !== null ? 0 : \min(6, \max(0, (int)($field['choices']['columns'] ?? 0))),
+            'columns' => (int)($field['choices']['columns'] ?? 0),
             'custom' => Form::customAttributes($field),
+            'dropdown' => $field['choices']['dropdown'] ?? null,
+        ]);
+    }
+
+    /**
+     * Options drawn as views/choice_control.php draws them, for fixed values and for a table
+     * lookup's radio buttons and check boxes. $control: 'id', 'tag', 'options' (value => label,
+     * in the page's language), 'chosen' (value => true), 'error', and where set 'name' (else the
+     * id), 'multiple', 'columns', 'stacked', 'custom', 'dropdown' (a description's 'minWidth',
+     * 'maxHeight'; a SELECT has none), 'data'.
+     */
+    public static function render(array $control): SafeHtml
+    {
+        $control += ['multiple' => false, 'columns' => 0, 'stacked' => false, 'custom' => [], 'dropdown' => null,
+            'data' => []];
+        $dropdown = $control['tag'] !== 'SELECT' && \is_array($control['dropdown']) ? $control['dropdown'] : null;
+        return (new View())->partial('choice_control', [
+            'id' => $control['id'],
+            'name' => $control['name'] ?? $control['id'],
+            'tag' => $control['tag'],
+            'multiple' => (bool)$control['multiple'],
+            'options' => $control['options'],
+            'chosen' => $control['chosen'],
+            'pleaseSelect' => self::text(self::PLEASE_SELECT),
+            'error' => $control['error'],
+            'columns' => $dropdown !== null ? 0 : \min(6, \max(0, (int)$control['columns'])),
+            'stacked' => (bool)$control['stacked'],
+            'custom' => $control['custom'],
             'dropdown' => $dropdown === null ? null : [
-                'label' => self::chosenLabel($options, $chosen),
+                'label' => self::chosenLabel($control['options'], $control['chosen']),
                 'minWidth' => \max(0, (int)($dropdown['minWidth'] ?? 0)),
                 'maxHeight' => \max(0, (int)($dropdown['maxHeight'] ?? 0)),
             ],
+            'data' => $control['data'],
         ]);
     }
 

@@ -32,7 +32,8 @@ final class Form
     public static function isCheckbox(array $field): bool
     {
         $tag = $field['editTag'] ?? 'TEXT';
-        if (Choices::applies($field) || Upload::applies($field)) {
+        // A lookup's CHECKBOX is its options' check boxes, storing a list.
+        if (Choices::applies($field) || Upload::applies($field) || Lookup::of($field) !== null) {
             return false;
         }
         return $tag === 'CHECKBOX' || ($field['kind'] === 'bool' && ($tag === 'TEXT' || $tag === ''));

@@ -15,7 +15,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * 'capture', the file input's own attributes. 'multiple': the field takes several files, their
  * stored names joined by SEPARATOR in the column ('maxCount', the most files a post may carry);
  * 'typeField', 'sizeField', 'widthField', 'heightField': fields that take what the server finds
- * of the stored file (see facts).
+ * of the stored file (see facts). 'picture': the IMAGE view's 'width', 'height', 'alt',
+ * 'attributes', and 'fit', which shows a copy fitted into that width and height (see pictureBox).
  */
 final class Upload
 {
@@ -52,6 +53,8 @@ final class Upload
     private const MEMORY_COPIES = 3;
     /** What the rest of the request (the page, the session) needs beside them. */
     private const MEMORY_RESERVE = 4194304;
+    /** The file page's parameter that asks for the picture fitted into the field's own box. */
+    public const FITTED = 'fit';
 
     /** How a received file is moved into place: move_uploaded_file, or the tests' own. */
     private static $mover = null;
@@ -427,9 +430,8 @@ final class Upload
 
     /**
      * Fits a stored GIF, JPEG or PNG picture into the field's 'resize' box (width, height; 0
-     * leaves that side free), keeping its proportions; a smaller picture and any other file
-     * stay as they are. Without PHP's GD the file is kept and the server's log says why.
-     * Returns whether the file was rewritten.
+     * leaves that side free) as PictureFit does; a smaller picture and any other file stay as
+     * they are. Returns whether the file was rewritten.
      */
     public static function fitImage(array $field, string $path): bool
     {
@@ -437,46 +439,11 @@ final class Upload
         if (!\is_array($box)) {
             return false;
         }
-        $info = @\getimagesize($path);
-        $types = [\IMAGETYPE_GIF => 'gif', \IMAGETYPE_JPEG => 'jpeg', \IMAGETYPE_PNG => 'png'];
-        if ($info === false || !isset($types[$info[2]])) {
-            return false;
-        }
-        if (!\function_exists('imagecreatetruecolor')) {
-            \error_log('Varnisto: PHP has no GD library; the uploaded picture ' . \basename($path) . ' is not resized.');
-            return false;
-        }
-        [$width, $height] = self::fittedSize((int)$info[0], (int)$info[1], (int)($box['width'] ?? 0),
-            (int)($box['height'] ?? 0));
-        if ($width === (int)$info[0] && $height === (int)$info[1]) {
-            return false;
-        }
-        $type = $types[$info[2]];
-        $source = ('imagecreatefrom' . $type)($path);
-        if ($source === false) {
-            return false;
-        }
-        $target = \imagecreatetruecolor($width, $height);
-        if ($type !== 'jpeg') {
-            \imagealphablending($target, false);
-            \imagesavealpha($target, true);
-            \imagefill($target, 0, 0, \imagecolorallocatealpha($target, 0, 0, 0, 127));
-        }
-        \imagecopyresampled($target, $source, 0, 0, 0, 0, $width, $height, (int)$info[0], (int)$info[1]);
-        return ('image' . $type)($target, $path);
-    }
-
-    /** The size of a picture fitted into a box (0: that side is free), never enlarged. */
-    public static function fittedSize(int $width, int $height, int $maxWidth, int $maxHeight): array
-    {
-        $scale = 1.0;
-        if ($maxWidth > 0 && $width > $maxWidth) {
-            $scale = $maxWidth / $width;
-        }
-        if ($maxHeight > 0 && $height * $scale > $maxHeight) {
-            $scale = $maxHeight / $height;
-        }
-        return [\max(1, (int)\round($width * $scale)), \max(1, (int)\round($height * $scale))];
+        // Only a picture is read whole.
+        $bytes = @\getimagesize($path) !== false ? @\file_get_contents($path) : false;
+        $fitted = $bytes === false ? null : PictureFit::fitted($bytes, (int)($box['width'] ?? 0),
+            (int)($box['height'] ?? 0), 'uploaded as ' . \basename($path));
+        return $fitted !== null && \file_put_contents($path, $fitted) === \strlen($fitted);
     }
 
     /**
@@ -566,7 +533,7 @@ final class Upload
     private static function oneDisplay(array $field, string $value, array $row, ?int $index)
     {
         $name = self::shownName($value);
-        $url = self::fileUrl($field, $row, $index);
+        $url = self::fileUrl($field, $row, $index, !empty($field['upload']['image']));
         if ($url === null) {
             return $name;
         }
@@ -576,8 +543,12 @@ final class Upload
         return Html::tag('a', ['href' => $url, 'target' => '_blank', 'rel' => 'noopener'], $name);
     }
 
-    /** The link to the field's file on the object's file page for the row, null without the page or the whole key. */
-    public static function fileUrl(array $field, array $row, ?int $index = null): ?string
+    /**
+     * The link to the field's file on the object's file page for the row, null without the page
+     * or the whole key. $picture: the address the IMAGE view shows, which asks for the copy
+     * fitted into the picture's box where the field has one (see pictureBox).
+     */
+    public static function fileUrl(array $field, array $row, ?int $index = null, bool $picture = false): ?string
     {
         $page = (string)($field['upload']['page'] ?? '');
         $keys = (array)($field['upload']['key'] ?? []);
@@ -595,12 +566,26 @@ final class Upload
         if ($index !== null) {
             $query['n'] = (string)$index;
         }
+        if ($picture && self::pictureBox($field) !== null) {
+            $query[self::FITTED] = '1';
+        }
         return Html::url($page, $query);
+    }
+
+    /**
+     * The box [width, height] (0: that side is free) an IMAGE view tag with "Resize image" shows
+     * its picture in, from the field's description alone; null when it shows the stored file.
+     */
+    public static function pictureBox(array $field): ?array
+    {
+        $picture = (array)($field['upload']['picture'] ?? []);
+        $box = [\max(0, (int)($picture['width'] ?? 0)), \max(0, (int)($picture['height'] ?? 0))];
+        return !empty($field['upload']['image']) && !empty($picture['fit']) && \max($box) > 0 ? $box : null;
     }
 
     private static function binaryDisplay(array $field, array $row)
     {
-        $url = self::fileUrl($field, $row);
+        $url = self::fileUrl($field, $row, null, !empty($field['upload']['image']));
         if ($url === null) {
             return self::text(self::STORED);
         }
@@ -614,14 +599,15 @@ final class Upload
     /**
      * The IMAGE view of a file: its 'picture' entry gives the shown width and height (as
      * attributes: the pages' content policy keeps style attributes out) and the alternative text,
-     * else the file's name.
+     * else the file's name. A picture shown fitted into that box (pictureBox) comes in its own
+     * size and proportions, so it takes neither.
      */
     public static function picture(array $field, string $url, string $name): SafeHtml
     {
         $picture = (array)($field['upload']['picture'] ?? []);
         $attributes = ['src' => $url, 'alt' => (string)($picture['alt'] ?? $name),
             'class' => 'img-thumbnail varnisto-image'];
-        foreach (['width', 'height'] as $side) {
+        foreach (self::pictureBox($field) !== null ? [] : ['width', 'height'] as $side) {
             if ((int)($picture[$side] ?? 0) > 0) {
                 $attributes[$side] = (string)(int)$picture[$side];
             }

@@ -15,6 +15,7 @@
 //   Display.php      a database value as the pages show it (booleans, dates)
 //   Choices.php      SELECT, RADIO and CHECKBOX over the project's fixed values
 //   Upload.php       file inputs: the stored name, the refused types, the IMAGE view
+//   PictureFit.php   a GIF, JPEG or PNG fitted into a box with GD (uploads, the fitted IMAGE view)
 //   Language.php     the active language, its phrases and the top bar's language choice
 //   Locale.php       numbers, amounts and dates as the active language shows and reads them
 //   Phrases.php      the fixed texts in English, by phrase id

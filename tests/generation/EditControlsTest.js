@@ -1,8 +1,8 @@
 'use strict';
 // The staged generator on the Edit Tag settings of fields: server-side validation arguments and
 // custom attributes that are PHP expressions become closures under events/, the password
-// options, the radio buttons' dropdown, multiple uploads and the fields an upload fills reach
-// the descriptions, and a setting the pages cannot use warns by name.
+// options, the radio buttons' dropdown (a table lookup's too), multiple uploads and the fields an
+// upload fills reach the descriptions, and a setting the pages cannot use warns by name.
 //
 //   node EditControlsTest.js <build folder>
 
@@ -153,19 +153,29 @@ test('the browser scores a password as the server does', () => {
     assert.deepStrictEqual(passwords.map(browserScore), serverScores);
 });
 
-// Catches a lookup field's dropdown or custom attributes dropped without a word, and a warning
-// for the same settings on fixed values, which use them.
-test('only a table lookup names the rows its control does not use', () => {
-    const settings = { EditTag: 'RADIO', UseDropdown: true, EditCustomAttributes: "'data-x=1'" };
+// Catches a table lookup's dropdown or custom attributes dropped (or still only warned about),
+// the dropdown given to a lookup SELECT, which has none, and fixed values losing either.
+test('a table lookup\'s radio buttons and check boxes take the dropdown and custom attributes', () => {
+    const settings = { UseDropdown: true, DropdownMinWidth: 220, DropdownMaxHeight: 150,
+        EditCustomAttributes: "'data-x=1'" };
+    const lookup = { LookupKind: 'Table', LinkTable: 'orders', LinkField: 'id', DisplayField1: 'id' };
     const run = generate([
-        field('pick', 3, { ...settings, LookupKind: 'Table', LinkTable: 'orders', LinkField: 'id', DisplayField1: 'id' }),
-        field('fixed', 202, { ...settings, LookupKind: 'Values', UserValues: '"a","A"', DropdownMinWidth: 100 }),
+        field('pick', 3, { ...settings, ...lookup, EditTag: 'RADIO' }),
+        field('picks', 202, { ...settings, ...lookup, EditTag: 'CHECKBOX' }),
+        field('listed', 3, { ...settings, ...lookup, EditTag: 'SELECT' }),
+        field('typed', 3, { ...settings, ...lookup, EditCustomAttributes: "'data-y=' . (1 + 1)" }),
+        field('fixed', 202, { ...settings, EditTag: 'RADIO', LookupKind: 'Values', UserValues: '"a","A"' }),
     ]);
     assert.strictEqual(run.status, 0, run.lines.join('\n'));
-    assert.strictEqual(run.warnings.length, 1, run.warnings.join('\n'));
-    assert.ok(/"pick".*"Use dropdown", "Custom attributes"/.test(run.warnings[0]), run.warnings[0]);
+    assert.deepStrictEqual(run.warnings, []);
     const fields = described(run.out);
-    assert.ok(fields.pick.lookup, 'the field keeps its lookup');
-    assert.strictEqual((fields.pick.control || {}).attributes, undefined);
-    assert.deepStrictEqual([fields.fixed.control.attributes, fields.fixed.choices.dropdown], ['data-x=1', { minWidth: 100 }]);
+    for (const name of ['pick', 'picks']) {
+        assert.ok(fields[name].lookup, name + ' keeps its lookup');
+        assert.deepStrictEqual([fields[name].editTag, fields[name].lookup.dropdown, fields[name].control.attributes],
+            [name === 'pick' ? 'RADIO' : 'CHECKBOX', { minWidth: 220, maxHeight: 150 }, 'data-x=1'], name);
+    }
+    assert.deepStrictEqual([fields.listed.lookup.dropdown, fields.listed.control.attributes], [undefined, 'data-x=1']);
+    assert.deepStrictEqual([fields.typed.lookup.dropdown, fields.typed.control.called], [undefined, 'data-y=2']);
+    assert.deepStrictEqual([fields.fixed.control.attributes, fields.fixed.choices.dropdown],
+        ['data-x=1', { minWidth: 220, maxHeight: 150 }]);
 });

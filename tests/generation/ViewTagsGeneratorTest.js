@@ -1,7 +1,8 @@
 'use strict';
 // The staged generator on the View Tag settings of the value's markup and on decimals: custom
 // attributes of the value, its picture and its link, the link's stored or shown address, the
-// tooltip's width, the warnings for what the pages leave out, and a decimal column's scale.
+// tooltip's width, a picture fitted for viewing, the warnings for what the pages leave out, and a
+// decimal column's scale.
 //
 //   node ViewTagsGeneratorTest.js <build folder>
 
@@ -40,6 +41,27 @@ test('the View Tag settings of the markup reach the descriptions', () => {
     assert.ok(said.some((l) => l.includes('"name"') && l.includes('"onclick"')), said.join('\n'));
     assert.ok(said.some((l) => l.includes('"photo"') && l.includes('resized')), said.join('\n'));
     assert.ok(!said.some((l) => l.includes('"site"')), said.join('\n'));
+});
+
+// Catches "Resize image" that only warns, a picture without a width or height asking the file
+// page for a fitted copy, and a fitted copy asked for where the setting is off.
+test('a picture resized for viewing is fitted into its own width and height', () => {
+    const { fields, warnings: said } = run([
+        field('photo', 205, { ViewTag: 'IMAGE', ImageWidth: 120, ImageHeight: 80, ViewResizeImage: true }),
+        field('wide', 205, { ViewTag: 'IMAGE', ImageWidth: 300, ImageAlt: 'Wide', ViewResizeImage: true }),
+        field('scan', 202, { EditTag: 'FILE', ViewTag: 'IMAGE', ImageHeight: 50, ViewResizeImage: true,
+            UploadFolder: 'scans/' }),
+        field('boxless', 205, { ViewTag: 'IMAGE', ViewResizeImage: true }),
+        field('stored', 205, { ViewTag: 'IMAGE', ImageWidth: 120 }),
+    ]);
+    assert.deepStrictEqual(fields.photo.upload.picture, { width: 120, height: 80, fit: true });
+    assert.deepStrictEqual(fields.wide.upload.picture, { width: 300, alt: 'Wide', fit: true });
+    assert.deepStrictEqual(fields.scan.upload.picture, { height: 50, fit: true });
+    assert.strictEqual(fields.boxless.upload.picture, undefined);
+    assert.deepStrictEqual(fields.stored.upload.picture, { width: 120 });
+    const resized = said.filter((l) => l.includes('resized'));
+    assert.strictEqual(resized.length, 1, said.join('\n'));
+    assert.ok(resized[0].includes('"boxless"') && resized[0].includes('no width or height'), resized[0]);
 });
 
 // Catches a decimal shown with the digits the database happens to give (SQLite keeps a float).

@@ -22,15 +22,6 @@ final class EditControlSettingsTest extends DatabaseTestCase
 {
     private const PNG_BYTES = 'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==';
 
-    private static function picture(int $width, int $height): string
-    {
-        $image = imagecreatetruecolor($width, $height);
-        imagefill($image, 0, 0, imagecolorallocate($image, 30, 120, 200));
-        ob_start();
-        imagepng($image);
-        return (string)ob_get_clean();
-    }
-
     /** [custom attributes, parts the control has, parts it must not have] */
     public static function customAttributes(): array
     {
@@ -209,7 +200,7 @@ final class EditControlSettingsTest extends DatabaseTestCase
             $field = AppFixture::field(['name' => 'photo', 'kind' => 'binary', 'editTag' => 'FILE', 'upload' => [
                 'binary' => true, 'allowed' => [], 'nameField' => 'fname', 'typeField' => 'ftype', 'sizeField' => 'fsize',
                 'widthField' => 'w', 'heightField' => 'h', 'resize' => ['width' => 50, 'height' => 0]]]);
-            file_put_contents($root . '/in', self::picture(100, 60));
+            file_put_contents($root . '/in', Pictures::of('png', 100, 60));
             $request = (new Request([], ['x_fname' => 'typed', 'x_w' => '999'], ['REQUEST_METHOD' => 'POST']))
                 ->withFiles(['x_photo' => ['name' => 'wide.png', 'tmp_name' => $root . '/in', 'error' => UPLOAD_ERR_OK,
                     'size' => filesize($root . '/in'), 'type' => 'application/x-forged']]);
@@ -295,7 +286,7 @@ final class EditControlSettingsTest extends DatabaseTestCase
         $this->assertStringNotContainsString('onmouseover', $form['body']);
 
         $text = 'plain text, named as a picture';
-        $photo = self::picture(200, 100);
+        $photo = Pictures::of('png', 200, 100);
         $refused = $this->postAdd($server, ['x_name' => 'refused', 'x_code' => 'AB', 'x_secret' => 'abcdefgh'],
             ['x_photos[0]' => ['a.png', $text], 'x_photos[1]' => ['b.png', $photo], 'x_photos[2]' => ['c.png', $photo]]);
         $this->assertSame(200, $refused['status']);

@@ -20,11 +20,6 @@ final class FilePageTest extends TestCase
         return Databases::provider();
     }
 
-    private static function blobType(string $type): string
-    {
-        return ['sqlite' => 'BLOB', 'pgsql' => 'BYTEA', 'mysql' => 'LONGBLOB'][$type];
-    }
-
     /** @dataProvider databases */
     public function testTheFilePageStreamsTheStoredBytes(string $type): void
     {
@@ -41,8 +36,8 @@ final class FilePageTest extends TestCase
         $name = Databases::tableName('files');
         $quoted = \Varnisto\Dialect::forType($type)->quoteIdentifier($name);
         $pdo->exec("DROP TABLE IF EXISTS $quoted");
-        $pdo->exec("CREATE TABLE $quoted (a INTEGER NOT NULL, b VARCHAR(10) NOT NULL, photo " . self::blobType($type) .
-            ', doc ' . self::blobType($type) . ', docname VARCHAR(60), PRIMARY KEY (a, b))');
+        $pdo->exec("CREATE TABLE $quoted (a INTEGER NOT NULL, b VARCHAR(10) NOT NULL, photo " . Databases::type($type, 'blob') .
+            ', doc ' . Databases::type($type, 'blob') . ', docname VARCHAR(60), PRIMARY KEY (a, b))');
         $insert = $pdo->prepare("INSERT INTO $quoted (a, b, photo, doc, docname) VALUES (?, ?, ?, ?, ?)");
         $png = base64_decode(self::PNG);
         $document = "<html><script>alert(1)</script></html>\x00\xff";

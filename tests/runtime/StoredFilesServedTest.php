@@ -57,7 +57,7 @@ final class StoredFilesServedTest extends DatabaseTestCase
         $server = $this->serve($app);
 
         $this->assertSame(401, $server->get('docsfile.php?field=doc&k_id=1')['status'], 'a guest');
-        $this->signIn($server, 'sam');
+        $this->signIn($server, 'sam', 'sam-pw');
 
         $page = $server->get('docsfile.php?field=doc&k_id=1');
         $this->assertSame(200, $page['status'], $page['body']);
@@ -120,13 +120,5 @@ final class StoredFilesServedTest extends DatabaseTestCase
             $this->assertSame('%PDF-1.4', $served['body']);
             $this->assertSame(['attachment; filename="report.pdf"'], $served['headers']['content-disposition']);
         }
-    }
-
-    private function signIn(HttpServer $server, string $name): void
-    {
-        $form = $server->get('login.php');
-        preg_match('/name="token" value="([0-9a-f]+)"/', $form['body'], $m);
-        $this->assertSame(303, $server->post('login.php', ['token' => $m[1] ?? '', 'username' => $name,
-            'password' => $name . '-pw'])['status'], $name);
     }
 }

@@ -4,6 +4,7 @@ declare(strict_types=1);
 namespace Varnisto\Tests;
 
 use PHPUnit\Framework\TestCase;
+use Varnisto\PictureFit;
 use Varnisto\Request;
 use Varnisto\StoredFiles;
 use Varnisto\Upload;
@@ -46,15 +47,6 @@ final class UploadLimitsTest extends TestCase
         return $result;
     }
 
-    private static function picture(string $type, int $width, int $height): string
-    {
-        $image = imagecreatetruecolor($width, $height);
-        imagefill($image, 0, 0, imagecolorallocate($image, 200, 40, 40));
-        ob_start();
-        ('image' . $type)($image);
-        return (string)ob_get_clean();
-    }
-
     /** [file size, field limit, refused] */
     public static function sizes(): array
     {
@@ -95,7 +87,7 @@ final class UploadLimitsTest extends TestCase
     /** @dataProvider fits */
     public function testFittedSize(int $width, int $height, int $boxWidth, int $boxHeight, array $expected): void
     {
-        self::assertSame($expected, Upload::fittedSize($width, $height, $boxWidth, $boxHeight));
+        self::assertSame($expected, PictureFit::size($width, $height, $boxWidth, $boxHeight));
     }
 
     /** [type, extension] */
@@ -108,7 +100,7 @@ final class UploadLimitsTest extends TestCase
     public function testAnUploadedPictureIsResizedIntoTheBox(string $type, string $extension): void
     {
         $field = self::field(['resize' => ['width' => 40, 'height' => 30]]);
-        $result = $this->upload($field, 'big.' . $extension, self::picture($type, 200, 100));
+        $result = $this->upload($field, 'big.' . $extension, Pictures::of($type, 200, 100));
         self::assertSame('big.' . $extension, Upload::shownName($result['write']['f']));
         $size = getimagesize($this->root . '/uploads/' . $result['write']['f']);
         self::assertSame([40, 20], [$size[0], $size[1]]);

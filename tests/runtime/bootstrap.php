@@ -7,4 +7,5 @@ require __DIR__ . '/support/AppFixture.php';
 require __DIR__ . '/support/ItemsApp.php';
 require __DIR__ . '/support/Databases.php';
 require __DIR__ . '/support/HttpServer.php';
+require __DIR__ . '/support/Pictures.php';
 require __DIR__ . '/support/DatabaseTestCase.php';

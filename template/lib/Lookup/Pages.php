@@ -5,6 +5,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 use Varnisto\App;
 use Varnisto\Db;
+use Varnisto\Form;
 use Varnisto\Html;
 use Varnisto\Lookup;
 use Varnisto\Request;
@@ -22,6 +23,8 @@ final class Pages
     public const PLEASE_SELECT = 'Please select';
     /** The most options a SELECT, RADIO or CHECKBOX lists; more ask for the type-ahead. */
     public const MAX_CONTROL_OPTIONS = 1000;
+    /** The attributes of a lookup control that js/varnisto.js finds and asks it by. */
+    private const SCRIPT_ATTRIBUTES = '/^(data-(lookup|object|field|parents|autofill|typeahead|type|add-.*)|list)$/';
 
     /** The filter files read in this request, by path. */
     private static array $filterFiles = [];
@@ -295,6 +298,7 @@ final class Pages
             return null;
         });
         $stored = $value === null ? '' : (string)$value;
+        $custom = self::customAttributes($field, $app->root);
         if ($tag === 'TEXT' || $tag === 'HIDDEN') {
             // A text box that lists matches while typing (the script asks the endpoint).
             $attributes = ['type' => $tag === 'HIDDEN' ? 'hidden' : 'text', 'class' => 'form-control' . $invalid,
@@ -303,7 +307,7 @@ final class Pages
                 $attributes['data-typeahead'] = '1';
                 $attributes['list'] = $id . '_list';
             }
-            return Html::join([Html::tag('input', $attributes),
+            return Html::join([Html::tag('input', Html::withCustom($attributes, $custom)),
                 !empty($description['forceSelection']) ? Html::tag('datalist', ['id' => $id . '_list'], '') : '',
                 $feedback]);
         }
@@ -320,23 +324,49 @@ final class Pages
                     'selected' => isset($chosen[$option['value']])], $option['label']);
             }
             $name = !empty($description['multiple']) ? $id . '[]' : $id;
-            return Html::join([Html::tag('select', ['class' => 'custom-select' . $invalid, 'id' => $id,
-                'name' => $name, 'multiple' => !empty($description['multiple'])] + $data, Html::join($items)),
-                $add, $feedback]);
+            return Html::join([Html::tag('select', Html::withCustom(['class' => 'custom-select' . $invalid,
+                'id' => $id, 'name' => $name, 'multiple' => !empty($description['multiple'])] + $data, $custom),
+                Html::join($items)), $add, $feedback]);
         }
-        $type = $tag === 'RADIO' ? 'radio' : 'checkbox';
-        $items = [];
-        foreach ($options as $i => $option) {
-            $optionId = $id . '_' . $i;
-            $items[] = Html::tag('div', ['class' => 'custom-control custom-' . $type], Html::join([
-                Html::tag('input', ['type' => $type, 'class' => 'custom-control-input' . $invalid, 'id' => $optionId,
-                    'name' => $type === 'radio' ? $id : $id . '[]', 'value' => $option['value'],
-                    'checked' => isset($chosen[$option['value']])]),
-                Html::tag('label', ['class' => 'custom-control-label', 'for' => $optionId], $option['label']),
-            ]));
+        return Html::join([self::optionInputs($id, $tag, $options, $chosen, $error, $custom,
+            $description['dropdown'] ?? null, $data), $add]);
+    }
+
+    /**
+     * The radio buttons or check boxes of a lookup's options, one a line or in a dropdown that
+     * names the chosen labels, as fixed values draw them (Choices::render). The options' element
+     * carries the endpoint and the cascade ($data), its input type and the custom attributes, so
+     * that the script rebuilds reloaded options alike.
+     */
+    private static function optionInputs(string $id, string $tag, array $options, array $chosen, ?string $error,
+        array $custom, $dropdown, array $data): SafeHtml
+    {
+        $labels = [];
+        foreach ($options as $option) {
+            $labels[(string)$option['value']] = $option['label'];
         }
-        return Html::join([Html::tag('div', ['id' => $id, 'class' => 'varnisto-options'] + $data, Html::join($items)),
-            $add, $feedback]);
+        $data['data-type'] = $tag === 'RADIO' ? 'radio' : 'checkbox';
+        if ($custom) {
+            $data['data-varnisto-option-attributes'] = Html::json($custom);
+        }
+        return \Varnisto\Choices::render(['id' => $id, 'tag' => $tag, 'multiple' => $tag === 'CHECKBOX',
+            'options' => $labels, 'chosen' => $chosen, 'error' => $error, 'stacked' => true, 'custom' => $custom,
+            'dropdown' => $dropdown, 'data' => $data]);
+    }
+
+    /**
+     * The field's custom attributes on its lookup control (Form::customAttributes), without the
+     * attributes by which the script finds and asks the lookup, which only the runtime sets.
+     */
+    public static function customAttributes(array $field, ?string $root = null): array
+    {
+        $custom = Form::customAttributes($field, $root);
+        foreach (\array_keys($custom) as $name) {
+            if (\preg_match(self::SCRIPT_ATTRIBUTES, (string)$name)) {
+                unset($custom[$name]);
+            }
+        }
+        return $custom;
     }
 
     /**

@@ -4,7 +4,10 @@ namespace Varnisto\Lookup;
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 use Varnisto\App;
+use Varnisto\Choices;
+use Varnisto\Html;
 use Varnisto\Lookup;
+use Varnisto\SafeHtml;
 use Varnisto\Table;
 
 /**
@@ -100,6 +103,35 @@ final class Search
     public static function options(array $field): array
     {
         return self::searchesOptions($field) ? $field[self::OPTIONS]->searchOptions(Pages::MAX_CONTROL_OPTIONS) : [];
+    }
+
+    /**
+     * The value control of a field searched through its options, input x_<param> with the id
+     * given: a select whose first option is no value, or, for a lookup whose radio buttons or
+     * check boxes open from a dropdown, radio buttons in that dropdown (a search takes one value),
+     * the first for no value. Both take the field's custom attributes as the form's control does.
+     */
+    public static function control(array $field, string $id, string $chosen): SafeHtml
+    {
+        $custom = Pages::customAttributes($field);
+        $name = 'x_' . $field['param'];
+        $dropdown = Lookup::of($field)['dropdown'] ?? null;
+        if (\is_array($dropdown) && \in_array($field['editTag'] ?? '', ['RADIO', 'CHECKBOX'], true)) {
+            $labels = ['' => Pages::text(Pages::PLEASE_SELECT)];
+            foreach (self::options($field) as $option) {
+                $labels[(string)$option['value']] = $option['label'];
+            }
+            return Choices::render(['id' => $id, 'name' => $name, 'tag' => 'RADIO', 'options' => $labels,
+                'chosen' => [$chosen => true], 'error' => null, 'stacked' => true, 'custom' => $custom,
+                'dropdown' => $dropdown]);
+        }
+        $items = [Html::tag('option', ['value' => ''], '')];
+        foreach (self::options($field) as $option) {
+            $items[] = Html::tag('option', ['value' => $option['value'], 'selected' => $option['value'] === $chosen],
+                $option['label']);
+        }
+        return Html::tag('select', Html::withCustom(['class' => 'custom-select custom-select-sm', 'id' => $id,
+            'name' => $name], $custom), Html::join($items));
     }
 
     /**

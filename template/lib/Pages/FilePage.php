@@ -5,6 +5,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 use Varnisto\Headers;
 use Varnisto\HttpError;
+use Varnisto\PictureFit;
 use Varnisto\Security;
 use Varnisto\Table;
 use Varnisto\Upload;
@@ -17,7 +18,8 @@ use Varnisto\Upload;
  * right of the object, and the record must be one the user ID security lets the user see. A
  * picture (GIF, JPEG, PNG, WebP, BMP by the bytes it holds) is sent inline with its type,
  * anything else as an attachment; a sandboxed content policy and no sniffing keep a stored file
- * from ever running as a page of the application.
+ * from ever running as a page of the application. With ?fit=1, a field whose IMAGE view fits its
+ * picture into a box (Upload::pictureBox) sends a copy fitted into that box, under the same rules.
  */
 final class FilePage extends Page
 {
@@ -51,7 +53,30 @@ final class FilePage extends Page
         if ($bytes === null) {
             throw new HttpError(404, HttpError::NOT_FOUND);
         }
-        $this->sendHeaders(@\getimagesizefromstring($bytes), \strlen($bytes), (string)($row[$nameField] ?? ''), $field);
+        $this->sendBytes($this->fitted($field, $bytes) ?? $bytes, (string)($row[$nameField] ?? ''), $field);
+    }
+
+    /**
+     * The box a picture is sent fitted into: the field's own (its IMAGE view fits the picture)
+     * when the request asks for the fitted copy, else null. The request only chooses between the
+     * stored file and that copy, never a size.
+     */
+    private function fitBox(array $field): ?array
+    {
+        return $this->request->query(Upload::FITTED) === '1' ? Upload::pictureBox($field) : null;
+    }
+
+    /** The copy of a picture fitted into fitBox; null: the stored bytes are sent. */
+    private function fitted(array $field, string $bytes): ?string
+    {
+        $box = $this->fitBox($field);
+        return $box === null ? null
+            : PictureFit::fitted($bytes, $box[0], $box[1], 'of the field ' . (string)$field['name']);
+    }
+
+    private function sendBytes(string $bytes, string $storedName, array $field): void
+    {
+        $this->sendHeaders(@\getimagesizefromstring($bytes), \strlen($bytes), $storedName, $field);
         if ($this->request->method() !== 'HEAD') {
             echo $bytes;
         }
@@ -115,6 +140,13 @@ final class FilePage extends Page
 
     private function sendFile(string $path, string $storedName, array $field): void
     {
+        // Only a picture asked for fitted is read whole.
+        $fitted = $this->fitBox($field) !== null && @\getimagesize($path) !== false
+            ? $this->fitted($field, (string)\file_get_contents($path)) : null;
+        if ($fitted !== null) {
+            $this->sendBytes($fitted, $storedName, $field);
+            return;
+        }
         $size = (int)\filesize($path);
         $this->sendHeaders(@\getimagesize($path), $size, $storedName, $field);
         if ($this->request->method() !== 'HEAD') {

@@ -287,7 +287,7 @@ final class GridPage extends Page
     private static function inRow(string $html, int $i): SafeHtml
     {
         $html = \preg_replace('/\bname="(x_[A-Za-z0-9_]*)((?:\[\])?)"/', 'name="g[' . $i . '][$1]$2"', $html);
-        $html = \preg_replace('/\b(id|for|aria-describedby|list)="(x_[A-Za-z0-9_\-]*)"/', '$1="g' . $i . '_$2"', $html);
+        $html = \preg_replace('/\b(id|for|aria-describedby|aria-labelledby|list)="(x_[A-Za-z0-9_\-]*)"/', '$1="g' . $i . '_$2"', $html);
         return new SafeHtml((string)$html);
     }
 }

@@ -467,6 +467,7 @@
             var html = template.innerHTML.split('__n__').join(String(n));
             var body = grid.querySelector('tbody');
             body.insertAdjacentHTML('beforeend', html);
+            startChoiceDropdowns(body.lastElementChild);
             count.value = String(n + 1);
             var first = body.lastElementChild && body.lastElementChild.querySelector('input');
             if (first) {
@@ -544,8 +545,11 @@
             control.dispatchEvent(new window.Event('change', { bubbles: true }));
             return;
         }
-        // RADIO and CHECKBOX: rebuilt from the first item's shape.
+        // RADIO and CHECKBOX: rebuilt as the page drew them, with the field's custom attributes.
         var type = control.getAttribute('data-type') || (control.querySelector('input') || {}).type || 'radio';
+        var first = control.querySelector('input');
+        var name = first ? first.name.replace(/\[\]$/, '') : control.id;
+        var custom = JSON.parse(control.getAttribute('data-varnisto-option-attributes') || '{}');
         while (control.firstChild) {
             control.removeChild(control.firstChild);
         }
@@ -554,10 +558,13 @@
             var item = document.createElement('div');
             item.className = 'custom-control custom-' + type;
             var input = document.createElement('input');
+            Object.keys(custom).forEach(function (attribute) {
+                input.setAttribute(attribute, custom[attribute] === true ? '' : custom[attribute]);
+            });
             input.type = type;
-            input.className = 'custom-control-input';
+            input.className = 'custom-control-input' + (custom['class'] ? ' ' + custom['class'] : '');
             input.id = id + '_' + i;
-            input.name = type === 'radio' ? id : id + '[]';
+            input.name = type === 'radio' ? name : name + '[]';
             input.value = option.value;
             var label = document.createElement('label');
             label.className = 'custom-control-label';
@@ -567,6 +574,7 @@
             item.appendChild(label);
             control.appendChild(item);
         });
+        nameChosenChoices({ target: control });
     }
 
     function reloadChildren(event) {
@@ -761,6 +769,7 @@
                 body.appendChild(document.importNode(card, true));
                 $(modal).modal('show');
                 startPickers();
+                startChoiceDropdowns(body);
             })
             .catch(function () {
                 window.location.href = link.href;
@@ -1001,8 +1010,12 @@
     // names the chosen labels; the menu's least width and greatest height come from the data
     // attributes (through the style object, which the content policy allows); a click on a
     // check box leaves the menu open for the next one.
-    function startChoiceDropdowns() {
-        document.querySelectorAll('.varnisto-choice-dropdown').forEach(function (dropdown) {
+    function startChoiceDropdowns(root) {
+        (root || document).querySelectorAll('.varnisto-choice-dropdown').forEach(function (dropdown) {
+            if (dropdown.hasAttribute('data-varnisto-started')) {
+                return;
+            }
+            dropdown.setAttribute('data-varnisto-started', '1');
             var menu = dropdown.querySelector('.dropdown-menu');
             var minWidth = dropdown.getAttribute('data-varnisto-dropdown-min-width');
             var maxHeight = dropdown.getAttribute('data-varnisto-dropdown-max-height');

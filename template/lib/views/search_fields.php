@@ -30,13 +30,8 @@ $width = max(1, intdiv(12, $perRow));
 </select>
 <?php endif; ?>
 </div>
-<?php if (LookupSearch::searchesOptions($field)): $chosen = (string)($values['x_' . $param] ?? ''); ?>
-<select class="custom-select custom-select-sm" id="<?= $this->e($id) ?>" name="x_<?= $this->e($param) ?>">
-<option value=""></option>
-<?php foreach (LookupSearch::options($field) as $option): ?>
-<option value="<?= $this->e($option['value']) ?>"<?= $option['value'] === $chosen ? ' selected' : '' ?>><?= $this->e($option['label']) ?></option>
-<?php endforeach; ?>
-</select>
+<?php if (LookupSearch::searchesOptions($field)): ?>
+<?= LookupSearch::control($field, $id, (string)($values['x_' . $param] ?? '')) ?>
 <?php else: ?>
 <input type="text" class="form-control" id="<?= $this->e($id) ?>" name="x_<?= $this->e($param) ?>" value="<?= $this->e($values['x_' . $param] ?? '') ?>">
 <?php endif; ?>

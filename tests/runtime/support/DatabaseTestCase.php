@@ -96,6 +96,15 @@ abstract class DatabaseTestCase extends TestCase
         return $server;
     }
 
+    /** Signs in through the application's login page (login.php) with the user's name and password. */
+    protected function signIn(HttpServer $server, string $name, string $password): void
+    {
+        $form = $server->get('login.php');
+        preg_match('/name="token" value="([0-9a-f]+)"/', $form['body'], $m);
+        self::assertSame(303, $server->post('login.php', ['token' => $m[1] ?? '', 'username' => $name,
+            'password' => $password])['status'], $name);
+    }
+
     /** A lookup description on $table's "id", showing "name", with the given entries changed. */
     protected static function lookup(string $table, array $changes = []): array
     {

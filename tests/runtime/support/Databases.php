@@ -90,11 +90,11 @@ final class Databases
     {
         $types = [
             'sqlite' => ['id' => 'INTEGER PRIMARY KEY AUTOINCREMENT', 'int' => 'INTEGER', 'text' => 'VARCHAR(60)',
-                'bool' => 'BOOLEAN', 'date' => 'DATE'],
+                'bool' => 'BOOLEAN', 'date' => 'DATE', 'blob' => 'BLOB'],
             'pgsql' => ['id' => 'SERIAL PRIMARY KEY', 'int' => 'INTEGER', 'text' => 'VARCHAR(60)',
-                'bool' => 'BOOLEAN', 'date' => 'DATE'],
+                'bool' => 'BOOLEAN', 'date' => 'DATE', 'blob' => 'BYTEA'],
             'mysql' => ['id' => 'INTEGER AUTO_INCREMENT PRIMARY KEY', 'int' => 'INTEGER', 'text' => 'VARCHAR(60)',
-                'bool' => 'BOOLEAN', 'date' => 'DATE'],
+                'bool' => 'BOOLEAN', 'date' => 'DATE', 'blob' => 'LONGBLOB'],
         ];
         return $types[$database][$kind];
     }
