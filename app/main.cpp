@@ -4,7 +4,7 @@
 #include "database/dmUniDac.h"
 #include "platform/SettingsStore.h"
 #include "platform/Taskbar.h"
-#include "platform/WebPreview.h"
+#include "platform/WebPreviewLoader.h"
 
 #include <QApplication>
 
@@ -12,9 +12,7 @@ int main(int argc, char *argv[])
 {
     WebPreview::prepareApplication();
     QApplication application(argc, argv);
-    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
-        return new WebPreview::TWebPreviewBrowser(panel, folder);
-    });
+    TMainForm::setPreviewBrowserFactory(&WebPreview::createBrowser);
     TSettingsStore &store = TSettingsStore::program();
     Taskbar::setMainFormOnTaskbar(store.readBool(QStringLiteral("Settings\\General"),
                                                  QStringLiteral("MainFormOnTaskbar"), false));

@@ -1,12 +1,13 @@
 // The theme preview, timed: one rebuild on "Silver" (the theme sheet compiled and the page
 // written, shown in a recording stand-in) and the first showing of the HTML page with the real
-// web view (its creation). The goal is under one second each; it prints both with their ratio
-// to that goal. Run under an X server: xvfb-run -a build/bench/ThemePreviewBench [runs].
+// web view (its creation; the first run loads its library too). The goal is under one second each;
+// it prints both with their ratio to that goal. Run under an X server: xvfb-run -a
+// build/bench/ThemePreviewBench [runs].
 #include "app/MainForm.h"
 #include "app/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "platform/ThemePreviewBrowser.h"
-#include "platform/WebPreview.h"
+#include "platform/WebPreviewLoader.h"
 #include "tests/settings/SavedProjectSupport.h"
 
 #include <QApplication>
@@ -80,9 +81,7 @@ int main(int argc, char *argv[])
         }
     }
     std::vector<qint64> showings;
-    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
-        return new WebPreview::TWebPreviewBrowser(panel, folder);
-    });
+    TMainForm::setPreviewBrowserFactory(&WebPreview::createBrowser);
     for (int run = 0; run < runs; ++run) {
         QTemporaryDir folder;
         TMainForm form;

@@ -21,6 +21,16 @@ function(varnisto_add_library name)
     endif()
 endfunction()
 
+# varnisto_add_loaded_library(<name> DEPENDS <targets...> SOURCES <files...>)
+# A library the program loads at run time and never links, made beside the program.
+function(varnisto_add_loaded_library name)
+    cmake_parse_arguments(ARG "" "" "DEPENDS;SOURCES" ${ARGN})
+    add_library(${name} MODULE ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_DEPENDS})
+    set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+endfunction()
+
 # varnisto_add_mainform_sources(<files...>): this folder's share of TMainForm.
 function(varnisto_add_mainform_sources)
     target_sources(varnisto_mainform PRIVATE ${ARGN})

@@ -1,6 +1,5 @@
 #include "platform/WebPreview.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -12,15 +11,11 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <unistd.h>
-
 namespace WebPreview {
 
-void prepareApplication()
+IThemePreviewBrowser *createThemePreviewBrowser(QWidget *panel, const QString &folder)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    if (::geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return new TWebPreviewBrowser(panel, folder);
 }
 
 bool isAllowedAddress(const QUrl &url, const QString &folder)

@@ -1,8 +1,9 @@
 #pragma once
 
-// The theme preview's browser on QtWebEngine: an off-the-record profile whose requests are
-// refused unless they name a file directly inside one folder (or are inline data), so the
-// preview never reaches the network.
+// The theme preview's browser on QtWebEngine, the one library that links it: an off-the-record
+// profile whose requests are refused unless they name a file directly inside one folder (or are
+// inline data), so the preview never reaches the network. The program loads it at run time
+// (platform/WebPreviewLoader.h) and reaches it through createThemePreviewBrowser alone.
 #include "platform/ThemePreviewBrowser.h"
 
 #include <QString>
@@ -12,9 +13,10 @@ class QWebEngineView;
 
 namespace WebPreview {
 
-// Before the QApplication: the shared OpenGL contexts QtWebEngine asks for, and, for a run as
-// root (where its sandbox cannot start), the sandbox switched off.
-void prepareApplication();
+// The web view, made a child of panel and filling it; it lives as long as panel.
+extern "C" Q_DECL_EXPORT IThemePreviewBrowser *createThemePreviewBrowser(QWidget *panel,
+                                                                         const QString &folder);
+inline constexpr char kCreateSymbol[] = "createThemePreviewBrowser";
 
 // The address rule of the preview's interceptor.
 bool isAllowedAddress(const QUrl &url, const QString &folder);

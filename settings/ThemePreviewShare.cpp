@@ -84,15 +84,23 @@ void TMainFormThemes::createPreviewBrowser()
         return;
     m_previewBrowserTried = true;
     QWidget *panel = mainForm().plWB;
+    QString reason;
     try {
         if (browserFactory())
             m_previewBrowser = browserFactory()(panel, Settings::themeWorkFolder());
+    } catch (const std::exception &error) {
+        m_previewBrowser = nullptr;
+        reason = QString::fromUtf8(error.what());
     } catch (...) {
         m_previewBrowser = nullptr;
     }
-    // Without a browser the panel keeps its text.
-    if (auto *text = panel->findChild<QLabel *>(QStringLiteral("lbPreviewUnavailable")))
+    // Without a browser the panel keeps its text, with the reason when there is one (the web
+    // view's library could not be loaded).
+    if (auto *text = panel->findChild<QLabel *>(QStringLiteral("lbPreviewUnavailable"))) {
+        if (!reason.isEmpty())
+            text->setText(TMainForm::tr("The preview is not available: %1").arg(reason));
         text->setVisible(!m_previewBrowser);
+    }
 }
 
 bool TMainFormThemes::previewRebuildRunning() const

@@ -8,7 +8,7 @@
 
 #include "objects/frmQueryBuilder.h"
 #include "platform/CodeEditor.h"
-#include "platform/WebPreview.h"
+#include "platform/WebPreviewLoader.h"
 
 #include <QAction>
 #include <QApplication>
@@ -56,9 +56,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: DesktopWalkScreens <output folder> <width> <height>\n");
         return 1;
     }
-    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &folder) {
-        return new WebPreview::TWebPreviewBrowser(panel, folder);
-    });
+    TMainForm::setPreviewBrowserFactory(&WebPreview::createBrowser);
     const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     const QSize screen(QString::fromLocal8Bit(argv[2]).toInt(),
                        QString::fromLocal8Bit(argv[3]).toInt());

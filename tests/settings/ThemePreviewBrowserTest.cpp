@@ -7,13 +7,14 @@
 #include "app/MessageService.h"
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"
-#include "platform/WebPreview.h"
+#include "platform/WebPreviewLoader.h"
 
 #include "tests/settings/SavedProjectSupport.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -68,14 +69,27 @@ QString bodyBackground(QWebEngineView *view)
     return evaluate(view, QStringLiteral("getComputedStyle(document.body).backgroundColor"));
 }
 
-// The previews of windows made from now on are drawn by the real browser.
+// The previews of windows made from now on are drawn by the real browser, loaded as the program
+// loads it.
 void useBrowserPreviews()
 {
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"), g_base);
-    TMainForm::setPreviewBrowserFactory([](QWidget *panel, const QString &previewFolder) {
-        return new WebPreview::TWebPreviewBrowser(panel, previewFolder);
-    });
+    TMainForm::setPreviewBrowserFactory(&WebPreview::createBrowser);
+}
+
+// The web view the HTML page's first showing made, null when it made none.
+QWebEngineView *shownView(TMainForm &form)
+{
+    if (!form.previewBrowser())
+        return nullptr;
+    return form.plWB->findChild<QWebEngineView *>(QStringLiteral("wbPreview"));
+}
+
+QString unavailableText(TMainForm &form)
+{
+    const auto *text = form.plWB->findChild<QLabel *>(QStringLiteral("lbPreviewUnavailable"));
+    return text ? text->text() : QString();
 }
 
 // A new project `name` connected to a database in `folder`.
@@ -119,18 +133,19 @@ TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.dxBarBtnHTMLClick();
     form.pcHTML->setCurrentWidget(form.TabTheme);
-    auto *browser = dynamic_cast<WebPreview::TWebPreviewBrowser *>(form.previewBrowser());
-    ASSERT_NE(browser, nullptr) << "the web view was not made when the HTML page showed";
+    QWebEngineView *view = shownView(form);
+    ASSERT_NE(view, nullptr) << "the web view was not made when the HTML page showed: "
+                             << unavailableText(form).toStdString();
     form.RestartPreviewTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->currentUrl().isEmpty(); }, 20000));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return bodyBackground(browser->view()) == QLatin1String("rgb(244, 246, 249)"); },
-        20000))
-        << bodyBackground(browser->view()).toStdString(); // Silver's #f4f6f9
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->url().isEmpty(); }, 20000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return bodyBackground(view) == QLatin1String("rgb(244, 246, 249)"); },
+                        20000))
+        << bodyBackground(view).toStdString(); // Silver's #f4f6f9
     // The inline AdminLTE sheet, the compiled sheet and the user sheet.
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return evaluate(browser->view(), QStringLiteral("document.styleSheets.length")) ==
+            return evaluate(view, QStringLiteral("document.styleSheets.length")) ==
                    QLatin1String("3");
         },
         10000));
@@ -139,9 +154,8 @@ TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
     form.SetThemeRowValue(QStringLiteral("ThemeBodyBgColor"), QStringLiteral("#336699"));
     form.RestartPreviewTimer();
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return bodyBackground(browser->view()) == QLatin1String("rgb(51, 102, 153)"); },
-        20000))
-        << bodyBackground(browser->view()).toStdString();
+        [&] { return bodyBackground(view) == QLatin1String("rgb(51, 102, 153)"); }, 20000))
+        << bodyBackground(view).toStdString();
     saveScreen(form, QStringLiteral("preview-colour.png"));
 
     form.pcHTML->setCurrentWidget(form.pcHTML->findChild<QWidget *>(QStringLiteral("TabStyles")));
@@ -150,10 +164,9 @@ TEST(ThemePreviewBrowserTest, ThePreviewFollowsTheThemeAndStaysOffTheNetwork)
     form.btnCompileUserStylesClick();
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
-            return evaluate(browser->view(),
-                            QStringLiteral("getComputedStyle(document.querySelectorAll('.card')[1])"
-                                           ".borderLeftColor")) ==
-                   QLatin1String("rgb(255, 136, 0)");
+            return evaluate(view, QStringLiteral(
+                                      "getComputedStyle(document.querySelectorAll('.card')[1])"
+                                      ".borderLeftColor")) == QLatin1String("rgb(255, 136, 0)");
         },
         20000));
     EXPECT_EQ(form.pcStyles->currentWidget(), form.mmStyles);
@@ -176,10 +189,10 @@ TEST(ThemePreviewBrowserTest, TheSampleShowsWholeWithItsSidebar)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.dxBarBtnHTMLClick();
     form.pcHTML->setCurrentWidget(form.TabTheme);
-    auto *browser = dynamic_cast<WebPreview::TWebPreviewBrowser *>(form.previewBrowser());
-    ASSERT_NE(browser, nullptr);
+    QWebEngineView *view = shownView(form);
+    ASSERT_NE(view, nullptr) << unavailableText(form).toStdString();
     form.RestartPreviewTimer();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !browser->currentUrl().isEmpty(); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->url().isEmpty(); }, 20000));
     const QString layout = QStringLiteral(
         "(function () { var s = document.querySelector('.main-sidebar');"
         " if (!s) return 'no sidebar'; var r = s.getBoundingClientRect();"
@@ -190,14 +203,14 @@ TEST(ThemePreviewBrowserTest, TheSampleShowsWholeWithItsSidebar)
         QString seen;
         const bool whole = QTest::qWaitFor(
             [&] {
-                seen = evaluate(browser->view(), layout);
+                seen = evaluate(view, layout);
                 const QStringList parts = seen.split(QLatin1Char(' '));
                 return parts.size() == 3 && parts[0].toInt() >= 768 && parts[1].toInt() >= 0 &&
                        parts[2].toInt() > parts[1].toInt() && parts[2].toInt() <= parts[0].toInt();
             },
             20000);
         EXPECT_TRUE(whole) << "innerWidth, sidebar left and right: " << seen.toStdString()
-                           << "; view width " << browser->view()->width();
+                           << "; view width " << view->width();
         saveScreen(form, QStringLiteral("preview-sidebar-%1.png").arg(size.width()));
     }
 }

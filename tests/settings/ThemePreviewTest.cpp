@@ -7,6 +7,7 @@
 #include "platform/FindReplaceDialog.h"
 #include "platform/PropertyGrid.h"
 #include "platform/ThemePreviewBrowser.h"
+#include "platform/WebPreviewLoader.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
 
@@ -15,9 +16,11 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -233,6 +236,33 @@ TEST_F(ThemePreviewTest, ShowingTheHtmlPageLeavesTheProjectUnmodified)
     form.dxBarBtnHTMLClick();
     ASSERT_TRUE(waitRebuilds(browser, 1));
     EXPECT_FALSE(form.ROOT()->Modified());
+}
+
+// Catches a web view library that cannot be loaded crashing the window or leaving the panel
+// without a word: the panel says why, naming the library, for a missing file and for a file
+// that is no library.
+TEST_F(ThemePreviewTest, AWebViewLibraryThatCannotLoadIsNamedInThePanel)
+{
+    QTemporaryDir folder;
+    const QString notALibrary = folder.filePath(QStringLiteral("libtext.so"));
+    writeText(notALibrary, QStringLiteral("not a library"));
+    const auto forget = qScopeGuard([] { TMainForm::setPreviewBrowserFactory({}); });
+    for (const QString &library : {folder.filePath(QStringLiteral("libmissing.so")), notALibrary}) {
+        SCOPED_TRACE(library.toStdString());
+        TMainForm::setPreviewBrowserFactory([library](QWidget *panel, const QString &pages) {
+            return WebPreview::createBrowserFrom(library, panel, pages);
+        });
+        TMainForm form;
+        form.show();
+        form.dxBarBtnHTMLClick();
+        const auto *text = form.plWB->findChild<QLabel *>(QStringLiteral("lbPreviewUnavailable"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(form.previewBrowser(), nullptr);
+        EXPECT_FALSE(text->isHidden());
+        EXPECT_TRUE(text->text().startsWith(QStringLiteral("The preview is not available: ")))
+            << text->text().toStdString();
+        EXPECT_TRUE(text->text().contains(library)) << text->text().toStdString();
+    }
 }
 
 // Catches the Styles tab's controls doing what they should not: "Compile styles" on the System
