@@ -1,7 +1,9 @@
 // The first click on an object under dynamic loading (KTV::LoadTable of an object whose fields
 // were never read) against the full read of the same database through the model's Connect,
 // at 1,000 tables of 20 columns: on SQLite and (when the test servers' variables are set)
-// PostgreSQL and MariaDB. Prints the ratio; the goal is at most a tenth.
+// PostgreSQL and MariaDB. The first click of a session is judged (the median over as many
+// sessions as full reads): the goal is at most a tenth of the full read, and the program exits
+// with 1 when a ratio is over it. The median of the later clicks is printed beside.
 #include "app/KTV.h"
 #include "database/QtConnection.h"
 #include "tests/database/ServerEnvironment.h"
@@ -26,6 +28,7 @@ namespace {
 constexpr int kTables = 1000;
 constexpr int kColumns = 20;
 constexpr int kRuns = 5;
+constexpr double kGoal = 0.1;
 
 QStringList fixture(const QString &quote, const QString &tail)
 {
@@ -74,6 +77,26 @@ double timed(const std::function<void()> &work)
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// Whether a ratio was over the goal.
+bool over = false;
+
+// The session's first click: a project connected under dynamic loading loads its first object.
+double firstClick(const KTVPtr &model, const KTVConnectValues &values, const QString &table,
+                  const char *database)
+{
+    model->NewProject(QStringLiteral("bench"));
+    model->Project()->SetDynamicLoad(true);
+    model->Connect(values);
+    const double click = timed([&] { model->LoadTable(table); });
+    if (!model->Project()->LastError().isEmpty() ||
+        model->Project()->Database()->TableByName(table)->Fields()->Count() != kColumns) {
+        std::fprintf(stderr, "%s: %s not loaded %s\n", database, qPrintable(table),
+                     qPrintable(model->Project()->LastError()));
+        return -1;
+    }
+    return click;
+}
+
 void bench(const char *database, const KTVConnectValues &values)
 {
     const KTVPtr model = CoKTV::Create();
@@ -86,27 +109,29 @@ void bench(const char *database, const KTVConnectValues &values)
             return;
         }
     }
-    model->NewProject(QStringLiteral("bench"));
-    model->Project()->SetDynamicLoad(true);
-    model->Connect(values);
-    std::vector<double> clicks;
+    std::vector<double> firstClicks;
     for (int i = 0; i < kRuns; ++i) {
-        const QString table = QStringLiteral("table %1").arg(100 + i * 173);
-        clicks.push_back(timed([&] { model->LoadTable(table); }));
-        if (!model->Project()->LastError().isEmpty() ||
-            model->Project()->Database()->TableByName(table)->Fields()->Count() != kColumns) {
-            std::fprintf(stderr, "%s: %s not loaded %s\n", database, qPrintable(table),
-                         qPrintable(model->Project()->LastError()));
+        const double click =
+            firstClick(model, values, QStringLiteral("table %1").arg(100 + i * 173), database);
+        if (click < 0)
             return;
-        }
+        firstClicks.push_back(click);
     }
+    // The clicks after the first, in the last session.
+    std::vector<double> laterClicks;
+    for (int i = 1; i <= kRuns; ++i)
+        laterClicks.push_back(
+            timed([&] { model->LoadTable(QStringLiteral("table %1").arg(100 + i * 131)); }));
     const double fullRead = median(full);
-    const double click = median(clicks);
-    std::printf(
-        "%-10s %d tables: full read %.1f ms, first click %.2f ms, ratio %.3f (goal <= 0.1)\n"
-        "           the session's very first click, which opens the kept connection: "
-        "%.2f ms\n",
-        database, kTables, fullRead, click, click / fullRead, clicks.front());
+    const double click = median(firstClicks);
+    const double ratio = click / fullRead;
+    std::printf("%-10s %d tables: full read %.1f ms, first click %.2f ms, ratio %.3f (goal <= "
+                "%.1f); a later click %.2f ms\n",
+                database, kTables, fullRead, click, ratio, kGoal, median(laterClicks));
+    if (ratio > kGoal) {
+        std::printf("           over the goal\n");
+        over = true;
+    }
 }
 
 void benchSqlite(const QTemporaryDir &dir)
@@ -152,6 +177,7 @@ void benchPostgres()
     }
     TQtConnection admin;
     admin.open(qtConnectionSettings(providerSettings(*server, {})), false);
+    QSqlQuery(admin.database()).exec(QStringLiteral("SET client_min_messages TO warning"));
     QStringList statements = fixture(QStringLiteral("\""), QString());
     statements.prepend(QStringLiteral("SET search_path TO firstclick"));
     statements.prepend(QStringLiteral("CREATE SCHEMA firstclick"));
@@ -202,5 +228,5 @@ int main(int argc, char **argv)
         benchPostgres();
     if (only.isEmpty() || only == QLatin1String("mariadb"))
         benchMariaDb();
-    return 0;
+    return over ? 1 : 0;
 }

@@ -1,9 +1,13 @@
-// Connecting to and reading a schema of 1,000 tables with 20 columns each, on SQLite and (when
-// the test servers' variables are set) PostgreSQL and MariaDB. Prints the time of the read and
-// the time the database itself takes to give the same answer; the goal is at most twice that.
-// SQLite's and MariaDB's anchors are the catalogue's plainest statements for that answer,
-// written here rather than taken from the reader; MariaDB is also read at 300 tables, to
-// show the read grows linearly.
+// Reading a schema of 100, 300 and 1,000 tables with 20 columns each, on SQLite and (when the
+// test servers' variables are set) PostgreSQL and MariaDB, as the model reads it again: through
+// the schema connection it holds. Each read is set against an anchor measured in the same run
+// on a connection of its own: for PostgreSQL the reader's own catalogue statements, for SQLite
+// and MariaDB the catalogue's plainest statements for the same answer, written here rather than
+// taken from the reader; the rows are stepped through without turning a value into a text.
+// The goal is at most 1.5 times the anchor for the servers and twice for SQLite, whose reader
+// does more than its plainest statements (it sorts, and reads the unique indexes' columns); the
+// program exits with 1 when a read of 1,000 tables is over its goal. A read that opens its
+// connection first is printed beside, not judged.
 #include "database/QtConnection.h"
 #include "database/SchemaQueries.h"
 #include "database/SchemaReader.h"
@@ -11,68 +15,59 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <utility>
+#include <functional>
 #include <vector>
 
 using namespace Database;
 
 namespace {
 
-constexpr int kTables = 1000;
+constexpr int kSizes[] = {100, 300, 1000};
+constexpr int kJudgedSize = 1000;
 constexpr int kColumns = 20;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
+constexpr double kServerGoal = 1.5;
+constexpr double kSqliteGoal = 2.0;
 
-QStringList fixtureStatements(bool postgres, int tables = kTables, bool mariaDb = false)
+// Each table refers to the one before it, so that every kind of catalogue row is there.
+QStringList fixtureStatements(int tables, QChar quote, const QString &tail)
 {
     static const char *const types[] = {"integer", "varchar(40)", "numeric(10,2)", "text",
                                         "date",    "boolean",     "bigint",        "real"};
+    const auto name = [&](const QString &text) { return quote + text + quote; };
     QStringList statements;
     for (int t = 0; t < tables; ++t) {
-        QString sql = QStringLiteral("CREATE TABLE \"table %1\" (id integer PRIMARY KEY").arg(t);
+        QString sql = QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY")
+                          .arg(name(QStringLiteral("table %1").arg(t)));
         for (int c = 1; c < kColumns; ++c) {
-            sql += QStringLiteral(", \"col %1\" %2").arg(c).arg(QLatin1String(types[c % 8]));
+            const QString column = name(QStringLiteral("col %1").arg(c));
             if (c == 1 && t > 0)
-                sql = sql.replace(
-                    QStringLiteral("\"col 1\" varchar(40)"),
-                    QStringLiteral("\"col 1\" integer REFERENCES \"table %1\"(id)").arg(t - 1));
+                sql += QStringLiteral(", %1 integer REFERENCES %2(id)")
+                           .arg(column, name(QStringLiteral("table %1").arg(t - 1)));
+            else
+                sql += QStringLiteral(", %1 %2").arg(column, QLatin1String(types[c % 8]));
         }
-        statements.append(sql + QLatin1Char(')'));
-    }
-    if (mariaDb) {
-        for (QString &statement : statements) {
-            statement.replace(QLatin1Char('"'), QLatin1Char('`'));
-            statement.append(QStringLiteral(" ENGINE=InnoDB"));
-        }
-    }
-    if (postgres) {
-        statements.prepend(QStringLiteral("SET search_path TO bench"));
-        statements.prepend(QStringLiteral("CREATE SCHEMA bench"));
-        statements.prepend(QStringLiteral("DROP SCHEMA IF EXISTS bench CASCADE"));
+        statements.append(sql + QLatin1Char(')') + tail);
     }
     return statements;
 }
 
-void runAll(const QSqlDatabase &db, const QStringList &statements)
+bool runAll(const QSqlDatabase &db, const QStringList &statements)
 {
     QSqlQuery q(db);
-    q.exec(QStringLiteral("BEGIN"));
     for (const QString &statement : statements) {
         if (!q.exec(statement)) {
             std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-            std::exit(1);
+            return false;
         }
     }
-    q.exec(QStringLiteral("COMMIT"));
+    return true;
 }
 
 double median(std::vector<double> values)
@@ -81,179 +76,143 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Processor time of this process in milliseconds: what the read itself costs here, apart
-// from waiting for the server and for a busy machine's processors.
-double processCpuMs()
+double timed(const std::function<void()> &work)
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return double(timer.nsecsElapsed()) / 1e6;
 }
 
-double timeRead(const TOpenArgs &args, int &objects, double &cpuMs)
+// The statements stepped through on `db` as the reader runs them: prepared, forward only, the
+// bound values given to those that take them.
+void stepThrough(const QSqlDatabase &db, const QStringList &statements, const QVariantList &values)
 {
-    std::vector<double> times;
-    std::vector<double> cpuTimes;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpu = processCpuMs();
-        objects = int(readSchema(args).objects.size());
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        cpuTimes.push_back(processCpuMs() - cpu);
+    for (const QString &sql : statements) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        q.prepare(sql);
+        if (sql.contains(QLatin1Char('?')))
+            for (const QVariant &value : values)
+                q.addBindValue(value);
+        if (!q.exec())
+            std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        while (q.next()) {
+        }
     }
-    cpuMs = median(cpuTimes);
-    return median(times);
 }
 
-// Opening the schema reader's connection alone, as readSchema opens it.
-double timeConnect(const TOpenArgs &args)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        TQtConnection connection;
-        TQtTranslation translation;
-        translation.readOnly = true;
-        connection.open(qtConnectionSettings(providerSettings(args, QString()), translation), true);
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
-// The read on a connection whose server process has its catalogue caches filled already.
-double timeWarmRead(const QSqlDatabase &db)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        readSchema(db, dbPostgreSQL, QStringLiteral("bench"));
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
-
-// The plainest statements that give the schema's answer: the catalogue table and each
-// table-valued pragma over it.
-const char *const kSqlitePlainStatements[] = {
-    "SELECT type, name, sql FROM sqlite_master",
-    "SELECT m.name, p.* FROM sqlite_master m JOIN pragma_table_info(m.name) p",
-    "SELECT m.name, f.* FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f",
-    "SELECT m.name, il.name, ii.name FROM sqlite_master m JOIN pragma_index_list(m.name) il "
-    "JOIN pragma_index_info(il.name) ii WHERE il.\"unique\" = 1",
+const QStringList kSqlitePlainStatements = {
+    QStringLiteral("SELECT type, name, sql FROM sqlite_master"),
+    QStringLiteral("SELECT m.name, p.* FROM sqlite_master m JOIN pragma_table_info(m.name) p"),
+    QStringLiteral(
+        "SELECT m.name, f.* FROM sqlite_master m JOIN pragma_foreign_key_list(m.name) f"),
+    QStringLiteral("SELECT m.name, il.name, ii.name FROM sqlite_master m JOIN "
+                   "pragma_index_list(m.name) il JOIN pragma_index_info(il.name) ii WHERE "
+                   "il.\"unique\" = 1"),
 };
 
-// The same for MariaDB: one catalogue table each, filtered by the schema.
-const char *const kMariaDbPlainStatements[] = {
-    "SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?",
-    "SELECT TABLE_NAME, VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = ?",
-    "SELECT * FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?",
-    "SELECT * FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = ?",
+// One catalogue table each, filtered by the schema.
+const QStringList kMariaDbPlainStatements = {
+    QStringLiteral(
+        "SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"),
+    QStringLiteral("SELECT TABLE_NAME, VIEW_DEFINITION FROM information_schema.VIEWS WHERE "
+                   "TABLE_SCHEMA = ?"),
+    QStringLiteral("SELECT * FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = ?"),
+    QStringLiteral("SELECT * FROM information_schema.KEY_COLUMN_USAGE WHERE TABLE_SCHEMA = ?"),
 };
 
-// The database's own time: running the plain statements and stepping through their rows
-// without turning any value into a text.
-template<size_t N>
-double plainStatementsTime(const QSqlDatabase &db, const char *const (&statements)[N],
-                           const QVariantList &values)
+struct TAnchor
+{
+    const char *name; // what the anchor is, for the printed line
+    QStringList statements;
+    QVariantList values;
+};
+
+struct TMeasure
+{
+    double read = 0;
+    double anchor = 0;
+    double ratio() const { return anchor > 0 ? read / anchor : 0; }
+};
+
+// The read through a held session and the anchor on a connection of its own, taken in turn
+// so that a drift of the machine's speed reaches both; each connection is used once first.
+TMeasure measure(const TOpenArgs &args, const TAnchor &anchor, int tables)
+{
+    TQtConnection anchorConnection;
+    TQtTranslation translation;
+    translation.readOnly = true;
+    anchorConnection.open(qtConnectionSettings(providerSettings(args, {}), translation), true);
+    TSchemaSession session;
+    int objects = int(session.read(args, {}).objects.size());
+    stepThrough(anchorConnection.database(), anchor.statements, anchor.values);
+    std::vector<double> reads;
+    std::vector<double> anchors;
+    for (int i = 0; i < kRuns; ++i) {
+        reads.push_back(timed([&] { objects = int(session.read(args, {}).objects.size()); }));
+        anchors.push_back(timed(
+            [&] { stepThrough(anchorConnection.database(), anchor.statements, anchor.values); }));
+    }
+    if (objects != tables)
+        std::fprintf(stderr, "the read found %d objects of %d\n", objects, tables);
+    return {median(reads), median(anchors)};
+}
+
+// A read that opens its connection, logs in and sets its session up first, as the first read
+// of a project does.
+double newConnectionRead(const TOpenArgs &args)
 {
     std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        for (const char *sql : statements) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(QString::fromUtf8(sql));
-            if (QString::fromUtf8(sql).contains(QLatin1Char('?')))
-                for (const QVariant &value : values)
-                    q.addBindValue(value);
-            if (!q.exec())
-                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-            while (q.next()) {
-            }
-        }
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
+    for (int i = 0; i < kRuns; ++i)
+        times.push_back(timed([&] { readSchema(args); }));
     return median(times);
 }
 
-// SQLite has no server side: its own time is running the statements and stepping through
-// their rows without turning them into a snapshot.
-[[maybe_unused]] double sqliteOwnTime(const QSqlDatabase &db)
+struct TJudgement
 {
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString &sql : SchemaQueries::sqliteCatalogueQueries()) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.exec(sql);
-            while (q.next()) {
-            }
-        }
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-    }
-    return median(times);
-}
+    bool over = false;
 
-// PostgreSQL's own planning and execution time of the same queries (EXPLAIN ANALYZE).
-double postgresOwnTime(const QSqlDatabase &db)
-{
-    std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
-        double total = 0;
-        for (const QString &sql : SchemaQueries::postgresCatalogueQueries()) {
-            QSqlQuery q(db);
-            // EXPLAIN cannot be prepared: the schema goes in as a fixed literal of this bench.
-            QString text = sql;
-            text.replace(QLatin1Char('?'), QStringLiteral("'bench'"));
-            if (!q.exec(QStringLiteral("EXPLAIN (ANALYZE, FORMAT JSON) ") + text) || !q.next()) {
-                std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
-                return -1;
-            }
-            const QJsonObject plan =
-                QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array().at(0).toObject();
-            total += plan.value(QStringLiteral("Planning Time")).toDouble() +
-                     plan.value(QStringLiteral("Execution Time")).toDouble();
+    void report(const char *database, int tables, const TMeasure &m, const char *anchorName,
+                double goal)
+    {
+        std::printf("%-10s %4d tables: read %7.1f ms (%.3f ms a table), %s %7.1f ms, "
+                    "ratio %.2f (goal <= %.1f)\n",
+                    database, tables, m.read, m.read / tables, anchorName, m.anchor, m.ratio(),
+                    goal);
+        if (tables == kJudgedSize && m.ratio() > goal) {
+            std::printf("           over the goal\n");
+            over = true;
         }
-        times.push_back(total);
     }
-    return median(times);
-}
+};
 
-void report(const char *database, double read, double readCpu, double own, int objects)
-{
-    std::printf("%-10s %d objects: read %.1f ms (processor here %.1f ms), database's own time "
-                "%.1f ms, ratio %.2f (goal <= 2)\n",
-                database, objects, read, readCpu, own, own > 0 ? read / own : 0.0);
-}
+TJudgement judgement;
 
 void benchSqlite()
 {
-    QTemporaryDir dir;
-    TOpenArgs args;
-    args.ProviderName = QStringLiteral("SQLite");
-    args.Database = dir.filePath(QStringLiteral("bench.db"));
-    {
-        QSqlDatabase db =
-            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
-        db.setDatabaseName(args.Database);
-        db.open();
-        runAll(db, fixtureStatements(false));
-        db.close();
+    for (const int tables : kSizes) {
+        QTemporaryDir dir;
+        TOpenArgs args;
+        args.ProviderName = QStringLiteral("SQLite");
+        args.Database = dir.filePath(QStringLiteral("bench.db"));
+        {
+            QSqlDatabase db =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fill"));
+            db.setDatabaseName(args.Database);
+            db.open();
+            QSqlQuery(db).exec(QStringLiteral("BEGIN"));
+            runAll(db, fixtureStatements(tables, QLatin1Char('"'), {}));
+            QSqlQuery(db).exec(QStringLiteral("COMMIT"));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+        const TAnchor anchor{"plainest statements", kSqlitePlainStatements, {}};
+        judgement.report("SQLite", tables, measure(args, anchor, tables), anchor.name, kSqliteGoal);
+        if (tables == kJudgedSize)
+            std::printf("           opening the file first: read %.1f ms\n",
+                        newConnectionRead(args));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
-    int objects = 0;
-    double cpu = 0;
-    const double read = timeRead(args, objects, cpu);
-    TQtConnection connection;
-    connection.open(qtConnectionSettings(providerSettings(args, {}), {true}), true);
-    report("SQLite", read, cpu,
-           plainStatementsTime(connection.database(), kSqlitePlainStatements, {}), objects);
 }
 
 void benchPostgres()
@@ -264,56 +223,35 @@ void benchPostgres()
         std::printf("PostgreSQL skipped: VARNISTO_PG_HOST and the others are not set\n");
         return;
     }
+    TQtConnection admin;
+    admin.open(qtConnectionSettings(providerSettings(*server, {})), false);
+    QSqlQuery(admin.database()).exec(QStringLiteral("SET client_min_messages TO warning"));
     TOpenArgs args = *server;
     args.Schema = QStringLiteral("bench");
-    TQtConnection admin;
-    TOpenArgs adminArgs = args;
-    adminArgs.Schema.clear();
-    admin.open(qtConnectionSettings(providerSettings(adminArgs, {})), false);
-    runAll(admin.database(), fixtureStatements(true));
-    int objects = 0;
-    double cpu = 0;
-    const double read = timeRead(args, objects, cpu);
-    report("PostgreSQL", read, cpu, postgresOwnTime(admin.database()), objects);
-    std::printf("           of which connecting (a new server process, log-in, session settings) "
-                "%.1f ms; the same read on a connection already in use %.1f ms\n",
-                timeConnect(args), timeWarmRead(admin.database()));
+    for (const int tables : kSizes) {
+        QStringList statements = fixtureStatements(tables, QLatin1Char('"'), {});
+        statements.prepend(QStringLiteral("SET search_path TO bench"));
+        statements.prepend(QStringLiteral("CREATE SCHEMA bench"));
+        statements.prepend(QStringLiteral("DROP SCHEMA IF EXISTS bench CASCADE"));
+        statements.prepend(QStringLiteral("BEGIN"));
+        statements.append(QStringLiteral("COMMIT"));
+        if (!runAll(admin.database(), statements))
+            return;
+        const TAnchor anchor{"the same catalogue statements in an open session",
+                             SchemaQueries::postgresCatalogueQueries(),
+                             {QStringLiteral("bench")}};
+        judgement.report("PostgreSQL", tables, measure(args, anchor, tables), "statements",
+                         kServerGoal);
+        if (tables == kJudgedSize)
+            std::printf("           anchor: %s; a new connection per read (log-in, session "
+                        "set-up, cold caches): read %.1f ms\n",
+                        anchor.name, newConnectionRead(args));
+    }
     QSqlQuery(admin.database()).exec(QStringLiteral("DROP SCHEMA bench CASCADE"));
 }
 
-// A schema of `tables` tables in a database of its own (the test user may create databases
-// named test_...), so that the test database stays as the tests left it.
-std::pair<double, double> benchMariaDbAt(const TOpenArgs &server, int tables)
-{
-    const QString name = QStringLiteral("test_varnisto_bench_%1").arg(tables);
-    TQtConnection admin;
-    TOpenArgs adminArgs = server;
-    admin.open(qtConnectionSettings(providerSettings(adminArgs, {})), false);
-    QSqlQuery q(admin.database());
-    if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name)) ||
-        !q.exec(QStringLiteral("CREATE DATABASE %1").arg(name)) ||
-        !q.exec(QStringLiteral("USE %1").arg(name))) {
-        std::fprintf(stderr, "MariaDB: %s\n", qPrintable(q.lastError().text()));
-        return {-1, -1};
-    }
-    QStringList statements = fixtureStatements(false, tables, true);
-    for (const QString &statement : statements) {
-        if (!q.exec(statement)) {
-            std::fprintf(stderr, "MariaDB: %s\n", qPrintable(q.lastError().text()));
-            return {-1, -1};
-        }
-    }
-    TOpenArgs args = server;
-    args.Database = name;
-    int objects = 0;
-    double cpu = 0;
-    const double read = timeRead(args, objects, cpu);
-    const double own = plainStatementsTime(admin.database(), kMariaDbPlainStatements, {name});
-    report("MariaDB", read, cpu, own, objects);
-    q.exec(QStringLiteral("DROP DATABASE %1").arg(name));
-    return {read, own};
-}
-
+// Each size in a database of its own (the test user may create databases named test_...), so
+// that the test database stays as the tests left it.
 void benchMariaDb()
 {
     const std::optional<TOpenArgs> server =
@@ -322,13 +260,27 @@ void benchMariaDb()
         std::printf("MariaDB skipped: VARNISTO_MARIADB_HOST and the others are not set\n");
         return;
     }
-    const auto [small, smallOwn] = benchMariaDbAt(*server, 300);
-    const auto [large, largeOwn] = benchMariaDbAt(*server, kTables);
-    if (small > 0 && large > 0 && smallOwn > 0)
-        std::printf("           from 300 to %d tables (%.2f times): the read takes %.2f times "
-                    "as long, the server's own answer %.2f times (linear: the read grows no "
-                    "faster than the server)\n",
-                    kTables, double(kTables) / 300, large / small, largeOwn / smallOwn);
+    TQtConnection admin;
+    admin.open(qtConnectionSettings(providerSettings(*server, {})), false);
+    for (const int tables : kSizes) {
+        const QString name = QStringLiteral("test_varnisto_bench_%1").arg(tables);
+        QStringList statements =
+            fixtureStatements(tables, QLatin1Char('`'), QStringLiteral(" ENGINE=InnoDB"));
+        statements.prepend(QStringLiteral("USE %1").arg(name));
+        statements.prepend(QStringLiteral("CREATE DATABASE %1").arg(name));
+        statements.prepend(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+        if (!runAll(admin.database(), statements))
+            return;
+        TOpenArgs args = *server;
+        args.Database = name;
+        const TAnchor anchor{"plainest statements", kMariaDbPlainStatements, {name}};
+        judgement.report("MariaDB", tables, measure(args, anchor, tables), anchor.name,
+                         kServerGoal);
+        if (tables == kJudgedSize)
+            std::printf("           a new connection per read: read %.1f ms\n",
+                        newConnectionRead(args));
+        QSqlQuery(admin.database()).exec(QStringLiteral("DROP DATABASE %1").arg(name));
+    }
 }
 
 } // namespace
@@ -344,5 +296,5 @@ int main(int argc, char **argv)
         benchPostgres();
     if (only.isEmpty() || only == QLatin1String("mariadb"))
         benchMariaDb();
-    return 0;
+    return judgement.over ? 1 : 0;
 }

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace Database::SchemaQueries {
 
 namespace {
@@ -15,18 +17,20 @@ const QString kObjects = QStringLiteral(
     "END FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
     "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'f', 'v', 'm') ORDER BY c.relname");
 
+// Unsorted: sorting every column's wide row on the server took longer than the rest of the
+// read; readColumns puts each object's fields in column order.
 const QString kColumns = QStringLiteral(
     "SELECT c.relname, a.attname, format_type(a.atttypid, a.atttypmod), "
     "COALESCE(bt.typname, t.typname), COALESCE(bt.typtype, t.typtype)::text, "
     "COALESCE(bt.oid, t.oid)::int8, CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod "
     "END, "
-    "a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity::text "
+    "a.attnotnull, pg_get_expr(d.adbin, d.adrelid), a.attidentity::text, a.attnum "
     "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
     "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid "
     "LEFT JOIN pg_type bt ON t.typtype = 'd' AND bt.oid = t.typbasetype "
     "LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum "
     "WHERE n.nspname = ? AND c.relkind IN ('r', 'p', 'f', 'v', 'm') AND a.attnum > 0 "
-    "AND NOT a.attisdropped ORDER BY c.relname, a.attnum");
+    "AND NOT a.attisdropped");
 
 // One row per key column, in key order, with the referenced column for foreign keys.
 const QString kConstraints = QStringLiteral(
@@ -51,6 +55,21 @@ QString serverVersion(const QSqlDatabase &db)
     if (number >= 100000)
         return QString::number(number / 10000 * 10000 + number % 10000 * 100);
     return QString::number(number);
+}
+
+// Each object's fields in column order (the attribute numbers wait in `position`), numbered
+// from 1 without the gaps that dropped columns leave.
+void orderFields(QList<TSchemaObject> &objects)
+{
+    const auto byNumber = [](const TSchemaField &a, const TSchemaField &b) {
+        return a.position < b.position;
+    };
+    for (TSchemaObject &object : objects) {
+        if (!std::is_sorted(object.fields.cbegin(), object.fields.cend(), byNumber))
+            std::sort(object.fields.begin(), object.fields.end(), byNumber);
+        for (qsizetype i = 0; i < object.fields.size(); ++i)
+            object.fields[i].position = int(i) + 1;
+    }
 }
 
 // The rows come object by object, so the object of the previous row is tried before the
@@ -85,9 +104,10 @@ void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObj
         field.defaultValue = defaultValue.toString();
         field.autoIncrement = !q.value(9).toString().isEmpty() ||
                               field.defaultValue.startsWith(QLatin1String("nextval("));
-        field.position = int(object->fields.size()) + 1;
+        field.position = q.value(10).toInt();
         object->fields.append(std::move(field));
     }
+    orderFields(objects);
 }
 
 void readConstraints(const QSqlDatabase &db, const QString &schema, QList<TSchemaObject> &objects,

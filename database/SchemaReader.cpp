@@ -441,7 +441,8 @@ void TSchemaSession::close()
 
 void TSchemaSession::open(const TOpenArgs &args)
 {
-    close();
+    // The held connection stays until the new one is open: a connect that fails (a mistyped
+    // password) leaves the session reading as before.
     auto connection = std::make_unique<TQtConnection>();
     m_schema = openForReading(*connection, args);
     m_connection = std::move(connection);

@@ -34,7 +34,8 @@ TSchemaSnapshot readSchema(const TOpenArgs &args, const TSchemaReadOptions &opti
 // loading), where opening costs more than the read: SQLite parses the whole schema, a
 // server starts a session. It is opened again when the arguments change, and once more when
 // a read through a kept connection fails (the server may have closed it) or the SQLite file
-// under that name is no longer the one opened.
+// under that name is no longer the one opened. The kept connection is let go only once the
+// new one is open.
 class TSchemaSession
 {
 public:

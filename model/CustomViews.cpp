@@ -238,7 +238,8 @@ void Root::AddDatabaseView(const QString &name, const QString &sql, bool copySet
     options.objectName = name;
     QString error;
     const ::Database::TSchemaSnapshot snapshot =
-        Connection::readSchema(Connection::storedValues(*database), m_projectFile, options, error);
+        Connection::readSchema(Connection::storedValues(*database), m_projectFile, options, error,
+                               &database->schemaSession());
     if (!error.isEmpty()) {
         m_project->setLastError(error);
         return;

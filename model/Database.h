@@ -58,10 +58,16 @@ public:
         return m_values;
     }
     void setValue(int index, const QVariant &value);
-    // The connection that loading single objects keeps open; closed with this database.
+    // The schema connection this database holds for reading again (a connect with the same
+    // values, loading single objects, synchronising); closed with this database.
     ::Database::TSchemaSession &schemaSession() const
     {
         return *m_schemaSession;
+    }
+    // Takes over the schema connection of `other`, which gets this database's one.
+    void takeSchemaSession(Database &other)
+    {
+        std::swap(m_schemaSession, other.m_schemaSession);
     }
 
 private:

@@ -258,12 +258,19 @@ void Root::Connect(const KTVConnectValues &values)
     QString error;
     ::Database::TSchemaReadOptions options;
     options.namesOnly = m_project->DynamicLoad();
-    const auto snapshot = Connection::readSchema(values, m_projectFile, options, error);
+    // The read goes through the schema connection the project holds (a connect with the same
+    // values logs in no second time), and the new database keeps it for the reads to come.
+    const auto held = m_project->database();
+    auto database = std::make_shared<Model::Database>(m_project->tracker());
+    const auto snapshot =
+        Connection::readSchema(values, m_projectFile, options, error,
+                               held ? &held->schemaSession() : &database->schemaSession());
     if (!error.isEmpty()) {
         m_project->setLastError(error);
         return;
     }
-    auto database = std::make_shared<Model::Database>(m_project->tracker());
+    if (held)
+        database->takeSchemaSession(*held);
     Connection::storeValues(*database, values);
     SchemaImport::fillDatabase(*database, snapshot);
     m_project->replaceDatabase(std::move(database));

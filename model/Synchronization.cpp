@@ -168,12 +168,14 @@ QString writeReport(const QString &projectName, const QString &databaseName,
     return file.fileName();
 }
 
-// Reads the main database; the text of a failure never holds the password.
+// Reads the main database through the schema connection it holds; the text of a failure
+// never holds the password.
 ::Database::TSchemaSnapshot readDatabase(const Database &database, const QString &projectFile,
                                          const ::Database::TSchemaReadOptions &options,
                                          QString &error)
 {
-    return Connection::readSchema(Connection::storedValues(database), projectFile, options, error);
+    return Connection::readSchema(Connection::storedValues(database), projectFile, options, error,
+                                  &database.schemaSession());
 }
 
 // The table's object as the database has it now, read alone into `snapshot`; null when it is

@@ -17,6 +17,7 @@
 // in front of the real server that forwards both ways until freeze(). Then it forwards
 // nothing more but keeps every connection open, and the system still takes what the client
 // sends, as from a server process that hangs. The shared servers themselves are never touched.
+// It counts the connections it takes, for the tests that a read logs in no second time.
 class TFreezingProxy
 {
 public:
@@ -50,6 +51,7 @@ public:
     // The port the clients connect to; 0 when the proxy could not listen.
     quint16 port() const { return m_port; }
     void freeze() { m_frozen = true; }
+    int connections() const { return m_connections; }
 
 private:
     static sockaddr_in loopback(quint16 port)
@@ -66,6 +68,7 @@ private:
         const int client = ::accept(m_listener, nullptr, nullptr);
         if (client < 0)
             return;
+        ++m_connections;
         const int server = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address = loopback(m_serverPort);
         if (server < 0 ||
@@ -133,6 +136,7 @@ private:
     quint16 m_port = 0;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_frozen{false};
+    std::atomic<int> m_connections{0};
     std::mutex m_mutex;
     std::vector<int> m_sockets;
     std::thread m_thread;

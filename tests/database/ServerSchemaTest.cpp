@@ -279,6 +279,83 @@ TEST_P(ServerSchema, ReadsOneObjectAlone)
     }
 }
 
+// Catches the rows of one schema's objects joined to a same-named object of another: a table
+// and a view named alike, with alike column names, in two schemas (PostgreSQL) or databases
+// (MariaDB) are each read with their own kind, fields, keys and foreign keys, in a full read
+// and alone.
+TEST_P(ServerSchema, SameNamesInTwoSchemasReadApart)
+{
+    const TdbType type = isPostgres() ? dbPostgreSQL : dbMySQL;
+    const QString main = isPostgres() ? QStringLiteral("public") : m_args.Database;
+    const QString other = isPostgres() ? QStringLiteral("apart") : m_args.Database + "_apart";
+    const auto name = [&](const QString &schema, const char *object) {
+        return quoteIdentifier(schema, type) + '.' + quoteIdentifier(QLatin1String(object), type);
+    };
+    const QString container = isPostgres() ? QStringLiteral("SCHEMA") : QStringLiteral("DATABASE");
+    const QString drop = QStringLiteral("DROP %1 IF EXISTS %2%3")
+                             .arg(container, quoteIdentifier(other, type),
+                                  isPostgres() ? QStringLiteral(" CASCADE") : QString());
+    QSqlQuery q(m_admin.database());
+    const auto dropOther = qScopeGuard([&] { q.exec(drop); });
+    const QString statements[] = {
+        drop,
+        QStringLiteral("CREATE %1 %2").arg(container, quoteIdentifier(other, type)),
+        QStringLiteral("CREATE VIEW %1 AS SELECT id, %2, %3 FROM %4")
+            .arg(name(other, "order"), quoteIdentifier(QStringLiteral("a \"b\""), type),
+                 quoteIdentifier(QStringLiteral("the total"), type), name(main, "order")),
+        QStringLiteral("CREATE TABLE %1 (id int PRIMARY KEY, gone int, parent int, FOREIGN KEY "
+                       "(parent) REFERENCES %1 (id))")
+            .arg(name(other, "big orders")),
+        // A dropped column leaves no gap in the positions.
+        QStringLiteral("ALTER TABLE %1 DROP COLUMN gone").arg(name(other, "big orders")),
+    };
+    for (const QString &statement : statements)
+        ASSERT_TRUE(q.exec(statement)) << q.lastError().text().toStdString();
+    TOpenArgs otherArgs = m_args;
+    (isPostgres() ? otherArgs.Schema : otherArgs.Database) = other;
+
+    for (const QString &alone :
+         {QString(), QStringLiteral("order"), QStringLiteral("big orders")}) {
+        SCOPED_TRACE(alone.toStdString());
+        const TSchemaReadOptions options{false, alone};
+        const TSchemaSnapshot mainRead = readSchema(m_args, options);
+        const TSchemaSnapshot otherRead = readSchema(otherArgs, options);
+        if (alone != QLatin1String("big orders")) {
+            const TSchemaObject *table = object(mainRead, "order");
+            ASSERT_TRUE(table);
+            EXPECT_EQ(table->kind, TSchemaObjectKind::Table);
+            EXPECT_EQ(table->fields.size(), isPostgres() ? 7 : 10);
+            EXPECT_EQ(table->primaryKey, QStringList{"id"});
+            const TSchemaObject *view = object(otherRead, "order");
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->kind, TSchemaObjectKind::View);
+            ASSERT_EQ(view->fields.size(), 3);
+            EXPECT_EQ(view->fields[2].name, QStringLiteral("the total"));
+            EXPECT_EQ(view->fields[2].position, 3);
+            EXPECT_TRUE(view->primaryKey.isEmpty());
+            EXPECT_FALSE(view->fields[0].unique);
+        }
+        if (alone != QLatin1String("order")) {
+            const TSchemaObject *view = object(mainRead, "big orders");
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->kind, TSchemaObjectKind::View);
+            EXPECT_EQ(view->fields.size(), 1);
+            EXPECT_TRUE(view->primaryKey.isEmpty());
+            EXPECT_TRUE(view->foreignKeys.isEmpty());
+            const TSchemaObject *table = object(otherRead, "big orders");
+            ASSERT_TRUE(table);
+            EXPECT_EQ(table->kind, TSchemaObjectKind::Table);
+            ASSERT_EQ(table->fields.size(), 2);
+            EXPECT_EQ(table->fields[1].name, QStringLiteral("parent"));
+            EXPECT_EQ(table->fields[1].position, 2);
+            EXPECT_EQ(table->primaryKey, QStringList{"id"});
+            ASSERT_EQ(table->foreignKeys.size(), 1);
+            EXPECT_EQ(table->foreignKeys[0].referencedSchema, other);
+            EXPECT_EQ(table->foreignKeys[0].referencedFields, QStringList{"id"});
+        }
+    }
+}
+
 // Catches the schema connection able to write: its session refuses changes.
 TEST_P(ServerSchema, SchemaSessionIsReadOnly)
 {

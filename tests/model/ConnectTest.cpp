@@ -4,6 +4,7 @@
 #include "model/Table.h"
 #include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
+#include "tests/database/FreezingProxy.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -674,6 +675,42 @@ TEST_P(ServerConnectTest, FailedReconnectKeepsTheOldDatabase)
         EXPECT_EQ(before->TableByName(QStringLiteral("order"))->TblCaption(),
                   QStringLiteral("Orders"));
     }
+}
+
+// Catches a read that logs in anew where the project holds a schema connection: the first
+// click after a connect under dynamic loading, connecting again with the same values,
+// comparing with the database, and a connect with a wrong password that let the held
+// connection go. The connections are counted by a proxy in front of the server.
+TEST_P(ServerConnectTest, ReadsGoThroughTheHeldConnection)
+{
+    TFreezingProxy proxy(m_args.Port.toUShort());
+    ASSERT_NE(proxy.port(), 0);
+    KTVConnectValues throughProxy = values();
+    throughProxy.dbHost = QStringLiteral("127.0.0.1");
+    throughProxy.dbPort = QString::number(proxy.port());
+    m_root->Project()->SetDynamicLoad(true);
+    m_root->Connect(throughProxy);
+    ASSERT_EQ(m_root->Project()->LastError(), QString());
+    EXPECT_EQ(proxy.connections(), 1);
+    m_root->LoadTable(QStringLiteral("order"));
+    ASSERT_EQ(m_root->Project()->LastError(), QString());
+    EXPECT_EQ(object(m_root, QStringLiteral("order"))->Fields()->Count(), 4);
+    m_root->Connect(throughProxy);
+    m_root->LoadTable(QStringLiteral("order line"));
+    EXPECT_EQ(m_root->Project()->LastError(), QString());
+    m_root->CompareDatabase();
+    EXPECT_EQ(m_root->Project()->LastError(), QString());
+    EXPECT_EQ(proxy.connections(), 1);
+
+    KTVConnectValues wrongPassword = throughProxy;
+    wrongPassword.dbPWD = QStringLiteral("wrong-") + kPassword;
+    m_root->Connect(wrongPassword);
+    EXPECT_FALSE(m_root->Project()->LastError().isEmpty());
+    EXPECT_EQ(proxy.connections(), 2);
+    m_root->LoadTable(QStringLiteral("big orders"));
+    EXPECT_EQ(m_root->Project()->LastError(), QString());
+    EXPECT_EQ(object(m_root, QStringLiteral("big orders"))->Fields()->Count(), 1);
+    EXPECT_EQ(proxy.connections(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ServerConnectTest,
