@@ -53,7 +53,14 @@ int widestNode(const QTreeWidget &tree, const QTreeWidgetItem *node, int depth)
         const int icon = tree.iconSize().isValid()
                              ? tree.iconSize().width()
                              : tree.style()->pixelMetric(QStyle::PM_SmallIconSize);
-        widest = depth * tree.indentation() + icon + 8 + metrics.horizontalAdvance(node->text(0));
+        // An object's check box stands before its icon.
+        const int check =
+            node->data(0, Qt::CheckStateRole).isValid()
+                ? tree.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &tree) +
+                      tree.style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, &tree)
+                : 0;
+        widest = depth * tree.indentation() + check + icon + 8 +
+                 metrics.horizontalAdvance(node->text(0));
     }
     if (depth < 3)
         for (int i = 0; i < node->childCount(); ++i)

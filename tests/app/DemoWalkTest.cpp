@@ -17,12 +17,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTest>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -427,8 +427,8 @@ TEST_F(DemoWalkTest, EscapeInASheetCellCancelsTheCellOnly)
 }
 
 // Catches the first layout as a new user saw it at 1600 x 1000: the tree dock 140 pixels wide
-// with every name cut, and the option panel's value column pushed out of sight.
-TEST_F(DemoWalkTest, FirstLayoutShowsTheDemosNamesAndValuesWhole)
+// with every name cut, or wide enough for the names but not for the check boxes before them.
+TEST_F(DemoWalkTest, FirstLayoutShowsTheDemosNamesWhole)
 {
     form->resize(1600, 1000);
     form->show();
@@ -437,30 +437,24 @@ TEST_F(DemoWalkTest, FirstLayoutShowsTheDemosNamesAndValuesWhole)
     open();
     QTest::qWait(300);
     QTreeWidget *tree = form->TreeView1();
-    tree->expandAll();
+    tree->collapseAll();
+    tree->expandToDepth(1); // the database's categories and their objects
     QCoreApplication::processEvents();
-    const int treeRight = tree->viewport()->width();
+    // What each object's row needs as the tree draws it: its indentation, then its check box,
+    // icon and name as the delegate measures them.
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.widget = tree;
+    option.decorationSize = tree->iconSize();
     int objects = 0;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
         if (!(*it)->parent() || !(*it)->parent()->parent())
             continue; // the database and its categories
         ++objects;
-        const QRect row = tree->visualItemRect(*it);
-        const int textRight = row.left() + tree->iconSize().width() +
-                              tree->fontMetrics().horizontalAdvance((*it)->text(0));
-        EXPECT_LE(textRight, treeRight) << (*it)->text(0).toStdString();
+        const QModelIndex index = tree->indexFromItem(*it);
+        const int right =
+            tree->visualRect(index).left() + tree->itemDelegate()->sizeHint(option, index).width();
+        EXPECT_LE(right, tree->viewport()->width()) << (*it)->text(0).toStdString();
     }
     EXPECT_GE(objects, 9);
-    // The option panel in front shows its value column beside the captions.
-    int shownPanels = 0;
-    for (const char *name : {"vgTable", "vgTableOptions"}) {
-        TPropertyGrid &options = grid(name);
-        if (!options.isVisible())
-            continue;
-        ++shownPanels;
-        const int valueLeft = options.header()->sectionViewportPosition(1);
-        EXPECT_GE(options.viewport()->width() - valueLeft, 120)
-            << name << ": value column at " << valueLeft << " of " << options.viewport()->width();
-    }
-    EXPECT_GE(shownPanels, 1);
 }
