@@ -31,8 +31,8 @@ async function main() {
     for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder, file), path.join(folder, file));
     const project = path.join(folder, 'demo.qrx');
     const text = fs.readFileSync(project, 'utf8');
-    assert.ok(text.includes('<Properties/>'), 'the demo project has properties of its own now');
-    fs.writeFileSync(project, text.replace('<Properties/>', '<Properties/>' +
+    assert.ok(text.includes('<Properties InlineDelete="True"/>'), 'the demo project has properties of its own now');
+    fs.writeFileSync(project, text.replace('<Properties InlineDelete="True"/>', '<Properties InlineDelete="True"/>' +
         fieldEvents('ShipCity', '{ // keys = event types, values = handler functions\r\n' +
             '\t"input": function(e) {\r\n\t\tdocument.body.setAttribute("data-ship-city", this.value);\r\n\t}\r\n}') +
         fieldEvents('EmployeeID', '{\r\n\t"change": function(e) {\r\n' +

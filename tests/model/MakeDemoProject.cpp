@@ -229,6 +229,8 @@ int main(int argc, char *argv[])
     product->SetAutoFill(true);
     product->SetAutoFillTargetFields(QStringLiteral("UnitPrice"));
     product->SetAutoFillSourceFields(QStringLiteral("UnitPrice"));
+    // The lists ask a record's delete in their modal.
+    model->Project()->SetInlineDelete(true);
     if (!addSalesReport(*model))
         return fail(QStringLiteral("the demo's summary report was not created"));
     if (!addSalesChart(*model))

@@ -160,7 +160,7 @@ PHP;
             [$user, $method, $path, $fields, $status, $holds, $lacks] = $entry;
             if ($user !== $signedIn) {
                 $server->forgetCookies();
-                $token = $user === null ? '' : self::signIn($server, $user);
+                $token = $user === null ? '' : self::signInAs($server, $user);
                 $signedIn = $user;
             }
             $answer = match ($method) {
@@ -249,7 +249,7 @@ PHP;
     }
 
     /** Signs the user in; the session's form token. */
-    private static function signIn(HttpServer $server, string $name): string
+    private static function signInAs(HttpServer $server, string $name): string
     {
         $form = $server->get('login.php');
         preg_match('/name="token" value="([0-9a-f]+)"/', $form['body'], $m);

@@ -31,8 +31,8 @@ const phrase = (scope, table, item, tag, value) =>
 function prepare(smtpPort) {
     fs.writeFileSync(path.join(folder, 'logo.png'), LOGO);
     let text = fs.readFileSync(project, 'utf8');
-    assert.ok(text.includes('<Properties/>'), 'the demo project has properties of its own now');
-    text = text.replace('<Properties/>', '<Properties MultiLanguage="True" Languages="en-US.xml,de-DE.xml" ' +
+    assert.ok(text.includes('<Properties InlineDelete="True"/>'), 'the demo project has properties of its own now');
+    text = text.replace('<Properties InlineDelete="True"/>', '<Properties InlineDelete="True" MultiLanguage="True" Languages="en-US.xml,de-DE.xml" ' +
         'DefaultLanguage="en-US.xml" HtmlTitle="Demo Shop" FooterText="Demo footer" ExportEmail="True" ' +
         `HeaderLogo="${path.join(folder, 'logo.png')}" SenderEmail="shop@example.com" ` +
         `SmtpServer="127.0.0.1" SmtpPort="${smtpPort}"/>`);

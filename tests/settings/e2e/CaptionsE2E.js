@@ -29,8 +29,8 @@ function prepare(smtpPort) {
 fs.writeFileSync(path.join(folder, 'site.ico'), ICON);
 fs.writeFileSync(path.join(folder, 'logo.png'), PNG);
 let text = fs.readFileSync(project, 'utf8');
-assert.ok(text.includes('<Properties/>'), 'the demo project has properties of its own now');
-text = text.replace('<Properties/>', '<Properties MultiLanguage="True" Languages="en-US.xml,de-DE.xml" ' +
+assert.ok(text.includes('<Properties InlineDelete="True"/>'), 'the demo project has properties of its own now');
+text = text.replace('<Properties InlineDelete="True"/>', '<Properties InlineDelete="True" MultiLanguage="True" Languages="en-US.xml,de-DE.xml" ' +
     'DefaultLanguage="en-US.xml" HtmlTitle="Demo Shop" FooterText="Demo footer" UseCache="False" ' +
     `SiteIcon="${path.join(folder, 'site.ico')}" HeaderLogo="${path.join(folder, 'logo.png')}" ` +
     'BrandHref="javascript:alert(1)" ' +

@@ -21,9 +21,9 @@ for (const file of ['demo.qrx', 'demo.db']) fs.copyFileSync(path.join(demoFolder
 // The project chooses English and German, English by default.
 const project = path.join(folder, 'demo.qrx');
 const text = fs.readFileSync(project, 'utf8');
-assert.ok(text.includes('<Properties/>'), 'the demo project has properties of its own now');
-fs.writeFileSync(project, text.replace('<Properties/>',
-    '<Properties MultiLanguage="True" Languages="en-US.xml,de-DE.xml" DefaultLanguage="en-US.xml"/>'));
+assert.ok(text.includes('<Properties InlineDelete="True"/>'), 'the demo project has properties of its own now');
+fs.writeFileSync(project, text.replace('<Properties InlineDelete="True"/>',
+    '<Properties InlineDelete="True" MultiLanguage="True" Languages="en-US.xml,de-DE.xml" DefaultLanguage="en-US.xml"/>'));
 const db = sqliteDatabase(path.join(folder, 'demo.db'));
 sql(db, 'UPDATE products SET UnitPrice = 2.5 WHERE ProductID = 1');
 sql(db, 'UPDATE products SET UnitPrice = 1234.5 WHERE ProductID = 2');

@@ -44,7 +44,7 @@ function prepare(smtpPort) {
         assert.ok(text.includes(from), 'the demo project changed: ' + from);
         text = text.replace(from, to);
     };
-    replace('<Properties/>', '<Properties RecordsPerPage="5" ExportEmail="True" DeleteUploadedFile="True" ' +
+    replace('<Properties InlineDelete="True"/>', '<Properties InlineDelete="True" RecordsPerPage="5" ExportEmail="True" DeleteUploadedFile="True" ' +
         'UploadFolder="uploads/" SenderEmail="shop@example.com" RecipientEmail="owner@example.com" ' +
         `SmtpServer="127.0.0.1" SmtpPort="${smtpPort}"/>`);
     replace('<Database DbName="demo" ', '<Database DbName="demo" MaxUploadSize="100" ');
