@@ -5,6 +5,7 @@
 #include "database/ProviderOptions.h"
 #include "generation/ProgressForm.h"
 #include "platform/SettingsStore.h"
+#include "tests/e2e/SharedStyleCache.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -159,6 +160,7 @@ namespace {
 
 void prepareGeneration(TMainForm &form, const QString &templateFile, const QString &site)
 {
+    shareStyleCache(QFileInfo(templateFile).absolutePath());
     form.TabGenerateShow();
     form.TemplateFileOpenEdit->setText(templateFile);
     form.BrowEditDestFolder->setText(site);

@@ -56,7 +56,7 @@ function sets(object) {
     });
 }
 
-// On SQLite the rules' checks and those of the unticked validations run as parts of their own.
+// The rules' checks and those of the unticked validations run as parts of their own.
 const runs = scriptParts(['rules', 'unticked']);
 
 async function rulesChecks() {

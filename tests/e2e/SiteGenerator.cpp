@@ -22,6 +22,7 @@
 #include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
 #include "platform/SettingsStore.h"
+#include "tests/e2e/SharedStyleCache.h"
 
 #include <QApplication>
 #include <QDir>
@@ -377,5 +378,6 @@ int main(int argc, char *argv[])
                            "(--project <qrx> | --sqlite <db> | --postgres <schema> | "
                            "--mariadb yes) [--only <names>] [--theme <name>] "
                            "[--set <object>[.<field>].<key>=<value>]... [--script <file>]"));
+    shareStyleCache(options->base);
     return run(*options);
 }

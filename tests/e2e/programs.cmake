@@ -7,6 +7,7 @@ function(_varnisto_add_e2e_program name sources definitions)
     set(e2e ${PROJECT_SOURCE_DIR}/tests/e2e)
     add_executable(${name} ${sources}
         ${e2e}/E2eGeneration.cpp ${e2e}/E2eGeneration.h
+        ${e2e}/SharedStyleCache.cpp ${e2e}/SharedStyleCache.h
         ${e2e}/E2eProjectTest.cpp ${e2e}/E2eProjectTest.h
         ${PROJECT_SOURCE_DIR}/tests/database/ServerEnvironment.cpp
         ${PROJECT_SOURCE_DIR}/tests/database/ServerEnvironment.h)
