@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char *kFirstLayout = "varnistoFirstLayout";
 constexpr const char *kTabCaptionsWatched = "varnistoTabCaptionsWatched";
+constexpr const char *kWindowGrowthWatched = "varnistoWindowGrowthWatched";
 // What a property grid's value cell needs beside its captions: a date format or a page name.
 constexpr int kValueColumnWidth = 180;
 // A dock of the first layout keeps at least this: a tree's names, a grid's captions.
@@ -136,6 +138,60 @@ private:
     TMainForm &m_form;
 };
 
+// Each dock of the first layout as wide as its content asks, as far as the window allows.
+void fitDocksNow(TMainForm &form)
+{
+    if (form.tvTables)
+        widen(form, form.dpDatabase, treeWidth(*form.tvTables));
+    int options = 0;
+    for (const char *name : {"vgTable", "vgTableOptions"})
+        if (auto *grid = form.findChild<TPropertyGrid *>(QString::fromLatin1(name)))
+            options = std::max(options, gridWidth(*grid));
+    // The two option panels share their place: the one in front is resized, to hold the
+    // grid and the captions of the tabs above it.
+    for (const char *name : {"dpTableOptions", "dpTableSpecificOptions"}) {
+        QDockWidget *dock = form.findChild<QDockWidget *>(QString::fromLatin1(name));
+        const QTabBar *tabs = tabBarOf(form, dock);
+        widen(form, dock, std::max(options, tabs ? tabsLength(*tabs) : 0));
+    }
+    // The central pages may leave the panels less than they asked for.
+    QTimer::singleShot(0, &form, [&form] { keepTabCaptionsWhole(form); });
+}
+
+// The first window is smaller than the screen, and the central pages leave its docks only
+// their least width; a window manager maximises it afterwards, and the window gives all it
+// gained to the central pages. Each time the window grows, the docks get what they asked for.
+class TWindowGrowthWatch : public QObject
+{
+public:
+    explicit TWindowGrowthWatch(TMainForm &form) : QObject(&form), m_form(form)
+    {
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == &m_form && event->type() == QEvent::Resize) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            if (resize->size().width() > resize->oldSize().width() && resize->oldSize().isValid())
+                QTimer::singleShot(0, &m_form, [form = &m_form] { fitDocksNow(*form); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TMainForm &m_form;
+};
+
+void watchWindowGrowth(TMainForm &form)
+{
+    if (form.property(kWindowGrowthWatched).toBool())
+        return;
+    form.setProperty(kWindowGrowthWatched, true);
+    new TWindowGrowthWatch(form);
+}
+
 void watchTabCaptions(TMainForm &form)
 {
     auto *panel = form.findChild<QDockWidget *>(QStringLiteral("dpTableOptions"));
@@ -157,25 +213,10 @@ void fitDocksToContent(TMainForm &form)
     if (!form.property(kFirstLayout).toBool())
         return;
     watchTabCaptions(form);
+    watchWindowGrowth(form);
     // The main window lays its docks out once its own geometry is settled: a resize asked
     // before that is lost.
-    QTimer::singleShot(0, &form, [&form] {
-        if (form.tvTables)
-            widen(form, form.dpDatabase, treeWidth(*form.tvTables));
-        int options = 0;
-        for (const char *name : {"vgTable", "vgTableOptions"})
-            if (auto *grid = form.findChild<TPropertyGrid *>(QString::fromLatin1(name)))
-                options = std::max(options, gridWidth(*grid));
-        // The two option panels share their place: the one in front is resized, to hold the
-        // grid and the captions of the tabs above it.
-        for (const char *name : {"dpTableOptions", "dpTableSpecificOptions"}) {
-            QDockWidget *dock = form.findChild<QDockWidget *>(QString::fromLatin1(name));
-            const QTabBar *tabs = tabBarOf(form, dock);
-            widen(form, dock, std::max(options, tabs ? tabsLength(*tabs) : 0));
-        }
-        // The central pages may leave the panels less than they asked for.
-        QTimer::singleShot(0, &form, [&form] { keepTabCaptionsWhole(form); });
-    });
+    QTimer::singleShot(0, &form, [&form] { fitDocksNow(form); });
 }
 
 } // namespace App

@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDockWidget>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QStandardPaths>
@@ -62,6 +64,52 @@ public:
 private:
     QTimer m_timer;
 };
+
+// Every object's row of the tree, as the tree draws it, within the tree's viewport: its
+// indentation, then its check box, icon and name as the delegate measures them.
+void expectObjectNamesWhole(QTreeWidget *tree)
+{
+    tree->collapseAll();
+    tree->expandToDepth(1); // the database's categories and their objects
+    QCoreApplication::processEvents();
+    QStyleOptionViewItem option;
+    option.initFrom(tree);
+    option.widget = tree;
+    option.decorationSize = tree->iconSize();
+    int objects = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (!(*it)->parent() || !(*it)->parent()->parent())
+            continue; // the database and its categories
+        ++objects;
+        const QModelIndex index = tree->indexFromItem(*it);
+        const int right =
+            tree->visualRect(index).left() + tree->itemDelegate()->sizeHint(option, index).width();
+        EXPECT_LE(right, tree->viewport()->width()) << (*it)->text(0).toStdString();
+    }
+    EXPECT_GE(objects, 9);
+}
+
+// The grid of the option panel in front shows its value column, not only its captions with
+// the values behind a scroll bar.
+void expectOptionValuesShown(TMainForm &form)
+{
+    int panels = 0;
+    for (const char *name : {"dpTableOptions", "dpTableSpecificOptions"}) {
+        auto *dock = form.findChild<QDockWidget *>(QString::fromLatin1(name));
+        // A tabified panel behind the one in front counts as visible, drawn nowhere.
+        if (!dock || !dock->isVisible() || dock->visibleRegion().isEmpty())
+            continue;
+        ++panels;
+        auto *grid = dock->findChild<TPropertyGrid *>();
+        ASSERT_TRUE(grid) << name;
+        const int valueStarts = grid->header()->sectionViewportPosition(1);
+        EXPECT_GE(valueStarts, 0) << name;
+        EXPECT_GE(grid->viewport()->width() - valueStarts, 150)
+            << name << ": the value column starts at " << valueStarts << " of "
+            << grid->viewport()->width();
+    }
+    EXPECT_GE(panels, 1);
+}
 
 class DemoWalkTest : public TDemoWindowTest
 {
@@ -436,25 +484,21 @@ TEST_F(DemoWalkTest, FirstLayoutShowsTheDemosNamesWhole)
     // The project is opened in the shown window, as the user opens it after the start.
     open();
     QTest::qWait(300);
-    QTreeWidget *tree = form->TreeView1();
-    tree->collapseAll();
-    tree->expandToDepth(1); // the database's categories and their objects
-    QCoreApplication::processEvents();
-    // What each object's row needs as the tree draws it: its indentation, then its check box,
-    // icon and name as the delegate measures them.
-    QStyleOptionViewItem option;
-    option.initFrom(tree);
-    option.widget = tree;
-    option.decorationSize = tree->iconSize();
-    int objects = 0;
-    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
-        if (!(*it)->parent() || !(*it)->parent()->parent())
-            continue; // the database and its categories
-        ++objects;
-        const QModelIndex index = tree->indexFromItem(*it);
-        const int right =
-            tree->visualRect(index).left() + tree->itemDelegate()->sizeHint(option, index).width();
-        EXPECT_LE(right, tree->viewport()->width()) << (*it)->text(0).toStdString();
-    }
-    EXPECT_GE(objects, 9);
+    expectObjectNamesWhole(form->TreeView1());
+}
+
+// Catches the first window, smaller than the screen, maximised by the window manager: the
+// window gave all it gained to the central pages, and the docks kept their least width, with
+// names cut and the option panel's values behind its scroll bar.
+TEST_F(DemoWalkTest, FirstLayoutFollowsTheWindowAsItGrows)
+{
+    form->resize(1200, 800);
+    form->show();
+    QTest::qWait(100);
+    open();
+    QTest::qWait(300);
+    form->resize(1600, 1000);
+    QTest::qWait(300);
+    expectObjectNamesWhole(form->TreeView1());
+    expectOptionValuesShown(*form);
 }

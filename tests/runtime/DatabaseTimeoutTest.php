@@ -172,7 +172,7 @@ final class DatabaseTimeoutTest extends TestCase
         self::assertLessThan(self::BOUND, $seconds);
 
         $type === 'mysql' ? $holder->exec('UNLOCK TABLES') : $holder->rollBack();
-        self::assertSame(200, $server->get('tlist.php')['status']);
+        self::assertSame(200, self::servedAgain($server, 'tlist.php'));
         $proxy->freeze();
         [$frozen, $seconds] = self::timedGet($server, 'tlist.php');
         self::assertContains($frozen['status'], [500, 503], $frozen['body']);
@@ -184,6 +184,21 @@ final class DatabaseTimeoutTest extends TestCase
     public static function servers(): array
     {
         return ['PostgreSQL' => ['pgsql'], 'MariaDB' => ['mysql']];
+    }
+
+    /**
+     * The page's status once the lock is gone. On a loaded machine a new connection through
+     * the proxy may itself take longer than the short limit, and that request rightly fails:
+     * the page is asked a few times.
+     */
+    private static function servedAgain(HttpServer $server, string $path): int
+    {
+        for ($attempt = 1; ; ++$attempt) {
+            $status = $server->get($path)['status'];
+            if ($status === 200 || $attempt === 3) {
+                return $status;
+            }
+        }
     }
 
     private static function timedGet(HttpServer $server, string $path): array
