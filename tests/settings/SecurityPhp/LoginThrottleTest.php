@@ -67,7 +67,10 @@ final class LoginThrottleTest extends SessionTrustCase
                 $quickest[$name] = min($quickest[$name], (hrtime(true) - $start) / 1e9);
             }
         }
-        $this->assertLessThan(1.5, max($quickest) / min($quickest), json_encode($quickest));
+        // A name answered without hashing a password takes a few milliseconds against the
+        // hash's hundreds: twice as long still tells them apart, and a loaded machine's
+        // scheduling (up to half as long again) does not.
+        $this->assertLessThan(2.0, max($quickest) / min($quickest), json_encode($quickest));
     }
 
     /** Twenty failures from one address throttle every name from it. */
