@@ -1,18 +1,23 @@
 # The end-to-end test programs in C++: the program's own road from a connected project to
 # the served pages, with the functions and the browser tooling of CMakeLists.txt.
 
-# The program of an end-to-end test: the shared end-to-end steps, the database servers'
-# environment, the template built first.
+# The shared end-to-end steps and the database servers' environment, compiled once for every
+# end-to-end program.
+add_library(varnisto_e2e_steps OBJECT
+    ${CMAKE_CURRENT_SOURCE_DIR}/E2eGeneration.cpp ${CMAKE_CURRENT_SOURCE_DIR}/E2eGeneration.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/SharedStyleCache.cpp ${CMAKE_CURRENT_SOURCE_DIR}/SharedStyleCache.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/E2eProjectTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/E2eProjectTest.h
+    ${PROJECT_SOURCE_DIR}/tests/database/ServerEnvironment.cpp
+    ${PROJECT_SOURCE_DIR}/tests/database/ServerEnvironment.h)
+target_link_libraries(varnisto_e2e_steps PRIVATE varnisto_test_main varnisto_mainform
+    varnisto_model Qt6::Network)
+target_compile_definitions(varnisto_e2e_steps PRIVATE VARNISTO_BASE_FOLDER="${PROJECT_BINARY_DIR}")
+
+# The program of an end-to-end test: the shared end-to-end steps, the template built first.
 function(_varnisto_add_e2e_program name sources definitions)
-    set(e2e ${PROJECT_SOURCE_DIR}/tests/e2e)
-    add_executable(${name} ${sources}
-        ${e2e}/E2eGeneration.cpp ${e2e}/E2eGeneration.h
-        ${e2e}/SharedStyleCache.cpp ${e2e}/SharedStyleCache.h
-        ${e2e}/E2eProjectTest.cpp ${e2e}/E2eProjectTest.h
-        ${PROJECT_SOURCE_DIR}/tests/database/ServerEnvironment.cpp
-        ${PROJECT_SOURCE_DIR}/tests/database/ServerEnvironment.h)
-    target_link_libraries(${name} PRIVATE varnisto_test_main varnisto_mainform varnisto_model
-        Qt6::Network)
+    add_executable(${name} ${sources})
+    target_link_libraries(${name} PRIVATE varnisto_e2e_steps varnisto_test_main
+        varnisto_mainform varnisto_model Qt6::Network)
     target_compile_definitions(${name} PRIVATE VARNISTO_BASE_FOLDER="${PROJECT_BINARY_DIR}"
         ${definitions})
     add_dependencies(${name} varnisto_template)
