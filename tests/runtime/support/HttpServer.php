@@ -76,6 +76,19 @@ final class HttpServer
         return $files;
     }
 
+    /**
+     * The processor time the server has used so far, in seconds (Linux's /proc): what a request
+     * costs the server, which a loaded machine's scheduling does not change as it changes the
+     * time a client waits.
+     */
+    public function cpuSeconds(): float
+    {
+        $pid = proc_get_status($this->process)['pid'];
+        $fields = explode(' ', substr(strrchr((string)file_get_contents('/proc/' . $pid . '/stat'), ')'), 2));
+        // utime and stime, the 14th and 15th fields, in clock ticks of 1/100 s.
+        return ((int)$fields[11] + (int)$fields[12]) / 100;
+    }
+
     public function forgetCookies(): void
     {
         $this->cookies = [];

@@ -48,29 +48,28 @@ final class LoginThrottleTest extends SessionTrustCase
     }
 
     /**
-     * A wrong password takes as long for the hard-coded administrator, a user of the table and an
-     * unknown name: the quickest of four tries of each, so that a busy machine does not decide.
+     * A wrong password costs the server as much for the hard-coded administrator, a user of the
+     * table and an unknown name: each name's processor time over six tries, taken in turns.
+     * The server's processor time, not the client's wait, so that a busy machine does not
+     * decide: the names stay within a tenth of each other, and a name answered without hashing
+     * a password saves about a third of its request's time.
      */
     public function testWrongPasswordsTakeTheSameTimeForEveryName(): void
     {
         $server = $this->serveApp('sqlite');
         $this->addUser('sam', 'sam-secret', 1);
-        // The names take turns, so that a busy machine slows each of them alike; the quickest of
-        // each name's tries is its own cost.
-        $quickest = ['admin' => INF, 'sam' => INF, 'ghost' => INF];
-        foreach (range(1, 4) as $n) {
-            foreach (array_keys($quickest) as $name) {
+        $spent = ['admin' => 0.0, 'sam' => 0.0, 'ghost' => 0.0];
+        foreach (range(1, 6) as $n) {
+            foreach (array_keys($spent) as $name) {
                 $form = $server->get('login.php');
-                $start = hrtime(true);
+                $before = $server->cpuSeconds();
                 $server->post('login.php', ['token' => self::token($form['body']), 'username' => $name,
                     'password' => 'wrong-' . $n]);
-                $quickest[$name] = min($quickest[$name], (hrtime(true) - $start) / 1e9);
+                $spent[$name] += $server->cpuSeconds() - $before;
             }
         }
-        // A name answered without hashing a password takes a few milliseconds against the
-        // hash's hundreds: twice as long still tells them apart, and a loaded machine's
-        // scheduling (up to half as long again) does not.
-        $this->assertLessThan(2.0, max($quickest) / min($quickest), json_encode($quickest));
+        $this->assertGreaterThan(0.0, min($spent), json_encode($spent));
+        $this->assertLessThan(1.3, max($spent) / min($spent), json_encode($spent));
     }
 
     /** Twenty failures from one address throttle every name from it. */
