@@ -35,6 +35,32 @@ final class Display
         return $shown;
     }
 
+    /** The kinds that value() formats; every other kind shows its text as it is. */
+    private const FORMATTED_KINDS = ['bool' => true, 'date' => true, 'datetime' => true, 'time' => true,
+        'float' => true, 'decimal' => true];
+
+    /**
+     * Whether value() shows the field's values as their own text (text()): no view tag, choices,
+     * upload, format, link, custom attributes or tooltip, and a kind shown as it is. A list asks
+     * once a field instead of once a cell.
+     */
+    public static function showsAsText(array $field): bool
+    {
+        return !isset($field['viewTemplate']) && !isset($field['choices']) && !isset($field['upload'])
+            && !isset($field['format']) && !isset($field['href']) && (string)($field['viewAttributes'] ?? '') === ''
+            && (string)($field['tooltip']['field'] ?? '') === ''
+            && !isset(self::FORMATTED_KINDS[(string)($field['kind'] ?? 'text')]);
+    }
+
+    /** value() of a field that showsAsText(): '' for null, a float without its binary noise. */
+    public static function text($value): string
+    {
+        if ($value === null) {
+            return '';
+        }
+        return \is_float($value) ? self::number($value) : (string)$value;
+    }
+
     /** Average width of a character of a browser's tooltip, in pixels. */
     private const TOOLTIP_CHARACTER_WIDTH = 7;
 

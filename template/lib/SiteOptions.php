@@ -17,7 +17,11 @@ final class SiteOptions
     public static function begin(App $app): void
     {
         Charset::begin($app->app);
-        StoredFiles::configure($app->app);
+        // Only a request that can receive a file needs the limit; one that loaded the module
+        // before (another request of a test) takes this application's.
+        if ((int)($app->app['maxUploadSize'] ?? 0) > 0 || \class_exists(StoredFiles::class, false)) {
+            StoredFiles::configure($app->app);
+        }
     }
 
     /** The language's text, else the project's own value. */

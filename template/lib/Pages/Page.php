@@ -190,7 +190,7 @@ abstract class Page
     {
         \http_response_code($status);
         $content = $this->view->partial($viewName, $variables + ['caption' => $caption]);
-        echo $this->view->render('layout', [
+        $this->view->display('layout', [
             'app' => $this->app->app,
             'bare' => $this->app->noHeaderFooter(),
             'caption' => $caption,
