@@ -40,25 +40,31 @@ final class Display
         'float' => true, 'decimal' => true];
 
     /**
-     * Whether value() shows the field's values as their own text (text()): no view tag, choices,
-     * upload, format, link, custom attributes or tooltip, and a kind shown as it is. A list asks
-     * once a field instead of once a cell.
+     * value() of one field as a function of the value alone, for a field without a view tag,
+     * choices, upload, format, link, custom attributes or tooltip whose kind shows its text or
+     * its number; null for any other field. A list works it out once a field instead of
+     * going through every display rule once a cell.
      */
-    public static function showsAsText(array $field): bool
+    public static function simple(array $field): ?\Closure
     {
-        return !isset($field['viewTemplate']) && !isset($field['choices']) && !isset($field['upload'])
-            && !isset($field['format']) && !isset($field['href']) && (string)($field['viewAttributes'] ?? '') === ''
-            && (string)($field['tooltip']['field'] ?? '') === ''
-            && !isset(self::FORMATTED_KINDS[(string)($field['kind'] ?? 'text')]);
-    }
-
-    /** value() of a field that showsAsText(): '' for null, a float without its binary noise. */
-    public static function text($value): string
-    {
-        if ($value === null) {
-            return '';
+        if (isset($field['viewTemplate']) || isset($field['choices']) || isset($field['upload'])
+            || isset($field['format']) || isset($field['href']) || (string)($field['viewAttributes'] ?? '') !== ''
+            || (string)($field['tooltip']['field'] ?? '') !== '') {
+            return null;
         }
-        return \is_float($value) ? self::number($value) : (string)$value;
+        $kind = (string)($field['kind'] ?? 'text');
+        if ($kind === 'float' || $kind === 'decimal') {
+            $locale = Language::current()->locale();
+            $scale = (int)($field['scale'] ?? 0);
+            $grouping = (bool)(int)$locale->setting('use_grouping');
+            return static fn($value): string => $value === null ? ''
+                : $locale->formatNumber(self::withScale($value, $scale), null, $grouping);
+        }
+        if (isset(self::FORMATTED_KINDS[$kind])) {
+            return null;
+        }
+        return static fn($value): string => $value === null ? ''
+            : (\is_float($value) ? self::number($value) : (string)$value);
     }
 
     /** Average width of a character of a browser's tooltip, in pixels. */

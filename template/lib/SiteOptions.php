@@ -31,17 +31,16 @@ final class SiteOptions
         return \is_string($text) && $text !== '' ? $text : $own;
     }
 
-    /** Puts the active language's texts in place of the project's own, once per request. */
+    /**
+     * Puts the active language's texts in place of the project's own, once per request. The
+     * menu's texts are put in place by Menu::forUser, on the pages that draw it.
+     */
     public static function localize(App $app, string $language): void
     {
         $app->app['siteTitle'] = self::caption((array)($app->app['siteTitles'] ?? []), $language,
             (string)($app->app['siteTitle'] ?? ''));
         $app->app['footerText'] = self::caption((array)($app->app['footerTexts'] ?? []), $language,
             (string)($app->app['footerText'] ?? ''));
-        if (\is_array($app->app['menu'] ?? null)) {
-            $app->app['menu'] = self::localizeMenu($app->app['menu'], (array)($app->app['menuCaptions'] ?? []),
-                $language);
-        }
         if ($app->object === []) {
             return;
         }
@@ -114,15 +113,22 @@ final class SiteOptions
      */
     public static function localizeMenu(array $items, array $captions, string $language): array
     {
+        // Only a text that changes is written: the description's tree is not copied for nothing.
         foreach ($items as $i => $item) {
             if (!\is_array($item)) {
                 continue;
             }
             $id = (string)($item['id'] ?? '');
             $own = self::caption((array)($item['captions'] ?? []), $language, (string)($item['text'] ?? ''));
-            $items[$i]['text'] = self::caption((array)($captions[$id] ?? []), $language, $own);
+            $text = self::caption((array)($captions[$id] ?? []), $language, $own);
+            if (!\array_key_exists('text', $item) || $text !== $item['text']) {
+                $items[$i]['text'] = $text;
+            }
             if (!empty($item['children']) && \is_array($item['children'])) {
-                $items[$i]['children'] = self::localizeMenu($item['children'], $captions, $language);
+                $children = self::localizeMenu($item['children'], $captions, $language);
+                if ($children !== $item['children']) {
+                    $items[$i]['children'] = $children;
+                }
             }
         }
         return $items;

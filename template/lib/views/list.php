@@ -133,12 +133,12 @@ $rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $
 };
 $selectBox = fn(int $i) => '<input type="checkbox" name="r[]" form="' . $selectionForm . '" value="' .
     $this->e(\Varnisto\Html::query($keys[$i])) . '" aria-label="' . $this->e($this->t('Select')) . '">';
-// A field shown as its own text skips the display rules, worked out once a field.
-$asText = array_map([Display::class, 'showsAsText'], $fields);
-$shownValues = function (array $row) use ($fields, $dialect, $asText): array {
+// A field shown as its own text or number skips the display rules, worked out once a field.
+$simple = array_map([Display::class, 'simple'], $fields);
+$shownValues = function (array $row) use ($fields, $dialect, $simple): array {
     $shown = [];
     foreach ($fields as $n => $field) {
-        $shown[] = $asText[$n] ? Display::text($row[$field['name']] ?? null)
+        $shown[] = $simple[$n] !== null ? ($simple[$n])($row[$field['name']] ?? null)
             : Display::value($field, $row[$field['name']] ?? null, $dialect, $row);
     }
     return $shown;
