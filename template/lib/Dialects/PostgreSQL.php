@@ -76,6 +76,38 @@ final class PostgreSQL extends Dialect
         return parent::bindable($value);
     }
 
+    /**
+     * With config.php's "persistent" => true the connection stays open in the server's process
+     * between requests (PDO's persistent connection): a request then skips the connection's start
+     * and sign-in, which is most of the time of a page. PDO checks a kept connection before
+     * reusing it and opens a broken one anew. Each web server process keeps one connection, so
+     * the server's max_connections must cover the processes of the PHP pool (Db::persistent
+     * says why it is off by default).
+     */
+    public function connectOptions(string $dsn): array
+    {
+        return [\PDO::ATTR_PERSISTENT => true];
+    }
+
+    /**
+     * A kept connection may hold what an earlier request left: a transaction it opened with its
+     * own BEGIN (PDO rolls back only the ones it began), session settings, prepared statements,
+     * temporary tables, advisory locks. The transaction is rolled back (also one that failed),
+     * and DISCARD ALL puts every setting back to the connection's start (the DSN's own options,
+     * such as the statement timeout, stay) and drops the rest. The search path is set again by
+     * prepareConnection.
+     */
+    public function resetSession(\PDO $pdo): int
+    {
+        $statements = 0;
+        if ($pdo->inTransaction()) {
+            $pdo->exec('ROLLBACK');
+            ++$statements;
+        }
+        $pdo->exec('DISCARD ALL');
+        return $statements + 1;
+    }
+
     public function prepareConnection(\PDO $pdo): int
     {
         if (!$this->schemas) {
