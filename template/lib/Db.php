@@ -24,7 +24,8 @@ final class Db
     private bool $searchReady = false;
     private bool $writesReady = false;
 
-    public function __construct(\PDO $pdo, Dialect $dialect)
+    /** $prepared: the connection is readied already (a kept one, by Dialect::resetSession). */
+    public function __construct(\PDO $pdo, Dialect $dialect, bool $prepared = false)
     {
         $pdo->setAttribute(\PDO::ATTR_ERRMODE, \PDO::ERRMODE_EXCEPTION);
         $pdo->setAttribute(\PDO::ATTR_DEFAULT_FETCH_MODE, \PDO::FETCH_NUM);
@@ -35,7 +36,9 @@ final class Db
         $this->pdo = $pdo;
         $this->dialect = $dialect;
         $this->plainWithoutValues = $dialect->name() === 'mysql' || $dialect->name() === 'pgsql';
-        self::$statements += $dialect->prepareConnection($pdo);
+        if (!$prepared) {
+            self::$statements += $dialect->prepareConnection($pdo);
+        }
     }
 
     /** The seconds a connect or a statement may take when config.php's "timeout" names none. */
@@ -76,7 +79,7 @@ final class Db
             if ($kept) {
                 $pdo = self::keptConnection($dsn, $config, $options + $kept, $dialect);
                 if ($pdo !== null) {
-                    return new self($pdo, $dialect);
+                    return new self($pdo, $dialect, true);
                 }
             }
             return new self(new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null, $options), $dialect);
@@ -112,9 +115,9 @@ final class Db
     private static array $inUse = [];
 
     /**
-     * The process's kept connection, reset for this request (Dialect::resetSession) unless this
-     * request already uses it; null when the reset fails, and the request opens a connection of
-     * its own instead.
+     * The process's kept connection, reset and readied for this request (Dialect::resetSession)
+     * unless this request already uses it; null when the reset fails, and the request opens a
+     * connection of its own instead.
      */
     private static function keptConnection(string $dsn, array $config, array $options, Dialect $dialect): ?\PDO
     {

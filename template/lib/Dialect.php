@@ -115,11 +115,12 @@ abstract class Dialect
 
     /**
      * Puts a connection kept from an earlier request of the process back into the state of a new
-     * one, before anything else runs on it; the number of statements run (the default: none).
+     * one and readies it as prepareConnection does, before anything else runs on it; the number
+     * of statements run (the default: prepareConnection's).
      */
     public function resetSession(\PDO $pdo): int
     {
-        return 0;
+        return $this->prepareConnection($pdo);
     }
 
     /** Settings every new connection needs; the number of statements run (the default: none). */

@@ -134,7 +134,7 @@ final class Display
         $names = [];
         foreach ($shown as $field) {
             foreach ([$field['href']['field'] ?? null, $field['tooltip']['field'] ?? null,
-                Upload::isBinary($field) ? ($field['upload']['nameField'] ?? null) : null] as $name) {
+                isset($field['upload']) && Upload::isBinary($field) ? ($field['upload']['nameField'] ?? null) : null] as $name) {
                 if (\is_string($name) && $name !== '') {
                     $names[$name] = true;
                 }
@@ -158,19 +158,20 @@ final class Display
 
     private static function plain(array $field, $value, Dialect $dialect, array $row)
     {
-        if (CustomTag::appliesToView($field)) {
+        // Each rule's module is asked (and loaded) only for a field that has its key.
+        if (isset($field['viewTemplate']) && CustomTag::appliesToView($field)) {
             return CustomTag::view($field, $value);
         }
         if ($value === null) {
             return '';
         }
-        if (Choices::applies($field)) {
+        if (isset($field['choices']) && Choices::applies($field)) {
             return Choices::label($field, $value);
         }
-        if (Upload::applies($field)) {
+        if (isset($field['upload']) && Upload::applies($field)) {
             return self::withPictureAttributes($field, Upload::display($field, $value, $row));
         }
-        if (Format::applies($field)) {
+        if ((isset($field['format']) || isset($field['href'])) && Format::applies($field)) {
             return Format::value($field, $value);
         }
         switch ($field['kind'] ?? 'text') {

@@ -147,9 +147,9 @@ final class ConnectionTest extends TestCase
      */
     public function testAKeptConnectionIsResetForTheNextRequest(string $type): void
     {
-        $config = ['persistent' => true] + Databases::config($type, $this);
-        $table = self::serverTable($config, $type);
         $pg = $type === 'pgsql';
+        $config = ['persistent' => true] + ($pg ? ['schemas' => ['public']] : []) + Databases::config($type, $this);
+        $table = self::serverTable($config, $type);
         try {
             $db = Db::connect($config);
             $session = self::sessionId($db);
@@ -159,6 +159,7 @@ final class ConnectionTest extends TestCase
                 $db->pdo()->exec("SET application_name = 'left over'");
                 $db->pdo()->exec('SET statement_timeout = 12345');
                 $db->pdo()->exec('CREATE TEMPORARY TABLE left_over (v integer)');
+                $db->pdo()->exec('SET search_path TO pg_catalog, public');
             }
             $db->pdo()->exec('BEGIN');
             $db->query("INSERT INTO $table VALUES ('half written')");
@@ -170,6 +171,7 @@ final class ConnectionTest extends TestCase
             self::assertSame('0', (string)$next->query("SELECT COUNT(*) FROM $table")->fetchColumn());
             if ($pg) {
                 self::assertSame('', (string)$next->query('SHOW application_name')->fetchColumn());
+                self::assertSame('public', (string)$next->query('SHOW search_path')->fetchColumn());
                 // The statement timeout of the connection's own settings is back.
                 self::assertSame($timeout, (string)$next->query('SHOW statement_timeout')->fetchColumn());
                 self::assertSame('0', (string)$next->query("SELECT COUNT(*) FROM pg_class WHERE relname = 'left_over'" .

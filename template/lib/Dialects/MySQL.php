@@ -41,10 +41,10 @@ final class MySQL extends Dialect
     public function resetSession(\PDO $pdo): int
     {
         if (!$pdo->inTransaction()) {
-            return 0;
+            return $this->prepareConnection($pdo);
         }
         $pdo->exec('ROLLBACK');
-        return 1;
+        return 1 + $this->prepareConnection($pdo);
     }
 
     protected function datePart(string $quotedColumn, string $code): string

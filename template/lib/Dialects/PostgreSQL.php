@@ -93,9 +93,9 @@ final class PostgreSQL extends Dialect
      * A kept connection may hold what an earlier request left: a transaction it opened with its
      * own BEGIN (PDO rolls back only the ones it began), session settings, prepared statements,
      * temporary tables, advisory locks. The transaction is rolled back (also one that failed),
-     * and DISCARD ALL puts every setting back to the connection's start (the DSN's own options,
-     * such as the statement timeout, stay) and drops the rest. The search path is set again by
-     * prepareConnection.
+     * and DISCARD ALL's steps put every setting back to the connection's start (the DSN's own
+     * options, such as the statement timeout, stay) and drop the rest; with the search path set
+     * again they go in one round trip (DISCARD ALL itself cannot share one with other commands).
      */
     public function resetSession(\PDO $pdo): int
     {
@@ -104,8 +104,17 @@ final class PostgreSQL extends Dialect
             $pdo->exec('ROLLBACK');
             ++$statements;
         }
-        $pdo->exec('DISCARD ALL');
+        $pdo->exec(self::DISCARD_ALL . ($this->schemas ? '; ' . $this->searchPath() : ''));
         return $statements + 1;
+    }
+
+    /** What DISCARD ALL does, step by step, as the server's manual lists it. */
+    private const DISCARD_ALL = 'CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; DEALLOCATE ALL; ' .
+        'UNLISTEN *; SELECT pg_advisory_unlock_all(); DISCARD PLANS; DISCARD TEMP; DISCARD SEQUENCES';
+
+    private function searchPath(): string
+    {
+        return 'SET search_path TO ' . \implode(', ', \array_map([$this, 'quoteIdentifier'], $this->schemas));
     }
 
     public function prepareConnection(\PDO $pdo): int
@@ -113,7 +122,7 @@ final class PostgreSQL extends Dialect
         if (!$this->schemas) {
             return 0;
         }
-        $pdo->exec('SET search_path TO ' . \implode(', ', \array_map([$this, 'quoteIdentifier'], $this->schemas)));
+        $pdo->exec($this->searchPath());
         return 1;
     }
 }

@@ -145,6 +145,14 @@ $shownValues = function (array $row) use ($fields, $dialect, $simple): array {
 };
 $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
     ? \Varnisto\Search::highlight($this->e($value), $highlight) : $this->e($value);
+// A row's cells, one a line.
+$cells = function (array $shown) use ($cell, $highlight): string {
+    $html = '';
+    foreach ($shown as $n => $value) {
+        $html .= '<td>' . ($highlight ? $cell($n, $value) : \Varnisto\Html::e($value)) . "</td>\n";
+    }
+    return $html;
+};
 ?>
 <?php if (!empty($masterCard)): ?>
 <?= $this->partial('master_card', $masterCard + ['dialect' => $dialect]) ?>
@@ -292,9 +300,7 @@ $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
 <?php if ($updateFile !== null || $selecting): ?><td class="varnisto-select"><?= $selectBox($i) ?></td><?php endif; ?>
 <?php if ($rowNumbers): ?><td class="varnisto-row-number"><?= $this->e((string)($first + $i)) ?></td><?php endif; ?>
 <?= $layout['linksOnLeft'] ? $actionCell : '' ?>
-<?php foreach ($shown as $n => $value): ?>
-<td><?= $cell($n, $value) ?></td>
-<?php endforeach; ?>
+<?= $cells($shown) ?>
 <?= $layout['linksOnLeft'] ? '' : $actionCell ?>
 </tr>
 <?php endforeach; ?>
