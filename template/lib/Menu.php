@@ -39,9 +39,7 @@ final class Menu
      */
     public static function forUser(array $app, ?array $user, ?string $activeUrl, ?App $pageApp = null): self
     {
-        // The texts of the active language (SiteOptions.php), worked out only where a menu is drawn.
-        $items = SiteOptions::localizeMenu((array)($app['menu'] ?? []), (array)($app['menuCaptions'] ?? []),
-            Language::current()->id());
+        $items = (array)($app['menu'] ?? []);
         if (!self::hidesFromVisitors($app)) {
             return new self($items, $activeUrl);
         }

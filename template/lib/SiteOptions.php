@@ -31,16 +31,17 @@ final class SiteOptions
         return \is_string($text) && $text !== '' ? $text : $own;
     }
 
-    /**
-     * Puts the active language's texts in place of the project's own, once per request. The
-     * menu's texts are put in place by Menu::forUser, on the pages that draw it.
-     */
+    /** Puts the active language's texts in place of the project's own, once per request. */
     public static function localize(App $app, string $language): void
     {
         $app->app['siteTitle'] = self::caption((array)($app->app['siteTitles'] ?? []), $language,
             (string)($app->app['siteTitle'] ?? ''));
         $app->app['footerText'] = self::caption((array)($app->app['footerTexts'] ?? []), $language,
             (string)($app->app['footerText'] ?? ''));
+        if (\is_array($app->app['menu'] ?? null)) {
+            $app->app['menu'] = self::localizeMenu($app->app['menu'], (array)($app->app['menuCaptions'] ?? []),
+                $language);
+        }
         if ($app->object === []) {
             return;
         }
