@@ -106,12 +106,14 @@ async function serve(work, site, env = {}) {
     return { server, opcache };
 }
 
-// The site's config.php with "persistent" set (the generator writes the key for every database).
+// The site's config.php with "persistent" set; false when it has no such key (a runtime that
+// keeps no PostgreSQL connection).
 function setPersistent(site, on) {
     const file = path.join(site, 'config.php');
     const text = fs.readFileSync(file, 'utf8');
-    if (!/'persistent' => (true|false)/.test(text)) throw new Error('no persistent key in ' + file);
+    if (!/'persistent' => (true|false)/.test(text)) return false;
     fs.writeFileSync(file, text.replace(/'persistent' => (true|false)/, `'persistent' => ${on}`));
+    return true;
 }
 
 // The statements the server ran for one request, by MariaDB's global counter (the counter's
@@ -178,10 +180,11 @@ async function benchOne(kind, work) {
                 `a search showing 20 rows ${r(full)}, of one row ${r(one)}, hand-written page ${r(handQueries)} ` +
                 `(${r(full) === r(one) ? 'fixed' : 'NOT FIXED'} whatever the rows)`);
         }
-        if (db.dialect === 'pgsql') {
+        if (db.dialect === 'pgsql' && !setPersistent(site, true)) {
+            console.log(`${kind}: config.php has no "persistent": no kept connections to time`);
+        } else if (db.dialect === 'pgsql') {
             // Both pages again with the connection kept between requests.
             server.php.kill();
-            setPersistent(site, true);
             fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table, true));
             ({ server } = await serve(work, site, { VARNISTO_BENCH_COUNT: '1' }));
             const kept = server.url + list;
