@@ -1,14 +1,15 @@
 'use strict';
 // The generated chart page over 100,000 rows, served by php -S: a multi-series column chart of
 // the amount by region (1,000 regions) and a series field of five values, in one grouped
-// statement. Prints the page's median time and its ratio to the 1 s goal, and beside it a
+// statement. Prints the page's median time and its ratio to the 1 s goal, and its ratio to a
 // hand-written PDO page running the same GROUP BY and printing its rows as JSON, measured in the
-// same run. OPcache is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0: off). Prints, never fails
-// on a time.
+// same run, against the 1.2x limit. OPcache is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0:
+// off). Exits with 1 when a ratio is over its limit.
 // Usage: node ChartPageBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
 const path = require('path');
-const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable, benchServedSite } = require('./benchSupport');
+const { timed, medianOf, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
+    require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
 const buildFolder = path.resolve(buildArg || '.');
@@ -16,6 +17,7 @@ const ROWS = 100000;
 const REGIONS = 1000;
 const SERIES = 5;
 const GOAL_MS = 1000;
+const LIMIT = 1.2;
 const ROUNDS = 15;
 const TABLE = 'bench_chart_sales';
 const PG_SCHEMA = 'bench_chart';
@@ -70,9 +72,9 @@ async function benchOne(kind, work) {
             `statements ${page.statements}; categories shown ${categories}`);
         const hand = await medianOf(server.url + 'handwritten.php', ROUNDS);
         const ms = await medianOf(server.url + 'chartrepSaleschart.php', ROUNDS);
-        const ratio = ms / GOAL_MS;
-        console.log(`${kind}, chart page (median of ${ROUNDS}): ${ms.toFixed(1)} ms, ratio ${ratio.toFixed(2)} to the ` +
-            `${GOAL_MS} ms goal (${ratio <= 1 ? 'within' : 'OVER'}); the hand-written GROUP BY page ${hand.toFixed(1)} ms`);
+        const label = `${kind}, chart page (median of ${ROUNDS})`;
+        console.log(`${label}: ${ms.toFixed(1)} ms, to the ${GOAL_MS} ms goal ${verdict(label + ' to the goal', ms / GOAL_MS, 1)}; ` +
+            `the hand-written GROUP BY page ${hand.toFixed(1)} ms, to it ${verdict(label, ms / hand, LIMIT)}`);
     });
 }
 

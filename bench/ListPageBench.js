@@ -2,23 +2,26 @@
 // The generated list page against a hand-written PDO page selecting the same 20 rows of a
 // 10,000-row table, both served by one php -S (four workers): the median time of a fresh
 // client's request, and the time of a burst of requests sent four at a time with one session
-// cookie. Prints each ratio against the 1.5x limit, and on MariaDB the statements a page runs
-// (the server's "Queries" counter), for a full page and for a page of one row. OPcache is on, as
-// on a PHP host (VARNISTO_BENCH_OPCACHE=0: off). Prints, never fails on a time.
-// A second variant secures the list page with a user table and dynamic user levels (the
-// permission table read once per request) and times it for a logged-in user against the same
-// hand-written page, with the same limit.
+// cookie. Prints each ratio against the 1.2x limit, and on MariaDB the statements a page runs
+// (the server's "Queries" counter), for a full page and for a page of one row. On PostgreSQL
+// both pages are timed again with the connection kept between requests (config.php's
+// "persistent", PDO::ATTR_PERSISTENT on the hand-written page). OPcache is on, as on a PHP host
+// (VARNISTO_BENCH_OPCACHE=0: off).
+// A second variant secures the list page with a user table and dynamic user levels (the user's
+// row and its level's rights read in one statement a request) and times it for a logged-in user
+// against the same hand-written page, with the same limit, with the statements it runs.
+// Exits with 1 when a ratio is over its limit.
 // Usage: node ListPageBench.js <base folder> <varnisto_e2e_site> [SQLite] [MariaDB] [PostgreSQL]
 
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
 const support = require('../tests/e2e/e2eSupport');
-const { timed, median, runForDatabases } = require('./benchSupport');
+const { timed, median, verdict, runForDatabases } = require('./benchSupport');
 
 const [baseFolder, siteTool, ...kinds] = process.argv.slice(2);
 const ROWS = 10000;
-const LIMIT = 1.5;
+const LIMIT = 1.2;
 const FRESH = 150;
 const BURST = 200;
 const TABLE = 'bench_items';
@@ -42,12 +45,13 @@ function fill(db) {
     return table;
 }
 
-// A page as a PHP developer would write it by hand: PDO, one prepared SELECT, escaped output.
-function handWritten(db, table) {
+// A page as a PHP developer would write it by hand: PDO, one prepared SELECT, escaped output;
+// with `persistent`, a connection kept between requests.
+function handWritten(db, table, persistent = false) {
     return `<?php
 declare(strict_types=1);
 $pdo = new PDO(${JSON.stringify(db.dsn)}, ${JSON.stringify(db.user)}, ${JSON.stringify(db.password)},
-    [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_EMULATE_PREPARES => false]);
+    [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_EMULATE_PREPARES => false${persistent ? ', PDO::ATTR_PERSISTENT => true' : ''}]);
 $page = max(1, (int)($_GET['page'] ?? 1));
 $statement = $pdo->prepare('SELECT id, name, city, price, quantity, note FROM ${table} ORDER BY id LIMIT 20 OFFSET ?');
 $statement->bindValue(1, ($page - 1) * 20, PDO::PARAM_INT);
@@ -90,18 +94,35 @@ async function parallelSession(url, cookie) {
 }
 
 function ratioLine(label, generated, hand) {
-    const ratio = generated / hand;
     console.log(`${label}: generated ${generated.toFixed(2)} ms, hand-written ${hand.toFixed(2)} ms, ` +
-        `ratio ${ratio.toFixed(2)} (limit ${LIMIT}: ${ratio <= LIMIT ? 'within' : 'OVER'})`);
+        verdict(label, generated / hand, LIMIT));
+}
+
+// php -S with four workers on the site, OPcache on unless VARNISTO_BENCH_OPCACHE=0.
+async function serve(work, site, env = {}) {
+    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
+    const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4', ...env },
+        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+    return { server, opcache };
+}
+
+// The site's config.php with "persistent" set; false when it has no such key (a runtime that
+// keeps no PostgreSQL connection).
+function setPersistent(site, on) {
+    const file = path.join(site, 'config.php');
+    const text = fs.readFileSync(file, 'utf8');
+    if (!/'persistent' => (true|false)/.test(text)) return false;
+    fs.writeFileSync(file, text.replace(/'persistent' => (true|false)/, `'persistent' => ${on}`));
+    return true;
 }
 
 // The statements the server ran for one request, by MariaDB's global counter (the counter's
 // own reads taken off). Run while nothing else uses the server.
-async function mariaDbQueries(db, url) {
+async function mariaDbQueries(db, url, cookie) {
     const counter = () => Number(support.sql(db, "SHOW GLOBAL STATUS LIKE 'Queries'")[0].Value);
     const rounds = 5;
     const before = counter();
-    for (let i = 0; i < rounds; ++i) await timed(url);
+    for (let i = 0; i < rounds; ++i) await timed(url, cookie);
     const after = counter();
     // Each read of the counter is one statement of its own (SET NAMES and SHOW).
     return (after - before - 2) / rounds;
@@ -122,9 +143,7 @@ async function benchOne(kind, work) {
     fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
     // OPcache on, as on a PHP host (the CLI server leaves it off unless told);
     // VARNISTO_BENCH_OPCACHE=0 measures without it.
-    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
-    const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4', VARNISTO_BENCH_COUNT: '1' },
-        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+    let { server, opcache } = await serve(work, site, { VARNISTO_BENCH_COUNT: '1' });
     console.log(`${kind}: OPcache ${opcache ? 'on' : 'off'}`);
     try {
         const generated = server.url + list;
@@ -160,6 +179,21 @@ async function benchOne(kind, work) {
             console.log(`${kind}: statements per request (the server's counter): list page ${r(plain)}, ` +
                 `a search showing 20 rows ${r(full)}, of one row ${r(one)}, hand-written page ${r(handQueries)} ` +
                 `(${r(full) === r(one) ? 'fixed' : 'NOT FIXED'} whatever the rows)`);
+        }
+        if (db.dialect === 'pgsql' && !setPersistent(site, true)) {
+            console.log(`${kind}: config.php has no "persistent": no kept connections to time`);
+        } else if (db.dialect === 'pgsql') {
+            // Both pages again with the connection kept between requests.
+            server.php.kill();
+            fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table, true));
+            ({ server } = await serve(work, site, { VARNISTO_BENCH_COUNT: '1' }));
+            const kept = server.url + list;
+            const keptHand = server.url + 'handwritten.php';
+            console.log(`${kind}, kept connections: statements the runtime ran: list page of 20 rows ` +
+                `${(await timed(kept)).statements} (the reset of the kept connection and the search path among them)`);
+            for (let i = 0; i < 20; ++i) { await timed(kept); await timed(keptHand); }
+            const fresh = await freshClients(kept, keptHand);
+            ratioLine(kind + ', kept connections, fresh clients (median of ' + FRESH + ')', fresh.generated, fresh.hand);
         }
     } finally {
         server.php.kill();
@@ -223,15 +257,21 @@ async function benchSecured(kind, work) {
     const { objects } = support.readSite(site);
     support.sql(db, [`INSERT INTO ${prefix}${PERMS} (obj, lvl_id, mask) VALUES ('${PROJECT_ID}${objects[TABLE].security.name}', 1, 8)`]);
     fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
-    const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
-    const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4' },
-        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+    const { server } = await serve(work, site, { VARNISTO_BENCH_COUNT: '1' });
     try {
         const generated = server.url + objects[TABLE].pages.list;
         const hand = server.url + 'handwritten.php';
         const cookie = await logIn(server.url);
-        const rows = support.tableRows((await timed(generated, cookie)).body).length;
-        console.log(`${kind}, logged in with dynamic levels: the list page shows ${rows} rows`);
+        const first = await timed(generated, cookie);
+        const rows = support.tableRows(first.body).length;
+        console.log(`${kind}, logged in with dynamic levels: the list page shows ${rows} rows; statements the ` +
+            `runtime ran ${first.statements} (the user with its rights, then the page)`);
+        if (db.dialect === 'mysql') {
+            const plain = await mariaDbQueries(db, generated, cookie);
+            const handQueries = await mariaDbQueries(db, hand, cookie);
+            console.log(`${kind}, logged in: statements per request (the server's counter): list page ` +
+                `${Math.round(plain)}, hand-written page ${Math.round(handQueries)}`);
+        }
         for (let i = 0; i < 20; ++i) { await timed(generated, cookie); await timed(hand, cookie); }
         const times = { generated: [], hand: [] };
         for (let i = 0; i < FRESH; ++i) {

@@ -3,13 +3,14 @@
 // order date by year), three summaries of the amount (Sum, Avg, Count), served by php -S. Two
 // pages are timed: "Detail and summary" with 10 first-level groups a page, and "Summary only"
 // over every group on one page. Prints each page's median time and its ratio to the 1 s goal,
-// and beside it a hand-written PDO page running the same grouping in one GROUP BY, measured in
-// the same run. OPcache is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0: off). Prints, never
-// fails on a time.
+// and its ratio to a hand-written PDO page running the same grouping in one GROUP BY, measured
+// in the same run, against the 1.2x limit. OPcache is on, as on a PHP host
+// (VARNISTO_BENCH_OPCACHE=0: off). Exits with 1 when a ratio is over its limit.
 // Usage: node SummaryReportBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
 const path = require('path');
-const { timed, medianOf, phpQuoted, generateSite, runForDatabases, fillTable, benchServedSite } = require('./benchSupport');
+const { timed, medianOf, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
+    require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
 const buildFolder = path.resolve(buildArg || '.');
@@ -17,6 +18,7 @@ const ROWS = 100000;
 const REGIONS = 1000;
 const GROUPS_A_PAGE = 10;
 const GOAL_MS = 1000;
+const LIMIT = 1.2;
 const ROUNDS = 15;
 const TABLE = 'bench_sales';
 const PG_SCHEMA = 'bench_summary';
@@ -84,9 +86,8 @@ function count(body, rowClass) {
 }
 
 function goalLine(label, ms, handMs) {
-    const ratio = ms / GOAL_MS;
-    console.log(`${label}: ${ms.toFixed(1)} ms, ratio ${ratio.toFixed(2)} to the ${GOAL_MS} ms goal ` +
-        `(${ratio <= 1 ? 'within' : 'OVER'}); the hand-written GROUP BY page ${handMs.toFixed(1)} ms`);
+    console.log(`${label}: ${ms.toFixed(1)} ms, to the ${GOAL_MS} ms goal ${verdict(label + ' to the goal', ms / GOAL_MS, 1)}; ` +
+        `the hand-written GROUP BY page ${handMs.toFixed(1)} ms, to it ${verdict(label, ms / handMs, LIMIT)}`);
 }
 
 async function benchOne(kind, work) {

@@ -1,6 +1,7 @@
 'use strict';
-// What the page benchmarks share: one timed request, the median of the times, and the run over
-// the databases asked for in a scratch folder.
+// What the page benchmarks share: one timed request, the median of the times, the verdict of a
+// figure against its limit, and the run over the databases asked for in a scratch folder, which
+// ends with 1 when a figure was over its limit.
 
 const fs = require('fs');
 const os = require('os');
@@ -61,8 +62,20 @@ function generateSite(buildFolder, work, site, db, kind, objects, pgSchema) {
     if (run.status !== 0) throw new Error('generation failed:\n' + run.stdout + run.stderr);
 }
 
+// The figures over their limit so far, by label.
+const overLimit = [];
+
+// "ratio r (limit l: within)" of a figure against its limit; one over it is remembered, and the
+// run ends with 1 (runForDatabases).
+function verdict(label, ratio, limit) {
+    const within = ratio <= limit;
+    if (!within) overLimit.push(label);
+    return `ratio ${ratio.toFixed(2)} (limit ${limit}: ${within ? 'within' : 'OVER'})`;
+}
+
 // Runs `benchOne(kind, work)` for each database kind asked for (all three when none) in one
-// scratch folder, removed afterwards; an error ends the process with 1.
+// scratch folder, removed afterwards. An error ends the process with 1, and so does a figure
+// over its limit, after every database has run.
 function runForDatabases(name, kinds, benchOne) {
     const main = async () => {
         const work = fs.mkdtempSync(path.join(os.tmpdir(), 'varnisto-' + name + '-'));
@@ -70,6 +83,10 @@ function runForDatabases(name, kinds, benchOne) {
             for (const kind of kinds.length ? kinds : ['SQLite', 'MariaDB', 'PostgreSQL']) await benchOne(kind, work);
         } finally {
             fs.rmSync(work, { recursive: true, force: true });
+        }
+        if (overLimit.length) {
+            console.log(`over the limit: ${overLimit.join('; ')}`);
+            process.exit(1);
         }
     };
     main().catch((e) => { console.log(e.stack || e); process.exit(1); });
@@ -124,5 +141,5 @@ async function benchServedSite(kind, work, { fill, generate, handWritten, table,
     }
 }
 
-module.exports = { timed, median, medianOf, phpQuoted, databaseOf, generateSite, runForDatabases, fillTable,
+module.exports = { timed, median, medianOf, phpQuoted, databaseOf, generateSite, verdict, runForDatabases, fillTable,
     benchServedSite };

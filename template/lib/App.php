@@ -30,15 +30,20 @@ final class App
             'scripts' => [], 'language' => 'en', 'direction' => 'ltr',
         ];
         // Global scripts and style sheets from other origins: the policy names those origins.
-        Headers::allowOrigins(GlobalAssets::origins($self->app, 'scripts'),
-            GlobalAssets::origins($self->app, 'stylesheets'));
+        if (!empty($self->app['globalScripts']) || !empty($self->app['globalStylesheets'])) {
+            Headers::allowOrigins(GlobalAssets::origins($self->app, 'scripts'),
+                GlobalAssets::origins($self->app, 'stylesheets'));
+        }
         $self->object = [];
         if ($object !== '') {
             // The name comes from the generated page; it still names a file, so it is checked.
             if (!\preg_match('/^[A-Za-z0-9_]+$/', $object)) {
                 throw new \LogicException('Invalid object name: ' . $object);
             }
-            $self->object = UserTable::guardPasswordField($self->app, self::readArray($root . '/meta/' . $object . '.php'));
+            $self->object = self::readArray($root . '/meta/' . $object . '.php');
+            if (Security::enabled($self->app)) {
+                $self->object = UserTable::guardPasswordField($self->app, $self->object);
+            }
         }
         $self->config = [];
         // The start page of an unsecured application needs no database; a secured one reads

@@ -38,9 +38,14 @@ final class Audit
         self::$user = $user;
         self::$ip = $ip;
         $log = (array)($app->app['emailLog'] ?? []);
-        Mailer::onSent((string)($log['table'] ?? '') !== ''
-            ? static fn(string $from, string $to, string $subject, string $body) => self::mailSent($from, $to, $subject, $body)
-            : null);
+        // A request that sends no mail leaves the mailer unloaded; one loaded earlier (another
+        // request of a test) forgets the earlier application's log.
+        if ((string)($log['table'] ?? '') !== '') {
+            Mailer::onSent(static fn(string $from, string $to, string $subject, string $body) =>
+                self::mailSent($from, $to, $subject, $body));
+        } elseif (\class_exists(Mailer::class, false)) {
+            Mailer::onSent(null);
+        }
     }
 
     /** Forgets the request (between the requests of a test). */

@@ -41,9 +41,17 @@ final class Connections
             \error_log('Varnisto application: no connection named ' . $name);
             throw new HttpError(500, HttpError::CONNECT);
         }
-        // A linked database answers within the main connection's time limit.
-        return $this->open[$name] = Db::connect(self::settings($link, $this->root) +
-            ['timeout' => $this->config['timeout'] ?? null]);
+        // A linked database answers within the main connection's time limit. It is kept open
+        // between requests by its own "persistent" (else as its type's default), never when the
+        // main connection's "persistent" is false.
+        $settings = self::settings($link, $this->root) + ['timeout' => $this->config['timeout'] ?? null];
+        if (\array_key_exists('persistent', $link)) {
+            $settings['persistent'] = (bool)$link['persistent'];
+        }
+        if (!($this->config['persistent'] ?? true)) {
+            $settings['persistent'] = false;
+        }
+        return $this->open[$name] = Db::connect($settings);
     }
 
     /** The names of the connections opened so far, in the order they were opened. */

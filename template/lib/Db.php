@@ -24,7 +24,8 @@ final class Db
     private bool $searchReady = false;
     private bool $writesReady = false;
 
-    public function __construct(\PDO $pdo, Dialect $dialect)
+    /** $prepared: the connection is readied already (a kept one, by Dialect::resetSession). */
+    public function __construct(\PDO $pdo, Dialect $dialect, bool $prepared = false)
     {
         $pdo->setAttribute(\PDO::ATTR_ERRMODE, \PDO::ERRMODE_EXCEPTION);
         $pdo->setAttribute(\PDO::ATTR_DEFAULT_FETCH_MODE, \PDO::FETCH_NUM);
@@ -35,7 +36,9 @@ final class Db
         $this->pdo = $pdo;
         $this->dialect = $dialect;
         $this->plainWithoutValues = $dialect->name() === 'mysql' || $dialect->name() === 'pgsql';
-        self::$statements += $dialect->prepareConnection($pdo);
+        if (!$prepared) {
+            self::$statements += $dialect->prepareConnection($pdo);
+        }
     }
 
     /** The seconds a connect or a statement may take when config.php's "timeout" names none. */
@@ -71,13 +74,67 @@ final class Db
         $timeout = self::timeout($config);
         try {
             $dsn = self::timeLimitedDsn((string)$config['dsn'], $dialect->name(), $timeout);
-            $pdo = new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null,
-                [\PDO::ATTR_ERRMODE => \PDO::ERRMODE_EXCEPTION] + self::timeLimitedOptions($dialect->name(), $timeout) +
-                $dialect->connectOptions($dsn));
-            return new self($pdo, $dialect);
+            $options = [\PDO::ATTR_ERRMODE => \PDO::ERRMODE_EXCEPTION] + self::timeLimitedOptions($dialect->name(), $timeout);
+            $kept = self::persistent($config) ? $dialect->connectOptions($dsn) : [];
+            if ($kept) {
+                $pdo = self::keptConnection($dsn, $config, $options + $kept, $dialect);
+                if ($pdo !== null) {
+                    return new self($pdo, $dialect, true);
+                }
+            }
+            return new self(new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null, $options), $dialect);
         } catch (\PDOException $e) {
             \error_log('Varnisto application: cannot connect: ' . $e->getMessage());
             throw new HttpError(500, HttpError::CONNECT);
+        }
+    }
+
+    /**
+     * Whether the connection is kept open between requests (config.php "persistent";
+     * Dialect::connectOptions). Without the key a SQLite file's and a MySQL/MariaDB server's
+     * connection is kept and a PostgreSQL server's is not: PostgreSQL limits a statement on the
+     * server only, so a kept connection to a server or proxy that stops answering while the
+     * network stays up would hold the page past the time limit, where a new connection gives
+     * up after the connect timeout.
+     */
+    public static function persistent(array $config): bool
+    {
+        if (\array_key_exists('persistent', $config)) {
+            return (bool)$config['persistent'];
+        }
+        return (string)($config['type'] ?? '') !== 'pgsql';
+    }
+
+    /**
+     * The kept connections in use, by what PDO keeps them by: PDO gives every connect with the
+     * same settings the same connection, so a second connect while the first is in use (a linked
+     * connection to the same database) shares it and must not reset it under the first.
+     *
+     * @var array<string, \WeakReference>
+     */
+    private static array $inUse = [];
+
+    /**
+     * The process's kept connection, reset and readied for this request (Dialect::resetSession)
+     * unless this request already uses it; null when the reset fails, and the request opens a
+     * connection of its own instead.
+     */
+    private static function keptConnection(string $dsn, array $config, array $options, Dialect $dialect): ?\PDO
+    {
+        $pdo = new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null, $options);
+        $key = \hash('sha256', \serialize([$dsn, $config['user'] ?? null, $config['password'] ?? null,
+            $options[\PDO::ATTR_PERSISTENT]]));
+        if (isset(self::$inUse[$key]) && self::$inUse[$key]->get() !== null) {
+            return $pdo;
+        }
+        self::$inUse[$key] = \WeakReference::create($pdo);
+        try {
+            self::$statements += $dialect->resetSession($pdo);
+            return $pdo;
+        } catch (\PDOException $e) {
+            \error_log('Varnisto application: a kept connection could not be reset: ' . $e->getMessage());
+            unset(self::$inUse[$key]);
+            return null;
         }
     }
 

@@ -103,10 +103,24 @@ abstract class Dialect
         return 'INSERT INTO ' . $quotedTable . ' DEFAULT VALUES';
     }
 
-    /** PDO options of a connection to $dsn beyond the runtime's own (the default: none). */
+    /**
+     * PDO options of a connection to $dsn beyond the runtime's own (the default: none): those
+     * that keep the connection open in the web server's process between requests, asked for
+     * unless config.php's "persistent" is false.
+     */
     public function connectOptions(string $dsn): array
     {
         return [];
+    }
+
+    /**
+     * Puts a connection kept from an earlier request of the process back into the state of a new
+     * one and readies it as prepareConnection does, before anything else runs on it; the number
+     * of statements run (the default: prepareConnection's).
+     */
+    public function resetSession(\PDO $pdo): int
+    {
+        return $this->prepareConnection($pdo);
     }
 
     /** Settings every new connection needs; the number of statements run (the default: none). */

@@ -35,6 +35,38 @@ final class Display
         return $shown;
     }
 
+    /** The kinds that value() formats; every other kind shows its text as it is. */
+    private const FORMATTED_KINDS = ['bool' => true, 'date' => true, 'datetime' => true, 'time' => true,
+        'float' => true, 'decimal' => true];
+
+    /**
+     * value() of one field as a function of the value alone, for a field without a view tag,
+     * choices, upload, format, link, custom attributes or tooltip whose kind shows its text or
+     * its number; null for any other field. A list works it out once a field instead of
+     * going through every display rule once a cell.
+     */
+    public static function simple(array $field): ?\Closure
+    {
+        if (isset($field['viewTemplate']) || isset($field['choices']) || isset($field['upload'])
+            || isset($field['format']) || isset($field['href']) || (string)($field['viewAttributes'] ?? '') !== ''
+            || (string)($field['tooltip']['field'] ?? '') !== '') {
+            return null;
+        }
+        $kind = (string)($field['kind'] ?? 'text');
+        if ($kind === 'float' || $kind === 'decimal') {
+            $locale = Language::current()->locale();
+            $scale = (int)($field['scale'] ?? 0);
+            $grouping = (bool)(int)$locale->setting('use_grouping');
+            return static fn($value): string => $value === null ? ''
+                : $locale->formatNumber(self::withScale($value, $scale), null, $grouping);
+        }
+        if (isset(self::FORMATTED_KINDS[$kind])) {
+            return null;
+        }
+        return static fn($value): string => $value === null ? ''
+            : (\is_float($value) ? self::number($value) : (string)$value);
+    }
+
     /** Average width of a character of a browser's tooltip, in pixels. */
     private const TOOLTIP_CHARACTER_WIDTH = 7;
 
@@ -102,7 +134,7 @@ final class Display
         $names = [];
         foreach ($shown as $field) {
             foreach ([$field['href']['field'] ?? null, $field['tooltip']['field'] ?? null,
-                Upload::isBinary($field) ? ($field['upload']['nameField'] ?? null) : null] as $name) {
+                isset($field['upload']) && Upload::isBinary($field) ? ($field['upload']['nameField'] ?? null) : null] as $name) {
                 if (\is_string($name) && $name !== '') {
                     $names[$name] = true;
                 }
@@ -126,19 +158,20 @@ final class Display
 
     private static function plain(array $field, $value, Dialect $dialect, array $row)
     {
-        if (CustomTag::appliesToView($field)) {
+        // Each rule's module is asked (and loaded) only for a field that has its key.
+        if (isset($field['viewTemplate']) && CustomTag::appliesToView($field)) {
             return CustomTag::view($field, $value);
         }
         if ($value === null) {
             return '';
         }
-        if (Choices::applies($field)) {
+        if (isset($field['choices']) && Choices::applies($field)) {
             return Choices::label($field, $value);
         }
-        if (Upload::applies($field)) {
+        if (isset($field['upload']) && Upload::applies($field)) {
             return self::withPictureAttributes($field, Upload::display($field, $value, $row));
         }
-        if (Format::applies($field)) {
+        if ((isset($field['format']) || isset($field['href'])) && Format::applies($field)) {
             return Format::value($field, $value);
         }
         switch ($field['kind'] ?? 'text') {

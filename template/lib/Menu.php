@@ -134,14 +134,18 @@ final class Menu
     /** The sidebar: the items that are not top-bar items, as the AdminLTE treeview's items. */
     public function sidebar(): SafeHtml
     {
-        return $this->sidebarItems(\array_values(\array_filter($this->items,
+        return new SafeHtml($this->sidebarItems(\array_filter($this->items,
             static fn (array $item): bool => empty($item['navbar']))));
     }
+
+    // The markup is written as text with every value escaped (Html::e), not put together from
+    // Html::tag's pieces: a menu links to every object of the application and is drawn on
+    // every page.
 
     /** The top bar: the top-level navbar items; one with children is a Bootstrap dropdown. */
     public function navbar(): SafeHtml
     {
-        $parts = [];
+        $html = '';
         foreach ($this->items as $item) {
             if (empty($item['navbar'])) {
                 continue;
@@ -149,98 +153,87 @@ final class Menu
             $children = (array)($item['children'] ?? []);
             $active = $this->isActive($item) ? ' active' : '';
             if ($children === []) {
-                $parts[] = Html::tag('li', ['class' => 'nav-item'],
-                    Html::tag('a', ['class' => 'nav-link' . $active, 'href' => self::href($item)],
-                        $this->label($item)));
+                $href = self::href($item);
+                $html .= '<li class="nav-item"><a class="nav-link' . $active . '"' .
+                    ($href !== null ? ' href="' . Html::e($href) . '"' : '') . '>' . $this->label($item) . '</a></li>';
                 continue;
             }
-            $parts[] = Html::tag('li', ['class' => 'nav-item dropdown'],
-                $this->dropdown('nav-link', $active, $item, $children));
+            $html .= '<li class="nav-item dropdown">' . $this->dropdown('nav-link', $active, $item, $children) .
+                '</li>';
         }
-        return Html::join($parts);
+        return new SafeHtml($html);
     }
 
     /** An item's toggle and the dropdown of its children that it opens. */
-    private function dropdown(string $linkClass, string $active, array $item, array $children): SafeHtml
+    private function dropdown(string $linkClass, string $active, array $item, array $children): string
     {
-        return Html::join([
-            Html::tag('a', ['class' => $linkClass . ' dropdown-toggle' . $active, 'href' => '#',
-                'role' => 'button', 'data-toggle' => 'dropdown', 'aria-haspopup' => 'true',
-                'aria-expanded' => 'false'], $this->label($item)),
-            Html::tag('div', ['class' => 'dropdown-menu'], $this->dropdownItems($children)),
-        ]);
+        return '<a class="' . $linkClass . ' dropdown-toggle' . $active . '" href="#" role="button" ' .
+            'data-toggle="dropdown" aria-haspopup="true" aria-expanded="false">' . $this->label($item) . '</a>' .
+            '<div class="dropdown-menu">' . $this->dropdownItems($children) . '</div>';
     }
 
     /**
      * A dropdown's items: a link, a group's header followed by its items, or an item with
      * children of its own as an AdminLTE dropdown-submenu that opens beside it.
      */
-    private function dropdownItems(array $items): SafeHtml
+    private function dropdownItems(array $items): string
     {
-        $parts = [];
+        $html = '';
         foreach ($items as $item) {
             $children = (array)($item['children'] ?? []);
-            if (!empty($item['group']) || ($children === [] && self::href($item) === null)) {
-                $parts[] = Html::tag('h6', ['class' => 'dropdown-header'], self::text($item));
+            $href = self::href($item);
+            if (!empty($item['group']) || ($children === [] && $href === null)) {
+                $html .= '<h6 class="dropdown-header">' . Html::e(self::text($item)) . '</h6>';
                 if ($children !== []) {
-                    $parts[] = $this->dropdownItems($children);
+                    $html .= $this->dropdownItems($children);
                 }
                 continue;
             }
             $active = $this->isActive($item) ? ' active' : '';
             if ($children === []) {
-                $parts[] = Html::tag('a', ['class' => 'dropdown-item' . $active, 'href' => self::href($item)],
-                    $this->label($item));
+                $html .= '<a class="dropdown-item' . $active . '" href="' . Html::e($href) . '">' .
+                    $this->label($item) . '</a>';
                 continue;
             }
-            $parts[] = Html::tag('div', ['class' => 'dropdown-submenu'],
-                $this->dropdown('dropdown-item', $active, $item, $children));
+            $html .= '<div class="dropdown-submenu">' . $this->dropdown('dropdown-item', $active, $item, $children) .
+                '</div>';
         }
-        return Html::join($parts);
+        return $html;
     }
 
-    private function sidebarItems(array $items): SafeHtml
+    private function sidebarItems(array $items): string
     {
-        $parts = [];
+        $html = '';
         foreach ($items as $item) {
             $children = (array)($item['children'] ?? []);
             if (!empty($item['group'])) {
-                $parts[] = Html::tag('li', ['class' => 'nav-header'], self::text($item));
+                $html .= '<li class="nav-header">' . Html::e(self::text($item)) . '</li>';
                 if ($children !== []) {
-                    $parts[] = $this->sidebarItems($children);
+                    $html .= $this->sidebarItems($children);
                 }
                 continue;
             }
             $active = $this->isActive($item);
-            $label = [$this->icon($item, 'nav-icon'), Html::tag('p', [], Html::join([
-                self::text($item),
-                $children !== [] ? Html::tag('i', ['class' => 'right fas fa-angle-left']) : '',
-            ]))];
-            $link = Html::tag('a', ['href' => $children !== [] ? '#' : (self::href($item) ?? '#'),
-                'class' => 'nav-link' . ($active ? ' active' : '')], Html::join($label));
-            $content = [$link];
-            if ($children !== []) {
-                $content[] = Html::tag('ul', ['class' => 'nav nav-treeview'], $this->sidebarItems($children));
-            }
-            $parts[] = Html::tag('li', ['class' => 'nav-item' . ($children !== [] && $active ? ' menu-open' : '')],
-                Html::join($content));
+            $label = $this->icon($item, 'nav-icon') . '<p>' . Html::e(self::text($item)) .
+                ($children !== [] ? '<i class="right fas fa-angle-left"></i>' : '') . '</p>';
+            $href = $children !== [] ? '#' : (self::href($item) ?? '#');
+            $html .= '<li class="nav-item' . ($children !== [] && $active ? ' menu-open' : '') . '">' .
+                '<a href="' . Html::e($href) . '" class="nav-link' . ($active ? ' active' : '') . '">' . $label . '</a>' .
+                ($children !== [] ? '<ul class="nav nav-treeview">' . $this->sidebarItems($children) . '</ul>' : '') .
+                '</li>';
         }
-        return Html::join($parts);
+        return $html;
     }
 
-    private function label(array $item): SafeHtml
+    private function label(array $item): string
     {
-        $icon = $this->icon($item, 'mr-1');
-        return Html::join([$icon, self::text($item)]);
+        return $this->icon($item, 'mr-1') . Html::e(self::text($item));
     }
 
-    private function icon(array $item, string $extra): SafeHtml
+    private function icon(array $item, string $extra): string
     {
         $class = \trim((string)($item['icon'] ?? ''));
-        if ($class === '') {
-            return new SafeHtml($extra === 'nav-icon' ? '' : '');
-        }
-        return Html::tag('i', ['class' => $extra . ' ' . $class]);
+        return $class === '' ? '' : '<i class="' . Html::e($extra . ' ' . $class) . '"></i>';
     }
 
     private static function href(array $item): ?string

@@ -176,11 +176,20 @@ final class Security
         return self::$checkedUser[1];
     }
 
-    /** The session's user as the user table holds it now; null when it may not stay signed in. */
+    /**
+     * The session's user as the user table holds it now; null when it may not stay signed in.
+     * With dynamic levels the row comes with its level's masks, in one statement.
+     */
     private static function currentUser(App $app, array $user): ?array
     {
         $users = UserTable::of($app);
-        $row = $users->findByName((string)($user['name'] ?? ''));
+        $dynamic = $app->app['security']['dynamic'] ?? null;
+        if (\is_array($dynamic) && (string)($app->app['security']['userTable']['level'] ?? '') !== '') {
+            $row = self::rowWithMasks($users, (string)($user['name'] ?? ''), $dynamic,
+                (string)$app->app['security']['userTable']['level']);
+        } else {
+            $row = $users->findByName((string)($user['name'] ?? ''));
+        }
         if ($row === null || !$users->isActivated($row) ||
             !self::stampMatches((string)($user['stamp'] ?? ''), $users->storedPassword($row))) {
             return null;
@@ -272,6 +281,27 @@ final class Security
                 : self::dynamicMask($app, $dynamic, $level, (string)($object['name'] ?? ''));
         }
         return (int)(((array)($object['permissions'] ?? []))[$level] ?? 0);
+    }
+
+    /**
+     * The user's row, and the masks of its level kept for dynamicMask(), from one statement
+     * (UserTable::findWithRights). The masks are kept only for a level that is a whole number as
+     * stored, which the join compares as dynamicMask's statement does. A database that cannot
+     * compare the two level columns (PostgreSQL with a text and a number) reads the row alone;
+     * the masks follow in dynamicMask's statement.
+     */
+    private static function rowWithMasks(UserTable $users, string $name, array $dynamic, string $levelField): ?array
+    {
+        try {
+            [$row, $masks] = $users->findWithRights($name, $dynamic);
+        } catch (\PDOException $e) {
+            return $users->findByName($name);
+        }
+        $level = $row[$levelField] ?? null;
+        if ($row !== null && $masks !== null && (\is_int($level) || (\is_string($level) && \preg_match('/^-?[1-9][0-9]{0,9}$|^0$/', $level)))) {
+            self::$dynamicMasks[(int)$level] ??= $masks;
+        }
+        return $row;
     }
 
     /** A level's mask from the permission table; every row of the level read once a request. */

@@ -17,7 +17,11 @@ final class SiteOptions
     public static function begin(App $app): void
     {
         Charset::begin($app->app);
-        StoredFiles::configure($app->app);
+        // Only a request that can receive a file needs the limit; one that loaded the module
+        // before (another request of a test) takes this application's.
+        if ((int)($app->app['maxUploadSize'] ?? 0) > 0 || \class_exists(StoredFiles::class, false)) {
+            StoredFiles::configure($app->app);
+        }
     }
 
     /** The language's text, else the project's own value. */
@@ -110,15 +114,22 @@ final class SiteOptions
      */
     public static function localizeMenu(array $items, array $captions, string $language): array
     {
+        // Only a text that changes is written: the description's tree is not copied for nothing.
         foreach ($items as $i => $item) {
             if (!\is_array($item)) {
                 continue;
             }
             $id = (string)($item['id'] ?? '');
             $own = self::caption((array)($item['captions'] ?? []), $language, (string)($item['text'] ?? ''));
-            $items[$i]['text'] = self::caption((array)($captions[$id] ?? []), $language, $own);
+            $text = self::caption((array)($captions[$id] ?? []), $language, $own);
+            if (!\array_key_exists('text', $item) || $text !== $item['text']) {
+                $items[$i]['text'] = $text;
+            }
             if (!empty($item['children']) && \is_array($item['children'])) {
-                $items[$i]['children'] = self::localizeMenu($item['children'], $captions, $language);
+                $children = self::localizeMenu($item['children'], $captions, $language);
+                if ($children !== $item['children']) {
+                    $items[$i]['children'] = $children;
+                }
             }
         }
         return $items;

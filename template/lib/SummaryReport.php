@@ -28,6 +28,8 @@ final class SummaryReport
     private Dialect $dialect;
     private array $report;
     private SummaryGroups $groups;
+    /** shownValue()'s display of each field and type (Display::simple, null for the full rules). */
+    private array $shownBy = [];
     /** Fields with summaries: [field, types, skipNull]. */
     private array $summaries = [];
 
@@ -337,7 +339,13 @@ final class SummaryReport
                 $field['kind'] = 'float';
             }
         }
-        return Display::value($field, $value, $this->dialect);
+        // The field's display, worked out once a field and type (a report shows thousands of them).
+        $key = (string)($field['name'] ?? '') . "\0" . $type;
+        if (!\array_key_exists($key, $this->shownBy)) {
+            $this->shownBy[$key] = Display::simple($field);
+        }
+        return $this->shownBy[$key] !== null ? ($this->shownBy[$key])($value)
+            : Display::value($field, $value, $this->dialect);
     }
 
     /** The levels whose summaries the page needs, the deepest first (its columns carry the types). */

@@ -196,6 +196,42 @@ final class UserTable
             $q($this->column('login')) . ' = ?', [...\array_values($values), $name]);
     }
 
+    /** The names of the permission's columns beside the user's row in findWithRights(). */
+    private const RIGHT_NAME = 'varnisto_right_name';
+    private const RIGHT_MASK = 'varnisto_right_mask';
+
+    /**
+     * The user's row by login name and the masks of its level from the permission table of
+     * dynamic levels ($dynamic: table, nameField, levelField, maskField), in one statement: the
+     * row joined with its level's permission rows. Returns [row or null, [object name => mask]],
+     * the masks null when two users share the name (the row is then the first, as findByName's).
+     */
+    public function findWithRights(string $name, array $dynamic): array
+    {
+        if ($name === '') {
+            return [null, []];
+        }
+        $q = [$this->db->dialect(), 'quoteIdentifier'];
+        $statement = $this->db->query('SELECT u.*, p.' . $q((string)$dynamic['nameField']) . ' AS ' . self::RIGHT_NAME .
+            ', p.' . $q((string)$dynamic['maskField']) . ' AS ' . self::RIGHT_MASK . ' FROM ' . $q($this->column('table')) .
+            ' u LEFT JOIN ' . $q((string)$dynamic['table']) . ' p ON p.' . $q((string)$dynamic['levelField']) . ' = u.' .
+            $q($this->column('level')) . ' WHERE u.' . $q($this->column('login')) . ' = ?', [$name]);
+        $row = null;
+        $masks = [];
+        while (($joined = $statement->fetch(\PDO::FETCH_ASSOC)) !== false) {
+            if ($joined[self::RIGHT_NAME] !== null) {
+                $masks[(string)$joined[self::RIGHT_NAME]] = (int)$joined[self::RIGHT_MASK];
+            }
+            unset($joined[self::RIGHT_NAME], $joined[self::RIGHT_MASK]);
+            if ($row === null) {
+                $row = $joined;
+            } elseif ($joined !== $row) {
+                return [$row, null];
+            }
+        }
+        return [$row, $masks];
+    }
+
     private function findBy(string $column, string $value): ?array
     {
         $q = [$this->db->dialect(), 'quoteIdentifier'];

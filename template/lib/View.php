@@ -18,6 +18,23 @@ final class View
 
     public function render(string $name, array $variables = []): string
     {
+        \ob_start();
+        try {
+            $this->display($name, $variables);
+            return (string)\ob_get_clean();
+        } catch (\Throwable $e) {
+            \ob_end_clean();
+            throw $e;
+        }
+    }
+
+    /**
+     * Prints a view straight into the page's output: the page around the content (the layout)
+     * is not held as a text of its own once more. A failure part way leaves its part in the
+     * output buffer of the request, which the error page throws away.
+     */
+    public function display(string $name, array $variables = []): void
+    {
         if (!\preg_match('/^[a-z_]+$/', $name)) {
             throw new \LogicException('Invalid view name: ' . $name);
         }
@@ -27,14 +44,7 @@ final class View
             unset($__variables);
             require $__file;
         };
-        \ob_start();
-        try {
-            $render($this->folder . '/' . $name . '.php', $variables);
-            return (string)\ob_get_clean();
-        } catch (\Throwable $e) {
-            \ob_end_clean();
-            throw $e;
-        }
+        $render($this->folder . '/' . $name . '.php', $variables);
     }
 
     /** A rendered view as markup to print inside another. */

@@ -25,11 +25,26 @@ final class MySQL extends Dialect
      * a kept connection with a ping before reusing it (one that the server has closed is opened
      * anew). The runtime sets nothing on the session that could carry over, and PDO rolls back
      * a transaction a request leaves open. Each web server process keeps one connection, so the
-     * server's max_connections must cover the processes of the PHP pool.
+     * server's max_connections must cover the processes of the PHP pool; config.php's
+     * "persistent" => false opens one per request.
      */
     public function connectOptions(string $dsn): array
     {
         return [\PDO::ATTR_PERSISTENT => true];
+    }
+
+    /**
+     * A transaction an earlier request opened with its own BEGIN (PDO rolls back only the ones
+     * it began) is rolled back; the server's status tells, without a statement. PDO has no way
+     * to reset the session's own variables, which the runtime does not set.
+     */
+    public function resetSession(\PDO $pdo): int
+    {
+        if (!$pdo->inTransaction()) {
+            return $this->prepareConnection($pdo);
+        }
+        $pdo->exec('ROLLBACK');
+        return 1 + $this->prepareConnection($pdo);
     }
 
     protected function datePart(string $quotedColumn, string $code): string

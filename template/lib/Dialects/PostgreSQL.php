@@ -76,12 +76,53 @@ final class PostgreSQL extends Dialect
         return parent::bindable($value);
     }
 
+    /**
+     * With config.php's "persistent" => true the connection stays open in the server's process
+     * between requests (PDO's persistent connection): a request then skips the connection's start
+     * and sign-in, which is most of the time of a page. PDO checks a kept connection before
+     * reusing it and opens a broken one anew. Each web server process keeps one connection, so
+     * the server's max_connections must cover the processes of the PHP pool (Db::persistent
+     * says why it is off by default).
+     */
+    public function connectOptions(string $dsn): array
+    {
+        return [\PDO::ATTR_PERSISTENT => true];
+    }
+
+    /**
+     * A kept connection may hold what an earlier request left: a transaction it opened with its
+     * own BEGIN (PDO rolls back only the ones it began), session settings, prepared statements,
+     * temporary tables, advisory locks. The transaction is rolled back (also one that failed),
+     * and DISCARD ALL's steps put every setting back to the connection's start (the DSN's own
+     * options, such as the statement timeout, stay) and drop the rest; with the search path set
+     * again they go in one round trip (DISCARD ALL itself cannot share one with other commands).
+     */
+    public function resetSession(\PDO $pdo): int
+    {
+        $statements = 0;
+        if ($pdo->inTransaction()) {
+            $pdo->exec('ROLLBACK');
+            ++$statements;
+        }
+        $pdo->exec(self::DISCARD_ALL . ($this->schemas ? '; ' . $this->searchPath() : ''));
+        return $statements + 1;
+    }
+
+    /** What DISCARD ALL does, step by step, as the server's manual lists it. */
+    private const DISCARD_ALL = 'CLOSE ALL; SET SESSION AUTHORIZATION DEFAULT; RESET ALL; DEALLOCATE ALL; ' .
+        'UNLISTEN *; SELECT pg_advisory_unlock_all(); DISCARD PLANS; DISCARD TEMP; DISCARD SEQUENCES';
+
+    private function searchPath(): string
+    {
+        return 'SET search_path TO ' . \implode(', ', \array_map([$this, 'quoteIdentifier'], $this->schemas));
+    }
+
     public function prepareConnection(\PDO $pdo): int
     {
         if (!$this->schemas) {
             return 0;
         }
-        $pdo->exec('SET search_path TO ' . \implode(', ', \array_map([$this, 'quoteIdentifier'], $this->schemas)));
+        $pdo->exec($this->searchPath());
         return 1;
     }
 }

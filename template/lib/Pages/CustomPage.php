@@ -24,7 +24,7 @@ final class CustomPage extends Page
             return;
         }
         $caption = (string)($object['caption'] ?? '');
-        echo $this->view->render('layout', [
+        $this->view->display('layout', [
             'app' => $this->app->app,
             'bare' => false,
             'caption' => $caption,

@@ -16,21 +16,24 @@ final class ListPage extends Page
 {
     public function handle(): void
     {
+        $options = (array)($this->app->object['options'] ?? []);
         // Grid add and grid edit (GridPage.php) post to the list's own address.
-        $grid = GridPage::asked($this->app, $this->request);
+        $grid = !empty($options['gridAdd']) || !empty($options['gridEdit'])
+            ? GridPage::asked($this->app, $this->request) : null;
         if ($grid !== null && $this->request->isPost()) {
             (new GridPage($this->app, $this->request))->handle();
             return;
         }
         // The Administrator's actions on the user table's rows post to its list.
-        if (\Varnisto\UserListActions::asked($this->app, $this->request)) {
+        if ($this->request->isPost() && \Varnisto\UserListActions::asked($this->app, $this->request)) {
             [$type, $message] = \Varnisto\UserListActions::perform($this->app, $this->request, $this->session());
             $this->session()->flash($type, \Varnisto\Language::current()->translate($message));
             \header('Location: ' . ($this->pageFile('list') ?? 'index.php'), true, 303);
             return;
         }
         // The Email export (EmailExport.php) answers on the list's own address, with its rows.
-        $emailExport = \Varnisto\EmailExport::requested($this->app, $this->request);
+        $emailOffered = !empty($this->app->object['emailExport']['enabled']);
+        $emailExport = $emailOffered && \Varnisto\EmailExport::requested($this->app, $this->request);
         // The multiple delete and the export of selected records post the ticked rows (r[]).
         $this->allowMethods($emailExport || $this->request->hasPost('r') || $this->request->hasPost('multidelete'));
         $table = $this->table();
@@ -48,7 +51,6 @@ final class ListPage extends Page
             [$pageSize, $pageNumber] = [\Varnisto\EmailExport::MAX_ROWS, 1];
         }
         $aggregateFields = \array_values(\array_filter($fields, static fn(array $f) => ($f['aggregate'] ?? '') !== ''));
-        $options = (array)($object['options'] ?? []);
         $masterDetail = \Varnisto\MasterDetail::of($this->app);
         try {
             $criteria = self::criteria($this->app, $this->request, $table, $paging, $fields);
@@ -57,7 +59,8 @@ final class ListPage extends Page
                 'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
                 'searchTypeKey' => $searchTypeKey, 'sorted' => $sorted, 'orderBy' => $orderBy] = $criteria;
             // Links, tooltips and file names may read fields the list does not show.
-            $userActions = \Varnisto\UserListActions::offered($this->app, \Varnisto\Security::user($this->session()));
+            $userActions = \Varnisto\Security::enabled($this->app->app)
+                ? \Varnisto\UserListActions::offered($this->app, \Varnisto\Security::user($this->session())) : [];
             $userColumns = $userActions ? \Varnisto\UserListActions::columns($this->app) : [];
             $loginField = $userActions ? $table->fields(fn(array $f) => \in_array($f['name'], $userColumns, true)) : [];
             $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields(),
@@ -115,13 +118,14 @@ final class ListPage extends Page
             (new GridPage($this->app, $this->request))->show($grid, $rows);
             return;
         }
+        $keys = \array_map([$this, 'keyParameters'], $rows);
         $this->render('list', [
-            'emailExport' => \Varnisto\EmailExport::enabled($this->app) ? ['action' => \Varnisto\Html::url(
+            'emailExport' => $emailOffered ? ['action' => \Varnisto\Html::url(
                 $this->pageFile('list') ?? '', \Varnisto\EmailExport::query($state)),
                 'token' => $this->session()->existingToken()] : null,
             'fields' => $fields,
             'rows' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows),
-            'keys' => \array_map([$this, 'keyParameters'], $rows),
+            'keys' => $keys,
             'userActions' => $loginField ? ['token' => $this->session()->token(),
                 'names' => \array_map(fn(array $r) => (string)($r[$userColumns[0]] ?? ''), $rows),
                 'actions' => \array_map(fn(array $r) => \Varnisto\UserListActions::forRow($this->app, $userActions, $r),
@@ -141,8 +145,8 @@ final class ListPage extends Page
             'rowNumbers' => !empty($options['displayRowCount']),
             'modalSearch' => !empty($options['modalSearch']),
             'searchTypeKey' => $searchTypeKey,
-            'inline' => \Varnisto\InlineRows::of($this->app, $table, $this->request, $rows,
-                \array_map([$this, 'keyParameters'], $rows), fn() => $this->session()->token()),
+            'inline' => $this->request->query(\Varnisto\InlineRows::MARK) !== null ? \Varnisto\InlineRows::of($this->app,
+                $table, $this->request, $rows, $keys, fn() => $this->session()->token()) : null,
             'gridLinks' => ['add' => !empty($options['gridAdd']) && !empty($object['add'])
                 && $this->pageFile('add') !== null,
                 'edit' => !empty($options['gridEdit']) && $keyFields && $this->pageFile('edit') !== null],
@@ -298,8 +302,10 @@ final class ListPage extends Page
         $advancedFields = Table::union($panelFields, $searchPage
             ? \Varnisto\AdvancedSearch::fields($table, 'advancedSearch') : []);
         // Lookup fields searched through their options (no query until drawn or searched).
-        $panelFields = \Varnisto\Lookup\Search::withOptions($app, $panelFields);
-        $advancedFields = \Varnisto\Lookup\Search::withOptions($app, $advancedFields);
+        if ($advancedFields) {
+            $panelFields = \Varnisto\Lookup\Search::withOptions($app, $panelFields);
+            $advancedFields = \Varnisto\Lookup\Search::withOptions($app, $advancedFields);
+        }
         $master = \Varnisto\MasterDetail::of($app)->listFilter($request);
 
         [$where, $values] = self::quickSearch($app, $table, $search, $searchFields, $searchType);

@@ -189,8 +189,9 @@ abstract class Page
         int $status = 200, ?array $alert = null): void
     {
         \http_response_code($status);
-        $content = $this->view->partial($viewName, $variables + ['caption' => $caption]);
-        echo $this->view->render('layout', [
+        // The view is printed in its place in the layout, not held as a text of its own first.
+        $content = fn() => $this->view->display($viewName, $variables + ['caption' => $caption]);
+        $this->view->display('layout', [
             'app' => $this->app->app,
             'bare' => $this->app->noHeaderFooter(),
             'caption' => $caption,

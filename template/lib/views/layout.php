@@ -2,7 +2,8 @@
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // The page around every view: the AdminLTE layout with the menu, or only the content when the
 // page has no header and footer. Variables: app, bare, caption, breadcrumb, activeUrl, flash,
-// alert, content; user (the signed-in user, null for a visitor or without security).
+// alert, content (markup, or a function that prints it in place); user (the signed-in user, null
+// for a visitor or without security).
 // The site title (the project's HtmlTitle, in the active language) names the site where set.
 $name = (string)(($app['siteTitle'] ?? '') !== '' ? $app['siteTitle'] : $app['name']);
 $footer = (string)(($app['footerText'] ?? '') !== '' ? $app['footerText'] : $name);
@@ -29,7 +30,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <body class="varnisto-bare">
 <div class="container-fluid p-3">
 <?= $this->partial('messages', ['flash' => $flash, 'alert' => $alert]) ?>
-<?= $content ?>
+<?php $content instanceof \Closure ? $content() : print($content); ?>
 </div>
 <?php else: ?>
 <body class="hold-transition sidebar-mini layout-fixed">
@@ -83,7 +84,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <div class="container-fluid">
 <?= $this->partial('messages', ['flash' => $flash, 'alert' => $alert]) ?>
 <?= \Varnisto\Events::slot('Global Code') ?><?= \Varnisto\Events::slot('Header') ?><?= \Varnisto\Events::slot('Page_Top') ?>
-<?= $content ?>
+<?php $content instanceof \Closure ? $content() : print($content); ?>
 <?= \Varnisto\Events::slot('Footer') ?>
 </div>
 </section>

@@ -14,14 +14,6 @@ $aggregateLabels = ['COUNT' => $this->p('Count'), 'TOTAL' => $this->p('Total'), 
 // The view and edit links carry the list's query where those pages show the previous and
 // next record (recordState).
 $recordState ??= [];
-$actionLinks = [];
-foreach ($actions as $action => $file) {
-    if ($file !== null) {
-        $bare = $this->url($file, ($action === 'copy' ? ['copy' => '1'] : []) + ($recordState[$action] ?? []));
-        $actionLinks[$action] = [$this->e($bare), $this->e($bare . (strpos($bare, '?') === false ? '?' : '&')),
-            $this->e($actionLabels[$action])];
-    }
-}
 // The modal names the record by its first shown field, else by its key.
 $namedByFirst = $fields && ($fields[0]['kind'] ?? '') !== 'bool';
 $details ??= [];
@@ -80,29 +72,53 @@ $extraColumns += $selecting ? 1 : 0;
 $asCards = $layout['columns'] > 0 && $inline === null;
 $buttonClass = fn(string $outline) => $layout['dropdown'] ? 'dropdown-item' : 'btn btn-sm ' .
     ($layout['linkButton'] ? 'btn-link' . ($outline === 'btn-outline-danger' ? ' text-danger' : '') : $outline);
-// A row's record actions, as buttons, links or the items of a drop-down.
-$rowActions = function (int $i, array $shown) use ($actionLinks, $inlineLinks, $link, $keys, $namedByFirst, $modal,
-    $details, $buttonClass, $layout, $userButtons): string {
-    $keyQuery = $this->e(\Varnisto\Html::query($keys[$i]));
-    $recordName = $namedByFirst ? (string)$shown[0] : '';
-    if (trim($recordName) === '') {
-        $recordName = implode(', ', $keys[$i]);
+// What every row's record actions repeat is worked out once: each action's escaped link without
+// a key, the escaped start to which a row adds its key's query, and the markup before and after
+// the link. The view and edit links carry the list's query where those pages show the previous
+// and next record (recordState). The delete is asked in the list's modal when the object deletes
+// inline, else on the delete page.
+$actionLinks = [];
+foreach ($actions as $action => $file) {
+    if ($file === null) {
+        continue;
     }
+    $bare = $this->url($file, ($action === 'copy' ? ['copy' => '1'] : []) + ($recordState[$action] ?? []));
+    $label = $this->e($actionLabels[$action]);
+    $inlineEdit = ($action === 'edit' || $action === 'copy') && !empty($inlineLinks[$action]);
+    if ($action === 'delete') {
+        [$open, $close] = ['<a class="' . $buttonClass('btn-outline-danger') . '" href="', '>' . $label . '</a>' . "\n"];
+    } elseif ($inlineEdit) {
+        [$open, $close] = ['<a class="' . $buttonClass('btn-outline-secondary') . ' varnisto-inline-' . $action .
+            '" href="', '">' . "\n" . $label . '</a>' . "\n"];
+    } else {
+        [$open, $close] = ['<a class="' . $buttonClass('btn-outline-secondary') . '" href="',
+            '"' . $modal($action) . '>' . "\n" . $label . '</a>' . "\n"];
+    }
+    $actionLinks[$action] = ['bare' => $this->e($bare),
+        'start' => $this->e($bare . (strpos($bare, '?') === false ? '?' : '&')), 'open' => $open, 'close' => $close,
+        'inlineEdit' => $inlineEdit, 'inlineAsk' => $action === 'delete' && !empty($inlineLinks['delete'])];
+}
+// A row's record actions, as buttons, links or the items of a drop-down.
+$rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $namedByFirst, $details, $layout,
+    $userButtons): string {
+    $keyQuery = $this->e(\Varnisto\Html::query($keys[$i]));
     $html = '';
-    foreach ($actionLinks as $action => [$bare, $start, $label]) {
-        $href = $keyQuery === '' ? $bare : $start . $keyQuery;
-        if ($action === 'delete') {
-            // Asked in the list's modal when the object deletes inline, else on the delete page.
-            $inlineAsk = empty($inlineLinks['delete']) ? '' : ' data-varnisto-delete="' .
-                $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' . $this->e($recordName) . '"';
-            $html .= '<a class="' . $buttonClass('btn-outline-danger') . '" href="' . $href . '"' . $inlineAsk . '>' .
-                $label . '</a>' . "\n";
-        } elseif (($action === 'edit' || $action === 'copy') && !empty($inlineLinks[$action])) {
-            $html .= '<a class="' . $buttonClass('btn-outline-secondary') . ' varnisto-inline-' . $action . '" href="' .
-                $this->e($link(['inline' => $action] + $keys[$i])) . '">' . "\n" . $label . '</a>' . "\n";
+    foreach ($actionLinks as $action => $parts) {
+        $href = $keyQuery === '' ? $parts['bare'] : $parts['start'] . $keyQuery;
+        if ($parts['inlineEdit']) {
+            $html .= $parts['open'] . $this->e($link(['inline' => $action] + $keys[$i])) . $parts['close'];
+        } elseif ($parts['inlineAsk']) {
+            // The modal names the record by its first shown field, else by its key.
+            $recordName = $namedByFirst ? (string)$shown[0] : '';
+            if (trim($recordName) === '') {
+                $recordName = implode(', ', $keys[$i]);
+            }
+            $html .= $parts['open'] . $href . '" data-varnisto-delete="' . $this->e(\Varnisto\Html::json($keys[$i])) .
+                '" data-varnisto-delete-name="' . $this->e($recordName) . '"' . $parts['close'];
+        } elseif ($action === 'delete') {
+            $html .= $parts['open'] . $href . '"' . $parts['close'];
         } else {
-            $html .= '<a class="' . $buttonClass('btn-outline-secondary') . '" href="' . $href . '"' . $modal($action) .
-                '>' . "\n" . $label . '</a>' . "\n";
+            $html .= $parts['open'] . $href . $parts['close'];
         }
     }
     if ($layout['dropdown'] && $html !== '') {
@@ -117,15 +133,26 @@ $rowActions = function (int $i, array $shown) use ($actionLinks, $inlineLinks, $
 };
 $selectBox = fn(int $i) => '<input type="checkbox" name="r[]" form="' . $selectionForm . '" value="' .
     $this->e(\Varnisto\Html::query($keys[$i])) . '" aria-label="' . $this->e($this->t('Select')) . '">';
-$shownValues = function (array $row) use ($fields, $dialect): array {
+// A field shown as its own text or number skips the display rules, worked out once a field.
+$simple = array_map([Display::class, 'simple'], $fields);
+$shownValues = function (array $row) use ($fields, $dialect, $simple): array {
     $shown = [];
-    foreach ($fields as $field) {
-        $shown[] = Display::value($field, $row[$field['name']] ?? null, $dialect, $row);
+    foreach ($fields as $n => $field) {
+        $shown[] = $simple[$n] !== null ? ($simple[$n])($row[$field['name']] ?? null)
+            : Display::value($field, $row[$field['name']] ?? null, $dialect, $row);
     }
     return $shown;
 };
 $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
     ? \Varnisto\Search::highlight($this->e($value), $highlight) : $this->e($value);
+// A row's cells, one a line.
+$cells = function (array $shown) use ($cell, $highlight): string {
+    $html = '';
+    foreach ($shown as $n => $value) {
+        $html .= '<td>' . ($highlight ? $cell($n, $value) : \Varnisto\Html::e($value)) . "</td>\n";
+    }
+    return $html;
+};
 ?>
 <?php if (!empty($masterCard)): ?>
 <?= $this->partial('master_card', $masterCard + ['dialect' => $dialect]) ?>
@@ -273,9 +300,7 @@ $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
 <?php if ($updateFile !== null || $selecting): ?><td class="varnisto-select"><?= $selectBox($i) ?></td><?php endif; ?>
 <?php if ($rowNumbers): ?><td class="varnisto-row-number"><?= $this->e((string)($first + $i)) ?></td><?php endif; ?>
 <?= $layout['linksOnLeft'] ? $actionCell : '' ?>
-<?php foreach ($shown as $n => $value): ?>
-<td><?= $cell($n, $value) ?></td>
-<?php endforeach; ?>
+<?= $cells($shown) ?>
 <?= $layout['linksOnLeft'] ? '' : $actionCell ?>
 </tr>
 <?php endforeach; ?>

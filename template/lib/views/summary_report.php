@@ -36,6 +36,33 @@ $summaryCaption = function (array $line): string {
     return $this->p('ReportSummary', $line['field']['caption'] . ': ' . $label);
 };
 $width = count($columns) + 1;
+// A summary line's row of one type: the type's label, then each column's value of that type,
+// or an empty cell for a column without one; what does not change from line to line is worked
+// out once.
+$typeLabels = [];
+$typeColumns = [];
+foreach ($types as $type) {
+    $typeLabels[$type] = $this->e($this->p($typePhrase($type)));
+    foreach ($columns as $field) {
+        $name = (string)$field['name'];
+        $typeColumns[$type][] = isset($byField[$name]) && in_array($type, $byField[$name][1]['types'], true) ? $name : null;
+    }
+}
+$summaryRows = function (array $line, string $class, bool $total) use ($types, $typeLabels, $typeColumns, $indent,
+    $summaryValue): string {
+    $open = '<td' . ($total ? ' class="font-weight-bold"' : '') . '>';
+    $labelClass = $indent(max(1, $line['level']));
+    $html = '';
+    foreach ($types as $type) {
+        $html .= '<tr class="' . $class . ' varnisto-summary-' . $this->e($type) . "\">\n" .
+            '<td class="' . $labelClass . ' text-muted">' . $typeLabels[$type] . "</td>\n";
+        foreach ($typeColumns[$type] as $name) {
+            $html .= $open . ($name === null ? '' : $this->e($summaryValue($line['row'], $name, $type))) . "</td>\n";
+        }
+        $html .= "</tr>\n";
+    }
+    return $html;
+};
 ?>
 <?php if ($searchPanel !== null): ?>
 <?= $this->partial('summary_search', ['searchPanel' => $searchPanel, 'reportFile' => $reportFile]) ?>
@@ -97,14 +124,7 @@ $width = count($columns) + 1;
 <tr class="<?= $class ?> table-active">
 <th colspan="<?= $width ?>" class="<?= $indent(max(1, $line['level'])) ?> font-italic"><?= $this->e($summaryCaption($line)) ?></th>
 </tr>
-<?php foreach ($types as $type): ?>
-<tr class="<?= $class ?> varnisto-summary-<?= $this->e($type) ?>">
-<td class="<?= $indent(max(1, $line['level'])) ?> text-muted"><?= $this->e($this->p($typePhrase($type))) ?></td>
-<?php foreach ($columns as $field): ?>
-<td<?= $total ? ' class="font-weight-bold"' : '' ?>><?= $this->e($summaryValue($line['row'], (string)$field['name'], $type)) ?></td>
-<?php endforeach; ?>
-</tr>
-<?php endforeach; ?>
+<?= $summaryRows($line, $class, $total) ?>
 <?php endif; ?>
 <?php endforeach; ?>
 </tbody>
