@@ -38,12 +38,11 @@ QIcon imageIcon(int index)
 
 QTreeWidgetItem *makeNode(int role, const QString &text, int image, const QString &objectName)
 {
-    auto *node = new QTreeWidgetItem(QStringList(text));
+    auto *node = new TObjectTreeNode(text);
     node->setData(0, RoleNode, role);
     node->setData(0, RoleObject, objectName);
     node->setData(0, RoleImage, image);
     node->setData(0, RoleState, -1);
-    node->setIcon(0, imageIcon(image));
     // The state box is drawn by the view but flipped only by TreeView1MouseUp.
     node->setFlags(node->flags() & ~Qt::ItemIsUserCheckable);
     return node;
@@ -105,6 +104,38 @@ QModelIndex indexOfNode(QTreeWidget *tree, QTreeWidgetItem *node)
 }
 
 } // namespace ObjectTree
+
+TObjectTreeNode::TObjectTreeNode(const QString &text) : QTreeWidgetItem(NodeType)
+{
+    setText(0, text);
+}
+
+QVariant TObjectTreeNode::data(int column, int role) const
+{
+    if (isOwnRole(column, role))
+        return m_roles[role - kFirstRole];
+    if (column == 0 && role == Qt::DecorationRole) {
+        const QVariant icon = QTreeWidgetItem::data(column, role);
+        const QVariant &image = m_roles[ObjectTree::RoleImage - kFirstRole];
+        return icon.isValid() || !image.isValid() ? icon
+                                                  : QVariant(ObjectTree::imageIcon(image.toInt()));
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+void TObjectTreeNode::setData(int column, int role, const QVariant &value)
+{
+    if (!isOwnRole(column, role)) {
+        QTreeWidgetItem::setData(column, role, value);
+        return;
+    }
+    QVariant &kept = m_roles[role - kFirstRole];
+    if (kept == value && kept.metaType() == value.metaType())
+        return;
+    kept = value;
+    // The image changes the icon drawn; every role may change what the delegate draws.
+    emitDataChanged();
+}
 
 void TObjectTreeDelegate::initStyleOption(QStyleOptionViewItem *option,
                                           const QModelIndex &index) const

@@ -2,13 +2,43 @@
 
 #include "app/KTV.h"
 
+#include "objects/ObjectTreeRoles.h"
+
 #include <QIcon>
 #include <QModelIndex>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <array>
 
 class QTreeWidget;
-class QTreeWidgetItem;
+
+// A node of the object tree. The values of the tree's own roles (ObjectTreeRoles.h) are kept in
+// the node itself rather than in the item's growing list of role values, and its icon is the
+// image its RoleImage names unless an icon is set: a database of thousands of objects makes
+// tens of thousands of nodes, and each costs no allocation beyond its text.
+class TObjectTreeNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+
+    explicit TObjectTreeNode(const QString &text);
+
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
+
+private:
+    static constexpr int kFirstRole = ObjectTree::RoleNode;
+    static constexpr int kLastRole = ObjectTree::RoleKindCode;
+    static bool isOwnRole(int column, int role)
+    {
+        return column == 0 && role >= kFirstRole && role <= kLastRole;
+    }
+
+    std::array<QVariant, kLastRole - kFirstRole + 1> m_roles;
+};
 
 // Building and finding the object tree's nodes. Nodes are found by the role and exact names
 // they keep, never by their text, so an object named "Views" is never taken for a category.
