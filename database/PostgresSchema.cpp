@@ -105,6 +105,19 @@ void orderFields(QList<TSchemaObject> &objects)
     }
 }
 
+// An object from a row holding kObjects' columns: its name, kind and view definition.
+TSchemaObject objectOfRow(const QSqlQuery &q)
+{
+    TSchemaObject object;
+    object.name = q.value(0).toString();
+    const QString kind = q.value(1).toString();
+    if (kind == QLatin1String("v") || kind == QLatin1String("m")) {
+        object.kind = TSchemaObjectKind::View;
+        object.viewDefinition = q.value(2).toString().trimmed();
+    }
+    return object;
+}
+
 using TMappedTypes = QHash<quint64, TMappedType>;
 
 // A field from a column's values in kColumns' order after the object's name, given as a
@@ -174,13 +187,7 @@ void readObject(const QSqlDatabase &db, const QString &schema, QList<TSchemaObje
     QSqlQuery q = run(db, kObject, {schema, name});
     if (!q.next())
         return;
-    TSchemaObject object;
-    object.name = q.value(0).toString();
-    const QString kind = q.value(1).toString();
-    if (kind == QLatin1String("v") || kind == QLatin1String("m")) {
-        object.kind = TSchemaObjectKind::View;
-        object.viewDefinition = q.value(2).toString().trimmed();
-    }
+    TSchemaObject object = objectOfRow(q);
     TMappedTypes mappedTypes;
     for (const QJsonValue &column : jsonRows(q.value(3))) {
         const QJsonArray row = column.toArray();
@@ -278,16 +285,8 @@ TSchemaSnapshot readPostgres(const QSqlDatabase &db, const QString &schema,
         return snapshot;
     }
     QSqlQuery q = run(db, forObject(kObjects, "c.relname", options), valuesFor({schema}, options));
-    while (q.next()) {
-        TSchemaObject object;
-        object.name = q.value(0).toString();
-        const QString kind = q.value(1).toString();
-        if (kind == QLatin1String("v") || kind == QLatin1String("m")) {
-            object.kind = TSchemaObjectKind::View;
-            object.viewDefinition = q.value(2).toString().trimmed();
-        }
-        snapshot.objects.append(object);
-    }
+    while (q.next())
+        snapshot.objects.append(objectOfRow(q));
     if (options.namesOnly)
         return snapshot;
     readColumns(db, schema, snapshot.objects, options);
