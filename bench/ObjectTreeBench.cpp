@@ -40,7 +40,13 @@ int main(int argc, char *argv[])
     TMainForm window;
     Bench::openBuiltProject(window, tableCount, fieldsPerTable);
     window.show();
-    QApplication::processEvents();
+    // The window's own first layouts and paints, which follow its show over several turns of
+    // the event loop, are over before the first build is timed: a tree is built in a window
+    // that has long been up.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
     std::vector<qint64> buildTimes;
     std::vector<qint64> selectTimes;

@@ -110,30 +110,69 @@ TObjectTreeNode::TObjectTreeNode(const QString &text) : QTreeWidgetItem(NodeType
     setText(0, text);
 }
 
+TObjectTreeNode::TSlot TObjectTreeNode::slotOf(int column, int role)
+{
+    if (column != 0)
+        return {};
+    switch (role) {
+    case ObjectTree::RoleNode:
+        return {false, 0};
+    case ObjectTree::RoleImage:
+        return {false, 1};
+    case ObjectTree::RoleState:
+        return {false, 2};
+    case ObjectTree::RoleKindCode:
+        return {false, 3};
+    case ObjectTree::RoleObject:
+        return {true, 0};
+    case ObjectTree::RoleField:
+        return {true, 1};
+    case ObjectTree::RoleError:
+        return {true, 2};
+    default:
+        return {};
+    }
+}
+
 QVariant TObjectTreeNode::data(int column, int role) const
 {
-    if (isOwnRole(column, role))
-        return m_roles[role - kFirstRole];
+    if (const TSlot slot = slotOf(column, role); slot.index >= 0) {
+        const int bit = 1 << (slot.text ? 4 + slot.index : slot.index);
+        if (!(m_given & bit))
+            return {};
+        return slot.text ? QVariant(m_texts[slot.index]) : QVariant(m_numbers[slot.index]);
+    }
     if (column == 0 && role == Qt::DecorationRole) {
         const QVariant icon = QTreeWidgetItem::data(column, role);
-        const QVariant &image = m_roles[ObjectTree::RoleImage - kFirstRole];
-        return icon.isValid() || !image.isValid() ? icon
-                                                  : QVariant(ObjectTree::imageIcon(image.toInt()));
+        if (icon.isValid() || !(m_given & (1 << 1)))
+            return icon;
+        return ObjectTree::imageIcon(m_numbers[1]);
     }
     return QTreeWidgetItem::data(column, role);
 }
 
 void TObjectTreeNode::setData(int column, int role, const QVariant &value)
 {
-    if (!isOwnRole(column, role)) {
+    const TSlot slot = slotOf(column, role);
+    if (slot.index < 0) {
         QTreeWidgetItem::setData(column, role, value);
         return;
     }
-    QVariant &kept = m_roles[role - kFirstRole];
-    if (kept == value && kept.metaType() == value.metaType())
-        return;
-    kept = value;
-    // The image changes the icon drawn; every role may change what the delegate draws.
+    const quint8 bit = quint8(1 << (slot.text ? 4 + slot.index : slot.index));
+    const bool given = value.isValid();
+    if (slot.text) {
+        const QString text = value.toString();
+        if (bool(m_given & bit) == given && m_texts[slot.index] == text)
+            return;
+        m_texts[slot.index] = text;
+    } else {
+        const qint32 number = value.toInt();
+        if (bool(m_given & bit) == given && m_numbers[slot.index] == number)
+            return;
+        m_numbers[slot.index] = number;
+    }
+    m_given = given ? quint8(m_given | bit) : quint8(m_given & ~bit);
+    // Every role may change what the delegate draws; the image changes the icon.
     emitDataChanged();
 }
 

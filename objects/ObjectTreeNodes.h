@@ -30,14 +30,17 @@ public:
     void setData(int column, int role, const QVariant &value) override;
 
 private:
-    static constexpr int kFirstRole = ObjectTree::RoleNode;
-    static constexpr int kLastRole = ObjectTree::RoleKindCode;
-    static bool isOwnRole(int column, int role)
+    // Where a role's value is kept: a number or a text, by its slot among them.
+    struct TSlot
     {
-        return column == 0 && role >= kFirstRole && role <= kLastRole;
-    }
+        bool text = false;
+        int index = -1;
+    };
+    static TSlot slotOf(int column, int role);
 
-    std::array<QVariant, kLastRole - kFirstRole + 1> m_roles;
+    std::array<qint32, 4> m_numbers{}; // RoleNode, RoleImage, RoleState, RoleKindCode
+    std::array<QString, 3> m_texts;    // RoleObject, RoleField, RoleError
+    quint8 m_given = 0;                // a bit for each slot given a value, numbers first
 };
 
 // Building and finding the object tree's nodes. Nodes are found by the role and exact names
