@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QTreeWidget>
 
+#include <iterator>
+
 namespace ObjectTree {
 
 void processPendingEvents()
@@ -112,26 +114,12 @@ TObjectTreeNode::TObjectTreeNode(const QString &text) : QTreeWidgetItem(NodeType
 
 TObjectTreeNode::TSlot TObjectTreeNode::slotOf(int column, int role)
 {
-    if (column != 0)
-        return {};
-    switch (role) {
-    case ObjectTree::RoleNode:
-        return {false, 0};
-    case ObjectTree::RoleImage:
-        return {false, 1};
-    case ObjectTree::RoleState:
-        return {false, 2};
-    case ObjectTree::RoleKindCode:
-        return {false, 3};
-    case ObjectTree::RoleObject:
-        return {true, 0};
-    case ObjectTree::RoleField:
-        return {true, 1};
-    case ObjectTree::RoleError:
-        return {true, 2};
-    default:
-        return {};
-    }
+    // In the roles' order, from RoleNode to RoleKindCode.
+    static constexpr TSlot kSlots[] = {{false, 0}, {true, 0}, {true, 1}, {false, 1},
+                                       {false, 2}, {true, 2}, {false, 3}};
+    static_assert(std::size(kSlots) == ObjectTree::RoleKindCode - ObjectTree::RoleNode + 1);
+    const int at = role - ObjectTree::RoleNode;
+    return column == 0 && at >= 0 && at < int(std::size(kSlots)) ? kSlots[at] : TSlot{};
 }
 
 QVariant TObjectTreeNode::data(int column, int role) const
