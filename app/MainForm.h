@@ -29,6 +29,10 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
+class TNodeVersionCheck;
+
 // The main window. This header holds the frame: its controls, start-up and the services every
 // subsystem reads. Each subsystem declares its share of members and handlers in its own
 // folder's header (fields/MainFormFields.h and so on) as a base of TMainForm, and defines them
@@ -99,8 +103,10 @@ public:
     KTVProjectPtr PROJECT() const { return m_project; }
     void SetPROJECT(KTVProjectPtr project) { m_project = std::move(project); }
     QString BaseFolder() const { return m_baseFolder; }
-    QString NodeFolder() const { return m_nodeFolder; }
-    void SetNodeFolder(const QString &folder) { m_nodeFolder = folder; }
+    // Waits for the Node.js check of the start when it has not answered yet.
+    QString NodeFolder();
+    // Replaces the folder the start's Node.js check would choose.
+    void SetNodeFolder(const QString &folder);
     QString ProjectName() const { return m_projectName; }
     void SetProjectName(const QString &name) { m_projectName = name; }
     QString ProjectFile() const { return m_projectFile; }
@@ -227,6 +233,9 @@ private:
     void restoreLayout();
     void readBaseFolder();
     void locateNode();
+    void finishNodeCheck();
+    QString chooseNodeFolder(const QString &folderOnPath, bool usable);
+    void warnOfMissingNode(const QString &folder);
     void preparePreview();
     void loadCatalogues();
     void fillReturnPageChoices();
@@ -248,6 +257,9 @@ private:
     KTVProjectPtr m_project;
     QString m_baseFolder;
     QString m_nodeFolder;
+    // The start's check of the Node.js on the PATH while it runs, and the folder it checks.
+    std::shared_ptr<TNodeVersionCheck> m_nodeCheck;
+    QString m_nodeCheckFolder;
     QString m_projectName;
     QString m_projectFile;
     QString m_databaseName;

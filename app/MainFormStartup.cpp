@@ -18,6 +18,7 @@
 #include "app/Versions.h"
 #include "app/ShowAgainMessages.h"
 #include "app/WebColordlg.h"
+#include "database/QtConnection.h"
 #include "app/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 #include "platform/Taskbar.h"
@@ -32,8 +33,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QSplitter>
-#include <QSqlDatabase>
 #include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
@@ -58,6 +59,13 @@ QString withoutTrailingSlash(QString folder)
     while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
         folder.chop(1);
     return folder;
+}
+
+// The folder of the node on the PATH, with its trailing slash; empty when there is none.
+QString nodeFolderOnPath()
+{
+    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("node"));
+    return onPath.isEmpty() ? QString() : withTrailingSlash(QFileInfo(onPath).absolutePath());
 }
 
 // Keeps the captions of tabified docks whole: the window's dock tab bars are made by its layout
@@ -332,28 +340,77 @@ void TMainForm::readBaseFolder()
 
 void TMainForm::locateNode()
 {
-    m_nodeFolder = DetectNodePath();
-    if (!m_nodeFolder.isEmpty() &&
-        !QFileInfo(QDir(m_nodeFolder).filePath(QStringLiteral("node"))).isFile()) {
+    const QString onPath = nodeFolderOnPath();
+    const QString node = QDir(onPath).filePath(QStringLiteral("node"));
+    if (onPath.isEmpty() || !QFileInfo(node).isFile()) {
+        m_nodeFolder = chooseNodeFolder(onPath, false);
+        warnOfMissingNode(m_nodeFolder);
+        return;
+    }
+    // Node.js takes about a tenth of a second to state its version: the window does not wait
+    // for it. Until it has answered, the node on the PATH is the one taken.
+    m_nodeCheck = std::make_shared<TNodeVersionCheck>(node);
+    m_nodeCheckFolder = onPath;
+    m_nodeFolder = onPath;
+    QProcess *process = m_nodeCheck->process();
+    if (!process || process->state() == QProcess::NotRunning) {
+        finishNodeCheck();
+        return;
+    }
+    const auto answered = [this] { guard([this] { finishNodeCheck(); }); };
+    // Queued: the check, and its process with it, goes after the process's signal is done.
+    connect(process, &QProcess::finished, this, answered, Qt::QueuedConnection);
+    connect(process, &QProcess::errorOccurred, this, answered, Qt::QueuedConnection);
+}
+
+void TMainForm::finishNodeCheck()
+{
+    if (!m_nodeCheck)
+        return;
+    const std::shared_ptr<TNodeVersionCheck> check = std::move(m_nodeCheck);
+    const bool usable = check->version() >= VersionFromParts(12, 13, 0, 0);
+    const QString folder = chooseNodeFolder(m_nodeCheckFolder, usable);
+    // A folder set meanwhile (a project's own) stays; a missing node is named all the same.
+    if (m_nodeFolder == m_nodeCheckFolder)
+        m_nodeFolder = folder;
+    warnOfMissingNode(folder);
+}
+
+QString TMainForm::chooseNodeFolder(const QString &folderOnPath, bool usable)
+{
+    if (usable) {
+        TSettingsStore::program().writeString(kGeneral, QStringLiteral("NodePath"), folderOnPath);
+        return folderOnPath;
+    }
+    return m_baseFolder + QStringLiteral("node");
+}
+
+void TMainForm::warnOfMissingNode(const QString &folder)
+{
+    if (!folder.isEmpty() && !QFileInfo(QDir(folder).filePath(QStringLiteral("node"))).isFile())
         showError(QStringLiteral("node.exe (>= %1.%2) not found in %3.")
                       .arg(12)
                       .arg(13)
-                      .arg(withoutTrailingSlash(m_nodeFolder)));
-    }
+                      .arg(withoutTrailingSlash(folder)));
+}
+
+QString TMainForm::NodeFolder()
+{
+    finishNodeCheck();
+    return m_nodeFolder;
+}
+
+void TMainForm::SetNodeFolder(const QString &folder)
+{
+    m_nodeCheck.reset();
+    m_nodeFolder = folder;
 }
 
 QString TMainForm::DetectNodePath()
 {
     // The installed Node.js is the one on the PATH.
-    const QString onPath = QStandardPaths::findExecutable(QStringLiteral("node"));
-    if (!onPath.isEmpty()) {
-        const QString folder = withTrailingSlash(QFileInfo(onPath).absolutePath());
-        if (IsNodeFolderUsable(folder)) {
-            TSettingsStore::program().writeString(kGeneral, QStringLiteral("NodePath"), folder);
-            return folder;
-        }
-    }
-    return m_baseFolder + QStringLiteral("node");
+    const QString onPath = nodeFolderOnPath();
+    return chooseNodeFolder(onPath, IsNodeFolderUsable(onPath));
 }
 
 bool TMainForm::IsNodeFolderUsable(const QString &folder)
@@ -423,14 +480,18 @@ void TMainForm::fillDatabaseTypes()
         cbDbType->addItem(QStringLiteral("Microsoft SQL Server"));
     cbDbType->addItems({QStringLiteral("Oracle"), QStringLiteral("SQLite")});
     // A data source or a driver's connection string, typed into the connection-string box.
-    if (QSqlDatabase::isDriverAvailable(QStringLiteral("QODBC")))
+    if (TQtConnection::isDriverInstalled(QStringLiteral("QODBC")))
         cbDbType->addItem(QStringLiteral("ODBC"));
     cbDbType->setCurrentIndex(0);
 }
 
 void TMainForm::startTemplateCheck()
 {
-    if (!m_root || !IsInternetAvailable(*m_root))
+    // Without a template server to ask, a start's check has nothing to do: asking the system
+    // whether it is online (a network plugin of its own) is left out too.
+    const QString server = TSettingsStore::program().readString(
+        kGeneral, QStringLiteral("TemplateCheckUrl"), QString());
+    if (!m_root || server.trimmed().isEmpty() || !IsInternetAvailable(*m_root))
         return;
     const QString updateTemplate = TSettingsStore::program().readString(
         kGeneral, QStringLiteral("UpdateTemplateOnStart"), QStringLiteral("True"));
@@ -578,6 +639,7 @@ void TMainForm::openCommandLineProject()
 
 void TMainForm::FormDestroy()
 {
+    m_nodeCheck.reset();
     finishWorkers();
     if (!m_layoutSaved)
         saveLayout();

@@ -30,17 +30,38 @@ QString nodeProgram(const QString &fileName)
     return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
 }
 
-QString versionOutput(const QString &program)
+constexpr int kAnswerMilliseconds = 10000;
+
+void startVersionQuery(QProcess &process, const QString &program)
 {
-    QProcess process;
     process.setStandardInputFile(QProcess::nullDevice());
     process.start(program, {QStringLiteral("--version")});
-    if (!process.waitForFinished(10000)) {
+}
+
+// What the program printed, once it has finished within the time it is given (it may have
+// finished before); empty when it did not (it is ended then).
+QString versionOutput(QProcess &process)
+{
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(kAnswerMilliseconds)) {
         process.kill();
         process.waitForFinished(1000);
         return {};
     }
     return QString::fromUtf8(process.readAllStandardOutput()).trimmed();
+}
+
+// "v20.11.1"
+bool readNodeVersion(const QString &output, int &major, int &minor, int &release, int &build)
+{
+    static const QRegularExpression nodeVersion(QStringLiteral("^v(\\d+)\\.(\\d+)\\.(\\d+)$"));
+    const QRegularExpressionMatch match = nodeVersion.match(output);
+    if (!match.hasMatch())
+        return false;
+    major = match.captured(1).toInt();
+    minor = match.captured(2).toInt();
+    release = match.captured(3).toInt();
+    build = 0;
+    return true;
 }
 
 } // namespace
@@ -65,14 +86,37 @@ bool GetFileVersion(const QString &fileName, int &major, int &minor, int &releas
     const QString program = nodeProgram(fileName);
     if (program.isEmpty())
         return false;
-    // "v20.11.1"
-    static const QRegularExpression nodeVersion(QStringLiteral("^v(\\d+)\\.(\\d+)\\.(\\d+)$"));
-    const QRegularExpressionMatch match = nodeVersion.match(versionOutput(program));
-    if (!match.hasMatch())
-        return false;
-    major = match.captured(1).toInt();
-    minor = match.captured(2).toInt();
-    release = match.captured(3).toInt();
-    build = 0;
-    return true;
+    QProcess process;
+    startVersionQuery(process, program);
+    return readNodeVersion(versionOutput(process), major, minor, release, build);
+}
+
+TNodeVersionCheck::TNodeVersionCheck(const QString &fileName)
+{
+    const QString program = nodeProgram(fileName);
+    if (program.isEmpty()) {
+        m_answered = true;
+        return;
+    }
+    m_process = std::make_unique<QProcess>();
+    startVersionQuery(*m_process, program);
+}
+
+TNodeVersionCheck::~TNodeVersionCheck()
+{
+    if (m_process && m_process->state() != QProcess::NotRunning) {
+        m_process->kill();
+        m_process->waitForFinished(1000);
+    }
+}
+
+int TNodeVersionCheck::version()
+{
+    if (!m_answered) {
+        m_answered = true;
+        int major = 0, minor = 0, release = 0, build = 0;
+        if (readNodeVersion(versionOutput(*m_process), major, minor, release, build))
+            m_version = VersionFromParts(major, minor, release, build);
+    }
+    return m_version;
 }

@@ -1,6 +1,9 @@
 // Builds the object tree of a project with 1,000 tables of 20 fields each, then selects
-// objects and field nodes, and prints the times. Goals: the tree under 300 ms, a selection
-// under 50 ms. Run: build/bench/ObjectTreeBench [runs]; QT_QPA_PLATFORM=offscreen works.
+// objects and field nodes, and prints the times: the worst build (the first, which makes every
+// node on fresh memory) and the median of the later ones, the worst and the median selection.
+// Goals: a build within 100 ms and a selection within 20 ms, judged by the worst of each; each
+// is printed as a ratio to its goal, and the program exits with 1 when one is over it.
+// Run: build/bench/ObjectTreeBench [runs]; QT_QPA_PLATFORM=offscreen works.
 #include "bench/MainWindowBench.h"
 
 #include <QApplication>
@@ -15,6 +18,17 @@ namespace {
 
 constexpr int tableCount = 1000;
 constexpr int fieldsPerTable = 20;
+constexpr qint64 kBuildGoalMs = 100;
+constexpr qint64 kSelectGoalMs = 20;
+
+// Prints one measure against its goal; true when within it.
+bool report(const char *name, qint64 worst, qint64 typical, const char *typicalName, qint64 goal)
+{
+    const double ratio = double(worst) / double(goal);
+    std::printf("  %-11s worst %lld ms, %s %lld ms; ratio to the %lld ms goal %.2f: %s\n", name,
+                worst, typicalName, typical, goal, ratio, worst <= goal ? "within" : "over");
+    return worst <= goal;
+}
 
 } // namespace
 
@@ -26,7 +40,13 @@ int main(int argc, char *argv[])
     TMainForm window;
     Bench::openBuiltProject(window, tableCount, fieldsPerTable);
     window.show();
-    QApplication::processEvents();
+    // The window's own first layouts and paints, which follow its show over several turns of
+    // the event loop, are over before the first build is timed: a tree is built in a window
+    // that has long been up.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
 
     std::vector<qint64> buildTimes;
     std::vector<qint64> selectTimes;
@@ -51,11 +71,14 @@ int main(int argc, char *argv[])
             }
         }
     }
-    const qint64 buildMs = Bench::worst(buildTimes);
-    const qint64 selectMs = Bench::worst(selectTimes);
     std::printf("ObjectTreeBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable,
                 runs);
-    std::printf("  build tree  worst %lld ms (goal < 300 ms)\n", buildMs);
-    std::printf("  select      worst %lld ms (goal < 50 ms)\n", selectMs);
-    return buildMs < 300 && selectMs < 50 ? 0 : 2;
+    const std::vector<qint64> laterBuilds(buildTimes.begin() + 1, buildTimes.end());
+    const bool buildWithin =
+        report("build tree", Bench::worst(buildTimes),
+               laterBuilds.empty() ? buildTimes.front() : Bench::median(laterBuilds),
+               "later builds' median", kBuildGoalMs);
+    const bool selectWithin = report("select", Bench::worst(selectTimes),
+                                     Bench::median(selectTimes), "median", kSelectGoalMs);
+    return buildWithin && selectWithin ? 0 : 1;
 }

@@ -9,8 +9,11 @@
 #include "platform/SettingsStore.h"
 
 #include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -72,7 +75,43 @@ QString secretOf(const Database::TQtConnectionSettings &s)
     return s.password;
 }
 
+// The base name of a Qt SQL driver's plugin file ("qsqlodbc" for libqsqlodbc.so); empty for a
+// driver not known here.
+QString pluginBaseName(const QString &driver)
+{
+    static const std::pair<const char *, const char *> plugins[] = {
+        {"QODBC", "qsqlodbc"},     {"QPSQL", "qsqlpsql"},  {"QMYSQL", "qsqlmysql"},
+        {"QMARIADB", "qsqlmysql"}, {"QSQLITE", "qsqlite"}, {"QOCI", "qsqloci"},
+        {"QIBASE", "qsqlibase"},   {"QDB2", "qsqldb2"},
+    };
+    for (const auto &[name, plugin] : plugins) {
+        if (driver == QLatin1String(name))
+            return QLatin1String(plugin);
+    }
+    return {};
+}
+
 } // namespace
+
+bool TQtConnection::isDriverInstalled(const QString &driver)
+{
+    const QString plugin = pluginBaseName(driver);
+    if (plugin.isEmpty())
+        return QSqlDatabase::isDriverAvailable(driver);
+    for (const QString &folder : QCoreApplication::libraryPaths()) {
+        const QDir drivers(folder + QStringLiteral("/sqldrivers"));
+        const QStringList files = drivers.entryList({QLatin1Char('*') + plugin + QLatin1Char('*')},
+                                                    QDir::Files | QDir::Readable);
+        for (const QString &file : files) {
+            QString name = QFileInfo(file).completeBaseName();
+            if (name.startsWith(QLatin1String("lib")))
+                name.remove(0, 3);
+            if (name == plugin && QLibrary::isLibrary(file))
+                return true;
+        }
+    }
+    return false;
+}
 
 int TQtConnection::connectTimeout()
 {

@@ -23,6 +23,12 @@ public:
     bool isOpen() const;
     QSqlDatabase database() const;
 
+    // Whether the Qt SQL driver's plugin is installed, told from the plugin folders' file names
+    // alone: QSqlDatabase::isDriverAvailable reads every driver plugin there is, which a start
+    // need not wait for. Opening a connection still asks Qt itself. A driver this function does
+    // not know by its plugin is asked for through Qt.
+    static bool isDriverInstalled(const QString &driver);
+
     // `text` with every occurrence of `secret` masked.
     static QString withoutSecret(QString text, const QString &secret);
 

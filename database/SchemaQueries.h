@@ -18,6 +18,10 @@ int readTimeout();
 // Runs a read-only catalogue query with bound values; throws TDatabaseError on failure.
 QSqlQuery run(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
+// The server's version number as libpq knows it from the login (PQserverVersion: 160004 for
+// 16.4), for a PostgreSQL connection through libpq; 0 when it cannot be asked.
+int postgresClientServerVersion(const QSqlDatabase &db);
+
 // "3.40.1" or "10.11.6-MariaDB" -> "31" style number: major*10000 + minor*100 + patch.
 QString versionNumber(const QString &versionText);
 
@@ -60,7 +64,13 @@ class TConstraintCollector
 {
 public:
     explicit TConstraintCollector(const TObjectIndex &index);
-    void add(TConstraintKind kind, const QSqlQuery &row);
+    void add(TConstraintKind kind, const QSqlQuery &row)
+    {
+        add(kind, [&row](int column) { return row.value(column); });
+    }
+    // The same from a row given as a function of the column number.
+    template<class Row>
+    void add(TConstraintKind kind, const Row &value);
     // Marks the fields that a one-column unique constraint covers.
     void finish();
 
@@ -69,6 +79,39 @@ private:
     QString m_lastForeignKey;
     QHash<QString, QStringList> m_uniqueKeys; // "object\nconstraint" -> columns
 };
+
+template<class Row>
+void TConstraintCollector::add(TConstraintKind kind, const Row &value)
+{
+    TSchemaObject *object = m_index.find(value(0).toString());
+    if (!object)
+        return;
+    const QString name = value(2).toString();
+    const QString column = value(3).toString();
+    const QString key = object->name + QLatin1Char('\n') + name;
+    switch (kind) {
+    case TConstraintKind::PrimaryKey:
+        object->primaryKey.append(column);
+        break;
+    case TConstraintKind::Unique:
+        m_uniqueKeys[key].append(column);
+        break;
+    case TConstraintKind::ForeignKey:
+        if (key != m_lastForeignKey) {
+            TSchemaForeignKey foreignKey;
+            foreignKey.name = name;
+            foreignKey.referencedSchema = value(4).toString();
+            foreignKey.referencedObject = value(5).toString();
+            object->foreignKeys.append(foreignKey);
+            m_lastForeignKey = key;
+        }
+        object->foreignKeys.last().fields.append(column);
+        object->foreignKeys.last().referencedFields.append(value(6).toString());
+        break;
+    case TConstraintKind::Other:
+        break;
+    }
+}
 
 // Key constraints from an INFORMATION_SCHEMA query whose rows hold the collector's columns
 // and 1 the constraint type.

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #ifdef Q_OS_UNIX
@@ -163,38 +164,6 @@ TConstraintKind constraintKind(const QString &type)
 
 TConstraintCollector::TConstraintCollector(const TObjectIndex &index) : m_index(index) {}
 
-void TConstraintCollector::add(TConstraintKind kind, const QSqlQuery &row)
-{
-    TSchemaObject *object = m_index.find(row.value(0).toString());
-    if (!object)
-        return;
-    const QString name = row.value(2).toString();
-    const QString column = row.value(3).toString();
-    const QString key = object->name + QLatin1Char('\n') + name;
-    switch (kind) {
-    case TConstraintKind::PrimaryKey:
-        object->primaryKey.append(column);
-        break;
-    case TConstraintKind::Unique:
-        m_uniqueKeys[key].append(column);
-        break;
-    case TConstraintKind::ForeignKey:
-        if (key != m_lastForeignKey) {
-            TSchemaForeignKey foreignKey;
-            foreignKey.name = name;
-            foreignKey.referencedSchema = row.value(4).toString();
-            foreignKey.referencedObject = row.value(5).toString();
-            object->foreignKeys.append(foreignKey);
-            m_lastForeignKey = key;
-        }
-        object->foreignKeys.last().fields.append(column);
-        object->foreignKeys.last().referencedFields.append(row.value(6).toString());
-        break;
-    case TConstraintKind::Other:
-        break;
-    }
-}
-
 void TConstraintCollector::finish()
 {
     for (auto it = m_uniqueKeys.cbegin(); it != m_uniqueKeys.cend(); ++it) {
@@ -276,9 +245,11 @@ QString fileIdentity(const QString &path)
 }
 
 #ifdef Q_OS_UNIX
-// The socket of a server connection, from the client library the Qt driver loaded (libpq's
-// PQsocket, MariaDB Connector/C's mysql_get_socket); -1 when there is none to find.
-int serverSocket(const QSqlDatabase &db)
+// A function of the client library the Qt driver of a server connection loaded (libpq or
+// MariaDB Connector/C), called with the connection's handle; nothing when there is none to
+// call.
+std::optional<int> callClient(const QSqlDatabase &db, const char *postgresFunction,
+                              const char *mariaDbFunction)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     const char *library = nullptr;
@@ -287,21 +258,30 @@ int serverSocket(const QSqlDatabase &db)
     const char *type = handle.typeName();
     if (qstrcmp(type, "pg_conn*") == 0 || qstrcmp(type, "PGconn*") == 0) {
         library = "libpq.so.5";
-        function = "PQsocket";
+        function = postgresFunction;
     } else if (qstrcmp(type, "st_mysql*") == 0 || qstrcmp(type, "MYSQL*") == 0) {
         library = "libmariadb.so.3";
-        function = "mysql_get_socket";
-    } else {
-        return -1;
+        function = mariaDbFunction;
     }
+    if (!function)
+        return std::nullopt;
     void *loaded = ::dlopen(library, RTLD_LAZY | RTLD_NOLOAD);
     if (!loaded)
-        return -1;
-    using SocketOf = int (*)(void *);
-    const auto socketOf = reinterpret_cast<SocketOf>(::dlsym(loaded, function));
-    const int socket = socketOf ? socketOf(*static_cast<void *const *>(handle.constData())) : -1;
+        return std::nullopt;
+    using Call = int (*)(void *);
+    const auto call = reinterpret_cast<Call>(::dlsym(loaded, function));
+    std::optional<int> result;
+    if (call)
+        result = call(*static_cast<void *const *>(handle.constData()));
     ::dlclose(loaded);
-    return socket;
+    return result;
+}
+
+// The socket of a server connection (libpq's PQsocket, MariaDB Connector/C's
+// mysql_get_socket); -1 when there is none to find.
+int serverSocket(const QSqlDatabase &db)
+{
+    return callClient(db, "PQsocket", "mysql_get_socket").value_or(-1);
 }
 #endif
 
@@ -428,6 +408,16 @@ TSchemaSnapshot limitedRead(const QSqlDatabase &db, TdbType type, const QString 
 }
 
 } // namespace
+
+int SchemaQueries::postgresClientServerVersion(const QSqlDatabase &db)
+{
+#ifdef Q_OS_UNIX
+    return callClient(db, "PQserverVersion", nullptr).value_or(0);
+#else
+    Q_UNUSED(db);
+    return 0;
+#endif
+}
 
 TSchemaSession::TSchemaSession() = default;
 

@@ -600,11 +600,23 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
     // show and what an edit in them reaches is the object now selected.
     db->Tables()->SetCurrent(table->TblName());
     state->gridsBusy = true;
+    // The fields grid is drawn once it is filled: the pending events let run on the way (when a
+    // field's row is focused) do not draw it half loaded.
     struct Busy
     {
         TObjectTreeState &state;
-        ~Busy() { state.gridsBusy = false; }
-    } busy{*state};
+        QWidget *fields;
+        bool fieldsDrawn;
+        ~Busy()
+        {
+            state.gridsBusy = false;
+            if (fields && fieldsDrawn)
+                fields->setUpdatesEnabled(true);
+        }
+    } busy{*state, mainForm().tlFields,
+           mainForm().tlFields && mainForm().tlFields->updatesEnabled()};
+    if (busy.fields)
+        busy.fields->setUpdatesEnabled(false);
     bool reloadFields = true;
     if (role == nrObject) {
         const QString type = table->TblType();

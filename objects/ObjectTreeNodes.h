@@ -2,13 +2,46 @@
 
 #include "app/KTV.h"
 
+#include "objects/ObjectTreeRoles.h"
+
 #include <QIcon>
 #include <QModelIndex>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <QTreeWidgetItem>
+#include <QVariant>
+
+#include <array>
 
 class QTreeWidget;
-class QTreeWidgetItem;
+
+// A node of the object tree. The values of the tree's own roles (ObjectTreeRoles.h) are kept in
+// the node itself rather than in the item's growing list of role values, and its icon is the
+// image its RoleImage names unless an icon is set: a database of thousands of objects makes
+// tens of thousands of nodes, and each costs no allocation beyond its text.
+class TObjectTreeNode : public QTreeWidgetItem
+{
+public:
+    static constexpr int NodeType = QTreeWidgetItem::UserType + 1;
+
+    explicit TObjectTreeNode(const QString &text);
+
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant &value) override;
+
+private:
+    // Where a role's value is kept: a number or a text, by its slot among them.
+    struct TSlot
+    {
+        bool text = false;
+        int index = -1;
+    };
+    static TSlot slotOf(int column, int role);
+
+    std::array<qint32, 4> m_numbers{}; // RoleNode, RoleImage, RoleState, RoleKindCode
+    std::array<QString, 3> m_texts;    // RoleObject, RoleField, RoleError
+    quint8 m_given = 0;                // a bit for each slot given a value, numbers first
+};
 
 // Building and finding the object tree's nodes. Nodes are found by the role and exact names
 // they keep, never by their text, so an object named "Views" is never taken for a category.

@@ -344,8 +344,9 @@ void writeNodeProgram(const QString &folder, const QByteArray &version)
     node.setPermissions(node.permissions() | QFileDevice::ExeOwner);
 }
 
-// Catches a Node.js on the PATH that is not taken (or not remembered), an old one taken, or
-// the base folder's missing Node.js not named at start-up.
+// Catches a Node.js on the PATH that is not taken (or not remembered), an old one taken, the
+// base folder's missing Node.js not named once the start's check has answered, without anyone
+// asking for the folder, or named twice.
 TEST_F(MainWindowTest, NodeIsTakenFromThePathOrItsAbsenceIsNamed)
 {
     const QByteArray oldPath = qgetenv("PATH");
@@ -375,25 +376,52 @@ TEST_F(MainWindowTest, NodeIsTakenFromThePathOrItsAbsenceIsNamed)
         TMainForm form;
         const QString found = form.DetectNodePath();
         qputenv("PATH", oldPath);
+        const QString missing =
+            QStringLiteral("node.exe (>= 12.13) not found in ") + base.path() + "/node.";
+        const auto named = [&] { return shownTexts().filter(missing).size(); };
+        const auto rememberedPath = [] {
+            return TSettingsStore::program().readString(QStringLiteral("Settings\\General"),
+                                                        QStringLiteral("NodePath"), QString());
+        };
+        TSettingsStore::program().deleteValue(QStringLiteral("Settings\\General"),
+                                              QStringLiteral("NodePath"));
+        // The window's own check answers through the event loop.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return c.fromPath ? !rememberedPath().isEmpty() : named() > 0; }, 10000));
 
-        const QString remembered = TSettingsStore::program().readString(
-            QStringLiteral("Settings\\General"), QStringLiteral("NodePath"), QString());
+        const QString remembered = rememberedPath();
         if (c.fromPath) {
             EXPECT_EQ(found, bin.path() + QLatin1Char('/'));
+            EXPECT_EQ(form.NodeFolder(), found);
             EXPECT_EQ(remembered, found);
             EXPECT_TRUE(shownTexts().filter(QStringLiteral("node.exe")).isEmpty())
                 << shownTexts().join('\n').toStdString();
         } else {
             EXPECT_EQ(found, base.path() + QStringLiteral("/node"));
+            EXPECT_EQ(form.NodeFolder(), found);
             EXPECT_TRUE(remembered.isEmpty());
-            EXPECT_EQ(shownTexts()
-                          .filter(QStringLiteral("node.exe (>= 12.13) not found in ") +
-                                  base.path() + QStringLiteral("/node."))
-                          .size(),
-                      1)
-                << shownTexts().join('\n').toStdString();
+            EXPECT_EQ(named(), 1) << shownTexts().join('\n').toStdString();
         }
     }
+    useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
+}
+
+// Catches a folder asked for before the start's check has answered that is not the checked
+// one: the asking waits for the answer, and the old node's absence is named once.
+TEST_F(MainWindowTest, NodeFolderAskedAtOnceWaitsForTheCheck)
+{
+    const QByteArray oldPath = qgetenv("PATH");
+    QTemporaryDir bin;
+    QTemporaryDir base;
+    useBaseFolder(base.path());
+    writeNodeProgram(bin.path(), "v12.12.0");
+    qputenv("PATH", QFile::encodeName(bin.path()));
+    TMainForm form;
+    qputenv("PATH", oldPath);
+    EXPECT_EQ(form.NodeFolder(), base.path() + QStringLiteral("/node"));
+    QTest::qWait(100);
+    EXPECT_EQ(shownTexts().filter(QStringLiteral("node.exe")).size(), 1)
+        << shownTexts().join('\n').toStdString();
     useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
 }
 

@@ -1,8 +1,11 @@
 #include "app/Versions.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,37 @@ TEST(VersionsTest, GetFileVersionLeavesOutputsForOtherFiles)
         EXPECT_FALSE(GetFileVersion(file, major, minor, release, build));
         EXPECT_EQ(major + minor + release + build, 28);
     }
+}
+
+// Catches a check that waits for the program at its start, loses an answer that came before it
+// was asked for, or runs a file that is not a Node.js program.
+TEST(VersionsTest, NodeVersionCheckRunsBesideItsCaller)
+{
+    QTemporaryDir folder;
+    QFile node(QDir(folder.path()).filePath(QStringLiteral("node")));
+    ASSERT_TRUE(node.open(QIODevice::WriteOnly));
+    node.write("#!/bin/sh\nsleep 0.5\necho v20.11.1\n");
+    node.close();
+    node.setPermissions(node.permissions() | QFileDevice::ExeOwner);
+    const int expected = VersionFromParts(20, 11, 1, 0);
+
+    QElapsedTimer clock;
+    clock.start();
+    TNodeVersionCheck waited(node.fileName());
+    EXPECT_LT(clock.elapsed(), 400);
+    ASSERT_NE(waited.process(), nullptr);
+    EXPECT_EQ(waited.version(), expected);
+    EXPECT_GE(clock.elapsed(), 400);
+    EXPECT_EQ(waited.version(), expected);
+
+    TNodeVersionCheck answered(node.fileName());
+    ASSERT_NE(answered.process(), nullptr);
+    ASSERT_TRUE(answered.process()->waitForFinished(10000));
+    EXPECT_EQ(answered.version(), expected);
+
+    TNodeVersionCheck other(QStringLiteral("/bin/sh"));
+    EXPECT_EQ(other.process(), nullptr);
+    EXPECT_EQ(other.version(), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "database/DatabaseError.h"
 #include "database/QtConnection.h"
+#include "database/SchemaQueries.h"
 #include "database/SchemaReader.h"
 #include "database/TypeMapping.h"
 #include "database/dmUniDac.h"
@@ -112,6 +113,18 @@ TEST_P(ServerSchema, ReadsTheFixtureSchema)
 {
     const TSchemaSnapshot s = readSchema(m_args);
     EXPECT_NE(s.serverVersion, QStringLiteral("0"));
+    if (isPostgres()) {
+        // The version libpq knows from the login is the server's own.
+        QSqlQuery q(m_admin.database());
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT current_setting('server_version_num')")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(SchemaQueries::postgresClientServerVersion(m_admin.database()),
+                  q.value(0).toInt());
+        const int number = q.value(0).toInt();
+        EXPECT_EQ(s.serverVersion, QString::number(number / 10000 * 10000 + number % 10000 * 100));
+    } else {
+        EXPECT_EQ(SchemaQueries::postgresClientServerVersion(m_admin.database()), 0);
+    }
     EXPECT_EQ(s.dbType, isPostgres() ? dbPostgreSQL : dbMySQL);
     EXPECT_EQ(dbTypeOf({true, QString(), s.provider}), s.dbType);
     const TSchemaObject *order = object(s, "order");
@@ -236,8 +249,9 @@ TEST_P(ServerSchema, ConnectionModuleSurface)
     EXPECT_FALSE(module.Connected());
 }
 
-// Catches loading one object reading another object's rows, or losing its keys, foreign keys
-// and unique columns, when the catalogue queries are filtered by the object's name.
+// Catches loading one object reading another object's rows, or losing or changing any of its
+// fields' facts, keys, foreign keys and unique columns against the full read, when the object
+// is read alone (on PostgreSQL by a statement of its own).
 TEST_P(ServerSchema, ReadsOneObjectAlone)
 {
     const TSchemaSnapshot all = readSchema(m_args);
@@ -261,10 +275,24 @@ TEST_P(ServerSchema, ReadsOneObjectAlone)
             EXPECT_EQ(read.fields[i].unique, full->fields[i].unique);
             EXPECT_EQ(read.fields[i].autoIncrement, full->fields[i].autoIncrement);
             EXPECT_EQ(read.fields[i].hasDefault, full->fields[i].hasDefault);
+            EXPECT_EQ(read.fields[i].defaultValue, full->fields[i].defaultValue);
+            EXPECT_EQ(read.fields[i].notNull, full->fields[i].notNull);
+            EXPECT_EQ(read.fields[i].nativeType, full->fields[i].nativeType);
+            EXPECT_EQ(read.fields[i].size, full->fields[i].size);
+            EXPECT_EQ(read.fields[i].precision, full->fields[i].precision);
+            EXPECT_EQ(read.fields[i].scale, full->fields[i].scale);
+            EXPECT_EQ(read.fields[i].position, full->fields[i].position);
+            EXPECT_EQ(read.fields[i].isPrimaryKey, full->fields[i].isPrimaryKey);
+            EXPECT_EQ(read.fields[i].nativeTypeCode, full->fields[i].nativeTypeCode);
         }
         ASSERT_EQ(read.foreignKeys.size(), full->foreignKeys.size());
-        for (qsizetype i = 0; i < read.foreignKeys.size(); ++i)
+        for (qsizetype i = 0; i < read.foreignKeys.size(); ++i) {
+            EXPECT_EQ(read.foreignKeys[i].name, full->foreignKeys[i].name);
+            EXPECT_EQ(read.foreignKeys[i].referencedSchema, full->foreignKeys[i].referencedSchema);
+            EXPECT_EQ(read.foreignKeys[i].referencedObject, full->foreignKeys[i].referencedObject);
+            EXPECT_EQ(read.foreignKeys[i].fields, full->foreignKeys[i].fields);
             EXPECT_EQ(read.foreignKeys[i].referencedFields, full->foreignKeys[i].referencedFields);
+        }
     }
     TSchemaReadOptions missing;
     missing.objectName = QStringLiteral("no such object");

@@ -2,10 +2,13 @@
 
 #include "app/MessageService.h"
 #include "objects/ObjectKindList.h"
+#include "objects/ObjectKinds.h"
+#include "objects/ObjectTreeNodes.h"
 #include "objects/ObjectTreeRoles.h"
 #include "platform/SettingsStore.h"
 #include "tests/objects/ObjectTreeFixture.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -21,6 +24,40 @@
 namespace {
 
 using namespace ObjectTree;
+
+// Catches a node that answers a role it was never given, loses its icon when only its image is
+// named, lets the image win over an icon set on it, or changes a role in a tree without the
+// view hearing of it (the state box and its hot form would not be drawn anew).
+TEST(ObjectTreeNodeTest, RolesLiveInTheNodeAndTheViewHearsOfChanges)
+{
+    QTreeWidget tree;
+    QTreeWidgetItem *node =
+        makeNode(nrObject, QStringLiteral("orders"), Objects::fieldImage, QStringLiteral("orders"));
+    tree.addTopLevelItem(node);
+    EXPECT_EQ(node->text(0), QStringLiteral("orders"));
+    EXPECT_EQ(node->data(0, RoleNode), QVariant(int(nrObject)));
+    EXPECT_EQ(node->data(0, RoleObject), QVariant(QStringLiteral("orders")));
+    EXPECT_EQ(node->data(0, RoleState), QVariant(-1));
+    for (int unset : {RoleField, RoleError, RoleKindCode})
+        EXPECT_FALSE(node->data(0, unset).isValid()) << unset;
+    EXPECT_FALSE(node->data(1, RoleNode).isValid());
+    EXPECT_EQ(node->icon(0).cacheKey(), imageIcon(Objects::fieldImage).cacheKey());
+
+    int changes = 0;
+    QObject::connect(tree.model(), &QAbstractItemModel::dataChanged, [&] { ++changes; });
+    setStateIcon(node, Objects::stateGenerated);
+    EXPECT_EQ(node->data(0, RoleState), QVariant(int(Objects::stateGenerated)));
+    EXPECT_GE(changes, 1);
+    const int afterState = changes;
+    node->setData(0, RoleState, int(Objects::stateGenerated));
+    EXPECT_EQ(changes, afterState) << "an unchanged value is no change";
+    node->setData(0, RoleImage, Objects::keyFieldImage);
+    EXPECT_GT(changes, afterState);
+    EXPECT_EQ(node->icon(0).cacheKey(), imageIcon(Objects::keyFieldImage).cacheKey());
+    const QIcon own = imageIcon(Objects::databaseImage);
+    node->setIcon(0, own);
+    EXPECT_EQ(node->icon(0).cacheKey(), own.cacheKey());
+}
 
 // Catches categories out of order, missing images, objects filed under the wrong category
 // (a table named "Views" taken for the category), or field nodes with the wrong key image.
