@@ -27,6 +27,9 @@ async function launch(work) {
 
 async function watchedPage(browser) {
     const page = await browser.newPage();
+    // On a machine of two cores busy with tests side by side, php -S serves a page and its
+    // assets one request at a time: a navigation may take longer than puppeteer's 30 s.
+    page.setDefaultNavigationTimeout(90000);
     page.problems = [];
     await page.exposeFunction('varnistoReportViolation', (text) => page.problems.push('CSP: ' + text));
     await page.evaluateOnNewDocument(() => {
