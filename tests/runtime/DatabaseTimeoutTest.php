@@ -172,7 +172,8 @@ final class DatabaseTimeoutTest extends TestCase
         self::assertLessThan(self::BOUND, $seconds);
 
         $type === 'mysql' ? $holder->exec('UNLOCK TABLES') : $holder->rollBack();
-        self::assertSame(200, self::servedAgain($server, 'tlist.php'));
+        $again = self::servedAgain($server, 'tlist.php');
+        self::assertSame(200, $again['status'], $again['body']);
         $proxy->freeze();
         [$frozen, $seconds] = self::timedGet($server, 'tlist.php');
         self::assertContains($frozen['status'], [500, 503], $frozen['body']);
@@ -187,17 +188,20 @@ final class DatabaseTimeoutTest extends TestCase
     }
 
     /**
-     * The page's status once the lock is gone. On a loaded machine a new connection through
-     * the proxy may itself take longer than the short limit, and that request rightly fails:
-     * the page is asked a few times.
+     * The page once the lock is gone. On a loaded machine (servers creating and dropping the
+     * databases of tests side by side) a new connection through the proxy may itself take
+     * longer than the short limit, and that request rightly fails: the page is asked again for
+     * up to 20 s.
      */
-    private static function servedAgain(HttpServer $server, string $path): int
+    private static function servedAgain(HttpServer $server, string $path): array
     {
-        for ($attempt = 1; ; ++$attempt) {
-            $status = $server->get($path)['status'];
-            if ($status === 200 || $attempt === 3) {
-                return $status;
+        $deadline = \microtime(true) + 20;
+        while (true) {
+            $response = $server->get($path);
+            if ($response['status'] === 200 || \microtime(true) > $deadline) {
+                return $response;
             }
+            \usleep(500000);
         }
     }
 
