@@ -5,6 +5,7 @@
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "settings/frmCaptions.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
         TLangProp{QStringLiteral("de-DE"), QStringLiteral("German"), {}, true}};
     root->Project()->SetMultiLanguage(true);
     root->Project()->SetLanguages(QStringLiteral("de-DE.xml,en-US.xml"));
-    const QString folder = QStringLiteral(VARNISTO_BASE_FOLDER "/languages/");
+    const QString folder = buildTreePath(VARNISTO_BASE_FOLDER "/languages/");
     TfrmCaptions dialog(nullptr, root,
                         Settings::GetLanguageFiles(folder, root->Project().get()).files, folder);
 

@@ -19,6 +19,7 @@
 #include "model/GenerationScript.h"
 #include "model/Project.h"
 #include "settings/StyleSheetCache.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -153,7 +154,7 @@ public:
         project.Database()->SetDbPhyPath(folder.filePath(QStringLiteral("bench.db")));
         window.SetNodeFolder(QFileInfo(QStringLiteral("/usr/bin/node")).absolutePath());
         window.TabGenerateShow();
-        window.TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+        window.TemplateFileOpenEdit->setText(buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
         window.BrowEditDestFolder->setText(folder.filePath(QStringLiteral("site")));
     }
 

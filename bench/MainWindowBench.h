@@ -5,6 +5,7 @@
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -28,7 +29,7 @@ public:
         TSettingsStore::setProgramFile(m_home.filePath(QStringLiteral("17.0.ini")));
         TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                               QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
         MessageService::setTestMode(true);
     }
 

@@ -9,6 +9,7 @@
 #include "platform/ThemePreviewBrowser.h"
 #include "platform/WebPreviewLoader.h"
 #include "tests/settings/SavedProjectSupport.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -61,7 +62,7 @@ int main(int argc, char *argv[])
     TSettingsStore::setProgramFile(home.filePath(QStringLiteral("17.0.ini")));
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+                                          buildTreePath(VARNISTO_BASE_FOLDER));
     MessageService::setTestMode(true);
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     const double goal = 1000.0;

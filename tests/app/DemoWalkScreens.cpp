@@ -8,6 +8,7 @@
 #include "app/qvMessageBoxDlg.h"
 #include "generation/ProgressForm.h"
 #include "settings/frmSetting.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,8 +38,8 @@ int main(int argc, char **argv)
     const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     const auto file = [&out](const char *name) { return QDir(out).filePath(QLatin1String(name)); };
     QTemporaryDir work;
-    const auto window = Screens::openDemo(work, QStringLiteral(VARNISTO_BASE_FOLDER),
-                                          QStringLiteral(VARNISTO_DEMO_FOLDER), QSize(1600, 1000));
+    const auto window = Screens::openDemo(work, buildTreePath(VARNISTO_BASE_FOLDER),
+                                          buildTreePath(VARNISTO_DEMO_FOLDER), QSize(1600, 1000));
     TMainForm &form = *window;
     form.move(0, 0);
     Screens::selectNode(form, QStringLiteral("orders"));

@@ -9,6 +9,7 @@
 #include "objects/frmQueryBuilder.h"
 #include "platform/CodeEditor.h"
 #include "platform/WebPreviewLoader.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,8 +66,8 @@ int main(int argc, char **argv)
         return QDir(out).filePath(prefix + QLatin1String(name));
     };
     QTemporaryDir work;
-    const auto window = Screens::openDemo(work, QStringLiteral(VARNISTO_BASE_FOLDER),
-                                          QStringLiteral(VARNISTO_DEMO_FOLDER), screen * 3 / 4);
+    const auto window = Screens::openDemo(work, buildTreePath(VARNISTO_BASE_FOLDER),
+                                          buildTreePath(VARNISTO_DEMO_FOLDER), screen * 3 / 4);
     TMainForm &form = *window;
     TfrmQueryBuilder builder(&form);
     form.showMaximized();

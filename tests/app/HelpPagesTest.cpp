@@ -4,6 +4,7 @@
 #include "tests/main/TestEnvironment.h"
 
 #include "app/HelpWindow.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QDesktopServices>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString HelpFolder = QStringLiteral(VARNISTO_BASE_FOLDER "/help/");
+const QString HelpFolder = buildTreePath(VARNISTO_BASE_FOLDER "/help/");
 
 struct THelpReference
 {
@@ -37,7 +38,7 @@ const QRegularExpression &quotedHelpPage()
 QList<THelpReference> referencesInSources()
 {
     QList<THelpReference> references;
-    const QString root = QStringLiteral(VARNISTO_SOURCE_FOLDER "/");
+    const QString root = buildTreePath(VARNISTO_SOURCE_FOLDER "/");
     for (const char *folder : {"app", "database", "objects", "tables", "fields", "generation",
                                "settings", "reports", "model", "platform", "base/src"}) {
         QDirIterator files(root + QString::fromLatin1(folder),

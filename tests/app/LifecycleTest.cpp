@@ -8,6 +8,7 @@
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -35,7 +36,7 @@
 namespace {
 
 const QString kGeneral = QStringLiteral("Settings\\General");
-const QString kFixtures = QStringLiteral(VARNISTO_FIXTURES_FOLDER);
+const QString kFixtures = buildTreePath(VARNISTO_FIXTURES_FOLDER);
 
 QByteArray readBytes(const QString &path)
 {
@@ -126,7 +127,7 @@ protected:
         DialogService::clearQueue();
         TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
         TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
         QDir(documents()).removeRecursively();
         QFile::remove(defaultsFile());
         form = std::make_unique<TMainForm>();

@@ -9,6 +9,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,7 +70,7 @@ void writeFile(const QString &path, const QByteArray &content)
 TEST_F(MainWindowTest, MissingThemeFileIsNamedAndTheModelStillExists)
 {
     QTemporaryDir base;
-    QFile::copy(QStringLiteral(VARNISTO_BASE_FOLDER "/src/phpcodebase.xml"),
+    QFile::copy(buildTreePath(VARNISTO_BASE_FOLDER "/src/phpcodebase.xml"),
                 base.filePath(QStringLiteral("phpcodebase.xml")));
     QDir(base.path()).mkpath(QStringLiteral("src"));
     QFile::rename(base.filePath(QStringLiteral("phpcodebase.xml")),
@@ -91,7 +92,7 @@ TEST_F(MainWindowTest, ShippedBaseFolderStartsWithoutErrors)
 {
     TMainForm form;
     EXPECT_TRUE(shownTexts().isEmpty()) << shownTexts().join('\n').toStdString();
-    EXPECT_EQ(form.BaseFolder(), QStringLiteral(VARNISTO_BASE_FOLDER "/"));
+    EXPECT_EQ(form.BaseFolder(), buildTreePath(VARNISTO_BASE_FOLDER "/"));
     EXPECT_EQ(form.ChartTypes().size(), 16);
     EXPECT_EQ(form.ValidationTypes().value(29), QStringLiteral("Regular Expression"));
     EXPECT_EQ(form.DateFormats().value(117), QStringLiteral("dmyHi"));
@@ -155,11 +156,11 @@ TEST_F(MainWindowTest, HelpPageOpensAtItsAnchor)
     ASSERT_TRUE(help);
     const QUrl page = help->currentPage();
     EXPECT_TRUE(page.isLocalFile());
-    EXPECT_EQ(page.toLocalFile(), QStringLiteral(VARNISTO_BASE_FOLDER "/help/tools.htm"));
+    EXPECT_EQ(page.toLocalFile(), buildTreePath(VARNISTO_BASE_FOLDER "/help/tools.htm"));
     EXPECT_EQ(page.fragment(), QStringLiteral("package"));
     form.OpenHelpFile(QString());
     EXPECT_EQ(help->currentPage().toLocalFile(),
-              QStringLiteral(VARNISTO_BASE_FOLDER "/help/index.htm"));
+              buildTreePath(VARNISTO_BASE_FOLDER "/help/index.htm"));
 }
 
 // Catches a two-button box that still answers Cancel, and a three-button box losing one.
@@ -403,7 +404,7 @@ TEST_F(MainWindowTest, NodeIsTakenFromThePathOrItsAbsenceIsNamed)
             EXPECT_EQ(named(), 1) << shownTexts().join('\n').toStdString();
         }
     }
-    useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
+    useBaseFolder(buildTreePath(VARNISTO_BASE_FOLDER));
 }
 
 // Catches a folder asked for before the start's check has answered that is not the checked
@@ -422,7 +423,7 @@ TEST_F(MainWindowTest, NodeFolderAskedAtOnceWaitsForTheCheck)
     QTest::qWait(100);
     EXPECT_EQ(shownTexts().filter(QStringLiteral("node.exe")).size(), 1)
         << shownTexts().join('\n').toStdString();
-    useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
+    useBaseFolder(buildTreePath(VARNISTO_BASE_FOLDER));
 }
 
 // Catches the Git menu opened without all three credentials, or the fetch timer not following

@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -589,7 +590,7 @@ TEST(ServerScripts, theWrittenSettingsHoldTheKeyAndTheHosts)
     QTemporaryDir folder;
     const QString target = folder.filePath("scripts");
     writeServerScripts(
-        QStringLiteral(VARNISTO_SERVER_FOLDER), target, key,
+        buildTreePath(VARNISTO_SERVER_FOLDER), target, key,
         {QStringLiteral("db.example"), QStringLiteral("LOCALHOST"), QStringLiteral("o'hare\\db")});
     for (const char *name : {"varnisto.php", "varnisto-tunnel.php", "varnisto-connect.php"})
         EXPECT_TRUE(QFileInfo::exists(QDir(target).filePath(name))) << name;
@@ -615,7 +616,7 @@ TEST(ServerScripts, theWrittenSettingsHoldTheKeyAndTheHosts)
 TEST(ServerScripts, theShippedSettingsAnswerNothing)
 {
     const TScriptServer shipped(
-        TScriptServer::TWrittenFolder{QStringLiteral(VARNISTO_SERVER_FOLDER)});
+        TScriptServer::TWrittenFolder{buildTreePath(VARNISTO_SERVER_FOLDER)});
     ASSERT_TRUE(shipped.started());
     for (const QString &key : {QString(), QStringLiteral("x")}) {
         EXPECT_EQ(shipped.request("varnisto-tunnel.php", key).status, 403);

@@ -4,6 +4,7 @@
 #include "database/QtConnection.h"
 #include "database/frmCreateTable.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ using namespace Database;
 
 namespace {
 
-const QString kBaseFolder = QStringLiteral(VARNISTO_BASE_FOLDER);
+const QString kBaseFolder = buildTreePath(VARNISTO_BASE_FOLDER);
 const QStringList kShippedIds = {"UserLevels", "UserLevelPermissions", "EmailHistory",
                                  "AuditTrail"};
 

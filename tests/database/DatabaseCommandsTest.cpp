@@ -7,6 +7,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/main/TestEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,7 +50,7 @@ protected:
         TestEnvironment::urls().opened.clear();
         TSettingsStore::setProgramFile(settings.filePath("17.0.ini"));
         TSettingsStore::program().writeString(kGeneral, "GitPath",
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
         run({"CREATE TABLE sync_keep (id INTEGER PRIMARY KEY, name VARCHAR(40))",
              "CREATE TABLE sync_gone (x INTEGER)"});
         form = std::make_unique<TTestForm>();

@@ -8,6 +8,7 @@
 #include "database/frmCreateTable.h"
 #include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -39,12 +40,12 @@ int main(int argc, char **argv)
     TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+                                          buildTreePath(VARNISTO_BASE_FOLDER));
     TMainForm form;
     form.resize(1100, 720);
     form.show();
 
-    TfrmCreateTable dialog(&form, {QStringLiteral(VARNISTO_BASE_FOLDER), dbMySQL, {"`", "`"}, {}});
+    TfrmCreateTable dialog(&form, {buildTreePath(VARNISTO_BASE_FOLDER), dbMySQL, {"`", "`"}, {}});
     for (const char *id : {"UserLevels", "UserLevelPermissions", "EmailHistory", "AuditTrail"})
         dialog.AddStatement(QLatin1String(id));
     if (!dialog.loadStatements())

@@ -8,6 +8,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QCheckBox>
 #include <QApplication>
@@ -234,9 +235,9 @@ protected:
         MessageService::clearTest();
         TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
         TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
-        QFile::copy(QStringLiteral(VARNISTO_BASE_FOLDER "/demo/demo.db"), demoFile());
-        QFile::copy(QStringLiteral(VARNISTO_BASE_FOLDER "/demo/demo.db"), otherFile());
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
+        QFile::copy(buildTreePath(VARNISTO_BASE_FOLDER "/demo/demo.db"), demoFile());
+        QFile::copy(buildTreePath(VARNISTO_BASE_FOLDER "/demo/demo.db"), otherFile());
         form = std::make_unique<TMainForm>();
         MessageService::clearTest();
     }

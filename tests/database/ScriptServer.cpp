@@ -1,4 +1,5 @@
 #include "tests/database/ScriptServer.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -11,7 +12,7 @@
 TScriptServer::TScriptServer(const QString &allowedHosts, qint64 maxReplyBytes)
     : m_key(QUuid::createUuid().toString(QUuid::Id128))
 {
-    const QDir source(QStringLiteral(VARNISTO_SERVER_FOLDER));
+    const QDir source(buildTreePath(VARNISTO_SERVER_FOLDER));
     for (const QString &name : source.entryList({QStringLiteral("*.php")}, QDir::Files))
         QFile::copy(source.filePath(name), m_folder.filePath(name));
     QFile config(m_folder.filePath(QStringLiteral("varnisto-config.php")));

@@ -14,6 +14,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -432,7 +433,7 @@ void runChartScript(const QString &base, const QString &folder, const QString &p
         FAIL()
             << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/ChartE2E.js"),
+        buildTreePath(VARNISTO_E2E_FOLDER "/ChartE2E.js"),
         {base, qEnvironmentVariable("VARNISTO_CHART_SCREENSHOTS", folder), part});
 }
 

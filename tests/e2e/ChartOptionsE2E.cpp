@@ -15,6 +15,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -152,7 +153,7 @@ protected:
         chart->SetYFields(QStringLiteral("amount"));
         // Every setting of the shipped descriptor has its case.
         const TXMLQvextensionType descriptor =
-            Loadqvextension(QStringLiteral(VARNISTO_BASE_FOLDER "/extensions/chartjs.xml"));
+            Loadqvextension(buildTreePath(VARNISTO_BASE_FOLDER "/extensions/chartjs.xml"));
         QStringList missing;
         for (const TXMLAttributeType &attribute : descriptor.ChartAttributes) {
             const auto found =
@@ -263,7 +264,7 @@ TEST_P(ChartOptionsBrowser, DrawnChartsHoldTheOptions)
     for (const TOptionCase &c : optionCases())
         expected.insert(QLatin1String(c.path), c.resolved);
     E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/ChartOptionsE2E.js"),
+        buildTreePath(VARNISTO_E2E_FOLDER "/ChartOptionsE2E.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_CHART_OPTIONS_SCREENSHOTS", m_folder.path()),
          QString::fromUtf8(QJsonDocument(expected).toJson(QJsonDocument::Compact))});
 }

@@ -13,6 +13,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QHash>
@@ -380,7 +381,7 @@ TEST_P(CrosstabReportBrowser, YearChoiceAndDashboardBoxes)
                                ? m_folder.path()
                                : shots + QLatin1Char('/') + QLatin1String(GetParam().name);
     QDir().mkpath(folder);
-    E2eGeneration::runBrowserScript(QStringLiteral(VARNISTO_E2E_FOLDER "/CrosstabReportE2E.js"),
+    E2eGeneration::runBrowserScript(buildTreePath(VARNISTO_E2E_FOLDER "/CrosstabReportE2E.js"),
                                     {startPhp(), folder});
 }
 

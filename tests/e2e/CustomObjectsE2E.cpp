@@ -12,6 +12,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -267,7 +268,7 @@ TEST_P(CustomObjectsE2EOutside, AnOutputFolderOutsideTheSiteStopsTheRun)
         ->TableByName(QStringLiteral("cse_bare"))
         ->SetOutputFolder(QStringLiteral("../cse_outside"));
     m_form->chkbxBrowse->setChecked(false);
-    E2eGeneration::generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
+    E2eGeneration::generateAll(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
                                site());
     const QString console = E2eGeneration::consoleText(*m_form);
     EXPECT_TRUE(console.contains(QLatin1String("Error: The output folder \"../cse_outside\"")))
@@ -288,7 +289,7 @@ TEST_P(CustomObjectsBrowser, CustomViewAndFileOpenInTheBrowser)
         FAIL()
             << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
+        buildTreePath(VARNISTO_E2E_FOLDER "/CustomObjectsBrowser.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_CUSTOM_SCREENSHOTS", m_folder.path())});
 }
 

@@ -5,6 +5,7 @@
 #include "app/ShowAgainMessages.h"
 #include "generation/ProgressForm.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -20,7 +21,7 @@ void TProjectTest::setUpProject(const QString &project, const QString &sqliteNam
     MessageService::clearTest();
     ShowAgain::resetFlags();
     m_project = project;
-    useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
+    useProgramSettings(m_folder.path(), buildTreePath(VARNISTO_BASE_FOLDER));
     if (!m_sharedSuite.isEmpty()) {
         QDir(sharedFolder()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(sharedFolder())) << sharedFolder().toStdString();
@@ -48,13 +49,13 @@ void TProjectTest::setUpProject(const QString &project, const QString &sqliteNam
 
 QString TProjectTest::sharedFolder() const
 {
-    return QStringLiteral(VARNISTO_BASE_FOLDER "/tests/e2e/sites/%1/%2")
+    return buildTreePath(VARNISTO_BASE_FOLDER "/tests/e2e/sites/%1/%2")
         .arg(m_sharedSuite, QLatin1String(GetParam().name));
 }
 
 QString TProjectTest::sharedSiteOf(const QString &suite) const
 {
-    return QStringLiteral(VARNISTO_BASE_FOLDER "/tests/e2e/sites/%1/%2/site")
+    return buildTreePath(VARNISTO_BASE_FOLDER "/tests/e2e/sites/%1/%2/site")
         .arg(suite, QLatin1String(GetParam().name));
 }
 
@@ -109,7 +110,7 @@ void TProjectTest::createSharedDatabase()
 
 void TProjectTest::openSharedSite(const QString &sqliteName)
 {
-    useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
+    useProgramSettings(m_folder.path(), buildTreePath(VARNISTO_BASE_FOLDER));
     if (isSqlite()) {
         m_sqliteFile = QDir(sharedFolder()).filePath(sqliteName);
     } else {
@@ -179,7 +180,7 @@ KTVTablePtr TProjectTest::generatedTable(const QString &name)
 void TProjectTest::generate()
 {
     m_form->chkbxBrowse->setChecked(false);
-    generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
+    generateAll(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
     ASSERT_EQ(m_form->ProgressForm, nullptr)
         << consoleText(*m_form).toStdString()
         << MessageService::shownTexts().join('\n').toStdString();
@@ -188,7 +189,7 @@ void TProjectTest::generate()
 void TProjectTest::generateSelection()
 {
     m_form->chkbxBrowse->setChecked(false);
-    E2eGeneration::generateSelection(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
+    E2eGeneration::generateSelection(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
                                      site());
     ASSERT_EQ(m_form->ProgressForm, nullptr)
         << consoleText(*m_form).toStdString()

@@ -11,6 +11,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -247,7 +248,7 @@ TEST_P(EventsBrowser, ClientCodeRunsUnderTheScriptPolicy)
         FAIL()
             << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/EventsBrowser.js"),
+        buildTreePath(VARNISTO_E2E_FOLDER "/EventsBrowser.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_EVENTS_SCREENSHOTS", m_folder.path())});
 }
 

@@ -11,6 +11,7 @@
 #include "generation/ProgressForm.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,9 +59,9 @@ protected:
     {
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), buildTreePath(VARNISTO_BASE_FOLDER));
         for (const char *file : {"demo.qrx", "demo.db"})
-            ASSERT_TRUE(QFile::copy(QStringLiteral(VARNISTO_DEMO_FOLDER "/") + QLatin1String(file),
+            ASSERT_TRUE(QFile::copy(buildTreePath(VARNISTO_DEMO_FOLDER "/") + QLatin1String(file),
                                     m_folder.filePath(QLatin1String(file))));
         QFile::setPermissions(m_folder.filePath(QStringLiteral("demo.db")),
                               QFile::ReadOwner | QFile::WriteOwner);
@@ -170,7 +171,7 @@ TEST_P(LinkedTablesE2E, LinkedListAndAddOnTheirOwnDatabase)
         return;
     ASSERT_NO_FATAL_FAILURE(linkProject());
     const QString site = m_folder.filePath(QStringLiteral("site"));
-    generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site);
+    generateAll(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site);
     ASSERT_EQ(m_form->ProgressForm, nullptr) << consoleText(*m_form).toStdString();
     const QString config = QString::fromUtf8([&] {
         QFile file(site + QStringLiteral("/meta/app.php"));
@@ -253,7 +254,7 @@ TEST_P(LinkedTablesRefusalE2E, AStoredAccessLinkStopsTheRunBeforeAnyFile)
     m_form->SetProjectFile(project);
     m_form->SetPROJECT(root.Project());
     const QString site = m_folder.filePath(QStringLiteral("site-access"));
-    generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site);
+    generateAll(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site);
     const QString console = consoleText(*m_form);
     EXPECT_TRUE(console.contains(QStringLiteral("Error: The linked table \"orders2\"")))
         << console.toStdString();

@@ -11,6 +11,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -270,7 +271,7 @@ TEST_P(MenuBrowser, EditedMenuOpensInTheBrowser)
         FAIL()
             << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
+        buildTreePath(VARNISTO_E2E_FOLDER "/MenuBrowser.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_MENU_SCREENSHOTS", m_folder.path())});
 }
 

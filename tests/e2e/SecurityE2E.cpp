@@ -11,6 +11,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -425,7 +426,7 @@ TEST_P(SecurityE2E, RegistrationIsActivatedOnceByTheMailedLink)
     const QString mailFile = mailFolder.filePath(QStringLiteral("mail.jsonl"));
     QProcess sink;
     sink.start(QStringLiteral("/usr/bin/python3"),
-               {QStringLiteral(VARNISTO_SMTP_SINK), QStringLiteral("--port"), QString::number(port),
+               {buildTreePath(VARNISTO_SMTP_SINK), QStringLiteral("--port"), QString::number(port),
                 QStringLiteral("--out"), mailFile});
     ASSERT_TRUE(sink.waitForReadyRead(10000));
     ASSERT_EQ(sink.readLine().trimmed(), QByteArray("READY"));
@@ -765,7 +766,7 @@ protected:
     void runScript(const QString &script, const QStringList &arguments)
     {
         E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_E2E_FOLDER "/") + script,
+            buildTreePath(VARNISTO_E2E_FOLDER "/") + script,
             QStringList{startPhp(),
                         qEnvironmentVariable("VARNISTO_SECURITY_SCREENSHOTS", m_folder.path())} +
                 arguments);

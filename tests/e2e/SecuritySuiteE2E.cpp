@@ -13,6 +13,7 @@
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
 #include "tests/e2e/SecuritySuiteFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -205,7 +206,7 @@ protected:
         E2eGeneration::generateAll(
             *m_form,
             qEnvironmentVariable("VARNISTO_SECURITY_SUITE_TEMPLATE",
-                                 QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip")),
+                                 buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip")),
             site());
         ASSERT_EQ(m_form->ProgressForm, nullptr)
             << E2eGeneration::consoleText(*m_form).toStdString();
@@ -790,7 +791,7 @@ public:
     TKeyedScripts(const QString &key, const QString &allowedHosts)
     {
         const QDir source(qEnvironmentVariable("VARNISTO_SECURITY_SUITE_SERVER",
-                                               QStringLiteral(VARNISTO_SERVER_FOLDER)));
+                                               buildTreePath(VARNISTO_SERVER_FOLDER)));
         for (const QString &name : source.entryList({QStringLiteral("*.php")}, QDir::Files))
             QFile::copy(source.filePath(name), m_folder.filePath(name));
         QFile config(m_folder.filePath(QStringLiteral("varnisto-config.php")));

@@ -9,6 +9,7 @@
 #include "generation/ProgressForm.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -69,7 +70,7 @@ protected:
 
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), buildTreePath(VARNISTO_BASE_FOLDER));
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
         m_form->ROOT()->NewProject(QStringLiteral("servers"));
@@ -140,7 +141,7 @@ protected:
 
     void generate()
     {
-        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
+        generateAll(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
     }
 
     QString startPhp()

@@ -15,6 +15,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/e2e/E2eProjectTest.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -472,7 +473,7 @@ TEST_P(SummaryReportBrowser, LayoutsShowWithoutErrors)
         FAIL()
             << "VARNISTO_CHROMIUM names no browser: the browser cases run with the browser tooling";
     E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_E2E_FOLDER "/SummaryReportE2E.js"),
+        buildTreePath(VARNISTO_E2E_FOLDER "/SummaryReportE2E.js"),
         {startPhp(), qEnvironmentVariable("VARNISTO_SUMMARY_SCREENSHOTS", m_folder.path())});
 }
 

@@ -12,6 +12,7 @@
 #include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -64,7 +65,7 @@ protected:
                          : std::span<const char *const>(kMariaDbFixture)));
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), buildTreePath(VARNISTO_BASE_FOLDER));
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
         m_form->ROOT()->NewProject(QStringLiteral("tunnel"));
@@ -133,7 +134,7 @@ protected:
     void generate()
     {
         MessageService::clearTest();
-        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
+        generateAll(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
     }
 
     QString startPhp()

@@ -11,6 +11,7 @@
 #include "generation/ProgressForm.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -67,7 +68,7 @@ protected:
 
         MessageService::clearTest();
         ShowAgain::resetFlags();
-        useProgramSettings(m_folder.path(), QStringLiteral(VARNISTO_BASE_FOLDER));
+        useProgramSettings(m_folder.path(), buildTreePath(VARNISTO_BASE_FOLDER));
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
         m_form->ROOT()->NewProject(QStringLiteral("views"));
@@ -141,7 +142,7 @@ protected:
     {
         stopPhp(m_php);
         MessageService::clearTest();
-        generateAll(*m_form, QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
+        generateAll(*m_form, buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"), site());
         EXPECT_EQ(m_form->ProgressForm, nullptr)
             << MessageService::shownTexts().join('\n').toStdString()
             << consoleText(*m_form).toStdString();

@@ -6,6 +6,7 @@
 #include "database/QtConnection.h"
 #include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -50,7 +51,7 @@ protected:
         TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
         TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                               QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
         form = std::make_unique<TMainForm>();
         form->ROOT()->NewProject(QStringLiteral("server"));
         KTVConnectValues v;

@@ -691,6 +691,7 @@ TEST_F(FieldGridTest, ScreenOfTheGrid)
 } // namespace
 
 #include "model/GenerationScript.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -718,7 +719,7 @@ TEST_F(FieldGridTest, CaptionAndListCellReachTheGeneratedListPage)
     if (QStandardPaths::findExecutable(QStringLiteral("php")).isEmpty() ||
         QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         GTEST_SKIP() << "node and php are needed to generate and run the application";
-    const QString generator = QStringLiteral(VARNISTO_BUILD_FOLDER) +
+    const QString generator = buildTreePath(VARNISTO_BUILD_FOLDER) +
                               QStringLiteral("/node/node_modules/varnisto/varnisto.js");
     ASSERT_TRUE(QFileInfo::exists(generator)) << generator.toStdString();
     const QString dbFile = settings.filePath(QStringLiteral("shop.db"));
@@ -744,7 +745,7 @@ TEST_F(FieldGridTest, CaptionAndListCellReachTheGeneratedListPage)
     open(builder);
     const QString site = settings.filePath(QStringLiteral("site"));
     form->PROJECT()->Database()->SetDbPhyPath(dbFile);
-    form->PROJECT()->SetTemplateFile(QStringLiteral(VARNISTO_BUILD_FOLDER) +
+    form->PROJECT()->SetTemplateFile(buildTreePath(VARNISTO_BUILD_FOLDER) +
                                      QStringLiteral("/tpl20210.zip"));
     form->PROJECT()->SetProjectFolder(site + QLatin1Char('/'));
 

@@ -2,6 +2,7 @@
 
 #include "app/KTVError.h"
 #include "model/ProjectBuilder.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDomDocument>
 #include <QFile>
@@ -89,7 +90,7 @@ TEST(SetFieldProperties, EmptyDateFormatStoresTheEmptyNamesKey)
 // or a start value of the wrong type.
 TEST(SetFieldProperties, ShippedDefinitionIdsAccepted)
 {
-    QFile file(QStringLiteral(VARNISTO_BASE_FOLDER "/src/field.xml"));
+    QFile file(buildTreePath(VARNISTO_BASE_FOLDER "/src/field.xml"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     QDomDocument document;
     ASSERT_TRUE(document.setContent(&file));

@@ -6,6 +6,7 @@
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
 #include "generation/frmCodeEditor.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -21,7 +22,7 @@ protected:
     }
     QString startPage() const
     {
-        return QDir::cleanPath(QStringLiteral(VARNISTO_BASE_FOLDER) + "/help/index.htm");
+        return QDir::cleanPath(buildTreePath(VARNISTO_BASE_FOLDER) + "/help/index.htm");
     }
 };
 

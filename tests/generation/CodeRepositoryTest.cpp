@@ -1,5 +1,6 @@
 // The code repository's snippets and their render with the pinned EJS command line.
 #include "generation/CodeSnippets.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -114,7 +115,7 @@ TEST(CodeRepository, RealRenderWithThePinnedEjs)
 {
     const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
     ASSERT_FALSE(node.isEmpty());
-    const QString cli = QStringLiteral(VARNISTO_NODE_FOLDER "/node_modules/ejs/bin/cli.js");
+    const QString cli = buildTreePath(VARNISTO_NODE_FOLDER "/node_modules/ejs/bin/cli.js");
     ASSERT_TRUE(QFileInfo::exists(cli)) << cli.toStdString();
     QGuiApplication::clipboard()->setText(QStringLiteral("the user's clipboard"));
     TSnippetRenderer renderer(node, cli);

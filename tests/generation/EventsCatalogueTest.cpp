@@ -4,6 +4,7 @@
 
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QTemporaryDir>
 
@@ -205,7 +206,7 @@ TEST(EventsCatalogue, ScriptsApplyByKind)
 TEST(EventsCatalogue, ShippedCatalogueLoads)
 {
     const EventsCatalogue c =
-        Loadcodebase(QStringLiteral(VARNISTO_SOURCE_BASE "/src/phpcodebase.xml"));
+        Loadcodebase(buildTreePath(VARNISTO_SOURCE_BASE "/src/phpcodebase.xml"));
     ASSERT_FALSE(c.sides.empty());
     int events = 0;
     for (const CatalogueSide &side : c.sides) {

@@ -1,5 +1,6 @@
 #include "generation/ExtensionDescriptor.h"
 #include "generation/ExtensionRules.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QColor>
 #include <QDir>
@@ -248,7 +249,7 @@ TEST(ExtensionRules, TitleAndQuestion)
 // and the named descriptors losing what other parts of the program rely on.
 TEST(ExtensionDescriptor, ShippedDescriptorsLoadWithUniqueIds)
 {
-    const QString base = QStringLiteral(VARNISTO_BASE_FOLDER);
+    const QString base = buildTreePath(VARNISTO_BASE_FOLDER);
     for (const char *folder : {"extensions", "customviewtags", "customedittags"}) {
         SCOPED_TRACE(folder);
         const QDir dir(QDir(base).filePath(QLatin1String(folder)));

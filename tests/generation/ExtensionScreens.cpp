@@ -7,6 +7,7 @@
 #include "model/Root.h"
 #include "model/Table.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
         builder.addField(*table, QStringLiteral("ShipCity"), 202, 40);
     }
     root->adoptProject(builder.build());
-    TExtensionContext context{root.get(), QStringLiteral(VARNISTO_BASE_FOLDER), &store,
+    TExtensionContext context{root.get(), buildTreePath(VARNISTO_BASE_FOLDER), &store,
                               [&root]() -> KTVTablePtr {
                                   return root->Project()->Database()->Tables()->ItemByName(
                                       QStringLiteral("orders"));

@@ -8,6 +8,7 @@
 #include "generation/ProgressForm.h"
 #include "platform/SettingsStore.h"
 #include "tests/main/TestEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -52,8 +53,8 @@ protected:
         TestEnvironment::urls().opened.clear();
         TSettingsStore::setProgramFile(m_settings.filePath(QStringLiteral("17.0.ini")));
         TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
-        QFile::copy(QStringLiteral(VARNISTO_DEMO_DB), demoCopy());
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
+        QFile::copy(buildTreePath(VARNISTO_DEMO_DB), demoCopy());
         QFile(demoCopy()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
@@ -89,7 +90,7 @@ protected:
     {
         connectDemo();
         m_form->TabGenerateShow();
-        m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+        m_form->TemplateFileOpenEdit->setText(buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
         m_form->BrowEditDestFolder->setText(outputFolder());
     }
     // A node program that runs the given shell script instead of a generator; the style build's
@@ -192,7 +193,7 @@ TEST_F(GenerateCommandTest, EachCheckGivesItsMessageAndFocus)
     for (const TCheckCase &c : cases) {
         SCOPED_TRACE(c.name);
         connectDemo();
-        TGenerateInputs inputs{QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"), outputFolder(),
+        TGenerateInputs inputs{buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"), outputFolder(),
                                true, true};
         c.arrange(root(), inputs);
         const auto failure = Generation::firstFailedCheck(root(), inputs);
@@ -270,7 +271,7 @@ TEST_F(GenerateCommandTest, SilencedUploadMessageLetsTheChecksPass)
     table->SetTblGen(true);
     table->Fields()->Item(2)->SetEditTag(QStringLiteral("FILE"));
     table->Fields()->Item(2)->SetShowOnEdit(true);
-    const TGenerateInputs inputs{QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
+    const TGenerateInputs inputs{buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"),
                                  outputFolder(), false, true};
     EXPECT_FALSE(Generation::firstFailedCheck(root(), inputs).has_value());
 }
@@ -308,7 +309,7 @@ TEST_F(GenerateCommandTest, GenAllIsOffAgainAfterAFailingRun)
 // proposal becomes the project's own when the user generates with it.
 TEST_F(GenerateCommandTest, ShowingTheTabProposesAndGeneratingStores)
 {
-    const QString proposedTemplate = QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip");
+    const QString proposedTemplate = buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip");
     TSettingsStore::program().writeString(QStringLiteral("Settings\\Project"),
                                           QStringLiteral("Template"), proposedTemplate);
     connectDemo();
@@ -491,7 +492,7 @@ TEST_F(GenerateCommandTest, DemoFolderCopyGeneratesPagesThatPassPhpLint)
     const QString demo = m_folder.filePath(QStringLiteral("demo"));
     QDir().mkpath(demo);
     for (const QString &file : {QStringLiteral("demo.qrx"), QStringLiteral("demo.db")}) {
-        ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(VARNISTO_DEMO_DB)).dir().filePath(file),
+        ASSERT_TRUE(QFile::copy(QFileInfo(buildTreePath(VARNISTO_DEMO_DB)).dir().filePath(file),
                                 demo + QLatin1Char('/') + file));
         QFile(demo + QLatin1Char('/') + file).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
@@ -500,7 +501,7 @@ TEST_F(GenerateCommandTest, DemoFolderCopyGeneratesPagesThatPassPhpLint)
         << shownTexts().join('\n').toStdString();
     ASSERT_EQ(m_form->PROJECT(), root().Project());
     m_form->TabGenerateShow();
-    m_form->TemplateFileOpenEdit->setText(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+    m_form->TemplateFileOpenEdit->setText(buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
     m_form->BrowEditDestFolder->setText(outputFolder());
     useRealNode();
     m_form->dxBarBtnGenerateLastClick();
@@ -548,7 +549,7 @@ TEST_F(GenerateCommandTest, AutoSyncReadsEveryGeneratedViewAgain)
     for (const TViewRefreshCase &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(demoCopy());
-        QFile::copy(QStringLiteral(VARNISTO_DEMO_DB), demoCopy());
+        QFile::copy(buildTreePath(VARNISTO_DEMO_DB), demoCopy());
         QFile(demoCopy()).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         readyToGenerate();
         useStandInNode("exit 0\n");

@@ -11,6 +11,7 @@
 #include "platform/WindowPlacement.h"
 #include "tests/main/ModalAnswer.h"
 #include "tests/main/TestEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -41,7 +42,7 @@ using Generation::TCheckCell;
 namespace {
 
 const QString kGeneral = QStringLiteral("Settings\\General");
-const QString kTemplate = QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip");
+const QString kTemplate = buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip");
 
 void makeDatabase(const QString &path)
 {
@@ -71,7 +72,7 @@ protected:
         ShowAgain::resetFlags();
         TSettingsStore::setProgramFile(m_folder.filePath(QStringLiteral("17.0.ini")));
         TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
         makeDatabase(m_folder.filePath(QStringLiteral("small.db")));
         m_form = std::make_unique<TMainForm>();
         MessageService::clearTest();
@@ -503,7 +504,7 @@ TEST(GenerateDialogScreens, DemoProject)
     QTemporaryDir folder;
     TSettingsStore::setProgramFile(folder.filePath(QStringLiteral("17.0.ini")));
     const QString demo = folder.filePath(QStringLiteral("demo.db"));
-    QFile::copy(QStringLiteral(VARNISTO_DEMO_DB), demo);
+    QFile::copy(buildTreePath(VARNISTO_DEMO_DB), demo);
     QFile(demo).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     TMainForm form;
     KTV &root = *form.ROOT();

@@ -3,6 +3,7 @@
 #include "model/OutputPages.h"
 
 #include "model/ProjectBuilder.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QFile>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-const QString shippedManifest = QStringLiteral(VARNISTO_TEMPLATE_SOURCE "/pages.json");
+const QString shippedManifest = buildTreePath(VARNISTO_TEMPLATE_SOURCE "/pages.json");
 
 Model::PageManifest manifestFrom(const QByteArray &json)
 {

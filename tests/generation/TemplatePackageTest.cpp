@@ -6,6 +6,7 @@
 #include "generation/TemplateUpdateCheck.h"
 #include "platform/SettingsStore.h"
 #include "tests/main/HttpsTestServer.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -197,7 +198,7 @@ protected:
         MessageService::clearTest();
         TSettingsStore::setProgramFile(settingsFolder.filePath(QStringLiteral("17.0.ini")));
         TSettingsStore::program().writeString(kGeneral, QStringLiteral("GitPath"),
-                                              QStringLiteral(VARNISTO_BASE_FOLDER));
+                                              buildTreePath(VARNISTO_BASE_FOLDER));
         m_previousTls = QSslConfiguration::defaultConfiguration();
         QSslConfiguration::setDefaultConfiguration(certificates().trusting());
         form = std::make_unique<TMainForm>();

@@ -3,6 +3,7 @@
 // A main window on a writable copy of the bundled demo project (VARNISTO_DEMO_FOLDER names the
 // folder of demo.qrx and demo.db in the test target).
 #include "tests/main/MainWindowFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@ protected:
         ASSERT_TRUE(folder.isValid());
         for (const char *file : {"demo.qrx", "demo.db"}) {
             const QString target = folder.filePath(QString::fromLatin1(file));
-            ASSERT_TRUE(QFile::copy(QStringLiteral(VARNISTO_DEMO_FOLDER "/") + file, target));
+            ASSERT_TRUE(QFile::copy(buildTreePath(VARNISTO_DEMO_FOLDER "/") + file, target));
             QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
         }
         open();

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "app/MessageService.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ protected:
     {
         MessageService::clearTest();
         TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-        useBaseFolder(QStringLiteral(VARNISTO_BASE_FOLDER));
+        useBaseFolder(buildTreePath(VARNISTO_BASE_FOLDER));
     }
     void TearDown() override { MessageService::clearTest(); }
 

@@ -4,6 +4,7 @@
 #include "model/ProjectBuilder.h"
 #include "model/ProjectFile.h"
 #include "model/PropertySchemas.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QFileInfo>
 
@@ -381,7 +382,7 @@ TEST_F(ChartsTest, SelectingEveryChartLeavesTheProjectUnmodified)
     ASSERT_TRUE(m_root->AddChart(QStringLiteral("Mixed"), report));
     charts()->ItemByName(QStringLiteral("Mixed"))->SetChartType(4021);
     saveAndReopen();
-    const QStringList files = {path(), QStringLiteral(VARNISTO_DEMO_PROJECT)};
+    const QStringList files = {path(), buildTreePath(VARNISTO_DEMO_PROJECT)};
     for (const QString &file : files) {
         SCOPED_TRACE(file.toStdString());
         ASSERT_TRUE(QFileInfo::exists(file));

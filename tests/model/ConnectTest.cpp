@@ -7,6 +7,7 @@
 #include "tests/database/FreezingProxy.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QScopeGuard>
@@ -492,7 +493,7 @@ int schemaObjectCount(const KTVDatabase &database)
 
 TEST(DemoProject, ShippedFileOpensWithItsTables)
 {
-    const QString path = QStringLiteral(VARNISTO_DEMO_PROJECT);
+    const QString path = buildTreePath(VARNISTO_DEMO_PROJECT);
     const QByteArray text = ModelTest::fileBytes(path);
     ASSERT_FALSE(text.isEmpty());
     EXPECT_FALSE(text.contains("/home/") || text.contains("/tmp/") || text.contains("/work/"));

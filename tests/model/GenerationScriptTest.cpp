@@ -3,6 +3,7 @@
 #include "model/GenerationScript.h"
 #include "model/ProjectBuilder.h"
 #include "model/TemplateCache.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +21,7 @@
 
 namespace {
 
-const QString baseFolder = QStringLiteral(VARNISTO_BASE_FOLDER);
+const QString baseFolder = buildTreePath(VARNISTO_BASE_FOLDER);
 const QString templateFile = baseFolder + QStringLiteral("/tpl20210.zip");
 const QString generator = baseFolder + QStringLiteral("/node/node_modules/varnisto/varnisto.js");
 

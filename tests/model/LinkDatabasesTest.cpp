@@ -8,6 +8,7 @@
 #include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,7 +205,7 @@ TEST_P(LinkDatabasesTest, SaveAndOpenKeepThemWithoutThePasswordInClear)
     EXPECT_EQ(table->LinkDbID(), id);
 
     // The generation script carries the connection with its password, for config.php.
-    reopened->Project()->SetTemplateFile(QStringLiteral(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
+    reopened->Project()->SetTemplateFile(buildTreePath(VARNISTO_BASE_FOLDER "/tpl20210.zip"));
     reopened->Project()->SetProjectFolder(m_folder.filePath(QStringLiteral("out")));
     const QString script = reopened->CreateGenerationScript();
     ASSERT_FALSE(script.isEmpty()) << reopened->Project()->LastError().toStdString();

@@ -4,6 +4,7 @@
 #include "model/ProjectFile.h"
 #include "model/ProjectHistory.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -307,8 +308,8 @@ TEST_F(RoundTripTest, UnknownElementsAndStrayTextAreDamageNamingTheLine)
 // every fixture opens, and reads back the same after a save.
 TEST_F(RoundTripTest, EveryShippedFileOpensAndRoundTrips)
 {
-    QStringList files{QStringLiteral(VARNISTO_SOURCE_FOLDER "/base/demo/demo.qrx")};
-    QDirIterator fixtures(QStringLiteral(VARNISTO_SOURCE_FOLDER "/tests/fixtures"),
+    QStringList files{buildTreePath(VARNISTO_SOURCE_FOLDER "/base/demo/demo.qrx")};
+    QDirIterator fixtures(buildTreePath(VARNISTO_SOURCE_FOLDER "/tests/fixtures"),
                           {"*.qrx", "*.vrp"}, QDir::Files);
     while (fixtures.hasNext())
         files << fixtures.next();
@@ -385,7 +386,7 @@ TEST_F(RoundTripTest, AFailedWriteNamesTheSystemsCauseAndKeepsTheOldFile)
 // misspelt element or stray text makes the file damaged.
 TEST_F(RoundTripTest, TheInputsThatShowedAFaultKeepTheirMending)
 {
-    const QString folder = QStringLiteral(VARNISTO_SOURCE_FOLDER "/tests/fixtures/roundtrip/");
+    const QString folder = buildTreePath(VARNISTO_SOURCE_FOLDER "/tests/fixtures/roundtrip/");
     const QString unpaired = text(u"Order ") + QChar(0xD800) + text(u" number");
     ASSERT_TRUE(openFresh(folder + QStringLiteral("utf16-lone-surrogate.qrx")))
         << m_root->Project()->LastError().toStdString();

@@ -7,6 +7,7 @@
 #include "model/ProjectBuilder.h"
 #include "model/Table.h"
 #include "model/VariableNames.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -31,7 +32,7 @@ struct TGroup
 
 QList<TGroup> fixtureGroups()
 {
-    QFile file(QStringLiteral(VARNISTO_SOURCE_FOLDER "/tests/fixtures/variable-names.json"));
+    QFile file(buildTreePath(VARNISTO_SOURCE_FOLDER "/tests/fixtures/variable-names.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<TGroup> groups;

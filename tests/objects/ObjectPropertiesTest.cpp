@@ -9,6 +9,7 @@
 #include "platform/PropertyGrid.h"
 #include "tests/main/ModalAnswer.h"
 #include "tests/objects/ObjectTreeFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -143,7 +144,7 @@ TEST_F(VariableNamesOnConnect, DemoObjectsAndFieldsGetVariableNames)
 {
     QTemporaryDir folder;
     const QString file = folder.filePath(QStringLiteral("demo.db"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNISTO_BASE_FOLDER "/demo/demo.db"), file));
+    ASSERT_TRUE(QFile::copy(buildTreePath(VARNISTO_BASE_FOLDER "/demo/demo.db"), file));
     form->ROOT()->NewProject(QStringLiteral("demo"));
     form->SetPROJECT(form->ROOT()->Project());
     KTVConnectValues values;

@@ -2,6 +2,7 @@
 #include "tests/main/TestEnvironment.h"
 #include "tests/objects/ObjectFixtures.h"
 #include "tests/objects/ObjectTreeFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -10,7 +11,7 @@ namespace {
 
 using namespace ObjectTree;
 
-const QString kObjectKinds = QStringLiteral(VARNISTO_FIXTURES_FOLDER "/objects-kinds.qrx");
+const QString kObjectKinds = buildTreePath(VARNISTO_FIXTURES_FOLDER "/objects-kinds.qrx");
 
 class ObjectTreeFixturesTest : public ObjectTreeTest
 {

@@ -10,6 +10,7 @@
 #include "settings/frmSetting.h"
 
 #include "tests/main/Screens.h"
+#include "tests/main/BuildTreePath.h"
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
@@ -24,7 +25,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir settings;
-    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, buildTreePath(VARNISTO_BASE_FOLDER));
     MessageService::setTestMode(true);
     TMainForm form;
     MessageService::clearTest();

@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "reports/frmChartFields.h"
 #include "reports/frmPalette.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,8 +49,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir work;
-    const auto window = Screens::openDemo(work, QStringLiteral(VARNISTO_BASE_FOLDER),
-                                          QStringLiteral(VARNISTO_DEMO_FOLDER), QSize(1200, 800));
+    const auto window = Screens::openDemo(work, buildTreePath(VARNISTO_BASE_FOLDER),
+                                          buildTreePath(VARNISTO_DEMO_FOLDER), QSize(1200, 800));
     TMainForm &form = *window;
     if (!Screens::selectNode(form, QStringLiteral("Sales")))
         return 1;

@@ -1,6 +1,7 @@
 #include "reports/ChartOptionRows.h"
 
 #include "generation/ExtensionDescriptor.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QSet>
 
@@ -177,7 +178,7 @@ namespace {
 // Catches a shipped descriptor that does not load, is not listed, or lacks an editor kind.
 TEST(ChartOptionRowsTest, ShippedDescriptorBuildsEveryEditorKind)
 {
-    const QString folder = QStringLiteral(VARNISTO_BASE_FOLDER "/extensions");
+    const QString folder = buildTreePath(VARNISTO_BASE_FOLDER "/extensions");
     bool listed = false;
     for (const TListedDescriptor &entry : listDescriptors(folder))
         listed = listed || entry.id == QLatin1String("chartjs");

@@ -5,6 +5,7 @@
 
 #include "app/MessageService.h"
 #include "tests/main/DemoScreens.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,8 +20,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir work;
-    const auto window = Screens::openDemo(work, QStringLiteral(VARNISTO_BASE_FOLDER),
-                                          QStringLiteral(VARNISTO_DEMO_FOLDER), QSize(1400, 900));
+    const auto window = Screens::openDemo(work, buildTreePath(VARNISTO_BASE_FOLDER),
+                                          buildTreePath(VARNISTO_DEMO_FOLDER), QSize(1400, 900));
     TMainForm &form = *window;
     const QString object = QStringLiteral("Sales");
     if (!form.ROOT()->AddChart(QStringLiteral("Sales by company"), object))

@@ -12,6 +12,7 @@
 #include "reports/ChartRowRules.h"
 #include "tests/main/ModalAnswer.h"
 #include "tests/main/DemoWindowFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -253,7 +254,7 @@ TEST_F(ChartsTabTest, GenerateDialogShowsChartPages)
     showSalesCharts();
     clearCharts();
     trigger("dxBarBtnAddChart");
-    form->PROJECT()->SetTemplateFile(QStringLiteral(VARNISTO_TEMPLATE_FILE));
+    form->PROJECT()->SetTemplateFile(buildTreePath(VARNISTO_TEMPLATE_FILE));
     form->ROOT()->UpdateOutputPages();
     const KTVOtherFilesPtr pages = chart("Chart1")->OutputPages();
     ASSERT_TRUE(pages && pages->ItemById(QStringLiteral("rptchart")));

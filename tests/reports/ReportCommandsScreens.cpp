@@ -11,6 +11,7 @@
 #include "reports/frmDashboard.h"
 #include "reports/frmDrillDown.h"
 #include "reports/frmRptWiz.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -36,8 +37,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
     QTemporaryDir work;
-    const auto window = Screens::openDemo(work, QStringLiteral(VARNISTO_BASE_FOLDER),
-                                          QStringLiteral(VARNISTO_DEMO_FOLDER), QSize(1200, 800));
+    const auto window = Screens::openDemo(work, buildTreePath(VARNISTO_BASE_FOLDER),
+                                          buildTreePath(VARNISTO_DEMO_FOLDER), QSize(1200, 800));
     TMainForm &form = *window;
     QTreeWidget *tree = form.TreeView1();
     if (QTreeWidgetItem *sales = Screens::selectNode(form, QStringLiteral("Sales"))) {

@@ -11,6 +11,7 @@
 #include "tables/TableGridModel.h"
 #include "tests/main/DemoWindowFixture.h"
 #include "tests/main/ModalAnswer.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -416,7 +417,7 @@ TEST_F(ReportCommandsTest, GenerateDialogListsANewReportWithItsSummaryPageOnly)
 {
     answerWizard(chooseOrderTotals);
     trigger("dxBarBtnAddSummaryReport");
-    form->PROJECT()->SetTemplateFile(QStringLiteral(VARNISTO_TEMPLATE_FILE));
+    form->PROJECT()->SetTemplateFile(buildTreePath(VARNISTO_TEMPLATE_FILE));
     form->ROOT()->UpdateOutputPages();
     for (const char *name : {"Report1", "Sales"}) {
         SCOPED_TRACE(name);

@@ -7,6 +7,7 @@
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kLanguages = QStringLiteral(VARNISTO_BASE_FOLDER "/languages/");
+const QString kLanguages = buildTreePath(VARNISTO_BASE_FOLDER "/languages/");
 
 class CaptionsDialogTest : public ::testing::Test
 {

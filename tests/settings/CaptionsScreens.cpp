@@ -10,6 +10,7 @@
 #include "settings/frmCaptions.h"
 
 #include "tests/main/Screens.h"
+#include "tests/main/BuildTreePath.h"
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -30,7 +31,7 @@ int main(int argc, char **argv)
     const QString out = Screens::outputFolder(argc, argv, QString()) + QLatin1Char('/');
     QTemporaryDir settings;
     MessageService::setTestMode(true);
-    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, buildTreePath(VARNISTO_BASE_FOLDER));
     TMainForm form;
     form.resize(1200, 800);
     Model::ProjectBuilder builder(QStringLiteral("shop"));
@@ -76,12 +77,11 @@ int main(int argc, char **argv)
             form.pcOptions->setCurrentWidget(form.TabASPGeneralOptions);
         ok = Screens::shoot(form, out + QString::fromLatin1(page.file)) && ok;
     }
-    TfrmCaptions editor(
-        &form, form.ROOT(),
-        Settings::GetLanguageFiles(QStringLiteral(VARNISTO_BASE_FOLDER "/languages/"),
-                                   form.PROJECT().get())
-            .files,
-        QStringLiteral(VARNISTO_BASE_FOLDER "/languages/"));
+    TfrmCaptions editor(&form, form.ROOT(),
+                        Settings::GetLanguageFiles(
+                            buildTreePath(VARNISTO_BASE_FOLDER "/languages/"), form.PROJECT().get())
+                            .files,
+                        buildTreePath(VARNISTO_BASE_FOLDER "/languages/"));
     editor.selectKind(2);
     editor.resize(1000, 600);
     ok = Screens::shoot(editor, out + QStringLiteral("caption-editor-kind2.png")) && ok;

@@ -9,6 +9,7 @@
 #include "tests/main/TestEnvironment.h"
 
 #include "tests/settings/SavedProjectSupport.h"
+#include "tests/main/BuildTreePath.h"
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
+const QString kBase = buildTreePath(VARNISTO_BASE_FOLDER);
 
 using TestEnvironment::readText;
 using TestEnvironment::writeText;

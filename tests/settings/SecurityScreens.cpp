@@ -11,6 +11,7 @@
 #include "settings/frmUserLevel.h"
 
 #include "tests/main/Screens.h"
+#include "tests/main/BuildTreePath.h"
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
@@ -32,7 +33,7 @@ int main(int argc, char **argv)
     const QString out = Screens::outputFolder(argc, argv, QString()) + QLatin1Char('/');
     QTemporaryDir settings;
     MessageService::setTestMode(true);
-    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, buildTreePath(VARNISTO_BASE_FOLDER));
     TMainForm form;
     TfrmUserLevel userLevel(&form);
     form.setFrmUserLevel(&userLevel);

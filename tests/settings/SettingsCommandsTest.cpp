@@ -10,6 +10,7 @@
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
 #include "tests/main/MainWindowFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,7 +31,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
+const QString kBase = buildTreePath(VARNISTO_BASE_FOLDER);
 using TestEnvironment::readText;
 using TestEnvironment::writeText;
 

@@ -5,6 +5,7 @@
 #include "settings/GeneralPreferences.h"
 #include "settings/LanguageFiles.h"
 #include "settings/SettingDefinition.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -16,7 +17,7 @@
 
 namespace {
 
-const QString kSource = QStringLiteral(VARNISTO_SOURCE_DIR);
+const QString kSource = buildTreePath(VARNISTO_SOURCE_DIR);
 
 QString readText(const QString &path)
 {

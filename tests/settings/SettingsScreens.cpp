@@ -9,6 +9,7 @@
 #include "settings/LanguageFiles.h"
 #include "settings/LocaleSettings.h"
 #include "settings/frmSetting.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -56,7 +57,7 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     MessageService::setTestMode(true);
     TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
-    const QString base = QStringLiteral(VARNISTO_BASE_FOLDER) + QLatin1Char('/');
+    const QString base = buildTreePath(VARNISTO_BASE_FOLDER) + QLatin1Char('/');
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"), base);
     TMainForm form;

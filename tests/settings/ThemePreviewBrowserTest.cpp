@@ -10,6 +10,7 @@
 #include "platform/WebPreviewLoader.h"
 
 #include "tests/settings/SavedProjectSupport.h"
+#include "tests/main/BuildTreePath.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -229,7 +230,7 @@ int main(int argc, char **argv)
     setenv("XDG_RUNTIME_DIR", (root + "/runtime").constData(), 1);
     setenv("TMPDIR", (root + "/tmp").constData(), 1);
     chmod((root + "/runtime").constData(), 0700);
-    g_base = QStringLiteral(VARNISTO_BASE_FOLDER);
+    g_base = buildTreePath(VARNISTO_BASE_FOLDER);
     WebPreview::prepareApplication();
     QApplication application(argc, argv);
     MessageService::setTestMode(true);

@@ -12,6 +12,7 @@
 #include "tests/main/TestEnvironment.h"
 
 #include "tests/settings/SavedProjectSupport.h"
+#include "tests/main/BuildTreePath.h"
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
@@ -378,7 +379,7 @@ TEST_F(ThemePreviewTest, EveryThemeRowChangesThePreview)
 // another host in the AdminLTE sheet, a remote src or href, or a script in the template.
 TEST(ThemePreviewDataTest, ShippedPreviewDataNamesNoRemoteAddress)
 {
-    const QString base = QStringLiteral(VARNISTO_BASE_FOLDER);
+    const QString base = buildTreePath(VARNISTO_BASE_FOLDER);
     const QString css = readText(base + QStringLiteral("/themes/preview/adminlte.min.css"));
     const QString page = readText(base + QStringLiteral("/themes/preview/qv.htm"));
     ASSERT_GT(css.size(), 100000) << "the AdminLTE sheet was not staged";

@@ -5,6 +5,7 @@
 
 #include "app/MessageService.h"
 #include "platform/SettingsStore.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,7 +20,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
+const QString kBase = buildTreePath(VARNISTO_BASE_FOLDER);
 
 int fail(const QString &text)
 {

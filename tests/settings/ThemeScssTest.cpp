@@ -6,6 +6,7 @@
 #include "settings/ThemePlaceholders.h"
 #include "settings/ThemeStyleCompiler.h"
 #include "settings/ThemeValueFile.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kThemes = QStringLiteral(VARNISTO_BASE_FOLDER "/themes/");
+const QString kThemes = buildTreePath(VARNISTO_BASE_FOLDER "/themes/");
 
 QString readText(const QString &path)
 {
@@ -112,7 +113,7 @@ protected:
         EXPECT_TRUE(refused.isEmpty()) << refused.join(QLatin1Char(',')).toStdString();
 
         Settings::TStyleTools tools;
-        tools.baseFolder = QStringLiteral(VARNISTO_BASE_FOLDER "/");
+        tools.baseFolder = buildTreePath(VARNISTO_BASE_FOLDER "/");
         QString compilerOutput;
         const Settings::TThemeStyleCompiler compiler(tools,
                                                      [&compilerOutput](const QString &text, bool) {

@@ -5,6 +5,7 @@
 #include "model/OtherFiles.h"
 #include "platform/SettingsStore.h"
 #include "tests/main/MainWindowFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,7 +22,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER);
+const QString kBase = buildTreePath(VARNISTO_BASE_FOLDER);
 
 using TestEnvironment::readText;
 using TestEnvironment::writeText;

@@ -1,4 +1,5 @@
 #include "settings/ThemeStyleCompiler.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@
 
 namespace {
 
-const QString kBase = QStringLiteral(VARNISTO_BASE_FOLDER "/");
+const QString kBase = buildTreePath(VARNISTO_BASE_FOLDER "/");
 
 QString readText(const QString &path)
 {

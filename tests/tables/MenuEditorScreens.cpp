@@ -8,6 +8,7 @@
 #include "model/Root.h"
 #include "platform/SettingsStore.h"
 #include "tables/frmDbTree.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,7 @@ int main(int argc, char **argv)
     TSettingsStore::setProgramFile(settings.filePath(QStringLiteral("17.0.ini")));
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+                                          buildTreePath(VARNISTO_BASE_FOLDER));
     TMainForm form;
     Model::ProjectBuilder builder(QStringLiteral("shop"));
     for (const char *name : {"customers", "orders", "order_lines", "products"})

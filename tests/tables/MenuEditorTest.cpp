@@ -10,6 +10,7 @@
 #include "tables/MenuEditorRows.h"
 #include "tables/frmDbTree.h"
 #include "tests/main/MainWindowFixture.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,7 +225,7 @@ TEST_F(MenuEditorTest, ProjectFileKeepsEveryItemField)
 // the same file again replaces its items; a file of another kind is refused with LastError.
 TEST_F(MenuEditorTest, ImportMarksTheItemsWithTheSourceId)
 {
-    const QString fixtures = QStringLiteral(VARNISTO_FIXTURES);
+    const QString fixtures = buildTreePath(VARNISTO_FIXTURES);
     ASSERT_TRUE(root->ImportMenuItems(fixtures + QStringLiteral("/report-v13.vrp")))
         << root->LastError().toStdString();
     ASSERT_TRUE(root->ImportMenuItems(fixtures + QStringLiteral("/report-v13.vrp")));
@@ -493,7 +494,7 @@ TEST_F(MenuEditorTest, ImportOfAMissingFileSaysSo)
 // and stay, and delete imported takes the fixture's items out again.
 TEST_F(MenuEditorTest, ImportKeepsHiddenRowsAndDeleteImportedRemovesTheItems)
 {
-    const QString fixture = QStringLiteral(VARNISTO_FIXTURES) + QStringLiteral("/report-v12.vrp");
+    const QString fixture = buildTreePath(VARNISTO_FIXTURES) + QStringLiteral("/report-v12.vrp");
     runEditor([&](TfrmDbTree &dialog) {
         auto &rows = form->tblMenu();
         const int added = rows.add(QStringLiteral("Menu Item"), 0, false);

@@ -9,6 +9,7 @@
 #include "platform/DbDiagram.h"
 #include "platform/SettingsStore.h"
 #include "tables/frmRelationships.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,7 +65,7 @@ int main(int argc, char *argv[])
     // The staged base folder beside the build's program.
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"),
-                                          QStringLiteral(VARNISTO_BASE_FOLDER));
+                                          buildTreePath(VARNISTO_BASE_FOLDER));
     for (const char *file : {"demo.qrx", "demo.db"})
         QFile::copy(QDir(args[1]).filePath(QString::fromLatin1(file)),
                     QDir(home.path()).filePath(QString::fromLatin1(file)));

@@ -180,7 +180,9 @@ TEST_P(TableExportE2E, HtmlAndXmlExportsAndTheRecordPager)
               QStringLiteral("tex_itemsview.php?k_id=1&amp;q=alp&amp;sort=name&amp;dir=ASC"));
     EXPECT_EQ(next.match(view.body).captured(1), QStringLiteral("#"));
     const TPage middle = browser.get(QStringLiteral("tex_itemsview.php?k_id=2"));
-    EXPECT_EQ(previous.match(middle.body).captured(1), QStringLiteral("tex_itemsview.php?k_id=1"));
+    ASSERT_EQ(middle.status, 200) << middle.body.toStdString();
+    EXPECT_EQ(previous.match(middle.body).captured(1), QStringLiteral("tex_itemsview.php?k_id=1"))
+        << middle.body.toStdString();
     EXPECT_EQ(next.match(middle.body).captured(1), QStringLiteral("tex_itemsview.php?k_id=3"));
 }
 

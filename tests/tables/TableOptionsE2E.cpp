@@ -5,6 +5,7 @@
 
 #include "app/KTV.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QRegularExpression>
 
@@ -67,7 +68,7 @@ protected:
         if (!isSqlite() || qEnvironmentVariable("VARNISTO_CHROMIUM").isEmpty())
             return false;
         E2eGeneration::runBrowserScript(
-            QStringLiteral(VARNISTO_TABLES_FOLDER "/TableOptionsBrowser.js"),
+            buildTreePath(VARNISTO_TABLES_FOLDER "/TableOptionsBrowser.js"),
             {base, qEnvironmentVariable("VARNISTO_TABLES_SCREENSHOTS", m_folder.path()),
              QLatin1String(part)});
         return true;

@@ -11,6 +11,7 @@
 #include "tables/SQLBuilderForm.h"
 
 #include "tests/main/Screens.h"
+#include "tests/main/BuildTreePath.h"
 #include <QApplication>
 #include <QDockWidget>
 #include <QPlainTextEdit>
@@ -23,7 +24,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString folder = Screens::outputFolder(argc, argv, QStringLiteral("."));
     QTemporaryDir settings;
-    Screens::useSettings(settings, QStringLiteral(VARNISTO_BASE_FOLDER));
+    Screens::useSettings(settings, buildTreePath(VARNISTO_BASE_FOLDER));
 
     TSQLBuilderForm filter;
     filter.SetTableName(QStringLiteral("orders"));

@@ -5,6 +5,7 @@
 
 #include "app/KTV.h"
 #include "tests/e2e/E2eGeneration.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QRegularExpression>
 
@@ -245,9 +246,9 @@ TEST_P(TableSpecificBrowserE2E, BrowserChecks)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VARNISTO_CHROMIUM"), chromium);
     if (!environment.contains(QStringLiteral("NODE_PATH")))
-        environment.insert(QStringLiteral("NODE_PATH"), QStringLiteral(VARNISTO_E2E_NODE_PATH));
+        environment.insert(QStringLiteral("NODE_PATH"), buildTreePath(VARNISTO_E2E_NODE_PATH));
     E2eGeneration::runBrowserScript(
-        QStringLiteral(VARNISTO_TABLES_FOLDER "/TableSpecificBrowser.js"),
+        buildTreePath(VARNISTO_TABLES_FOLDER "/TableSpecificBrowser.js"),
         {base, qEnvironmentVariable("VARNISTO_TABLES_SCREENSHOTS", m_folder.path())}, environment);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/TestEnvironment.h"
+#include "tests/main/BuildTreePath.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
@@ -387,7 +388,7 @@ TEST_P(QueryBuilderDialogSqlite, ToggleUndoRedoAndHelp)
     ASSERT_TRUE(help);
     const QString page = help->currentPage().toLocalFile();
     EXPECT_TRUE(page.endsWith("help/customviewsetup.htm")) << page.toStdString();
-    EXPECT_TRUE(QFile::exists(QStringLiteral(VARNISTO_BASE_FOLDER "/help/customviewsetup.htm")));
+    EXPECT_TRUE(QFile::exists(buildTreePath(VARNISTO_BASE_FOLDER "/help/customviewsetup.htm")));
 }
 
 // The metadata comes from the model: its loaded tables with their fields and keys, and the
