@@ -247,6 +247,9 @@ int run(const TOptions &options)
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"), options.base);
     auto form = std::make_unique<TMainForm>();
+    // No box waits for a click no one gives (a missing template, an unstaged base folder): each is
+    // recorded and closed, and the run fails with its text.
+    MessageService::setTestMode(true);
     MessageService::clearTest();
     KTV &root = *form->ROOT();
     if (!options.project.isEmpty()) {

@@ -23,17 +23,32 @@ function(_varnisto_add_e2e_program name sources definitions)
     add_dependencies(${name} varnisto_template)
 endfunction()
 
+# Each case of an end-to-end program runs on databases of its own; FILTER leaves some out.
+function(_varnisto_discover_e2e_cases name filter)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VARNISTO_OWN_DATABASES})
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        TEST_FILTER "${filter}"
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# varnisto_add_e2e_test(<name> SOURCES <files...> [DEFINITIONS <definitions...>]): a test of the
+# program's own road from a connected project to the served pages, with the shared end-to-end
+# steps and the database servers' environment; the template is built first. Its program may
+# stand in another folder of tests/, one level below it as this folder is (the shared steps
+# name the build folder relative to their programs).
+function(varnisto_add_e2e_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
+    _varnisto_add_e2e_program(${name} "${ARG_SOURCES}" "${ARG_DEFINITIONS}")
+    _varnisto_discover_e2e_cases(${name} "*")
+endfunction()
+
 # varnisto_add_e2e_program(<name> SOURCES <files...> [DEFINITIONS <definitions...>]): like
-# varnisto_add_e2e_test, each case on databases of its own, but its browser cases
-# (<...>Browser.*) are left to the browser registration: without the browser tooling they
-# would only skip.
+# varnisto_add_e2e_test, but its browser cases (<...>Browser.*) are left to the browser
+# registration: without the browser tooling they would only skip.
 function(varnisto_add_e2e_program name)
     cmake_parse_arguments(ARG "" "" "SOURCES;DEFINITIONS" ${ARGN})
     _varnisto_add_e2e_program(${name} "${ARG_SOURCES}" "${ARG_DEFINITIONS}")
-    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${VARNISTO_OWN_DATABASES})
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        TEST_FILTER "-*Browser.*"
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    _varnisto_discover_e2e_cases(${name} "-*Browser.*")
 endfunction()
 
 # varnisto_add_e2e_site_test(<name> SOURCES <files...> [DEFINITIONS <definitions...>]
