@@ -246,11 +246,14 @@ int run(const TOptions &options)
 {
     TSettingsStore::program().writeString(QStringLiteral("Settings\\General"),
                                           QStringLiteral("GitPath"), options.base);
-    auto form = std::make_unique<TMainForm>();
-    // No box waits for a click no one gives (a missing template, an unstaged base folder): each is
-    // recorded and closed, and the run fails with its text.
+    // No box waits for a click no one gives (an unstaged base folder at start, a missing
+    // template): each is recorded and closed, and the run fails with its text.
     MessageService::setTestMode(true);
     MessageService::clearTest();
+    auto form = std::make_unique<TMainForm>();
+    if (!MessageService::shownTexts().isEmpty())
+        return fail(QStringLiteral("the window's start showed messages:\n") +
+                    MessageService::shownTexts().join(QLatin1Char('\n')));
     KTV &root = *form->ROOT();
     if (!options.project.isEmpty()) {
         if (!root.OpenProject(QFileInfo(options.project).absoluteFilePath(), false))
