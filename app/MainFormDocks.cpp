@@ -116,26 +116,36 @@ void keepTabCaptionsWhole(TMainForm &form)
         form.setTabPosition(Qt::RightDockWidgetArea, QTabWidget::East);
 }
 
-// The panels' bar takes its width only when the window lays its docks out, which on a busy
-// machine comes after the first fitting: each resize of the panel looks at the bar again.
-class TTabCaptionsWatch : public QObject
+// Runs `act` on the window once the event loop is back, after each resize of `watched` (with
+// `growthOnly`, each that widens it).
+class TResizeWatch : public QObject
 {
 public:
-    TTabCaptionsWatch(TMainForm &form, QDockWidget &panel) : QObject(&panel), m_form(form)
+    TResizeWatch(TMainForm &form, QWidget &watched, bool growthOnly, void (*act)(TMainForm &))
+        : QObject(&watched), m_form(form), m_growthOnly(growthOnly), m_act(act)
     {
-        panel.installEventFilter(this);
+        watched.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize)
-            QTimer::singleShot(0, &m_form, [form = &m_form] { keepTabCaptionsWhole(*form); });
+        if (watched == parent() && event->type() == QEvent::Resize && answers(*event))
+            QTimer::singleShot(0, &m_form, [form = &m_form, act = m_act] { act(*form); });
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    bool answers(const QEvent &event) const
+    {
+        const auto &resize = static_cast<const QResizeEvent &>(event);
+        return !m_growthOnly ||
+               (resize.oldSize().isValid() && resize.size().width() > resize.oldSize().width());
+    }
+
     TMainForm &m_form;
+    bool m_growthOnly;
+    void (*m_act)(TMainForm &);
 };
 
 // Each dock of the first layout as wide as its content asks, as far as the window allows.
@@ -161,44 +171,23 @@ void fitDocksNow(TMainForm &form)
 // The first window is smaller than the screen, and the central pages leave its docks only
 // their least width; a window manager maximises it afterwards, and the window gives all it
 // gained to the central pages. Each time the window grows, the docks get what they asked for.
-class TWindowGrowthWatch : public QObject
-{
-public:
-    explicit TWindowGrowthWatch(TMainForm &form) : QObject(&form), m_form(form)
-    {
-        form.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == &m_form && event->type() == QEvent::Resize) {
-            const auto *resize = static_cast<QResizeEvent *>(event);
-            if (resize->size().width() > resize->oldSize().width() && resize->oldSize().isValid())
-                QTimer::singleShot(0, &m_form, [form = &m_form] { fitDocksNow(*form); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    TMainForm &m_form;
-};
-
 void watchWindowGrowth(TMainForm &form)
 {
     if (form.property(kWindowGrowthWatched).toBool())
         return;
     form.setProperty(kWindowGrowthWatched, true);
-    new TWindowGrowthWatch(form);
+    new TResizeWatch(form, form, true, fitDocksNow);
 }
 
+// The panels' bar takes its width only when the window lays its docks out, which on a busy
+// machine comes after the first fitting: each resize of the panel looks at the bar again.
 void watchTabCaptions(TMainForm &form)
 {
     auto *panel = form.findChild<QDockWidget *>(QStringLiteral("dpTableOptions"));
     if (!panel || panel->property(kTabCaptionsWatched).toBool())
         return;
     panel->setProperty(kTabCaptionsWatched, true);
-    new TTabCaptionsWatch(form, *panel);
+    new TResizeWatch(form, *panel, false, keepTabCaptionsWhole);
 }
 
 } // namespace
