@@ -45,11 +45,13 @@ void TScriptServer::serve(const QString &folder)
     m_php.start(QStringLiteral("php"),
                 {QStringLiteral("-S"), QStringLiteral("127.0.0.1:%1").arg(port),
                  QStringLiteral("-t"), folder});
-    if (!m_php.waitForStarted(5000))
+    if (!m_php.waitForStarted(30000))
         return;
+    // A machine busy with other tests can take seconds to bring php up: it is given 30 s, and
+    // given up at once when it has ended (the port taken meanwhile, say).
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 5000) {
+    while (clock.elapsed() < 30000 && m_php.state() == QProcess::Running) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
         if (socket.waitForConnected(200)) {

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QHttpMultiPart>
@@ -209,10 +210,14 @@ QString startPhp(QProcess &php, const QString &site, const QString &sessions)
     if (QFileInfo::exists(router))
         arguments << router;
     php.start(QStringLiteral("php"), arguments);
-    php.waitForStarted();
+    php.waitForStarted(30000);
     const QString base = QStringLiteral("http://") + address + QLatin1Char('/');
+    // A machine busy with other tests can take seconds to bring php up: it is given 30 s.
     TBrowser probe(base);
-    for (int i = 0; i < 100 && probe.get(QStringLiteral("index.php")).status == 0; ++i)
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 30000 && php.state() == QProcess::Running &&
+           probe.get(QStringLiteral("index.php")).status == 0)
         QThread::msleep(50);
     return base;
 }
