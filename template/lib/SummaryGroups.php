@@ -13,6 +13,8 @@ final class SummaryGroups
     private const TEXT_KINDS = ['text', 'memo'];
     private const NUMBER_KINDS = ['int', 'float', 'decimal'];
     private const DATE_KINDS = ['date', 'datetime'];
+    /** Between the levels' keys in a path key. */
+    private const KEY_SEPARATOR = "\x1F";
 
     private Table $table;
     private Dialect $dialect;
@@ -141,7 +143,18 @@ final class SummaryGroups
         for ($level = 0; $level < $depth; $level++) {
             $parts[] = $this->key($row[self::alias($level)] ?? null);
         }
-        return \implode("\x1F", $parts);
+        return \implode(self::KEY_SEPARATOR, $parts);
+    }
+
+    /** pathKey() of a row at every depth, 0 .. count(). */
+    public function pathKeys(array $row): array
+    {
+        $keys = [''];
+        foreach ($this->levels as $level => $l) {
+            $key = $this->key($row[self::alias($level)] ?? null);
+            $keys[] = $level === 0 ? $key : $keys[$level] . self::KEY_SEPARATOR . $key;
+        }
+        return $keys;
     }
 
     /** A group value as the header shows it (text or SafeHtml). */

@@ -6,9 +6,11 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 /**
  * A summary report's SQL and its lines. One page of the report runs a fixed number of
  * statements whatever its rows and groups: the number of first-level groups (only when the
- * report pages by groups), the page's detail rows (only with details), and every summary the
- * page shows in one UNION ALL of GROUP BY queries. The page's first-level groups are a common
- * table expression that the other statements read, so no group value travels back as a parameter.
+ * report pages by groups), the page's detail rows (only with details), and the summaries in one
+ * statement: the lowest groups' GROUP BY, from whose rows SummaryTotals works out the upper
+ * groups, the page and, on a report of one page, the grand total; a report paged by groups adds
+ * its grand total's own branch (UNION ALL). The page's first-level groups are a common table
+ * expression that the other statements read, so no group value travels back as a parameter.
  */
 final class SummaryReport
 {
@@ -20,6 +22,8 @@ final class SummaryReport
     private const PAGE_VALUE = 'varnisto_value';
     private const PAGE_TABLE = 'varnisto_page';
     private const LEVEL = 'varnisto_level';
+    /** The types an average is worked out from for the levels above the lowest. */
+    private const AVERAGE_PARTS = ['sum', 'count'];
     /** The summary branches' levels beside the group levels 1 .. n. */
     public const PAGE_LEVEL = 0;
     public const GRAND_LEVEL = -1;
@@ -32,6 +36,8 @@ final class SummaryReport
     private array $shownBy = [];
     /** Fields with summaries: [field, types, skipNull]. */
     private array $summaries = [];
+    /** The summaries' columns in the statements: alias => [index, type] (SummaryTotals' columns). */
+    private array $columnsRead = [];
 
     public function __construct(Table $table, array $report)
     {
@@ -48,6 +54,32 @@ final class SummaryReport
                 $this->summaries[] = ['field' => $field, 'types' => $types, 'skipNull' => !empty($flags['skipNull'])];
             }
         }
+        foreach ($this->summaries as $index => $summary) {
+            $this->addColumnsRead($index, $summary);
+        }
+    }
+
+    /**
+     * A summary's columns: its types, and for an average the sum and the count it is worked out
+     * from, under names of their own where the report does not show them.
+     */
+    private function addColumnsRead(int $index, array $summary): void
+    {
+        $float = ($summary['field']['kind'] ?? '') === 'float';
+        $parts = [];
+        foreach ($summary['types'] as $type) {
+            $this->columnsRead[self::aggregateAlias($index, $type)] = ['index' => $index, 'type' => $type,
+                'float' => $float];
+        }
+        if (!\in_array('avg', $summary['types'], true)) {
+            return;
+        }
+        foreach (self::AVERAGE_PARTS as $type) {
+            $parts[$type] = \in_array($type, $summary['types'], true) ? self::aggregateAlias($index, $type)
+                : 'varnisto_p' . $index . '_' . $type;
+            $this->columnsRead[$parts[$type]] = ['index' => $index, 'type' => $type, 'float' => $float];
+        }
+        $this->columnsRead[self::aggregateAlias($index, 'avg')] += $parts;
     }
 
     /**
@@ -130,7 +162,8 @@ final class SummaryReport
      * One page of the report under a search condition ('' or SQL without WHERE, with its bound
      * values). A page beyond the last shows the last. Returns pageNumber, pageCount, rows (the
      * detail rows, with the group values as SummaryGroups::alias()) and summaries (level =>
-     * [path key => row]; the last level's rows in report order under 'ordered').
+     * [path key => row]; the last level's rows in report order under 'ordered'; a row holds the
+     * sum and count an average is worked out from also where the report shows neither).
      */
     public function read(string $where, array $values, int $pageNumber): array
     {
@@ -367,6 +400,28 @@ final class SummaryReport
         return $levels;
     }
 
+    /**
+     * The levels the summaries' statement reads, of the levels the page needs: the lowest, and
+     * the grand total when the page holds only some of the groups; the others come from the
+     * lowest rows. A report without groups reads its page or grand total once (both are every
+     * row). Min or Max of a text or a date reads every level itself.
+     */
+    private function levelsRead(array $levels, string $pageTable): array
+    {
+        $count = $this->groups->count();
+        if ($count === 0) {
+            return \array_slice($levels, 0, 1);
+        }
+        if (!SummaryTotals::combines($this->summaries)) {
+            return $levels;
+        }
+        $read = [$count];
+        if ($pageTable !== '' && \in_array(self::GRAND_LEVEL, $levels, true)) {
+            $read[] = self::GRAND_LEVEL;
+        }
+        return $read;
+    }
+
     private function readSummaries(string $pageTable, string $where, array $values): array
     {
         $levels = $this->summaryLevels();
@@ -374,6 +429,35 @@ final class SummaryReport
         if (!$levels) {
             return $result;
         }
+        $count = $this->groups->count();
+        $read = $this->levelsRead($levels, $pageTable);
+        foreach ($this->summaryRows($read, $pageTable, $where, $values) as $row) {
+            $level = (int)$row[self::LEVEL];
+            $key = $this->groups->pathKey($row, \max(0, $level));
+            $result[$level][$key] = $row;
+            if ($level === $count && $count > 0) {
+                $result['ordered'][] = $row;
+            }
+        }
+        $combined = [];
+        foreach (\array_diff($levels, $read) as $level) {
+            $combined[$level] = \max(0, $level);
+        }
+        if ($count === 0) {
+            // Page and grand total are both every row.
+            foreach ($combined as $level => $depth) {
+                $result[$level] = $result[$read[0]] ?? [];
+            }
+        } elseif ($combined) {
+            $totals = new SummaryTotals($this->groups, $this->columnsRead);
+            $result = $totals->rows($result['ordered'], $combined, self::LEVEL) + $result;
+        }
+        return $result;
+    }
+
+    /** The rows of the levels read, the deepest first, each level's in the groups' order. */
+    private function summaryRows(array $levels, string $pageTable, string $where, array $values): array
+    {
         $count = $this->groups->count();
         $branches = [];
         $bound = $pageTable === '' ? [] : $values;
@@ -397,25 +481,15 @@ final class SummaryReport
             static fn(int $g) => 'varnisto_summaries.' . SummaryGroups::alias($g)));
         $sql = self::with($pageTable) . 'SELECT * FROM (' . \implode(' UNION ALL ', $branches) .
             ') varnisto_summaries ORDER BY ' . \implode(', ', $order);
-        foreach ($this->table->db()->query($sql, $bound)->fetchAll(\PDO::FETCH_ASSOC) as $row) {
-            $level = (int)$row[self::LEVEL];
-            $key = $this->groups->pathKey($row, \max(0, $level));
-            $result[$level][$key] = $row;
-            if ($level === $count && $count > 0) {
-                $result['ordered'][] = $row;
-            }
-        }
-        return $result;
+        return $this->table->db()->query($sql, $bound)->fetchAll(\PDO::FETCH_ASSOC);
     }
 
-    /** The summary columns of every branch, named by aggregateAlias(). */
+    /** The summary columns of every branch, named by aggregateAlias() (an average's parts by their own). */
     private function aggregates(): array
     {
         $parts = [];
-        foreach ($this->summaries as $index => $summary) {
-            foreach ($summary['types'] as $type) {
-                $parts[] = $this->aggregate($summary, $type) . ' AS ' . self::aggregateAlias($index, $type);
-            }
+        foreach ($this->columnsRead as $alias => $column) {
+            $parts[] = $this->aggregate($this->summaries[$column['index']], $column['type']) . ' AS ' . $alias;
         }
         return $parts;
     }

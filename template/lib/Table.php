@@ -114,8 +114,9 @@ final class Table
 
     public function column(array $field): string
     {
-        // A custom field is its expression wherever it is compared, sorted or summed.
-        if (CustomSql::isCustomField($field)) {
+        // A custom field is its expression wherever it is compared, sorted or summed (a field
+        // without one leaves the module unloaded).
+        if (isset($field['expression']) && CustomSql::isCustomField($field)) {
             return CustomSql::expression($field);
         }
         return $this->dialect->quoteIdentifier((string)$field['name']);
@@ -518,7 +519,7 @@ final class Table
         if (!$fields) {
             throw new \LogicException('Nothing to select');
         }
-        return \implode(', ', \array_map(fn(array $f) => CustomSql::isCustomField($f)
+        return \implode(', ', \array_map(fn(array $f) => isset($f['expression']) && CustomSql::isCustomField($f)
             ? CustomSql::expression($f) . ' AS ' . $this->dialect->quoteIdentifier((string)$f['name'])
             : $this->column($f), $fields));
     }

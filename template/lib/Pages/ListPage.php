@@ -51,7 +51,8 @@ final class ListPage extends Page
             [$pageSize, $pageNumber] = [\Varnisto\EmailExport::MAX_ROWS, 1];
         }
         $aggregateFields = \array_values(\array_filter($fields, static fn(array $f) => ($f['aggregate'] ?? '') !== ''));
-        $masterDetail = \Varnisto\MasterDetail::of($this->app);
+        // A table that is no master leaves the master/detail module unloaded (its pairs and buttons are none).
+        $masterDetail = !empty($object['details']) ? \Varnisto\MasterDetail::of($this->app) : null;
         try {
             $criteria = self::criteria($this->app, $this->request, $table, $paging, $fields);
             ['search' => $search, 'searchFields' => $searchFields, 'searchType' => $searchType,
@@ -63,7 +64,7 @@ final class ListPage extends Page
                 ? \Varnisto\UserListActions::offered($this->app, \Varnisto\Security::user($this->session())) : [];
             $userColumns = $userActions ? \Varnisto\UserListActions::columns($this->app) : [];
             $loginField = $userActions ? $table->fields(fn(array $f) => \in_array($f['name'], $userColumns, true)) : [];
-            $selected = Table::union($fields, $keyFields, $masterDetail->masterPairFields(),
+            $selected = Table::union($fields, $keyFields, $masterDetail ? $masterDetail->masterPairFields() : [],
                 \Varnisto\Display::referencedFields($table, $fields), $loginField);
             $rows = null;
             $totals = [];
@@ -124,13 +125,13 @@ final class ListPage extends Page
                 $this->pageFile('list') ?? '', \Varnisto\EmailExport::query($state)),
                 'token' => $this->session()->existingToken()] : null,
             'fields' => $fields,
-            'rows' => \Varnisto\Lookup\Pages::shownRows($this->app, $fields, $rows),
+            'rows' => self::withLookupLabels($this->app, $fields, $rows),
             'keys' => $keys,
             'userActions' => $loginField ? ['token' => $this->session()->token(),
                 'names' => \array_map(fn(array $r) => (string)($r[$userColumns[0]] ?? ''), $rows),
                 'actions' => \array_map(fn(array $r) => \Varnisto\UserListActions::forRow($this->app, $userActions, $r),
                     $rows)] : null,
-            'details' => $masterDetail->detailButtons($rows),
+            'details' => $masterDetail ? $masterDetail->detailButtons($rows) : [],
             'masterCard' => $master[2] ?? null,
             'dialect' => $table->db()->dialect(),
             'listFile' => $this->pageFile('list') ?? '',
@@ -145,8 +146,9 @@ final class ListPage extends Page
             'rowNumbers' => !empty($options['displayRowCount']),
             'modalSearch' => !empty($options['modalSearch']),
             'searchTypeKey' => $searchTypeKey,
-            'inline' => $this->request->query(\Varnisto\InlineRows::MARK) !== null ? \Varnisto\InlineRows::of($this->app,
-                $table, $this->request, $rows, $keys, fn() => $this->session()->token()) : null,
+            'inline' => self::offersInlineRows($options) && $this->request->query(\Varnisto\InlineRows::MARK) !== null
+                ? \Varnisto\InlineRows::of($this->app, $table, $this->request, $rows, $keys,
+                    fn() => $this->session()->token()) : null,
             'gridLinks' => ['add' => !empty($options['gridAdd']) && !empty($object['add'])
                 && $this->pageFile('add') !== null,
                 'edit' => !empty($options['gridEdit']) && $keyFields && $this->pageFile('edit') !== null],
@@ -306,7 +308,9 @@ final class ListPage extends Page
             $panelFields = \Varnisto\Lookup\Search::withOptions($app, $panelFields);
             $advancedFields = \Varnisto\Lookup\Search::withOptions($app, $advancedFields);
         }
-        $master = \Varnisto\MasterDetail::of($app)->listFilter($request);
+        // Only a list opened from a master's row reads the master/detail module.
+        $masterName = $request->query('master', 64);
+        $master = $masterName === null || $masterName === '' ? null : \Varnisto\MasterDetail::of($app)->listFilter($request);
 
         [$where, $values] = self::quickSearch($app, $table, $search, $searchFields, $searchType);
         $searchRequest = ($fresh ? \Varnisto\AdvancedSearch::defaultRequest($advancedFields) : null) ?? $request;
@@ -342,6 +346,23 @@ final class ListPage extends Page
             'advancedState' => $advancedState, 'master' => $master, 'where' => $where, 'values' => $values,
             'sorted' => $sorted, 'orderBy' => self::orderBy($app, $table, $sorted), 'state' => $state,
             'drilldown' => $drilldown];
+    }
+
+    /** The rows with their lookup fields' labels; a list without lookups leaves the lookup modules unloaded. */
+    private static function withLookupLabels(\Varnisto\App $app, array $fields, array $rows): array
+    {
+        foreach ($fields as $field) {
+            if (isset($field['lookup'])) {
+                return \Varnisto\Lookup\Pages::shownRows($app, $fields, $rows);
+            }
+        }
+        return $rows;
+    }
+
+    /** Whether a row of the list may be added, copied or edited in place (InlineRows.php). */
+    private static function offersInlineRows(array $options): bool
+    {
+        return !empty($options['inlineAdd']) || !empty($options['inlineCopy']) || !empty($options['inlineEdit']);
     }
 
     /** Whether the list is asked for without a search, a page, a page size or a sort of its own. */

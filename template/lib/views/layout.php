@@ -46,7 +46,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?php if (!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1): ?>
 <?= $this->partial('language', ['app' => $app, 'token' => $languageToken ?? '']) ?>
 <?php endif; ?>
-<?php if (\Varnisto\Pages\AccountPage::offersModalLogin($app, $user)): ?>
+<?php if ($user === null && \Varnisto\Security::enabled($app) && \Varnisto\Pages\AccountPage::offersModalLogin($app, $user)): ?>
 <ul class="navbar-nav ml-auto varnisto-login-link"><li class="nav-item"><a class="nav-link" href="login.php" data-varnisto-modal="account"><?= $this->e($this->t('Login')) ?></a></li></ul>
 <?php endif; ?>
 <?php if ($user !== null): ?>

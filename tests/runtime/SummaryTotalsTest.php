@@ -1,0 +1,163 @@
+<?php
+declare(strict_types=1);
+
+namespace Varnisto\Tests;
+
+use PHPUnit\Framework\TestCase;
+use Varnisto\Db;
+use Varnisto\SummaryReport;
+use Varnisto\Table;
+
+/**
+ * A summary report's upper groups, page and grand total worked out in PHP from its lowest groups
+ * show what the database's own GROUP BY of that level shows, on SQLite, PostgreSQL and MariaDB:
+ * a decimal, a whole number and a floating-point number with NULL, 0, negatives, a NULL group, a
+ * group of one row, a group of nothing but NULL and 0, and (on MariaDB) two spellings of a
+ * region that the collation folds together. The reference is the same report with fewer levels,
+ * whose lowest groups the database sums itself.
+ */
+final class SummaryTotalsTest extends TestCase
+{
+    private const ROWS = [
+        [1, 'East', 'Aby', '10.00', 1, 0.5],
+        [2, 'East', 'Aby', '20.00', 2, 0.25],
+        [3, 'East', 'Aby', '30.00', null, 1.75],
+        [4, 'East', 'Bco', '100.00', 4, -3.125],
+        [5, 'east', 'Cde', '0.10', 5, 0.5],
+        [6, 'West', 'Aby', '0.20', 6, null],
+        [7, 'West', 'aby', '-0.05', 7, 2.5],
+        [8, 'West', 'Bco', null, 0, 0],
+        [9, null, 'Aby', '12.34', 3, 1.5],
+        [10, 'North', 'Aby', null, null, null],
+        [11, 'North', 'Bco', '0.00', 0, 0],
+    ];
+
+    private ?Db $db = null;
+    private string $name = '';
+
+    protected function tearDown(): void
+    {
+        if ($this->db !== null) {
+            Databases::dropTable($this->db, $this->name);
+        }
+    }
+
+    private function createTable(string $type): void
+    {
+        $this->db = Databases::connect($type, $this);
+        $this->name = Databases::tableName('totals');
+        $float = ['sqlite' => 'REAL', 'pgsql' => 'DOUBLE PRECISION', 'mysql' => 'DOUBLE'][$type];
+        Databases::dropTable($this->db, $this->name);
+        $this->db->pdo()->exec('CREATE TABLE ' . $this->name . ' (id INTEGER PRIMARY KEY, region VARCHAR(20), ' .
+            "city VARCHAR(20), amount DECIMAL(10,2), qty INTEGER, ratio $float)");
+        $insert = $this->db->pdo()->prepare('INSERT INTO ' . $this->name . ' VALUES (?, ?, ?, ?, ?, ?)');
+        foreach (self::ROWS as $row) {
+            $insert->execute($row);
+        }
+    }
+
+    /** The report over the table with $groups (field names), every summary of $summed. */
+    private function report(array $groups, array $settings, bool $skipNull, array $summed, array $types): SummaryReport
+    {
+        $field = static fn(string $name, string $kind, array $more = []) => $more + ['name' => $name, 'param' => $name,
+            'caption' => $name, 'kind' => $kind, 'list' => true, 'nullable' => true,
+            'summary' => \in_array($name, $summed, true) ? \array_fill_keys($types, true) + ['skipNull' => $skipNull]
+                : []];
+        $report = $settings + ['kind' => 'summary', 'name' => 'totals', 'source' => $this->name, 'schema' => '',
+            'fields' => [$field('id', 'int', ['list' => false]), $field('region', 'text'), $field('city', 'text'),
+                $field('amount', 'decimal', ['scale' => 2]), $field('qty', 'int'), $field('ratio', 'float')],
+            'groups' => \array_map(static fn(string $g) => ['field' => $g, 'order' => 'ASC', 'interval' => 'n',
+                'intervalValue' => 0, 'summary' => true], $groups),
+            'sorts' => [], 'showDetails' => false, 'showCompact' => false, 'showPageSummary' => true,
+            'showGrandSummary' => true, 'groupPerPage' => 0, 'options' => []];
+        return new SummaryReport(new Table($this->db, SummaryReport::sourceObject($report)), $report);
+    }
+
+    /** A summary row as the page shows it: "field type value" per summary. */
+    private static function shown(SummaryReport $report, ?array $row): array
+    {
+        self::assertNotNull($row);
+        $shown = [];
+        foreach ($report->summaries() as $index => $summary) {
+            foreach ($summary['types'] as $type) {
+                $value = $row[SummaryReport::aggregateAlias($index, $type)] ?? null;
+                $shown[] = $summary['field']['name'] . ' ' . $type . ' ' . $report->shownValue($summary, $type, $value);
+            }
+        }
+        return $shown;
+    }
+
+    /** The summaries of every level of every page, against the reports of fewer levels. */
+    private function assertLevelsMatch(string $label, array $groups, bool $skipNull, array $summed, array $types): void
+    {
+        // Level L's reference: the report of the first L levels, whose lowest level is level L.
+        $fewer = [];
+        for ($level = 1; $level < \count($groups); $level++) {
+            $fewer[$level] = $this->report(\array_slice($groups, 0, $level), [], $skipNull, $summed, $types);
+            $expected[$level] = $fewer[$level]->read('', [], 1)['summaries'][$level];
+        }
+        $none = $this->report([], [], $skipNull, $summed, $types);
+        $all = $none->read('', [], 1)['summaries'][SummaryReport::GRAND_LEVEL][''];
+        foreach ([0, 2] as $perPage) {
+            $report = $this->report($groups, ['groupPerPage' => $perPage], $skipNull, $summed, $types);
+            $pageCount = 1;
+            for ($page = 1; $page <= $pageCount; $page++) {
+                $read = $report->read('', [], $page);
+                $pageCount = $read['pageCount'];
+                $summaries = $read['summaries'];
+                $at = "$label, $perPage groups a page, page $page";
+                foreach ($fewer as $level => $reference) {
+                    self::assertNotEmpty($summaries[$level], "$at, level $level");
+                    foreach ($summaries[$level] as $key => $row) {
+                        self::assertSame(self::shown($reference, $expected[$level][$key] ?? null),
+                            self::shown($report, $row), "$at, level $level, group " . \json_encode($key));
+                    }
+                }
+                $regions = \array_column($summaries[1], 'varnisto_g1');
+                self::assertSame(self::shown($none, $all), self::shown($report, $summaries[SummaryReport::GRAND_LEVEL]['']),
+                    "$at, grand total");
+                self::assertSame(self::shown($none, $this->regionsTotal($none, $regions)),
+                    self::shown($report, $summaries[SummaryReport::PAGE_LEVEL]['']), "$at, page total");
+            }
+        }
+    }
+
+    /** The grand total over the rows of some regions (NULL among them), by the database. */
+    private function regionsTotal(SummaryReport $none, array $regions): ?array
+    {
+        $known = \array_values(\array_filter($regions, static fn($r) => $r !== null));
+        $parts = $known ? ['region IN (' . \implode(', ', \array_fill(0, \count($known), '?')) . ')'] : [];
+        if (\count($known) < \count($regions)) {
+            $parts[] = 'region IS NULL';
+        }
+        return $none->read(\implode(' OR ', $parts), $known, 1)['summaries'][SummaryReport::GRAND_LEVEL][''] ?? null;
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testUpperLevelsShowWhatTheirOwnGroupByShows(string $type): void
+    {
+        $this->createTable($type);
+        $numbers = ['amount', 'qty', 'ratio'];
+        foreach (['NULL as 0' => false, 'skip null/0' => true] as $name => $skipNull) {
+            $this->assertLevelsMatch("$type, $name", ['region', 'city', 'qty'], $skipNull, $numbers,
+                ['sum', 'avg', 'min', 'max', 'count']);
+            // An average alone is still worked out from the sum and count it reads beside it.
+            $this->assertLevelsMatch("$type, $name, average alone", ['region', 'qty'], $skipNull, $numbers, ['avg']);
+        }
+        // Min and Max of a text follow the database's collation: those levels are read, not worked out.
+        $this->assertLevelsMatch("$type, text", ['region', 'qty'], false, ['city'], ['min', 'max', 'count']);
+    }
+
+    /** @dataProvider \Varnisto\Tests\Databases::provider */
+    public function testAverageIsTheSumOverTheCountOfTheLowestGroups(string $type): void
+    {
+        $this->createTable($type);
+        $report = $this->report(['region', 'city'], [], false, ['amount'], ['avg']);
+        $summaries = $report->read('', [], 1)['summaries'];
+        $east = $report->groups()->key('East');
+        // East's cities average 20 and 100 (and 0.10 where "east" is East): the average of the rows, not of those.
+        self::assertSame(['amount avg ' . ($type === 'mysql' ? '32.02' : '40.00')],
+            self::shown($report, $summaries[1][$east]), $type);
+        self::assertSame(['amount avg 15.69'], self::shown($report, $summaries[SummaryReport::GRAND_LEVEL]['']), $type);
+    }
+}
