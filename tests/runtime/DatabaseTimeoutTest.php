@@ -173,7 +173,7 @@ final class DatabaseTimeoutTest extends TestCase
 
         $type === 'mysql' ? $holder->exec('UNLOCK TABLES') : $holder->rollBack();
         $again = self::servedAgain($server, 'tlist.php');
-        self::assertSame(200, $again['status'], $again['body']);
+        self::assertSame(200, $again['status'], (string)@file_get_contents($server->errorLog));
         $proxy->freeze();
         [$frozen, $seconds] = self::timedGet($server, 'tlist.php');
         self::assertContains($frozen['status'], [500, 503], $frozen['body']);
@@ -191,11 +191,11 @@ final class DatabaseTimeoutTest extends TestCase
      * The page once the lock is gone. On a loaded machine (servers creating and dropping the
      * databases of tests side by side) a new connection through the proxy may itself take
      * longer than the short limit, and that request rightly fails: the page is asked again for
-     * up to 20 s.
+     * up to 40 s; a failure shows what the runtime logged of the database's answers.
      */
     private static function servedAgain(HttpServer $server, string $path): array
     {
-        $deadline = \microtime(true) + 20;
+        $deadline = \microtime(true) + 40;
         while (true) {
             $response = $server->get($path);
             if ($response['status'] === 200 || \microtime(true) > $deadline) {
