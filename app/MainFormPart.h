@@ -2,8 +2,8 @@
 
 // What every share of the main window needs to declare its members: the model's interfaces,
 // the message types, the connection types and the classes the members point to.
-#include "app/KTV.h"
-#include "app/MessageService.h"
+#include "model/KTV.h"
+#include "ui/MessageService.h"
 #include "database/ConnectionInfo.h"
 #include "database/ConnectionStrings.h"
 #include "database/DbTypes.h"

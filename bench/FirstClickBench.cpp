@@ -4,7 +4,7 @@
 // PostgreSQL and MariaDB. The first click of a session is judged (the median over as many
 // sessions as full reads): the goal is at most a tenth of the full read, and the program exits
 // with 1 when a ratio is over it. The median of the later clicks is printed beside.
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "database/QtConnection.h"
 #include "tests/database/ServerEnvironment.h"
 

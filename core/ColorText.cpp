@@ -1,4 +1,4 @@
-#include "app/ColorText.h"
+#include "core/ColorText.h"
 
 namespace {
 

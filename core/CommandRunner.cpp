@@ -1,4 +1,4 @@
-#include "app/CommandRunner.h"
+#include "core/CommandRunner.h"
 
 #include <QCursor>
 #include <QGuiApplication>

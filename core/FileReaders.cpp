@@ -1,4 +1,4 @@
-#include "app/FileReaders.h"
+#include "core/FileReaders.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "app/ListEscaping.h"
+#include "core/ListEscaping.h"
 
 QString EscapeListChars(const QString &text)
 {

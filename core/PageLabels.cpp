@@ -1,6 +1,6 @@
-#include "app/PageLabels.h"
+#include "core/PageLabels.h"
 
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 
 QStringList splitPageLabels(const QString &text, QChar separator)
 {

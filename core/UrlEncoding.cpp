@@ -1,4 +1,4 @@
-#include "app/UrlEncoding.h"
+#include "core/UrlEncoding.h"
 
 #include <QList>
 

@@ -1,4 +1,4 @@
-#include "app/Versions.h"
+#include "core/Versions.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -2,10 +2,10 @@
 
 #include "ui_frmDatabase.h"
 
-#include "app/Conversions.h"
-#include "app/DialogService.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/Conversions.h"
+#include "ui/DialogService.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/ConnectionStrings.h"
 #include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"

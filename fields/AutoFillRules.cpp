@@ -1,6 +1,6 @@
 #include "fields/AutoFillRules.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 
 namespace Fields {
 

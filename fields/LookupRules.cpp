@@ -1,6 +1,6 @@
 #include "fields/LookupRules.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 #include "objects/ObjectKindList.h"
 
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "generation/frmExtension.h"
 
-#include "app/ColorText.h"
-#include "app/WaitCursor.h"
-#include "app/WebColordlg.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/ColorText.h"
+#include "ui/WaitCursor.h"
+#include "ui/WebColordlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "generation/ExtensionRules.h"
 #include "platform/BandHeader.h"
 #include "platform/BandedTreeGrid.h"

@@ -1,4 +1,4 @@
-#include "app/ChartDefaults.h"
+#include "model/ChartDefaults.h"
 
 bool isCombinationChartType(int type)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 
 // The values the chart grid shows and the generator draws with, where the stored text may be
 // empty or loosely written; nothing is written back, so browsing charts changes nothing.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
 #include "model/SchemaFacts.h"

@@ -1,4 +1,4 @@
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 
 #include <algorithm>
 #include <initializer_list>

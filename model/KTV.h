@@ -10,7 +10,7 @@
 // `SetName(value)`. The model builds its property tables (name, type, default) from the same
 // lists, so the project file, settings by name and copying of settings stay generic.
 
-#include "app/KTVError.h"
+#include "model/KTVError.h"
 
 #include <QString>
 #include <QVariant>

@@ -1,6 +1,6 @@
-#include "app/NetworkChecks.h"
+#include "model/NetworkChecks.h"
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "platform/SettingsStore.h"
 
 #include <QHostAddress>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "model/PropertyTable.h"
 
 // The property tables of the project, the main database, objects, fields and charts, built from the

@@ -1,6 +1,6 @@
 #include "model/Table.h"
 
-#include "app/PageLabels.h"
+#include "core/PageLabels.h"
 
 namespace Model {
 

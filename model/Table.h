@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "model/Charts.h"
 #include "model/Fields.h"
 #include "model/OtherFiles.h"

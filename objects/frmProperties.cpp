@@ -1,6 +1,6 @@
 #include "objects/frmProperties.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "objects/ObjectKinds.h"
 #include "platform/CodeEditor.h"
 #include "platform/PropertyGrid.h"

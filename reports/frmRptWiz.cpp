@@ -2,8 +2,8 @@
 
 #include "ui_frmRptWiz.h"
 
-#include "app/MessageService.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/MessageService.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "reports/RebuiltComboBox.h"
 #include "reports/ReportListText.h"
 

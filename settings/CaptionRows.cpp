@@ -1,6 +1,6 @@
 #include "settings/CaptionRows.h"
 
-#include "app/ListEscaping.h"
+#include "core/ListEscaping.h"
 #include "tables/MultiPageRules.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "settings/frmCaptions.h"
 
-#include "app/DialogService.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/DialogService.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 
 #include <QCloseEvent>

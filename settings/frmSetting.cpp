@@ -1,6 +1,6 @@
 #include "settings/frmSetting.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/OrderedJson.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"

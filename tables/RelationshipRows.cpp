@@ -1,6 +1,6 @@
 #include "tables/RelationshipRows.h"
 
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 
 #include <algorithm>
 

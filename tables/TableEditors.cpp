@@ -1,7 +1,7 @@
 #include "tables/TableEditors.h"
 
-#include "app/CommaText.h"
-#include "app/ListEscaping.h"
+#include "core/CommaText.h"
+#include "core/ListEscaping.h"
 #include "tables/TableGridColumns.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #include "tables/TableGridCells.h"
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "tables/TableGridColumns.h"
 
 namespace Tables {

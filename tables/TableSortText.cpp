@@ -1,6 +1,6 @@
 #include "tables/TableSortText.h"
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "database/DbTypes.h"
 
 namespace Tables {

@@ -1,6 +1,6 @@
-#include "app/DLLForm.h"
+#include "ui/DLLForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "app/ScreenScaling.h"
+#include "ui/ScreenScaling.h"
 
 #include <QGuiApplication>
 #include <QScreen>

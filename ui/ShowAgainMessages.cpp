@@ -1,6 +1,6 @@
-#include "app/ShowAgainMessages.h"
+#include "ui/ShowAgainMessages.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 
 #include <QCoreApplication>
 

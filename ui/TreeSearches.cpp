@@ -1,4 +1,4 @@
-#include "app/TreeSearches.h"
+#include "ui/TreeSearches.h"
 
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>

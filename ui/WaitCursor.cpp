@@ -1,4 +1,4 @@
-#include "app/WaitCursor.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,6 +1,6 @@
-#include "app/WebColorForm.h"
+#include "ui/WebColorForm.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 
 #include <QCursor>

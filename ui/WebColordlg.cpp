@@ -1,6 +1,6 @@
-#include "app/WebColordlg.h"
+#include "ui/WebColordlg.h"
 
-#include "app/WebColorForm.h"
+#include "ui/WebColorForm.h"
 
 #include <QLineEdit>
 

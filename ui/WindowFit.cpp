@@ -1,4 +1,4 @@
-#include "app/WindowFit.h"
+#include "ui/WindowFit.h"
 
 #include <QGuiApplication>
 #include <QScreen>

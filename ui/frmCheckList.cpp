@@ -1,4 +1,4 @@
-#include "app/frmCheckList.h"
+#include "ui/frmCheckList.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

@@ -1,5 +1,5 @@
-#include "app/qvMessageBoxDlg.h"
-#include "app/ProgramTitle.h"
+#include "ui/qvMessageBoxDlg.h"
+#include "core/ProgramTitle.h"
 
 #include <QApplication>
 #include <QCheckBox>

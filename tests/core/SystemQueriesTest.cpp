@@ -1,4 +1,4 @@
-#include "app/SystemQueries.h"
+#include "core/SystemQueries.h"
 
 #include "platform/SettingsStore.h"
 

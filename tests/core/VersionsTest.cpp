@@ -1,4 +1,4 @@
-#include "app/Versions.h"
+#include "core/Versions.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "tests/e2e/E2eProjectTest.h"
 
-#include "app/KTV.h"
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "model/KTV.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "generation/ProgressForm.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/main/BuildTreePath.h"

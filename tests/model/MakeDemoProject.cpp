@@ -4,7 +4,7 @@
 //
 //   varnisto_make_demo <demo.db> <demo.qrx>
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "reports/CrosstabReportSettings.h"
 #include "reports/DashboardSettings.h"
 #include "reports/SummaryReportSettings.h"

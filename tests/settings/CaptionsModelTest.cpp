@@ -1,6 +1,6 @@
 // The phrases of all languages in the project object model: addresses, the project file, renames,
 // and the phrase exchange file.
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 

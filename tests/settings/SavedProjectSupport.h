@@ -1,7 +1,7 @@
 #pragma once
 
 // Steps of the tests that need a project saved and opened again on a small SQLite database.
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "app/MainForm.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // HTTP on SQLite, PostgreSQL and MariaDB.
 #include "tests/e2e/E2eProjectTest.h"
 
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/main/BuildTreePath.h"
 

@@ -1,7 +1,7 @@
 // Pictures of the message box and the colour picker for a person to look at. Runs only when
 // VARNISTO_SCREENS_DIR names a folder (for instance under xvfb-run with "-platform xcb").
-#include "app/WebColorForm.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/WebColorForm.h"
+#include "ui/qvMessageBoxDlg.h"
 
 #include <QCursor>
 #include <QDialog>

@@ -1,8 +1,8 @@
 // The program's message box, its test seam and the show-again protocol, on the offscreen
 // platform: boxes are answered through the seam by clicking their own buttons.
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
+#include "ui/qvMessageBoxDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,8 @@
 // The colour picker: colour texts, palettes, names, and the picker driven as a user would on the
 // offscreen platform (where the eye-dropper cannot sample the screen).
-#include "app/MessageService.h"
-#include "app/WebColorForm.h"
-#include "app/WebColordlg.h"
+#include "ui/MessageService.h"
+#include "ui/WebColorForm.h"
+#include "ui/WebColordlg.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>

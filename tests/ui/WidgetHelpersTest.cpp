@@ -1,6 +1,6 @@
-#include "app/ScreenScaling.h"
-#include "app/WaitCursor.h"
-#include "app/WindowFit.h"
+#include "ui/ScreenScaling.h"
+#include "ui/WaitCursor.h"
+#include "ui/WindowFit.h"
 
 #include <QApplication>
 #include <QScreen>
