@@ -5,6 +5,10 @@
 // sessions as full reads): the goal is at most a tenth of the full read, and the program exits
 // with 1 when a ratio is over it. The median of the later clicks is printed beside.
 #include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 #include "database/QtConnection.h"
 #include "tests/database/ServerEnvironment.h"
 

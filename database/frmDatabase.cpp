@@ -1,4 +1,5 @@
 #include "database/frmDatabase.h"
+#include "model/KTVProject.h"
 
 #include "ui_frmDatabase.h"
 

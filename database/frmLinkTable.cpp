@@ -1,4 +1,6 @@
 #include "database/frmLinkTable.h"
+#include "model/KTVProject.h"
+#include "model/KTVTables.h"
 
 #include "ui_frmLinkTable.h"
 

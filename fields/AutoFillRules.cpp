@@ -1,4 +1,5 @@
 #include "fields/AutoFillRules.h"
+#include "model/KTVFields.h"
 
 #include "model/FieldFilters.h"
 

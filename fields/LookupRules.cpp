@@ -1,4 +1,6 @@
 #include "fields/LookupRules.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 #include "model/FieldFilters.h"
 #include "objects/ObjectKindList.h"

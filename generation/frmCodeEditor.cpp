@@ -1,6 +1,6 @@
 #include "generation/frmCodeEditor.h"
 
-#include "model/KTV.h"
+#include "model/KTVProject.h"
 #include "ui/qvMessageBoxDlg.h"
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"

@@ -1,4 +1,8 @@
 #include "generation/frmExtension.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 #include "core/ColorText.h"
 #include "ui/WaitCursor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/KTV.h"
+#include "model/KTVTables.h"
 
 #include <QDialog>
 #include <QList>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "model/KTV.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
 
 // The values the chart grid shows and the generator draws with, where the stored text may be
 // empty or loosely written; nothing is written back, so browsing charts changes nothing.

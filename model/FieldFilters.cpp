@@ -1,4 +1,5 @@
 #include "model/FieldFilters.h"
+#include "model/KTVFields.h"
 
 #include <algorithm>
 #include <initializer_list>

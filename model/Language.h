@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/KTV.h"
+#include "model/KTVLanguage.h"
 #include "model/PropertyValues.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/KTV.h"
+#include "model/KTVMenus.h"
 #include "model/PropertyValues.h"
 
 #include <memory>

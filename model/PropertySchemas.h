@@ -1,6 +1,10 @@
 #pragma once
 
-#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
 #include "model/PropertyTable.h"
 
 // The property tables of the project, the main database, objects, fields and charts, built from the

@@ -1,4 +1,5 @@
 #include "model/Table.h"
+#include "model/KTVError.h"
 
 #include "core/PageLabels.h"
 

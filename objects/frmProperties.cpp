@@ -1,4 +1,5 @@
 #include "objects/frmProperties.h"
+#include "model/KTVFields.h"
 
 #include "ui/Icons.h"
 #include "objects/ObjectKinds.h"

@@ -1,4 +1,6 @@
 #include "reports/frmRptWiz.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 #include "ui_frmRptWiz.h"
 

@@ -1,4 +1,9 @@
 #include "settings/CaptionRows.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
+#include "model/KTVMenus.h"
 
 #include "core/ListEscaping.h"
 #include "tables/MultiPageRules.h"

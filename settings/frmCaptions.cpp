@@ -1,4 +1,7 @@
 #include "settings/frmCaptions.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVFields.h"
 
 #include "ui/DialogService.h"
 #include "ui/WaitCursor.h"

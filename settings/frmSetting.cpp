@@ -1,4 +1,5 @@
 #include "settings/frmSetting.h"
+#include "model/KTV.h"
 
 #include "ui/qvMessageBoxDlg.h"
 #include "platform/OrderedJson.h"

@@ -1,4 +1,5 @@
 #include "tables/RelationshipRows.h"
+#include "model/KTVRelationship.h"
 
 #include "core/CommaText.h"
 

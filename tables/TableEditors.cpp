@@ -1,4 +1,6 @@
 #include "tables/TableEditors.h"
+#include "model/KTVFields.h"
+#include "model/KTVError.h"
 
 #include "core/CommaText.h"
 #include "core/ListEscaping.h"

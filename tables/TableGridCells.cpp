@@ -1,6 +1,6 @@
 #include "tables/TableGridCells.h"
 
-#include "model/KTV.h"
+#include "model/KTVTables.h"
 #include "tables/TableGridColumns.h"
 
 namespace Tables {

@@ -6,6 +6,7 @@
 #include "database/frmDatabase.h"
 #include "database/frmLinkTable.h"
 #include "platform/SettingsStore.h"
+#include "model/KTVProject.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,9 @@
 #include "tests/e2e/E2eProjectTest.h"
 
 #include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
 #include "ui/MessageService.h"
 #include "ui/ShowAgainMessages.h"
 #include "generation/ProgressForm.h"

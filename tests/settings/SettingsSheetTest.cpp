@@ -2,6 +2,7 @@
 // close checks, the Advanced Settings rows, language files, locale conversions and the
 // package registry's addresses and replies.
 #include "model/KTV.h"
+#include "model/KTVProject.h"
 #include "platform/OrderedJson.h"
 #include "platform/SettingsStore.h"
 #include "settings/AdvancedSettings.h"

@@ -6,6 +6,7 @@
 #include "tables/TableEditors.h"
 #include "tables/TableGridColumns.h"
 #include "tables/TableOptionsRows.h"
+#include "model/KTVError.h"
 
 #include <gtest/gtest.h>
 
