@@ -1,7 +1,7 @@
 #include "app/AboutBox.h"
-#include "app/ProgramTitle.h"
+#include "core/ProgramTitle.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QDate>

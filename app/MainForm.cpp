@@ -2,7 +2,7 @@
 
 #include "app/MainFormCharsets.h"
 #include "app/MainFormWorker.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 
 #include <QAction>
 #include <QApplication>

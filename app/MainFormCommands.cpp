@@ -1,7 +1,7 @@
 // The main window's menus, toolbars, page buttons, enabling rules and window-wide shortcuts.
 #include "app/MainForm.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "app/MainFormRules.h"
 #include "app/MainFormWorker.h"
 #include "generation/TemplatePackage.h"

@@ -4,7 +4,7 @@
 #include "app/AboutBox.h"
 #include "app/HelpWindow.h"
 #include "app/MainFormCharsets.h"
-#include "app/TreeSearches.h"
+#include "ui/TreeSearches.h"
 #include "platform/SettingsStore.h"
 
 #include <QAction>

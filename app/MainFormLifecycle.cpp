@@ -3,17 +3,17 @@
 // import of a report project.
 #include "app/MainForm.h"
 #include "model/ReportProjectHeader.h"
-#include "app/ProgramTitle.h"
+#include "core/ProgramTitle.h"
 
-#include "app/FileReaders.h"
-#include "app/WaitCursor.h"
-#include "app/frmCheckList.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/FileReaders.h"
+#include "ui/WaitCursor.h"
+#include "ui/frmCheckList.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/MRUList.h"
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
 
-#include "app/DialogService.h"
+#include "ui/DialogService.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,8 +2,18 @@
 
 // What every share of the main window needs to declare its members: the model's interfaces,
 // the message types, the connection types and the classes the members point to.
-#include "app/KTV.h"
-#include "app/MessageService.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
+#include "model/KTVOtherFiles.h"
+#include "model/KTVRelationship.h"
+#include "model/KTVMenus.h"
+#include "model/KTVLanguage.h"
+#include "model/KTVError.h"
+#include "ui/MessageService.h"
 #include "database/ConnectionInfo.h"
 #include "database/ConnectionStrings.h"
 #include "database/DbTypes.h"

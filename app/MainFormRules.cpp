@@ -1,6 +1,6 @@
 #include "app/MainFormRules.h"
 
-#include "app/Versions.h"
+#include "core/Versions.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

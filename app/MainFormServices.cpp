@@ -2,8 +2,8 @@
 // behaviour start-up relies on; each subsystem completes its own in place.
 #include "app/MainForm.h"
 
-#include "app/Conversions.h"
-#include "app/ShowAgainMessages.h"
+#include "core/Conversions.h"
+#include "ui/ShowAgainMessages.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "app/ProgramSetup.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -4,7 +4,11 @@
 // PostgreSQL and MariaDB. The first click of a session is judged (the median over as many
 // sessions as full reads): the goal is at most a tenth of the full read, and the program exits
 // with 1 when a ratio is over it. The median of the later clicks is printed beside.
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 #include "database/QtConnection.h"
 #include "tests/database/ServerEnvironment.h"
 

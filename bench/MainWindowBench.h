@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/SettingsStore.h"

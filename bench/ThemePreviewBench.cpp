@@ -4,7 +4,7 @@
 // it prints both with their ratio to that goal. Run under an X server: xvfb-run -a
 // build/bench/ThemePreviewBench [runs].
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "platform/ThemePreviewBrowser.h"
 #include "platform/WebPreviewLoader.h"

@@ -1,6 +1,6 @@
 #include "database/ConnectionScript.h"
 
-#include "app/UrlEncoding.h"
+#include "core/UrlEncoding.h"
 #include "database/DatabaseError.h"
 #include "database/HttpRequest.h"
 #include "database/HttpTunnel.h"

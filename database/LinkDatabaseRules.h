@@ -4,7 +4,7 @@
 // (TfrmLinkTable) that need no widget: filling the form from a stored linked database, the
 // connection values the form gives, its input checks, the entry texts, the kinds and quotes of
 // linked databases, the proposed linked table names and the checks on closing.
-#include "app/KTV.h"
+#include "model/KTVDatabase.h"
 #include "database/ConnectionChecks.h"
 #include "database/DbTypes.h"
 

@@ -2,10 +2,10 @@
 // which database is meant, connecting and removing it.
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/Icons.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/DialogService.h"
+#include "ui/Icons.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/ConnectionChecks.h"
 #include "database/DropDownCombo.h"
 #include "database/HttpTunnel.h"

@@ -2,10 +2,10 @@
 // of the Database tab (Database and Schema boxes).
 #include "app/MainForm.h"
 
-#include "app/Conversions.h"
-#include "app/DialogService.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/Conversions.h"
+#include "ui/DialogService.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"
 #include "database/HttpRequest.h"

@@ -2,8 +2,8 @@
 // activation timer.
 #include "app/MainForm.h"
 
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "objects/ObjectTreeState.h"
 
 #include <QAction>

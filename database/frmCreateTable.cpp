@@ -1,7 +1,7 @@
 #include "database/frmCreateTable.h"
 
-#include "app/Icons.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/Icons.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/DatabaseError.h"
 
 #include <QCoreApplication>

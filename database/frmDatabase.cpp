@@ -1,11 +1,12 @@
 #include "database/frmDatabase.h"
+#include "model/KTVProject.h"
 
 #include "ui_frmDatabase.h"
 
-#include "app/Conversions.h"
-#include "app/DialogService.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/Conversions.h"
+#include "ui/DialogService.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/ConnectionStrings.h"
 #include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"

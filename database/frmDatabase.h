@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVDatabase.h"
 #include "database/ConnectionScript.h"
 #include "database/LinkDatabaseRules.h"
 #include "database/ServerLists.h"

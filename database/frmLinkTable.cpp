@@ -1,10 +1,12 @@
 #include "database/frmLinkTable.h"
+#include "model/KTVProject.h"
+#include "model/KTVTables.h"
 
 #include "ui_frmLinkTable.h"
 
-#include "app/Icons.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/Icons.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseFile.h"
 #include "database/DbTypes.h"

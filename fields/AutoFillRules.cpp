@@ -1,6 +1,7 @@
 #include "fields/AutoFillRules.h"
+#include "model/KTVFields.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 
 namespace Fields {
 

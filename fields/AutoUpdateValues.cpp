@@ -1,6 +1,6 @@
 #include "fields/AutoUpdateValues.h"
 
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 #include "platform/SettingsStore.h"
 
 namespace Fields {

@@ -1,4 +1,6 @@
 #include "fields/ChildFieldRules.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 namespace Fields {
 

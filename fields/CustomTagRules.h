@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVFields.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #include "fields/DataTypes.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 
 #include <algorithm>
 #include <initializer_list>

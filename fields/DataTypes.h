@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVFields.h"
 
 #include <QString>
 
 // ADO data type codes of fields as the fields grid and its panels group, name and describe
-// them. The string, numeric, binary and Boolean groups are the ones of app/FieldFilters.h.
+// them. The string, numeric, binary and Boolean groups are the ones of model/FieldFilters.h.
 namespace Fields {
 
 // 7, 133, 134, 135 and 146.

@@ -1,6 +1,6 @@
 #include "fields/EditTagRule.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 
 namespace Fields {
 

@@ -1,7 +1,7 @@
 #include "fields/FieldCells.h"
 
-#include "app/Conversions.h"
-#include "app/FieldFilters.h"
+#include "core/Conversions.h"
+#include "model/FieldFilters.h"
 #include "fields/DataTypes.h"
 #include "fields/MySqlTypeNames.h"
 

@@ -1,6 +1,6 @@
 #include "fields/FieldCheckRules.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 #include "fields/DataTypes.h"
 #include "fields/FieldCells.h"
 

@@ -1,6 +1,8 @@
 #include "fields/LookupRules.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 #include "objects/ObjectKindList.h"
 
 #include <QRegularExpression>

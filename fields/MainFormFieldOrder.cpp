@@ -2,7 +2,7 @@
 // positions, the Page No. comparison, and the row menu for the selected rows.
 #include "app/MainForm.h"
 
-#include "app/WaitCursor.h"
+#include "ui/WaitCursor.h"
 #include "fields/FieldOrder.h"
 #include "fields/FieldsTreeGrid.h"
 #include "objects/CurrentObject.h"

@@ -3,9 +3,9 @@
 // Report Settings rows of a field.
 #include "app/MainForm.h"
 
-#include "app/Conversions.h"
-#include "app/FieldFilters.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/Conversions.h"
+#include "model/FieldFilters.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "fields/DataTypes.h"
 #include "fields/TagGridRules.h"
 #include "fields/TagPanels.h"

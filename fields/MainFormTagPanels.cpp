@@ -3,9 +3,9 @@
 // pane that holds the four field panels.
 #include "app/MainForm.h"
 
-#include "app/Conversions.h"
-#include "app/FieldFilters.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/Conversions.h"
+#include "model/FieldFilters.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "fields/DataTypes.h"
 #include "fields/EditTagRule.h"
 #include "fields/FieldCells.h"

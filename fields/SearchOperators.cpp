@@ -1,6 +1,6 @@
 #include "fields/SearchOperators.h"
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 #include "fields/DataTypes.h"
 
 namespace Fields {

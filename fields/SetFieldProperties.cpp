@@ -1,4 +1,6 @@
 #include "fields/SetFieldProperties.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 namespace Fields {
 

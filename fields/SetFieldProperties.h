@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVForward.h"
 #include "fields/TagGridRules.h" // GetDateFormatId
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "fields/TagGridRules.h"
 
-#include "app/CommaText.h"
-#include "app/Conversions.h"
-#include "app/FieldFilters.h"
+#include "core/CommaText.h"
+#include "core/Conversions.h"
+#include "model/FieldFilters.h"
 #include "fields/DataTypes.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #include "fields/UserValuesText.h"
 
-#include "app/ListEscaping.h"
+#include "core/ListEscaping.h"
 
 namespace Fields {
 

@@ -3,7 +3,7 @@
 // Composer after the generator: "install", or "update" when the project asks for it, in the
 // project folder, as a program with arguments (never through a shell), with the packages' own
 // scripts and plug-ins switched off (they would be downloaded code run unchecked).
-#include "app/KTV.h"
+#include "model/KTVProject.h"
 
 #include <QStringList>
 

@@ -4,7 +4,7 @@
 // the base folder), read once into plain structs, and the rules for reading and storing an
 // event's code in the project's custom-code store. Widget-free: the events editor and the
 // tests call these directly.
-#include "app/KTV.h"
+#include "model/KTVProject.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "generation/ExtensionRules.h"
 
-#include "app/ColorText.h"
+#include "core/ColorText.h"
 #include "platform/OrderedJson.h"
 
 #include <QColor>

@@ -1,4 +1,6 @@
 #include "generation/GenerateChecks.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVFields.h"
 
 #include <QDir>
 #include <QFileInfo>

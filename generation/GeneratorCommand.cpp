@@ -1,6 +1,6 @@
 #include "generation/GeneratorCommand.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 
 #include "platform/SettingsStore.h"
 

@@ -2,7 +2,7 @@
 #include "generation/MainFormEvents.h"
 
 #include "app/MainForm.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "generation/frmCodeRepository.h"
 #include "objects/ObjectKindList.h"
 #include "platform/CodeEditor.h"

@@ -2,9 +2,9 @@
 // the style build and the end of the run.
 #include "app/MainForm.h"
 
-#include "app/NetworkChecks.h"
-#include "app/ShowAgainMessages.h"
-#include "app/WaitCursor.h"
+#include "model/NetworkChecks.h"
+#include "ui/ShowAgainMessages.h"
+#include "ui/WaitCursor.h"
 #include "generation/GenerateChecks.h"
 #include "generation/GeneratorCommand.h"
 #include "generation/ComposerRun.h"

@@ -4,8 +4,8 @@
 // user edits it or generates: looking at the tab leaves the project unmodified.
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/FileReaders.h"
+#include "ui/DialogService.h"
+#include "core/FileReaders.h"
 #include "platform/SettingsStore.h"
 
 #include <QCheckBox>

@@ -2,7 +2,7 @@
 // sync of the project folder, the branch status in status panel 0 and the automatic fetch.
 #include "app/MainForm.h"
 
-#include "app/WaitCursor.h"
+#include "ui/WaitCursor.h"
 #include "generation/frmGenerate.h"
 #include "platform/SettingsStore.h"
 

@@ -3,9 +3,9 @@
 #include "app/MainForm.h"
 
 #include "app/MainFormWorker.h"
-#include "app/Versions.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/Versions.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "generation/TemplatePackage.h"
 #include "generation/TemplateUpdateCheck.h"
 #include "model/TemplateCache.h"

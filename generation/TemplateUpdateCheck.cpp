@@ -1,7 +1,7 @@
 #include "generation/TemplateUpdateCheck.h"
 
-#include "app/UrlEncoding.h"
-#include "app/Versions.h"
+#include "core/UrlEncoding.h"
+#include "core/Versions.h"
 #include "generation/TemplatePackage.h"
 #include "platform/OrderedJson.h"
 

@@ -1,7 +1,7 @@
 #include "generation/frmCodeEditor.h"
 
-#include "app/KTV.h"
-#include "app/qvMessageBoxDlg.h"
+#include "model/KTVProject.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"

@@ -1,9 +1,9 @@
 #include "generation/frmCodeRepository.h"
 
 #include "app/MainForm.h"
-#include "app/WaitCursor.h"
-#include "app/WindowFit.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/WaitCursor.h"
+#include "ui/WindowFit.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 
 #include <QCloseEvent>

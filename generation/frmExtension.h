@@ -4,7 +4,7 @@
 // enabled extension's settings at project, table and field level. With the caption "Custom View
 // Tag" or "Custom Edit Tag" the same dialog picks a custom tag for the current field; the
 // tag's settings come in and go out as the settings text (Settings).
-#include "app/KTV.h"
+#include "model/KTV.h"
 #include "generation/ExtensionDescriptor.h"
 
 #include <QDialog>

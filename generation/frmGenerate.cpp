@@ -2,11 +2,11 @@
 
 #include "ui_frmGenerate.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "app/MainForm.h"
-#include "app/ShowAgainMessages.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/ShowAgainMessages.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
 

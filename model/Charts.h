@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVCharts.h"
+#include "model/KTVOtherFiles.h"
+#include "model/KTVProperty.h"
 #include "model/OtherFiles.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"

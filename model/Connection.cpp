@@ -1,4 +1,5 @@
 #include "model/Connection.h"
+#include "model/KTVError.h"
 
 #include "database/DatabaseError.h"
 #include "database/DatabaseFile.h"

@@ -1,4 +1,5 @@
 #include "model/CustomCode.h"
+#include "model/KTVError.h"
 
 #include <QJsonObject>
 

@@ -14,6 +14,7 @@
 #include "model/SchemaImport.h"
 #include "model/Table.h"
 #include "model/Tables.h"
+#include "model/KTVError.h"
 
 #include <QSqlError>
 #include <QSqlField>

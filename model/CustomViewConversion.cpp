@@ -4,6 +4,7 @@
 #include "model/Project.h"
 #include "model/Root.h"
 #include "model/Tables.h"
+#include "model/KTVError.h"
 
 namespace Model {
 

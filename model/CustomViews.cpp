@@ -1,5 +1,6 @@
 // Custom views and database views that the query builder adds to the project.
 #include "model/CustomViews.h"
+#include "model/KTVError.h"
 
 #include "database/DatabaseError.h"
 #include "database/OdbcDrivers.h"

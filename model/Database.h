@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVProperty.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
 #include "model/Tables.h"

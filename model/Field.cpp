@@ -1,4 +1,5 @@
 #include "model/Field.h"
+#include "model/KTVError.h"
 
 namespace Model {
 

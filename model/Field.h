@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVFields.h"
+#include "model/KTVProperty.h"
 #include "model/PropertySchemas.h"
 #include "model/PropertyValues.h"
 #include "model/SchemaFacts.h"

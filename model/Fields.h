@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVFields.h"
 #include "model/Field.h"
 
 #include <vector>

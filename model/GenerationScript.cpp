@@ -1,6 +1,6 @@
 #include "model/GenerationScript.h"
 
-#include "app/ChartDefaults.h"
+#include "model/ChartDefaults.h"
 
 #include "model/ExtensionsScript.h"
 #include "model/OutputPages.h"

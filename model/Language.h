@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVLanguage.h"
 #include "model/PropertyValues.h"
 
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVDatabase.h"
 #include "model/PropertyValues.h"
 
 #include <QJsonArray>

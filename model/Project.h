@@ -1,6 +1,12 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVOtherFiles.h"
+#include "model/KTVRelationship.h"
+#include "model/KTVMenus.h"
+#include "model/KTVLanguage.h"
+#include "model/KTVProperty.h"
 #include "model/CustomCode.h"
 #include "model/Database.h"
 #include "model/Extensions.h"

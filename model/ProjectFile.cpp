@@ -1,6 +1,6 @@
 #include "model/ProjectFile.h"
 
-#include "app/KTVError.h"
+#include "model/KTVError.h"
 #include "model/ExtensionsFile.h"
 #include "model/LinkDatabasesFile.h"
 

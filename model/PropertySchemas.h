@@ -1,10 +1,14 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
 #include "model/PropertyTable.h"
 
 // The property tables of the project, the main database, objects, fields and charts, built from the
-// lists in app/KTV.h. The enums give each property its index in its table.
+// lists of model/KTV*.h. The enums give each property its index in its table.
 
 #define MODEL_PROPERTY_ENUM_ENTRY(Type, Name) Name,
 

@@ -1,6 +1,6 @@
 #include "model/PropertyValues.h"
 
-#include "app/KTVError.h"
+#include "model/KTVError.h"
 
 #include <algorithm>
 

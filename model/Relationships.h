@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVRelationship.h"
 #include "model/PropertyValues.h"
 
 #include <QJsonArray>

@@ -1,4 +1,5 @@
 #include "model/Root.h"
+#include "model/KTVError.h"
 
 #include "model/Connection.h"
 #include "model/Project.h"

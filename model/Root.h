@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVMenus.h"
 
 #include <utility>
 #include <vector>

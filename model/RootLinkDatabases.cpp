@@ -3,6 +3,7 @@
 // database's collection with kind "LINKTABLE", its linked database's DbID, and the name of
 // its source table in SourceObject (its own name may differ: "orders2").
 #include "model/Root.h"
+#include "model/KTVError.h"
 
 #include "model/Connection.h"
 #include "model/Project.h"

@@ -3,6 +3,7 @@
 // nothing. Objects and fields that still exist keep their settings; what the database lost is
 // dropped; what it gained starts as a new read would start it.
 #include "model/Root.h"
+#include "model/KTVError.h"
 
 #include "model/Connection.h"
 #include "model/Database.h"

@@ -1,6 +1,7 @@
 #include "model/Table.h"
+#include "model/KTVError.h"
 
-#include "app/PageLabels.h"
+#include "core/PageLabels.h"
 
 namespace Model {
 

@@ -1,6 +1,10 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
+#include "model/KTVOtherFiles.h"
+#include "model/KTVProperty.h"
 #include "model/Charts.h"
 #include "model/Fields.h"
 #include "model/OtherFiles.h"

@@ -1,4 +1,10 @@
 #include "objects/CurrentObject.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
 
 TCurrentObject::TCurrentObject(RootSource root) : m_root(std::move(root)) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The question the object tree's delete commands ask before an object goes.
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,7 @@
 #include "objects/FieldLists.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 TFieldLists::TFieldLists(TCurrentObject &current, const TObjectKindList &kinds)
     : m_current(current), m_kinds(kinds)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/FieldFilters.h"
+#include "model/FieldFilters.h"
 #include "objects/CurrentObject.h"
 #include "objects/ObjectKindList.h"
 

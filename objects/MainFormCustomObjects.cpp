@@ -2,8 +2,8 @@
 // definition, whose close check validates it (and, for custom fields, changes the project).
 #include "app/MainForm.h"
 
-#include "app/TreeSearches.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/TreeSearches.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "objects/DeletePrompt.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeNodes.h"

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/WaitCursor.h"
+#include "ui/WaitCursor.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeNodes.h"
 #include "objects/ObjectTreeRoles.h"

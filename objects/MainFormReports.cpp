@@ -3,7 +3,7 @@
 // current report to the editor of its kind. The dialogs' results reach the model through the
 // report settings (reports/SummaryReportSettings.h, CrosstabReportSettings.h,
 // DashboardSettings.h).
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "app/MainForm.h"
 
 #include "objects/ObjectTreeNodes.h"

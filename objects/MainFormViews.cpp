@@ -3,9 +3,9 @@
 // quoting of the main database's identifiers.
 #include "app/MainForm.h"
 
-#include "app/Conversions.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "core/Conversions.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"
 #include "database/ViewDefinitions.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
 
 #include <QList>
 #include <QString>

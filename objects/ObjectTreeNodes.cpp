@@ -1,6 +1,6 @@
 #include "objects/ObjectTreeNodes.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeRoles.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVDatabase.h"
 #include "database/DbTypes.h"
 #include "database/ProviderOptions.h"
 

@@ -1,6 +1,7 @@
 #include "objects/frmProperties.h"
+#include "model/KTVFields.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "objects/ObjectKinds.h"
 #include "platform/CodeEditor.h"
 #include "platform/PropertyGrid.h"

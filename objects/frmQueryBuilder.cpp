@@ -2,9 +2,9 @@
 
 #include "ui_frmQueryBuilder.h"
 
-#include "app/DialogService.h"
+#include "ui/DialogService.h"
 #include "app/MainForm.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/DatabaseError.h"
 #include "database/DatabaseFile.h"
 #include "database/ViewDefinitions.h"

@@ -1,6 +1,6 @@
 #include "reports/ChartGridRows.h"
 
-#include "app/ChartDefaults.h"
+#include "model/ChartDefaults.h"
 
 namespace Reports {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
 #include "reports/ChartTypes.h"
 
 #include <QHash>

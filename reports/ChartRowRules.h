@@ -1,6 +1,10 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
+#include "model/KTVMenus.h"
 #include "reports/ChartTypes.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 // The series of a multi-series or combination chart as the chart fields dialog edits them: the
 // rows loaded from the chart's four series properties and written back into them. Plain
 // functions, so that the dialog, its caller and the tests share them.
-#include "app/KTV.h"
+#include "model/KTVCharts.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,5 @@
 #include "reports/CrosstabReportSettings.h"
+#include "model/KTVFields.h"
 
 #include <bit>
 

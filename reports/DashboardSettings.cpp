@@ -1,4 +1,5 @@
 #include "reports/DashboardSettings.h"
+#include "model/KTVCharts.h"
 
 namespace Reports {
 

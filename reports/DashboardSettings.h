@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
 #include "reports/ReportKinds.h"
 #include "reports/ReportWizardRules.h"
 

@@ -1,8 +1,8 @@
 #include "reports/MainFormChartOptions.h"
 
-#include "app/ColorText.h"
+#include "core/ColorText.h"
 #include "app/MainForm.h"
-#include "app/WaitCursor.h"
+#include "ui/WaitCursor.h"
 #include "generation/ExtensionDescriptor.h"
 #include "platform/PropertyGrid.h"
 #include "reports/ChartGridRows.h"

@@ -1,8 +1,8 @@
 #include "reports/MainFormCharts.h"
 
-#include "app/ChartDefaults.h"
+#include "model/ChartDefaults.h"
 #include "app/MainForm.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "generation/frmCodeEditor.h"
 #include "objects/CurrentObject.h"
 #include "objects/ObjectTreeState.h"

@@ -1,6 +1,6 @@
 #include "reports/PaletteText.h"
 
-#include "app/ColorText.h"
+#include "core/ColorText.h"
 
 #include <QRegularExpression>
 

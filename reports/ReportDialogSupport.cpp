@@ -1,6 +1,6 @@
 #include "reports/ReportDialogSupport.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 
 #include <QIcon>
 #include <QScopeGuard>

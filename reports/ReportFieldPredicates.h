@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "reports/ReportListText.h"
 
-#include "app/CommaText.h"
-#include "app/ListEscaping.h"
+#include "core/CommaText.h"
+#include "core/ListEscaping.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 #include "reports/ReportWizardRules.h"
 
 // A summary report's settings in the report wizard's terms, read from and written to the

@@ -1,4 +1,7 @@
 #include "reports/frmChartFields.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 #include "ui_frmChartFields.h"
 

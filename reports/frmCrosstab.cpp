@@ -1,4 +1,6 @@
 #include "reports/frmCrosstab.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 #include "ui_frmCrosstab.h"
 

@@ -1,8 +1,8 @@
 #include "reports/frmPalette.h"
 
-#include "app/ColorText.h"
-#include "app/WebColorForm.h"
-#include "app/WebColordlg.h"
+#include "core/ColorText.h"
+#include "ui/WebColorForm.h"
+#include "ui/WebColordlg.h"
 #include "platform/PropertyGrid.h"
 #include "reports/PaletteText.h"
 #include "settings/ThemeGridBuilder.h"

@@ -1,9 +1,11 @@
 #include "reports/frmRptWiz.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 
 #include "ui_frmRptWiz.h"
 
-#include "app/MessageService.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/MessageService.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "reports/RebuiltComboBox.h"
 #include "reports/ReportListText.h"
 

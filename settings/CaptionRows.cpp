@@ -1,6 +1,11 @@
 #include "settings/CaptionRows.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
+#include "model/KTVMenus.h"
 
-#include "app/ListEscaping.h"
+#include "core/ListEscaping.h"
 #include "tables/MultiPageRules.h"
 
 #include <QDir>

@@ -1,6 +1,8 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVTables.h"
+#include "model/KTVLanguage.h"
 #include "settings/LanguageFiles.h"
 
 #include <QList>

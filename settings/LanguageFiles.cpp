@@ -1,6 +1,6 @@
 #include "settings/LanguageFiles.h"
 
-#include "app/KTV.h"
+#include "model/KTVProject.h"
 #include "platform/SettingsStore.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // model, run, and written back on OK.
 #include "app/MainForm.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/DropDownCombo.h"
 #include "objects/ObjectKindList.h"
 #include "platform/SettingsStore.h"

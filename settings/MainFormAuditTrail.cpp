@@ -4,7 +4,7 @@
 // connection module, the project synchronised, the chosen names stored).
 #include "app/MainForm.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/frmCreateTable.h"
 #include "objects/ObjectKindList.h"
 #include "settings/ProjectDatabaseRoads.h"

@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/FileReaders.h"
+#include "ui/DialogService.h"
+#include "core/FileReaders.h"
 #include "app/MainFormCharsets.h"
 #include "platform/CodeEditor.h"
 #include "settings/OptionPageRules.h"

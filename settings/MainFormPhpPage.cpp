@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "settings/OptionPageRules.h"
 
 #include <QAction>

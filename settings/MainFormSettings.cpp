@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/DialogService.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/AdvancedSettings.h"

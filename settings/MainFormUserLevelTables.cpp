@@ -3,8 +3,8 @@
 // levels copied into them by the migration plan, on the road of the project's database.
 #include "app/MainForm.h"
 
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/ConnectionScript.h"
 #include "database/frmCreateTable.h"
 #include "settings/ProjectDatabaseRoads.h"

@@ -1,6 +1,6 @@
 #include "settings/OptionPageRules.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 
 #include <QLocale>
 

@@ -1,8 +1,8 @@
 #include "settings/ProjectDatabaseRoads.h"
 
 #include "app/MainForm.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "database/ConnectionScript.h"
 #include "database/DatabaseError.h"
 #include "database/dmUniDac.h"

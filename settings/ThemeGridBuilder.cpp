@@ -1,6 +1,6 @@
 #include "settings/ThemeGridBuilder.h"
 
-#include "app/WebColorForm.h"
+#include "ui/WebColorForm.h"
 
 #include <QColor>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #include "settings/ThemePlaceholders.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "settings/ThemeValueText.h"
 
 #include <QRegularExpression>

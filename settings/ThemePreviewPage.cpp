@@ -1,6 +1,6 @@
 #include "settings/ThemePreviewPage.h"
 
-#include "app/Conversions.h"
+#include "core/Conversions.h"
 #include "platform/SettingsStore.h"
 
 #include <QScopeGuard>

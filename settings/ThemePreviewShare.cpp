@@ -2,9 +2,9 @@
 // page, its browser, the two code views and their keys, the user style sheet's buttons.
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/FileReaders.h"
-#include "app/WaitCursor.h"
+#include "ui/DialogService.h"
+#include "core/FileReaders.h"
+#include "ui/WaitCursor.h"
 #include "generation/frmCodeEditor.h"
 #include "platform/CodeEditor.h"
 #include "platform/FindReplaceDialog.h"

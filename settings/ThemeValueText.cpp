@@ -1,7 +1,7 @@
 #include "settings/ThemeValueText.h"
 
-#include "app/ColorText.h"
-#include "app/Conversions.h"
+#include "core/ColorText.h"
+#include "core/Conversions.h"
 
 #include <QColor>
 #include <QRegularExpression>

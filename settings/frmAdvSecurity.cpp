@@ -1,7 +1,7 @@
 #include "settings/frmAdvSecurity.h"
 
-#include "app/ShowAgainMessages.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/ShowAgainMessages.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "settings/frmUserLevel.h"
 
 #include <QCheckBox>

@@ -1,8 +1,11 @@
 #include "settings/frmCaptions.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVFields.h"
 
-#include "app/DialogService.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/DialogService.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 
 #include <QCloseEvent>

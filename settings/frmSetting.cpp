@@ -1,6 +1,7 @@
 #include "settings/frmSetting.h"
+#include "model/KTV.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/OrderedJson.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"

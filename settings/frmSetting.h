@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVForward.h"
 #include "settings/LanguageFiles.h"
 #include "settings/SettingDefinition.h"
 #include "settings/SheetChecks.h"

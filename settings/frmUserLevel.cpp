@@ -1,6 +1,6 @@
 #include "settings/frmUserLevel.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "settings/SecurityLevels.h"
 
 #include <QCheckBox>

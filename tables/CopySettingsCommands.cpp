@@ -4,7 +4,7 @@
 #include "tables/TableSpecificOptions.h"
 
 #include "app/MainForm.h"
-#include "app/WaitCursor.h"
+#include "ui/WaitCursor.h"
 #include "settings/frmSetting.h"
 #include "tables/CopySettingsSheet.h"
 

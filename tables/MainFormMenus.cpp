@@ -1,10 +1,10 @@
 #include "tables/MainFormMenus.h"
 
-#include "app/DialogService.h"
-#include "app/Icons.h"
+#include "ui/DialogService.h"
+#include "ui/Icons.h"
 #include "app/MainForm.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "model/ReportProjectHeader.h"
 #include "tables/frmDbTree.h"
 

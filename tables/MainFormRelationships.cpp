@@ -1,6 +1,6 @@
 #include "tables/MainFormRelationships.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "app/MainForm.h"
 #include "objects/ObjectKindList.h"
 #include "reports/ReportKinds.h"

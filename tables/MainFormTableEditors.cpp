@@ -3,7 +3,7 @@
 // status bar's Git panel.
 #include "app/MainForm.h"
 
-#include "app/Icons.h"
+#include "ui/Icons.h"
 #include "objects/ObjectKindList.h"
 #include "platform/BandHeader.h"
 #include "platform/BandedTreeGrid.h"

@@ -3,11 +3,11 @@
 // sort), the focus that keeps the tree in step, and the check-box click rules.
 #include "app/MainForm.h"
 
-#include "app/Icons.h"
-#include "app/ShowAgainMessages.h"
-#include "app/TreeSearches.h"
-#include "app/WaitCursor.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/Icons.h"
+#include "ui/ShowAgainMessages.h"
+#include "ui/TreeSearches.h"
+#include "ui/WaitCursor.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeNodes.h"

@@ -1,4 +1,5 @@
 #include "tables/MenuEditorRows.h"
+#include "model/KTVDatabase.h"
 
 #include <QSet>
 

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVTables.h"
+#include "model/KTVMenus.h"
 #include "tables/TreeRows.h"
 
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "tables/TableSpecificOptions.h"
 
 #include "app/MainForm.h"
-#include "app/PageLabels.h"
+#include "core/PageLabels.h"
 #include "fields/frmMultiPage.h"
 #include "platform/PropertyGrid.h"
 #include "tables/MultiPageRules.h"

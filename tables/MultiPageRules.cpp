@@ -1,6 +1,6 @@
 #include "tables/MultiPageRules.h"
 
-#include "app/PageLabels.h"
+#include "core/PageLabels.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "tables/RelationshipDiagram.h"
 
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 #include "objects/ObjectKindList.h"
 
 namespace Tables {

@@ -1,6 +1,7 @@
 #include "tables/RelationshipRows.h"
+#include "model/KTVRelationship.h"
 
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 
 #include <algorithm>
 

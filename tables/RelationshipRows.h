@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVProject.h"
 #include "tables/RelationshipDiagram.h"
 
 #include <QAbstractTableModel>

@@ -1,7 +1,9 @@
 #include "tables/TableEditors.h"
+#include "model/KTVFields.h"
+#include "model/KTVError.h"
 
-#include "app/CommaText.h"
-#include "app/ListEscaping.h"
+#include "core/CommaText.h"
+#include "core/ListEscaping.h"
 #include "tables/TableGridColumns.h"
 
 #include <QRegularExpression>

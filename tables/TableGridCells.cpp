@@ -1,6 +1,6 @@
 #include "tables/TableGridCells.h"
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
 #include "tables/TableGridColumns.h"
 
 namespace Tables {

@@ -1,4 +1,5 @@
 #include "tables/TableGridPlanExecutor.h"
+#include "model/KTVDatabase.h"
 
 #include "tables/TableGridColumns.h"
 #include "tables/TableGridModel.h"

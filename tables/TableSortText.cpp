@@ -1,6 +1,7 @@
 #include "tables/TableSortText.h"
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 #include "database/DbTypes.h"
 
 namespace Tables {

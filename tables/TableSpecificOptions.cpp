@@ -4,7 +4,7 @@
 #include "tables/TableSpecificOptions.h"
 
 #include "app/MainForm.h"
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/PropertyGrid.h"
 #include "tables/TableOptionsRows.h"
 #include "tables/TableSpecificRows.h"

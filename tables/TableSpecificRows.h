@@ -1,6 +1,7 @@
 #pragma once
 
-#include "app/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVTables.h"
 
 #include <QList>
 #include <QString>

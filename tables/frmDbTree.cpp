@@ -1,6 +1,6 @@
 #include "tables/frmDbTree.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 #include "tables/TreeRowsModel.h"
 #include "ui_frmDbTree.h"

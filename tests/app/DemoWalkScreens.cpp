@@ -5,7 +5,7 @@
 #include "app/MainForm.h"
 #include "tests/main/DemoScreens.h"
 
-#include "app/qvMessageBoxDlg.h"
+#include "ui/qvMessageBoxDlg.h"
 #include "generation/ProgressForm.h"
 #include "settings/frmSetting.h"
 #include "tests/main/BuildTreePath.h"

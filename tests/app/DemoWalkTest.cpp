@@ -4,7 +4,7 @@
 #include "app/MainForm.h"
 
 #include "app/MainFormRules.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"

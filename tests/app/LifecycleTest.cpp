@@ -1,9 +1,9 @@
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/MessageService.h"
+#include "ui/DialogService.h"
+#include "ui/MessageService.h"
 #include "app/ProgramSetup.h"
-#include "app/frmCheckList.h"
+#include "ui/frmCheckList.h"
 #include "platform/MRUList.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"

@@ -1,9 +1,9 @@
 #include "app/MainForm.h"
 
-#include "app/DLLForm.h"
+#include "ui/DLLForm.h"
 #include "app/HelpWindow.h"
 #include "app/MainFormCharsets.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "app/MainFormRules.h"
 #include "app/ModelCreation.h"
 #include "platform/SettingsStore.h"

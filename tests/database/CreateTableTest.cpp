@@ -1,4 +1,4 @@
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/CreateTableStatements.h"
 #include "database/DatabaseError.h"
 #include "database/QtConnection.h"

@@ -1,7 +1,7 @@
 // The Database share's commands in the main window: Synchronize, Synchronize Table, Auto
 // Synchronize, the server lists, the upload folder box and the activation timer.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/ServerLists.h"
 #include "generation/GenerateChecks.h"
 #include "platform/SettingsStore.h"

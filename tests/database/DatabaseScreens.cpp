@@ -4,7 +4,7 @@
 // environment; each picture is the whole screen taken with ImageMagick's import.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/frmCreateTable.h"
 #include "platform/SettingsStore.h"
 #include "tests/database/ServerEnvironment.h"

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/ConnectionChecks.h"
 #include "database/OdbcSourceDialog.h"
 #include "platform/MRUList.h"

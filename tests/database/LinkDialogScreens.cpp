@@ -2,10 +2,11 @@
 // with a ticked row, and the linked database dialog for a PostgreSQL link and for SQLite. Run
 // on an X display with a window manager, the output folder as its argument; each picture is
 // the whole screen taken with ImageMagick's import.
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/frmDatabase.h"
 #include "database/frmLinkTable.h"
 #include "platform/SettingsStore.h"
+#include "model/KTVProject.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "database/frmDatabase.h"
 #include "database/frmLinkTable.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/QtConnection.h"
 #include "model/Project.h"
 #include "model/Root.h"

@@ -4,6 +4,7 @@
 #include "model/Root.h"
 #include "model/Table.h"
 #include "tests/database/ServerEnvironment.h"
+#include "model/KTVError.h"
 
 #include <QDir>
 #include <QFile>

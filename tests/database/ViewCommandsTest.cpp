@@ -1,7 +1,7 @@
 // DoView on real databases through the main window: create, read, alter and drop views on
 // SQLite and, directly, on the test command's PostgreSQL and MariaDB servers.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/QtConnection.h"
 #include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"

@@ -1,7 +1,7 @@
 // "Convert Custom View to View" on an SQLite fixture project: the command's checks, the view it
 // creates, the references that follow, and the view taken out again when the model refuses.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/Database.h"
 #include "model/ProjectBuilder.h"
 #include "model/Table.h"

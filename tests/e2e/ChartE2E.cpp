@@ -9,7 +9,7 @@
 // selection's by ChartE2ESelectionSite, and read by the other cases.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "reports/SummaryReportSettings.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"

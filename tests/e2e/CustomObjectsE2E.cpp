@@ -7,7 +7,7 @@
 // CustomObjectsE2ESite and read by the other cases.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "generation/ProgressForm.h"
 #include "tests/database/ServerEnvironment.h"
 #include "tests/e2e/E2eGeneration.h"

@@ -1,6 +1,6 @@
 #include "tests/e2e/E2eGeneration.h"
 
-#include "app/KTV.h"
+#include "model/KTVDatabase.h"
 #include "app/MainForm.h"
 #include "database/ProviderOptions.h"
 #include "generation/ProgressForm.h"

@@ -5,7 +5,7 @@
 // database by EventsE2ESite and read by the other cases.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/QtConnection.h"
 #include "platform/CodeEditor.h"
 #include "tests/database/ServerEnvironment.h"

@@ -5,8 +5,8 @@
 // the linked database and not the main one, a post without the token changes nothing.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/QtConnection.h"
 #include "generation/ProgressForm.h"
 #include "tests/database/ServerEnvironment.h"

@@ -5,7 +5,7 @@
 // the sub-menu and the dropdown are opened in chromium too (MenuBrowser.js).
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/QtConnection.h"
 #include "tables/frmDbTree.h"
 #include "tests/database/ServerEnvironment.h"

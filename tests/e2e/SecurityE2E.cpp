@@ -3,7 +3,7 @@
 // SQLite, PostgreSQL and MariaDB. Every level gets exactly its rights on direct URLs and
 // posts, Anonymous the login page, and config.php holds no administrator password.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/frmCreateTable.h"
 #include "settings/frmAdvSecurity.h"
 

@@ -3,8 +3,8 @@
 // serves the application, whose pages list, add, edit and delete rows of the server's table.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/QtConnection.h"
 #include "generation/ProgressForm.h"
 #include "tests/database/ServerEnvironment.h"

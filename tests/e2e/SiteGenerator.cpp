@@ -18,7 +18,7 @@
 // what went wrong.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
 #include "platform/SettingsStore.h"

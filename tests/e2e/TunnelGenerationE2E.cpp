@@ -6,8 +6,8 @@
 // answers without it.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/QtConnection.h"
 #include "tests/database/ScriptServer.h"
 #include "tests/database/ServerEnvironment.h"

@@ -5,8 +5,8 @@
 // page answers; the descriptions use the model's variable names.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/QtConnection.h"
 #include "generation/ProgressForm.h"
 #include "tests/database/ServerEnvironment.h"

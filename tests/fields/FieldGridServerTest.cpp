@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/ProviderOptions.h"
 #include "fields/TagPanels.h"
 #include "database/QtConnection.h"

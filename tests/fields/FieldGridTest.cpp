@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/BandHeader.h"

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "fields/FieldsTreeGrid.h"
 #include "fields/UserValuesText.h"
 #include "model/Field.h"

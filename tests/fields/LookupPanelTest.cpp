@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "fields/frmAutoFill.h"
 #include "fields/frmChildField.h"
 #include "model/ProjectBuilder.h"

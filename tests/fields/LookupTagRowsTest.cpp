@@ -3,8 +3,8 @@
 // the check boxes of "Allow add" and "Auto fill".
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "fields/CustomTagRules.h"
 #include "generation/frmCodeEditor.h"
 #include "generation/frmExtension.h"

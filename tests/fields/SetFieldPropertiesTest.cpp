@@ -1,6 +1,6 @@
 #include "fields/SetFieldProperties.h"
 
-#include "app/KTVError.h"
+#include "model/KTVError.h"
 #include "model/ProjectBuilder.h"
 #include "tests/main/BuildTreePath.h"
 

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "platform/BandedTreeGrid.h"
 #include "platform/PropertyGrid.h"

@@ -2,7 +2,7 @@
 // language, file and text editing and its global lists.
 #include "generation/frmCodeEditor.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/CodeEditor.h"
 #include "platform/FindReplaceDialog.h"
 #include "platform/SettingsStore.h"

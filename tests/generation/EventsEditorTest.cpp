@@ -3,7 +3,7 @@
 // flag's hold on both trees.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "generation/frmCodeRepository.h"

@@ -3,7 +3,7 @@
 // with the output folder as its argument.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "generation/frmCodeEditor.h"
 #include "generation/frmCodeRepository.h"
 #include "model/ProjectBuilder.h"

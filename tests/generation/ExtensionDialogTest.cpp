@@ -1,4 +1,4 @@
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "generation/frmExtension.h"
 #include "model/Field.h"
 #include "model/ProjectBuilder.h"

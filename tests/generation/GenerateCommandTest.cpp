@@ -2,8 +2,8 @@
 // guard, the end of a run and a run of the real generator.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "generation/GenerateChecks.h"
 #include "generation/ProgressForm.h"
 #include "platform/SettingsStore.h"

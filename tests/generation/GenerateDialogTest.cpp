@@ -4,8 +4,8 @@
 #include "generation/frmGenerate.h"
 
 #include "app/MainForm.h"
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "generation/ProgressForm.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"

@@ -4,7 +4,7 @@
 // main window with the project reopened after a pull.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectGit.h"
 #include "platform/SettingsStore.h"
 

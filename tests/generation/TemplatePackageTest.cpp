@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/Versions.h"
+#include "ui/MessageService.h"
+#include "core/Versions.h"
 #include "generation/TemplatePackage.h"
 #include "generation/TemplateUpdateCheck.h"
 #include "platform/SettingsStore.h"

@@ -2,7 +2,7 @@
 
 // The picture programs' main window on a copy of the bundled demo project.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "tests/main/Screens.h"
 
 #include <QFile>

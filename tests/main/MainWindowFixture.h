@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "tests/main/BuildTreePath.h"
 

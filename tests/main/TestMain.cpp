@@ -3,7 +3,7 @@
 // that no browser or editor starts, and a QApplication on the offscreen platform.
 #include "tests/main/TestEnvironment.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "ModelTestSupport.h"
 
-#include "app/ChartDefaults.h"
+#include "model/ChartDefaults.h"
 #include "model/ProjectBuilder.h"
 #include "model/ProjectFile.h"
 #include "model/PropertySchemas.h"

@@ -9,6 +9,7 @@
 #include "tests/database/ServerEnvironment.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/main/BuildTreePath.h"
+#include "model/KTVError.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

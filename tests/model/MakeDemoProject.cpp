@@ -4,7 +4,13 @@
 //
 //   varnisto_make_demo <demo.db> <demo.qrx>
 
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVCharts.h"
+#include "model/KTVFields.h"
+#include "model/KTVRelationship.h"
 #include "reports/CrosstabReportSettings.h"
 #include "reports/DashboardSettings.h"
 #include "reports/SummaryReportSettings.h"

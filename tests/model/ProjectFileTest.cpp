@@ -1,4 +1,5 @@
 #include "ModelTestSupport.h"
+#include "model/KTVError.h"
 
 #include "model/ProjectBuilder.h"
 #include "model/ProjectFile.h"

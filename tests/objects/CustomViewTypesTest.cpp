@@ -1,8 +1,8 @@
 // The types of a custom view's fields on SQLite, as the query builder adds the view in the main
 // window, and a synchronisation that runs every custom view's statement again.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/TypeMapping.h"
 #include "database/dmUniDac.h"
 #include "model/Database.h"

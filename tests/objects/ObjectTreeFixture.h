@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/Root.h"
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectTreeRoles.h"

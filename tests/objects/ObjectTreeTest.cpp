@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeNodes.h"

@@ -3,7 +3,7 @@
 // its argument.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "model/Table.h"

@@ -3,8 +3,8 @@
 // The main window on a new project connected to an SQLite database of the test's own, made from
 // the test's statements, with the query builder the window's object commands open.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/dmUniDac.h"
 #include "model/Root.h"
 #include "objects/frmQueryBuilder.h"

@@ -2,8 +2,8 @@
 // through the query builder, renames that reports follow, removals with their relationships,
 // invalid objects, custom fields and custom files.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/dmUniDac.h"
 #include "database/frmLinkTable.h"
 #include "model/Database.h"

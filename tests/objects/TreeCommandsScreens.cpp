@@ -2,7 +2,7 @@
 // display shows. Run under Xvfb with a window manager, with the output folder as its argument.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/PropertyGrid.h"

@@ -5,7 +5,7 @@
 #include "app/MainForm.h"
 #include "tests/main/DemoScreens.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "reports/frmChartFields.h"

@@ -1,7 +1,7 @@
 // The chart options grid, the palette dialog and the series dialog through the main window, on
 // a copy of the demo project: the dialogs are answered through their own properties and OK.
 #include "app/MainForm.h"
-#include "app/WebColorForm.h"
+#include "ui/WebColorForm.h"
 #include "platform/PropertyGrid.h"
 #include "reports/ChartGridRows.h"
 #include "reports/frmChartFields.h"

@@ -1,6 +1,6 @@
 // The chart grid's rules without widgets: type classes, the layout per class, the values the
 // rows show, what a row change writes, new names, moves and the check after a report change.
-#include "app/ChartDefaults.h"
+#include "model/ChartDefaults.h"
 #include "reports/ChartGridRows.h"
 #include "reports/ChartRowRules.h"
 #include "reports/ChartTypes.h"

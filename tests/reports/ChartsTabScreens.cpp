@@ -3,7 +3,7 @@
 // argument.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "tests/main/DemoScreens.h"
 #include "tests/main/BuildTreePath.h"
 

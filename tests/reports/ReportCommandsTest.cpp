@@ -1,7 +1,7 @@
 // The add and edit report commands in the main window, on a copy of the demo project: the
 // report wizard is answered through its own properties and OK logic.
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "objects/ObjectKindList.h"
 #include "objects/ObjectTreeRoles.h"
 #include "reports/frmCrosstab.h"

@@ -3,7 +3,7 @@
 #include "reports/frmCrosstab.h"
 #include "reports/frmDashboard.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "model/Table.h"

@@ -1,6 +1,6 @@
 #include "reports/frmRptWiz.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Table.h"
 #include "tests/main/ModalAnswer.h"

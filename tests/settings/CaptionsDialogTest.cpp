@@ -2,8 +2,8 @@
 // import, driven through its own handlers under the offscreen platform.
 #include "settings/frmCaptions.h"
 
-#include "app/DialogService.h"
-#include "app/MessageService.h"
+#include "ui/DialogService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/SettingsStore.h"

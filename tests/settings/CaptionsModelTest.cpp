@@ -1,6 +1,10 @@
 // The phrases of all languages in the project object model: addresses, the project file, renames,
 // and the phrase exchange file.
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
+#include "model/KTVTables.h"
+#include "model/KTVLanguage.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 

@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/MessageService.h"
+#include "ui/DialogService.h"
+#include "ui/MessageService.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/ThemeValueFile.h"

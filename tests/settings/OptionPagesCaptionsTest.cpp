@@ -2,9 +2,9 @@
 // page loads, the commands that open them, and the property editor's entry from the window.
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/DialogService.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "settings/OptionPageRules.h"

@@ -1,7 +1,8 @@
 #pragma once
 
 // Steps of the tests that need a project saved and opened again on a small SQLite database.
-#include "app/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVDatabase.h"
 #include "app/MainForm.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 //   DISPLAY=:N SecurityScreens <output folder>
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/SettingsStore.h"

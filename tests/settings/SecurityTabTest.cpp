@@ -2,8 +2,8 @@
 // with a project built in memory: the tab's rules, the dialog's close checks, and the command's
 // load, edit and write-back (Cancel writes nothing).
 #include "app/MainForm.h"
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "database/DropDownCombo.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"

@@ -3,8 +3,8 @@
 // close check. Dialogs are answered through their own accept and reject.
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/MessageService.h"
+#include "ui/DialogService.h"
+#include "ui/MessageService.h"
 #include "platform/BandedTreeGrid.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"

@@ -3,7 +3,7 @@
 //   DISPLAY=:N SettingsScreens <output folder>
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/LanguageFiles.h"

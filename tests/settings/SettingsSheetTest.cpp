@@ -1,7 +1,8 @@
 // The settings sheet's logic without its dialog: definitions to rows and start values, the
 // close checks, the Advanced Settings rows, language files, locale conversions and the
 // package registry's addresses and replies.
-#include "app/KTV.h"
+#include "model/KTV.h"
+#include "model/KTVProject.h"
 #include "platform/OrderedJson.h"
 #include "platform/SettingsStore.h"
 #include "settings/AdvancedSettings.h"

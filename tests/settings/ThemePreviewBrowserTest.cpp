@@ -4,7 +4,7 @@
 // pictures of the preview on "Silver", after a colour change and after "Compile styles".
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"
 #include "platform/WebPreviewLoader.h"

@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/DialogService.h"
-#include "app/MessageService.h"
+#include "ui/DialogService.h"
+#include "ui/MessageService.h"
 #include "app/ModelCreation.h"
 #include "platform/CodeEditor.h"
 #include "platform/FindReplaceDialog.h"

@@ -3,7 +3,7 @@
 // xvfb-run with the output folder as its argument; needs sassc, node, php and chromium.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "platform/SettingsStore.h"
 #include "tests/main/BuildTreePath.h"
 

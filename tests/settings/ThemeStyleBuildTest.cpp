@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "generation/ProgressForm.h"
 #include "model/OtherFiles.h"
 #include "platform/SettingsStore.h"

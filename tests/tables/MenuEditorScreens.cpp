@@ -3,7 +3,7 @@
 // a window manager); the window is captured with ImageMagick's import into the folder given.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/SettingsStore.h"

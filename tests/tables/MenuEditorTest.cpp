@@ -1,8 +1,8 @@
 // The menu items of the model and the menu editor: its load and save rules through its rows,
 // and its dialog's commands through the dialog and the message box's test hook.
-#include "app/DialogService.h"
+#include "ui/DialogService.h"
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "model/MenuItems.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"

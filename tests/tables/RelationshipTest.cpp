@@ -1,5 +1,5 @@
 // The master/detail panel's rules and the relationship diagram dialog, on a real model.
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 #include "database/DbTypes.h"
 #include "database/ViewDefinitions.h"
 #include "model/ProjectBuilder.h"

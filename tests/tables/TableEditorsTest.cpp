@@ -1,11 +1,12 @@
 // The rules behind the tables grid's editors, the sort editor's lists, the filter editor's
 // tokens and the Table Options rows, on projects built in memory.
-#include "app/CommaText.h"
+#include "core/CommaText.h"
 #include "database/DbTypes.h"
 #include "model/ProjectBuilder.h"
 #include "tables/TableEditors.h"
 #include "tables/TableGridColumns.h"
 #include "tables/TableOptionsRows.h"
+#include "model/KTVError.h"
 
 #include <gtest/gtest.h>
 

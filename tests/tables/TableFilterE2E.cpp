@@ -3,7 +3,7 @@
 // Generate All and the real generator, served by php -S, on SQLite, PostgreSQL and MariaDB.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/QtConnection.h"
 #include "tables/TableEditors.h"
 #include "tests/database/ServerEnvironment.h"

@@ -4,7 +4,7 @@
 // built in memory, its tables grid shown, and no "don't show again" answer kept between tests.
 #include "app/MainForm.h"
 
-#include "app/ShowAgainMessages.h"
+#include "ui/ShowAgainMessages.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "tests/main/MainWindowFixture.h"

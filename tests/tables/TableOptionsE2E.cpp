@@ -3,7 +3,8 @@
 // HTTP on SQLite, PostgreSQL and MariaDB.
 #include "tests/e2e/E2eProjectTest.h"
 
-#include "app/KTV.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/main/BuildTreePath.h"
 

@@ -3,8 +3,8 @@
 // in-place editors with their reminder, and the status bar's Git panel.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/BandedTreeGrid.h"

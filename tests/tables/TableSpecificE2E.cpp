@@ -3,7 +3,9 @@
 // generator, served by php -S, driven over HTTP on SQLite, PostgreSQL and MariaDB.
 #include "tests/e2e/E2eProjectTest.h"
 
-#include "app/KTV.h"
+#include "model/KTVProject.h"
+#include "model/KTVTables.h"
+#include "model/KTVFields.h"
 #include "tests/e2e/E2eGeneration.h"
 #include "tests/main/BuildTreePath.h"
 

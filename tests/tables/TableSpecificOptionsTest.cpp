@@ -3,8 +3,8 @@
 // settings, messages 40 and 41, the copy question, the page labels and the two copy commands.
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "fields/frmMultiPage.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"

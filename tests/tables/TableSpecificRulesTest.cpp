@@ -1,7 +1,7 @@
 // The Table-specific Options, multi-page and copy-settings rules without widgets, on projects
 // built in memory: the page-label codec, page counts, the comparison with the project's
 // options and the copy of them, the row conversions, and what the model's copies carry.
-#include "app/PageLabels.h"
+#include "core/PageLabels.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "tables/CopySettingsRules.h"

@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/MessageService.h"
-#include "app/ShowAgainMessages.h"
+#include "ui/MessageService.h"
+#include "ui/ShowAgainMessages.h"
 #include "objects/ObjectTreeRoles.h"
 #include "platform/BandHeader.h"
 #include "platform/BandedTreeGrid.h"

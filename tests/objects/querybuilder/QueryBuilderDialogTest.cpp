@@ -2,10 +2,10 @@
 // objects OK adds, the pages it opens on, its files and its keys.
 #include "objects/frmQueryBuilder.h"
 
-#include "app/DialogService.h"
+#include "ui/DialogService.h"
 #include "app/HelpWindow.h"
 #include "app/MainForm.h"
-#include "app/MessageService.h"
+#include "ui/MessageService.h"
 #include "database/QtConnection.h"
 #include "database/dmUniDac.h"
 #include "objects/querybuilder/QueryBuilderWidget.h"
