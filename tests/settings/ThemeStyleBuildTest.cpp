@@ -4,6 +4,7 @@
 #include "generation/ProgressForm.h"
 #include "model/OtherFiles.h"
 #include "platform/SettingsStore.h"
+#include "settings/StyleSheetCache.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/BuildTreePath.h"
 
@@ -38,6 +39,9 @@ protected:
             GTEST_FAIL() << "sassc is not installed (scripts/packages.txt lists it)";
         TProgramSettingsTest::SetUp();
         useBaseFolder(base());
+        // The user's style cache lives for the whole test process: each test starts without
+        // the sheets an earlier one left there, as the checks of what was built expect.
+        QDir(Settings::TStyleSheetCache::userFolder()).removeRecursively();
         form = std::make_unique<TMainForm>();
         form->ROOT()->NewProject(QStringLiteral("demo"));
         form->SetPROJECT(form->ROOT()->Project());
