@@ -41,6 +41,11 @@ TPage answerOf(QNetworkReply *reply)
     page.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     page.bytes = reply->readAll();
     page.body = QString::fromUtf8(page.bytes);
+    // Without an HTTP answer the body says why, for the checks that print it when they fail.
+    if (page.status == 0 && page.bytes.isEmpty())
+        page.body = reply->isFinished()
+                        ? QStringLiteral("(no answer: %1)").arg(reply->errorString())
+                        : QStringLiteral("(no answer within 20 s)");
     page.location = QString::fromUtf8(reply->rawHeader("Location"));
     page.type = QString::fromUtf8(reply->rawHeader("Content-Type"));
     reply->deleteLater();

@@ -35,7 +35,8 @@ struct TPage
     QString type;
 };
 
-// The reply's status and body once it has finished (or after 20 s); the reply is let go.
+// The reply's status and body once it has finished (or after 20 s), the body saying why when
+// no answer came; the reply is let go.
 TPage answerOf(QNetworkReply *reply);
 
 // A browser of the generated application: one session cookie, no redirects followed.
