@@ -32,10 +32,12 @@ final class SummaryReport
     private Dialect $dialect;
     private array $report;
     private SummaryGroups $groups;
-    /** shownValue()'s display of each field and type (Display::simple, null for the full rules). */
+    /** shownValue()'s and shownHtml()'s functions of each field and type. */
     private array $shownBy = [];
     /** Fields with summaries: [field, types, skipNull]. */
     private array $summaries = [];
+    /** The levels that group by the value itself: level => [field name, alias] (knownValues()). */
+    private ?array $valueLevels = null;
     /** The summaries' columns in the statements: alias => [index, type] (SummaryTotals' columns). */
     private array $columnsRead = [];
 
@@ -306,9 +308,10 @@ final class SummaryReport
             }
         };
         foreach ($rows as $row) {
+            $keys = $this->groups->pathKeys($row);
             $changed = $count;
             for ($level = 0; $level < $count; $level++) {
-                if (!isset($open[$level]) || $open[$level]['key'] !== $this->groups->pathKey($row, $level + 1)) {
+                if (!isset($open[$level]) || $open[$level]['key'] !== $keys[$level + 1]) {
                     $changed = $level;
                     break;
                 }
@@ -317,8 +320,7 @@ final class SummaryReport
             for ($level = $changed; $level < $count; $level++) {
                 $value = $row[SummaryGroups::alias($level)] ?? null;
                 $label = $this->groups->label($level, $value);
-                $open[$level] = ['key' => $this->groups->pathKey($row, $level + 1), 'label' => $label,
-                    'value' => $value];
+                $open[$level] = ['key' => $keys[$level + 1], 'label' => $label, 'value' => $value];
                 $lines[] = ['kind' => 'header', 'level' => $level + 1, 'field' => $levels[$level]['field'],
                     'label' => $label, 'value' => $value, 'known' => $this->knownValues($row, $level + 1)];
             }
@@ -336,11 +338,20 @@ final class SummaryReport
      */
     private function knownValues(array $row, int $depth): array
     {
-        $known = [];
-        foreach (\array_slice($this->groups->levels(), 0, $depth, true) as $level => $l) {
-            if ($l['code'] === 'n') {
-                $known[(string)$l['field']['name']] = $row[SummaryGroups::alias($level)] ?? null;
+        if ($this->valueLevels === null) {
+            $this->valueLevels = [];
+            foreach ($this->groups->levels() as $level => $l) {
+                if ($l['code'] === 'n') {
+                    $this->valueLevels[$level] = [(string)$l['field']['name'], SummaryGroups::alias($level)];
+                }
             }
+        }
+        $known = [];
+        foreach ($this->valueLevels as $level => [$name, $alias]) {
+            if ($level >= $depth) {
+                break;
+            }
+            $known[$name] = $row[$alias] ?? null;
         }
         return $known;
     }
@@ -358,27 +369,105 @@ final class SummaryReport
     /** A summary's value as the report shows it: numbers in the locale, Avg to two decimals. */
     public function shownValue(array $summary, string $type, $value)
     {
-        if ($value === null) {
-            return '';
-        }
-        $locale = Language::current()->locale();
-        if ($type === 'count') {
-            return $locale->formatNumber((int)$value, null, (bool)(int)$locale->setting('use_grouping'));
-        }
+        return $this->formatter($summary, $type, false)($value);
+    }
+
+    /**
+     * shownValue() of a summary and type as HTML (escaped), as a function of the value alone,
+     * worked out once: a report shows thousands of values of a few summaries.
+     */
+    public function shownHtml(array $summary, string $type): \Closure
+    {
+        return $this->formatter($summary, $type, true);
+    }
+
+    /** shownValue() (or its HTML) of one field and type, built once a field and type. */
+    private function formatter(array $summary, string $type, bool $html): \Closure
+    {
         $field = $summary['field'];
-        if ($type === 'avg') {
-            $value = \round((float)$value, 2);
-            if (($field['kind'] ?? '') === 'int') {
-                $field['kind'] = 'float';
+        $key = (string)($field['name'] ?? '') . "\0" . $type . "\0" . ($html ? 'h' : 't');
+        if (isset($this->shownBy[$key])) {
+            return $this->shownBy[$key];
+        }
+        if ($type === 'count') {
+            // Counts repeat from group to group: each is written once.
+            $number = $this->numberText($html);
+            $written = [];
+            return $this->shownBy[$key] = static function ($value) use ($number, &$written): string {
+                return $value === null ? '' : ($written[(int)$value] ??= $number((int)$value));
+            };
+        }
+        if ($type === 'avg' && ($field['kind'] ?? '') === 'int') {
+            $field['kind'] = 'float';
+        }
+        $kind = (string)($field['kind'] ?? 'text');
+        $simple = Display::simple($field);
+        if ($simple !== null && ($kind === 'float' || $kind === 'decimal')) {
+            // Display::simple()'s number, with the locale's settings read once (NULL gives '').
+            $number = $this->numberText($html);
+            $scale = (int)($field['scale'] ?? 0);
+            if ($type === 'avg') {
+                return $this->shownBy[$key] = $scale > 0
+                    ? static fn($value): string => $value === null ? ''
+                        : $number(Display::withScale(\round((float)$value, 2), $scale))
+                    : static fn($value): string => $value === null ? '' : $number(\round((float)$value, 2));
             }
+            return $this->shownBy[$key] = $scale > 0
+                ? static fn($value): string => $value === null ? '' : $number(Display::withScale($value, $scale))
+                : $number;
         }
-        // The field's display, worked out once a field and type (a report shows thousands of them).
-        $key = (string)($field['name'] ?? '') . "\0" . $type;
-        if (!\array_key_exists($key, $this->shownBy)) {
-            $this->shownBy[$key] = Display::simple($field);
+        $dialect = $this->dialect;
+        $text = $simple ?? static fn($value) => Display::value($field, $value, $dialect);
+        $shown = $html ? static fn($value): string => Html::e($text($value)) : $text;
+        if ($type === 'avg') {
+            return $this->shownBy[$key] = static fn($value) => $value === null ? '' : $shown(\round((float)$value, 2));
         }
-        return $this->shownBy[$key] !== null ? ($this->shownBy[$key])($value)
-            : Display::value($field, $value, $this->dialect);
+        return $this->shownBy[$key] = static fn($value) => $value === null ? '' : $shown($value);
+    }
+
+    /**
+     * Locale::formatNumber($value, null, grouping by the locale) with the locale's settings read
+     * once; $html: escaped, where the settings' escaped text is put together once.
+     */
+    private function numberText(bool $html): \Closure
+    {
+        $locale = Language::current()->locale();
+        $grouping = (bool)(int)$locale->setting('use_grouping');
+        $point = $locale->setting('decimal_point');
+        $separator = $grouping ? $locale->setting('thousands_sep') : '';
+        $negative = $locale->setting('negative_sign');
+        $plain = static fn($value): string => \is_scalar($value) ? (string)$value : '';
+        if ($html) {
+            // Escaping works character by character, so whole characters escape apart.
+            if (!\mb_check_encoding($point . $separator . $negative, 'UTF-8')) {
+                return static fn($value): string => Html::e($locale->formatNumber($value, null, $grouping));
+            }
+            [$point, $separator, $negative] = [Html::e($point), Html::e($separator), Html::e($negative)];
+            $plain = static fn($value): string => Html::e(\is_scalar($value) ? (string)$value : '');
+        }
+        $reversed = \strrev($separator);
+        return static function ($value) use ($point, $separator, $reversed, $negative, $plain): string {
+            if (\is_int($value)) {
+                $text = (string)$value;
+            } elseif (\is_float($value) && \is_finite($value)) {
+                $text = \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.');
+            } elseif (\is_string($value) && \preg_match('/^-?\d+(\.\d+)?$/', $value)) {
+                $text = $value;
+            } else {
+                return $plain($value);
+            }
+            $minus = $text[0] === '-';
+            if ($minus) {
+                $text = \substr($text, 1);
+            }
+            $dot = \strpos($text, '.');
+            $whole = $dot === false ? $text : \substr($text, 0, $dot);
+            if ($separator !== '' && \strlen($whole) > 3) {
+                $whole = \strrev(\implode($reversed, \str_split(\strrev($whole), 3)));
+            }
+            $shown = $dot === false ? $whole : $whole . $point . \substr($text, $dot + 1);
+            return $minus && \strpbrk($text, '123456789') !== false ? $negative . $shown : $shown;
+        };
     }
 
     /** The levels whose summaries the page needs, the deepest first (its columns carry the types). */

@@ -163,6 +163,12 @@ final class SummaryTotals
     /** Two terms of a sum added: exactly while the digits fit, else as floating-point numbers. */
     private static function plus(array $a, array $b): array
     {
+        if ($a[0] === 'f' && $b[0] === 'f') {
+            // As below, without the conversions (a report of floating-point sums adds thousands).
+            $sum = $a[1] + $b[1];
+            $lost = \abs($a[1]) >= \abs($b[1]) ? ($a[1] - $sum) + $b[1] : ($b[1] - $sum) + $a[1];
+            return ['f', $sum, $a[2] + $b[2] + $lost, $a[3] || $b[3]];
+        }
         if ($a[0] === 'i' && $b[0] === 'i') {
             $sum = $a[1] + $b[1];
             if (\is_int($sum)) {
