@@ -150,6 +150,10 @@ final class SummaryTotals
             return ['f', $value, 0.0, false];
         }
         $text = (string)$value;
+        if (!$float && \ctype_digit($text) && \strlen(\ltrim($text, '0')) <= 18) {
+            // A count or a whole number sent as text (the common case).
+            return ['d', (int)$text, 0];
+        }
         if (!$float && \preg_match('/^(-?)(\d+)(?:\.(\d+))?$/', $text, $m)) {
             $digits = \ltrim($m[2] . ($m[3] ?? ''), '0');
             if (\strlen($digits) <= 18) {
@@ -173,6 +177,12 @@ final class SummaryTotals
             $sum = $a[1] + $b[1];
             if (\is_int($sum)) {
                 return ['i', $sum];
+            }
+        } elseif ($a[0] === 'd' && $b[0] === 'd' && $a[2] === $b[2]) {
+            // Decimals of one scale add as they are.
+            $sum = $a[1] + $b[1];
+            if (\is_int($sum)) {
+                return ['d', $sum, $a[2]];
             }
         } elseif ($a[0] !== 'f' && $b[0] !== 'f') {
             [$x, $y, $scale] = self::aligned($a, $b);
