@@ -317,12 +317,17 @@ final class SummaryReport
                 }
             }
             $close($changed);
+            $known = null;
             for ($level = $changed; $level < $count; $level++) {
                 $value = $row[SummaryGroups::alias($level)] ?? null;
                 $label = $this->groups->label($level, $value);
                 $open[$level] = ['key' => $keys[$level + 1], 'label' => $label, 'value' => $value];
+                // A level of an interval knows what the level above it knows: the same array.
+                if ($known === null || $levels[$level]['code'] === 'n') {
+                    $known = $this->knownValues($row, $level + 1);
+                }
                 $lines[] = ['kind' => 'header', 'level' => $level + 1, 'field' => $levels[$level]['field'],
-                    'label' => $label, 'value' => $value, 'known' => $this->knownValues($row, $level + 1)];
+                    'label' => $label, 'value' => $value, 'known' => $known];
             }
             if ($details) {
                 $lines[] = ['kind' => 'detail', 'row' => $row];
