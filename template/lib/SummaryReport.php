@@ -164,8 +164,9 @@ final class SummaryReport
      * One page of the report under a search condition ('' or SQL without WHERE, with its bound
      * values). A page beyond the last shows the last. Returns pageNumber, pageCount, rows (the
      * detail rows, with the group values as SummaryGroups::alias()) and summaries (level =>
-     * [path key => row]; the last level's rows in report order under 'ordered'; a row holds the
-     * sum and count an average is worked out from also where the report shows neither).
+     * [path key => row]; the last level's rows in report order under 'ordered', their path keys
+     * at every depth under 'orderedKeys'; a row holds the sum and count an average is worked out
+     * from also where the report shows neither).
      */
     public function read(string $where, array $values, int $pageNumber): array
     {
@@ -275,7 +276,8 @@ final class SummaryReport
             }
         } else {
             $walked = $this->showsDetails() ? $page['rows'] : $summaries['ordered'];
-            $lines = $this->groupedLines($walked, $summaries, $this->showsDetails());
+            $lines = $this->groupedLines($walked, $summaries, $this->showsDetails(),
+                $this->showsDetails() ? [] : ($summaries['orderedKeys'] ?? []));
         }
         if (!$lines && ($this->groups->count() > 0 || $this->showsDetails())) {
             // Nothing found: the view says so instead of showing summaries of nothing.
@@ -290,8 +292,11 @@ final class SummaryReport
         return $lines;
     }
 
-    /** Headers, details and group summaries over rows ordered by their groups. */
-    private function groupedLines(array $rows, array $summaries, bool $details): array
+    /**
+     * Headers, details and group summaries over rows ordered by their groups; $keysOf: each row's
+     * pathKeys(), where read() worked them out.
+     */
+    private function groupedLines(array $rows, array $summaries, bool $details, array $keysOf): array
     {
         $count = $this->groups->count();
         $levels = $this->groups->levels();
@@ -307,8 +312,8 @@ final class SummaryReport
                 unset($open[$level]);
             }
         };
-        foreach ($rows as $row) {
-            $keys = $this->groups->pathKeys($row);
+        foreach ($rows as $i => $row) {
+            $keys = $keysOf[$i] ?? $this->groups->pathKeys($row);
             $changed = $count;
             for ($level = 0; $level < $count; $level++) {
                 if (!isset($open[$level]) || $open[$level]['key'] !== $keys[$level + 1]) {
@@ -519,7 +524,7 @@ final class SummaryReport
     private function readSummaries(string $pageTable, string $where, array $values): array
     {
         $levels = $this->summaryLevels();
-        $result = ['ordered' => []];
+        $result = ['ordered' => [], 'orderedKeys' => []];
         if (!$levels) {
             return $result;
         }
@@ -527,11 +532,15 @@ final class SummaryReport
         $read = $this->levelsRead($levels, $pageTable);
         foreach ($this->summaryRows($read, $pageTable, $where, $values) as $row) {
             $level = (int)$row[self::LEVEL];
-            $key = $this->groups->pathKey($row, \max(0, $level));
-            $result[$level][$key] = $row;
             if ($level === $count && $count > 0) {
+                // The lowest rows' keys at every depth, worked out once for the totals and the lines.
+                $keys = $this->groups->pathKeys($row);
+                $result[$level][$keys[$count]] = $row;
                 $result['ordered'][] = $row;
+                $result['orderedKeys'][] = $keys;
+                continue;
             }
+            $result[$level][$this->groups->pathKey($row, \max(0, $level))] = $row;
         }
         $combined = [];
         foreach (\array_diff($levels, $read) as $level) {
@@ -544,7 +553,7 @@ final class SummaryReport
             }
         } elseif ($combined) {
             $totals = new SummaryTotals($this->groups, $this->columnsRead);
-            $result = $totals->rows($result['ordered'], $combined, self::LEVEL) + $result;
+            $result = $totals->rows($result['ordered'], $combined, self::LEVEL, $result['orderedKeys']) + $result;
         }
         return $result;
     }

@@ -51,18 +51,19 @@ final class SummaryTotals
      * The rows of $levels (level => depth: the group levels it sums over) from the lowest groups'
      * rows in report order: [level => [path key => row]], the groups in the order of their first
      * lowest group, each row with the level, its group values (those of its first lowest group)
-     * and its summaries under the lowest rows' aliases.
+     * and its summaries under the lowest rows' aliases. $keys: each lowest row's pathKeys(), when
+     * worked out already.
      */
-    public function rows(array $lowest, array $levels, string $levelAlias): array
+    public function rows(array $lowest, array $levels, string $levelAlias, array $keys = []): array
     {
         $count = $this->groups->count();
         $sums = [];
         $rows = [];
-        foreach ($lowest as $row) {
-            $keys = $this->groups->pathKeys($row);
+        foreach ($lowest as $i => $row) {
+            $keysOfRow = $keys[$i] ?? $this->groups->pathKeys($row);
             $terms = $this->terms($row);
             foreach ($levels as $level => $depth) {
-                $key = $keys[$depth];
+                $key = $keysOfRow[$depth];
                 if (!isset($rows[$level][$key])) {
                     $first = [$levelAlias => $level];
                     for ($g = 0; $g < $count; $g++) {
