@@ -36,6 +36,8 @@ final class SummaryReport
     private array $shownBy = [];
     /** Fields with summaries: [field, types, skipNull]. */
     private array $summaries = [];
+    /** Whether the first level has a NULL group under the page's search (read() finds out). */
+    private bool $nullGroup = true;
     /** The levels that group by the value itself: level => [field name, alias] (knownValues()). */
     private ?array $valueLevels = null;
     /** The summaries' columns in the statements: alias => [index, type] (SummaryTotals' columns). */
@@ -176,7 +178,8 @@ final class SummaryReport
         $perPage = $this->groupsPerPage();
         $pageCount = 1;
         if ($perPage > 0) {
-            $pageCount = \max(1, (int)\ceil($this->groupCount($where, $values) / $perPage));
+            [$groupCount, $this->nullGroup] = $this->groupCount($where, $values);
+            $pageCount = \max(1, (int)\ceil($groupCount / $perPage));
         }
         $pageNumber = \max(1, \min($pageNumber, $pageCount));
         $pageTable = $perPage > 0 ? $this->pageTable($where, $perPage, ($pageNumber - 1) * $perPage) : '';
@@ -185,11 +188,16 @@ final class SummaryReport
             'summaries' => $this->readSummaries($pageTable, $where, $values)];
     }
 
-    /** The number of first-level groups found (a NULL value is a group of its own). */
-    private function groupCount(string $where, array $values): int
+    /**
+     * The number of first-level groups found (a NULL value is a group of its own), and whether
+     * one of them is the NULL group.
+     */
+    private function groupCount(string $where, array $values): array
     {
-        $sql = 'SELECT COUNT(*) FROM (' . $this->firstLevelValues($where) . ') varnisto_groups';
-        return (int)$this->table->db()->query($sql, $values)->fetchColumn();
+        $sql = 'SELECT COUNT(*), COUNT(*) - COUNT(' . self::PAGE_VALUE . ') FROM (' .
+            $this->firstLevelValues($where) . ') varnisto_groups';
+        $counts = $this->table->db()->query($sql, $values)->fetch(\PDO::FETCH_NUM);
+        return [(int)$counts[0], (int)$counts[1] > 0];
     }
 
     private function firstLevelValues(string $where): string
@@ -214,8 +222,10 @@ final class SummaryReport
 
     /**
      * The WHERE part with the condition that keeps the rows of the page's first-level groups. An
-     * IN over the page's values (the databases hash it) and a test for a NULL group, rather than
-     * a join on a NULL-safe comparison, which no database can hash.
+     * IN over the page's values (the databases hash it, or look the values up in an index) and,
+     * where a NULL group was found, a test for it, rather than a join on a NULL-safe comparison,
+     * which no database can hash. Without the test the IN alone can use an index: PostgreSQL
+     * reads the whole table for an IN beside an OR.
      */
     private function onPage(string $where, string $pageTable): string
     {
@@ -223,9 +233,11 @@ final class SummaryReport
             return $where;
         }
         $value = $this->groups->sql(0);
-        $condition = '(' . $value . ' IN (SELECT ' . self::PAGE_VALUE . ' FROM ' . self::PAGE_TABLE . ') OR (' .
-            $value . ' IS NULL AND EXISTS (SELECT 1 FROM ' . self::PAGE_TABLE . ' WHERE ' . self::PAGE_VALUE .
-            ' IS NULL)))';
+        $condition = $value . ' IN (SELECT ' . self::PAGE_VALUE . ' FROM ' . self::PAGE_TABLE . ')';
+        if ($this->nullGroup) {
+            $condition = '(' . $condition . ' OR (' . $value . ' IS NULL AND EXISTS (SELECT 1 FROM ' .
+                self::PAGE_TABLE . ' WHERE ' . self::PAGE_VALUE . ' IS NULL)))';
+        }
         return ($where === '' ? ' WHERE ' : $where . ' AND ') . $condition;
     }
 
