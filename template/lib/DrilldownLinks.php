@@ -16,10 +16,10 @@ final class DrilldownLinks
      */
     public static function url(array $field, array $known): ?string
     {
-        $drilldown = $field['drilldown'] ?? null;
-        if (!\is_array($drilldown) || (string)($drilldown['page'] ?? '') === '') {
+        if (!self::drillsDown($field)) {
             return null;
         }
+        $drilldown = $field['drilldown'];
         $query = [];
         foreach ((array)($drilldown['params'] ?? []) as $pair) {
             $source = (string)($pair['source'] ?? '');
@@ -29,6 +29,13 @@ final class DrilldownLinks
             }
         }
         return $query ? Html::url((string)$drilldown['page'], $query) : null;
+    }
+
+    /** Whether the field has a detail report: without one, linked() gives the shown value back. */
+    public static function drillsDown(array $field): bool
+    {
+        $drilldown = $field['drilldown'] ?? null;
+        return \is_array($drilldown) && (string)($drilldown['page'] ?? '') !== '';
     }
 
     /** A shown value as a link to the detail page when there is one (the text stays escaped). */

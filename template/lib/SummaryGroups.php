@@ -20,11 +20,16 @@ final class SummaryGroups
     private Dialect $dialect;
     /** The levels in level order: field, order, code, value, summary, sql. */
     private array $levels = [];
+    /** label()'s display of a level's field: [Display::simple() of it, null for the full rules]. */
+    private array $simple = [];
+    /** Whether the database groups texts that differ in case only together. */
+    private bool $ignoreCase;
 
     public function __construct(Table $table, array $groups)
     {
         $this->table = $table;
         $this->dialect = $table->db()->dialect();
+        $this->ignoreCase = $this->dialect->groupsIgnoreCase();
         foreach ($groups as $group) {
             $field = $table->field((string)($group['field'] ?? ''));
             if ($field === null) {
@@ -119,6 +124,13 @@ final class SummaryGroups
      */
     public function key($value): string
     {
+        // The common kinds first: a whole number, a text that is no number.
+        if (\is_int($value)) {
+            return (string)$value;
+        }
+        if (\is_string($value) && !\is_numeric($value)) {
+            return $this->ignoreCase ? \mb_strtolower($value, 'UTF-8') : $value;
+        }
         if ($value === null) {
             return "\0";
         }
@@ -133,7 +145,7 @@ final class SummaryGroups
             return $text === '-0' ? '0' : $text;
         }
         $text = (string)$value;
-        return $this->dialect->groupsIgnoreCase() ? \mb_strtolower($text, 'UTF-8') : $text;
+        return $this->ignoreCase ? \mb_strtolower($text, 'UTF-8') : $text;
     }
 
     /** The key of the values of levels 0 .. $depth - 1 of a row read with the aliases. */
@@ -184,7 +196,9 @@ final class SummaryGroups
             case 'f':
                 return (string)$value;
         }
-        return Display::value($l['field'], $value, $this->dialect);
+        // The field's display worked out once a level where it depends on the value alone.
+        $simple = $this->simple[$level] ??= [Display::simple($l['field'])];
+        return $simple[0] !== null ? ($simple[0])($value) : Display::value($l['field'], $value, $this->dialect);
     }
 
     /** "100 - 199" for whole numbers, "100 - 200" for fractions. */

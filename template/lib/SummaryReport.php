@@ -32,10 +32,14 @@ final class SummaryReport
     private Dialect $dialect;
     private array $report;
     private SummaryGroups $groups;
-    /** shownValue()'s display of each field and type (Display::simple, null for the full rules). */
+    /** shownValue()'s and shownHtml()'s functions of each field and type. */
     private array $shownBy = [];
     /** Fields with summaries: [field, types, skipNull]. */
     private array $summaries = [];
+    /** Whether the first level has a NULL group under the page's search (read() finds out). */
+    private bool $nullGroup = true;
+    /** The levels that group by the value itself: level => [field name, alias] (knownValues()). */
+    private ?array $valueLevels = null;
     /** The summaries' columns in the statements: alias => [index, type] (SummaryTotals' columns). */
     private array $columnsRead = [];
 
@@ -162,8 +166,9 @@ final class SummaryReport
      * One page of the report under a search condition ('' or SQL without WHERE, with its bound
      * values). A page beyond the last shows the last. Returns pageNumber, pageCount, rows (the
      * detail rows, with the group values as SummaryGroups::alias()) and summaries (level =>
-     * [path key => row]; the last level's rows in report order under 'ordered'; a row holds the
-     * sum and count an average is worked out from also where the report shows neither).
+     * [path key => row]; the last level's rows in report order under 'ordered', their path keys
+     * at every depth under 'orderedKeys'; a row holds the sum and count an average is worked out
+     * from also where the report shows neither).
      */
     public function read(string $where, array $values, int $pageNumber): array
     {
@@ -173,7 +178,8 @@ final class SummaryReport
         $perPage = $this->groupsPerPage();
         $pageCount = 1;
         if ($perPage > 0) {
-            $pageCount = \max(1, (int)\ceil($this->groupCount($where, $values) / $perPage));
+            [$groupCount, $this->nullGroup] = $this->groupCount($where, $values);
+            $pageCount = \max(1, (int)\ceil($groupCount / $perPage));
         }
         $pageNumber = \max(1, \min($pageNumber, $pageCount));
         $pageTable = $perPage > 0 ? $this->pageTable($where, $perPage, ($pageNumber - 1) * $perPage) : '';
@@ -182,11 +188,16 @@ final class SummaryReport
             'summaries' => $this->readSummaries($pageTable, $where, $values)];
     }
 
-    /** The number of first-level groups found (a NULL value is a group of its own). */
-    private function groupCount(string $where, array $values): int
+    /**
+     * The number of first-level groups found (a NULL value is a group of its own), and whether
+     * one of them is the NULL group.
+     */
+    private function groupCount(string $where, array $values): array
     {
-        $sql = 'SELECT COUNT(*) FROM (' . $this->firstLevelValues($where) . ') varnisto_groups';
-        return (int)$this->table->db()->query($sql, $values)->fetchColumn();
+        $sql = 'SELECT COUNT(*), COUNT(*) - COUNT(' . self::PAGE_VALUE . ') FROM (' .
+            $this->firstLevelValues($where) . ') varnisto_groups';
+        $counts = $this->table->db()->query($sql, $values)->fetch(\PDO::FETCH_NUM);
+        return [(int)$counts[0], (int)$counts[1] > 0];
     }
 
     private function firstLevelValues(string $where): string
@@ -211,8 +222,10 @@ final class SummaryReport
 
     /**
      * The WHERE part with the condition that keeps the rows of the page's first-level groups. An
-     * IN over the page's values (the databases hash it) and a test for a NULL group, rather than
-     * a join on a NULL-safe comparison, which no database can hash.
+     * IN over the page's values (the databases hash it, or look the values up in an index) and,
+     * where a NULL group was found, a test for it, rather than a join on a NULL-safe comparison,
+     * which no database can hash. Without the test the IN alone can use an index: PostgreSQL
+     * reads the whole table for an IN beside an OR.
      */
     private function onPage(string $where, string $pageTable): string
     {
@@ -220,9 +233,11 @@ final class SummaryReport
             return $where;
         }
         $value = $this->groups->sql(0);
-        $condition = '(' . $value . ' IN (SELECT ' . self::PAGE_VALUE . ' FROM ' . self::PAGE_TABLE . ') OR (' .
-            $value . ' IS NULL AND EXISTS (SELECT 1 FROM ' . self::PAGE_TABLE . ' WHERE ' . self::PAGE_VALUE .
-            ' IS NULL)))';
+        $condition = $value . ' IN (SELECT ' . self::PAGE_VALUE . ' FROM ' . self::PAGE_TABLE . ')';
+        if ($this->nullGroup) {
+            $condition = '(' . $condition . ' OR (' . $value . ' IS NULL AND EXISTS (SELECT 1 FROM ' .
+                self::PAGE_TABLE . ' WHERE ' . self::PAGE_VALUE . ' IS NULL)))';
+        }
         return ($where === '' ? ' WHERE ' : $where . ' AND ') . $condition;
     }
 
@@ -273,7 +288,8 @@ final class SummaryReport
             }
         } else {
             $walked = $this->showsDetails() ? $page['rows'] : $summaries['ordered'];
-            $lines = $this->groupedLines($walked, $summaries, $this->showsDetails());
+            $lines = $this->groupedLines($walked, $summaries, $this->showsDetails(),
+                $this->showsDetails() ? [] : ($summaries['orderedKeys'] ?? []));
         }
         if (!$lines && ($this->groups->count() > 0 || $this->showsDetails())) {
             // Nothing found: the view says so instead of showing summaries of nothing.
@@ -288,8 +304,11 @@ final class SummaryReport
         return $lines;
     }
 
-    /** Headers, details and group summaries over rows ordered by their groups. */
-    private function groupedLines(array $rows, array $summaries, bool $details): array
+    /**
+     * Headers, details and group summaries over rows ordered by their groups; $keysOf: each row's
+     * pathKeys(), where read() worked them out.
+     */
+    private function groupedLines(array $rows, array $summaries, bool $details, array $keysOf): array
     {
         $count = $this->groups->count();
         $levels = $this->groups->levels();
@@ -305,22 +324,27 @@ final class SummaryReport
                 unset($open[$level]);
             }
         };
-        foreach ($rows as $row) {
+        foreach ($rows as $i => $row) {
+            $keys = $keysOf[$i] ?? $this->groups->pathKeys($row);
             $changed = $count;
             for ($level = 0; $level < $count; $level++) {
-                if (!isset($open[$level]) || $open[$level]['key'] !== $this->groups->pathKey($row, $level + 1)) {
+                if (!isset($open[$level]) || $open[$level]['key'] !== $keys[$level + 1]) {
                     $changed = $level;
                     break;
                 }
             }
             $close($changed);
+            $known = null;
             for ($level = $changed; $level < $count; $level++) {
                 $value = $row[SummaryGroups::alias($level)] ?? null;
                 $label = $this->groups->label($level, $value);
-                $open[$level] = ['key' => $this->groups->pathKey($row, $level + 1), 'label' => $label,
-                    'value' => $value];
+                $open[$level] = ['key' => $keys[$level + 1], 'label' => $label, 'value' => $value];
+                // A level of an interval knows what the level above it knows: the same array.
+                if ($known === null || $levels[$level]['code'] === 'n') {
+                    $known = $this->knownValues($row, $level + 1);
+                }
                 $lines[] = ['kind' => 'header', 'level' => $level + 1, 'field' => $levels[$level]['field'],
-                    'label' => $label, 'value' => $value, 'known' => $this->knownValues($row, $level + 1)];
+                    'label' => $label, 'value' => $value, 'known' => $known];
             }
             if ($details) {
                 $lines[] = ['kind' => 'detail', 'row' => $row];
@@ -336,11 +360,20 @@ final class SummaryReport
      */
     private function knownValues(array $row, int $depth): array
     {
-        $known = [];
-        foreach (\array_slice($this->groups->levels(), 0, $depth, true) as $level => $l) {
-            if ($l['code'] === 'n') {
-                $known[(string)$l['field']['name']] = $row[SummaryGroups::alias($level)] ?? null;
+        if ($this->valueLevels === null) {
+            $this->valueLevels = [];
+            foreach ($this->groups->levels() as $level => $l) {
+                if ($l['code'] === 'n') {
+                    $this->valueLevels[$level] = [(string)$l['field']['name'], SummaryGroups::alias($level)];
+                }
             }
+        }
+        $known = [];
+        foreach ($this->valueLevels as $level => [$name, $alias]) {
+            if ($level >= $depth) {
+                break;
+            }
+            $known[$name] = $row[$alias] ?? null;
         }
         return $known;
     }
@@ -358,27 +391,105 @@ final class SummaryReport
     /** A summary's value as the report shows it: numbers in the locale, Avg to two decimals. */
     public function shownValue(array $summary, string $type, $value)
     {
-        if ($value === null) {
-            return '';
-        }
-        $locale = Language::current()->locale();
-        if ($type === 'count') {
-            return $locale->formatNumber((int)$value, null, (bool)(int)$locale->setting('use_grouping'));
-        }
+        return $this->formatter($summary, $type, false)($value);
+    }
+
+    /**
+     * shownValue() of a summary and type as HTML (escaped), as a function of the value alone,
+     * worked out once: a report shows thousands of values of a few summaries.
+     */
+    public function shownHtml(array $summary, string $type): \Closure
+    {
+        return $this->formatter($summary, $type, true);
+    }
+
+    /** shownValue() (or its HTML) of one field and type, built once a field and type. */
+    private function formatter(array $summary, string $type, bool $html): \Closure
+    {
         $field = $summary['field'];
-        if ($type === 'avg') {
-            $value = \round((float)$value, 2);
-            if (($field['kind'] ?? '') === 'int') {
-                $field['kind'] = 'float';
+        $key = (string)($field['name'] ?? '') . "\0" . $type . "\0" . ($html ? 'h' : 't');
+        if (isset($this->shownBy[$key])) {
+            return $this->shownBy[$key];
+        }
+        if ($type === 'count') {
+            // Counts repeat from group to group: each is written once.
+            $number = $this->numberText($html);
+            $written = [];
+            return $this->shownBy[$key] = static function ($value) use ($number, &$written): string {
+                return $value === null ? '' : ($written[(int)$value] ??= $number((int)$value));
+            };
+        }
+        if ($type === 'avg' && ($field['kind'] ?? '') === 'int') {
+            $field['kind'] = 'float';
+        }
+        $kind = (string)($field['kind'] ?? 'text');
+        $simple = Display::simple($field);
+        if ($simple !== null && ($kind === 'float' || $kind === 'decimal')) {
+            // Display::simple()'s number, with the locale's settings read once (NULL gives '').
+            $number = $this->numberText($html);
+            $scale = (int)($field['scale'] ?? 0);
+            if ($type === 'avg') {
+                return $this->shownBy[$key] = $scale > 0
+                    ? static fn($value): string => $value === null ? ''
+                        : $number(Display::withScale(\round((float)$value, 2), $scale))
+                    : static fn($value): string => $value === null ? '' : $number(\round((float)$value, 2));
             }
+            return $this->shownBy[$key] = $scale > 0
+                ? static fn($value): string => $value === null ? '' : $number(Display::withScale($value, $scale))
+                : $number;
         }
-        // The field's display, worked out once a field and type (a report shows thousands of them).
-        $key = (string)($field['name'] ?? '') . "\0" . $type;
-        if (!\array_key_exists($key, $this->shownBy)) {
-            $this->shownBy[$key] = Display::simple($field);
+        $dialect = $this->dialect;
+        $text = $simple ?? static fn($value) => Display::value($field, $value, $dialect);
+        $shown = $html ? static fn($value): string => Html::e($text($value)) : $text;
+        if ($type === 'avg') {
+            return $this->shownBy[$key] = static fn($value) => $value === null ? '' : $shown(\round((float)$value, 2));
         }
-        return $this->shownBy[$key] !== null ? ($this->shownBy[$key])($value)
-            : Display::value($field, $value, $this->dialect);
+        return $this->shownBy[$key] = static fn($value) => $value === null ? '' : $shown($value);
+    }
+
+    /**
+     * Locale::formatNumber($value, null, grouping by the locale) with the locale's settings read
+     * once; $html: escaped, where the settings' escaped text is put together once.
+     */
+    private function numberText(bool $html): \Closure
+    {
+        $locale = Language::current()->locale();
+        $grouping = (bool)(int)$locale->setting('use_grouping');
+        $point = $locale->setting('decimal_point');
+        $separator = $grouping ? $locale->setting('thousands_sep') : '';
+        $negative = $locale->setting('negative_sign');
+        $plain = static fn($value): string => \is_scalar($value) ? (string)$value : '';
+        if ($html) {
+            // Escaping works character by character, so whole characters escape apart.
+            if (!\mb_check_encoding($point . $separator . $negative, 'UTF-8')) {
+                return static fn($value): string => Html::e($locale->formatNumber($value, null, $grouping));
+            }
+            [$point, $separator, $negative] = [Html::e($point), Html::e($separator), Html::e($negative)];
+            $plain = static fn($value): string => Html::e(\is_scalar($value) ? (string)$value : '');
+        }
+        $reversed = \strrev($separator);
+        return static function ($value) use ($point, $separator, $reversed, $negative, $plain): string {
+            if (\is_int($value)) {
+                $text = (string)$value;
+            } elseif (\is_float($value) && \is_finite($value)) {
+                $text = \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.');
+            } elseif (\is_string($value) && \preg_match('/^-?\d+(\.\d+)?$/', $value)) {
+                $text = $value;
+            } else {
+                return $plain($value);
+            }
+            $minus = $text[0] === '-';
+            if ($minus) {
+                $text = \substr($text, 1);
+            }
+            $dot = \strpos($text, '.');
+            $whole = $dot === false ? $text : \substr($text, 0, $dot);
+            if ($separator !== '' && \strlen($whole) > 3) {
+                $whole = \strrev(\implode($reversed, \str_split(\strrev($whole), 3)));
+            }
+            $shown = $dot === false ? $whole : $whole . $point . \substr($text, $dot + 1);
+            return $minus && \strpbrk($text, '123456789') !== false ? $negative . $shown : $shown;
+        };
     }
 
     /** The levels whose summaries the page needs, the deepest first (its columns carry the types). */
@@ -425,7 +536,7 @@ final class SummaryReport
     private function readSummaries(string $pageTable, string $where, array $values): array
     {
         $levels = $this->summaryLevels();
-        $result = ['ordered' => []];
+        $result = ['ordered' => [], 'orderedKeys' => []];
         if (!$levels) {
             return $result;
         }
@@ -433,11 +544,15 @@ final class SummaryReport
         $read = $this->levelsRead($levels, $pageTable);
         foreach ($this->summaryRows($read, $pageTable, $where, $values) as $row) {
             $level = (int)$row[self::LEVEL];
-            $key = $this->groups->pathKey($row, \max(0, $level));
-            $result[$level][$key] = $row;
             if ($level === $count && $count > 0) {
+                // The lowest rows' keys at every depth, worked out once for the totals and the lines.
+                $keys = $this->groups->pathKeys($row);
+                $result[$level][$keys[$count]] = $row;
                 $result['ordered'][] = $row;
+                $result['orderedKeys'][] = $keys;
+                continue;
             }
+            $result[$level][$this->groups->pathKey($row, \max(0, $level))] = $row;
         }
         $combined = [];
         foreach (\array_diff($levels, $read) as $level) {
@@ -450,7 +565,7 @@ final class SummaryReport
             }
         } elseif ($combined) {
             $totals = new SummaryTotals($this->groups, $this->columnsRead);
-            $result = $totals->rows($result['ordered'], $combined, self::LEVEL) + $result;
+            $result = $totals->rows($result['ordered'], $combined, self::LEVEL, $result['orderedKeys']) + $result;
         }
         return $result;
     }

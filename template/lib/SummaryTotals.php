@@ -51,18 +51,19 @@ final class SummaryTotals
      * The rows of $levels (level => depth: the group levels it sums over) from the lowest groups'
      * rows in report order: [level => [path key => row]], the groups in the order of their first
      * lowest group, each row with the level, its group values (those of its first lowest group)
-     * and its summaries under the lowest rows' aliases.
+     * and its summaries under the lowest rows' aliases. $keys: each lowest row's pathKeys(), when
+     * worked out already.
      */
-    public function rows(array $lowest, array $levels, string $levelAlias): array
+    public function rows(array $lowest, array $levels, string $levelAlias, array $keys = []): array
     {
         $count = $this->groups->count();
         $sums = [];
         $rows = [];
-        foreach ($lowest as $row) {
-            $keys = $this->groups->pathKeys($row);
+        foreach ($lowest as $i => $row) {
+            $keysOfRow = $keys[$i] ?? $this->groups->pathKeys($row);
             $terms = $this->terms($row);
             foreach ($levels as $level => $depth) {
-                $key = $keys[$depth];
+                $key = $keysOfRow[$depth];
                 if (!isset($rows[$level][$key])) {
                     $first = [$levelAlias => $level];
                     for ($g = 0; $g < $count; $g++) {
@@ -150,6 +151,10 @@ final class SummaryTotals
             return ['f', $value, 0.0, false];
         }
         $text = (string)$value;
+        if (!$float && \ctype_digit($text) && \strlen(\ltrim($text, '0')) <= 18) {
+            // A count or a whole number sent as text (the common case).
+            return ['d', (int)$text, 0];
+        }
         if (!$float && \preg_match('/^(-?)(\d+)(?:\.(\d+))?$/', $text, $m)) {
             $digits = \ltrim($m[2] . ($m[3] ?? ''), '0');
             if (\strlen($digits) <= 18) {
@@ -163,10 +168,22 @@ final class SummaryTotals
     /** Two terms of a sum added: exactly while the digits fit, else as floating-point numbers. */
     private static function plus(array $a, array $b): array
     {
+        if ($a[0] === 'f' && $b[0] === 'f') {
+            // As below, without the conversions (a report of floating-point sums adds thousands).
+            $sum = $a[1] + $b[1];
+            $lost = \abs($a[1]) >= \abs($b[1]) ? ($a[1] - $sum) + $b[1] : ($b[1] - $sum) + $a[1];
+            return ['f', $sum, $a[2] + $b[2] + $lost, $a[3] || $b[3]];
+        }
         if ($a[0] === 'i' && $b[0] === 'i') {
             $sum = $a[1] + $b[1];
             if (\is_int($sum)) {
                 return ['i', $sum];
+            }
+        } elseif ($a[0] === 'd' && $b[0] === 'd' && $a[2] === $b[2]) {
+            // Decimals of one scale add as they are.
+            $sum = $a[1] + $b[1];
+            if (\is_int($sum)) {
+                return ['d', $sum, $a[2]];
             }
         } elseif ($a[0] !== 'f' && $b[0] !== 'f') {
             [$x, $y, $scale] = self::aligned($a, $b);

@@ -25,7 +25,9 @@ $summaryValue = function (array $row, string $name, string $type) use ($byField,
     [$index, $summary] = $byField[$name];
     return $report->shownValue($summary, $type, $row[SummaryReport::aggregateAlias($index, $type)] ?? null);
 };
-$summaryCaption = function (array $line): string {
+// A group summary's caption: its phrase read once, its {1} the field's caption and the label.
+$groupCaption = $this->p('ReportSummary');
+$summaryCaption = function (array $line) use ($groupCaption): string {
     if ($line['level'] === SummaryReport::PAGE_LEVEL) {
         return $this->p('ReportPageSummary');
     }
@@ -33,31 +35,56 @@ $summaryCaption = function (array $line): string {
         return $this->p('ReportGrandSummary');
     }
     $label = $line['label'] instanceof \Varnisto\SafeHtml ? strip_tags((string)$line['label']) : (string)$line['label'];
-    return $this->p('ReportSummary', $line['field']['caption'] . ': ' . $label);
+    return strtr($groupCaption, ['{1}' => $line['field']['caption'] . ': ' . $label]);
 };
 $width = count($columns) + 1;
 // A summary line's row of one type: the type's label, then each column's value of that type,
-// or an empty cell for a column without one; what does not change from line to line is worked
-// out once.
+// or an empty cell for a column without one. What does not change from line to line is worked
+// out once: each level's row starts, and each cell's alias and value (as HTML) function.
 $typeLabels = [];
-$typeColumns = [];
+$typeCells = [];
 foreach ($types as $type) {
     $typeLabels[$type] = $this->e($this->p($typePhrase($type)));
     foreach ($columns as $field) {
         $name = (string)$field['name'];
-        $typeColumns[$type][] = isset($byField[$name]) && in_array($type, $byField[$name][1]['types'], true) ? $name : null;
+        $typeCells[$type][] = isset($byField[$name]) && in_array($type, $byField[$name][1]['types'], true)
+            ? [SummaryReport::aggregateAlias($byField[$name][0], $type), $report->shownHtml($byField[$name][1], $type)]
+            : null;
     }
 }
-$summaryRows = function (array $line, string $class, bool $total) use ($types, $typeLabels, $typeColumns, $indent,
-    $summaryValue): string {
-    $open = '<td' . ($total ? ' class="font-weight-bold"' : '') . '>';
-    $labelClass = $indent(max(1, $line['level']));
-    $html = '';
+// A group header: its level's start and end once, the value linked where the field drills down.
+$headerParts = [];
+$headerRow = function (array $line) use (&$headerParts, $width, $indent): string {
+    [$start, $links] = $headerParts[$line['level']] ??= ['<tr class="varnisto-group-header varnisto-group-level-' .
+        (int)$line['level'] . "\">\n" . '<th colspan="' . $width . '" class="' . $indent($line['level']) . '">' .
+        $this->e($line['field']['caption']) . ': ', DrilldownLinks::drillsDown($line['field'])];
+    $label = $links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label'];
+    return $start . $this->e($label) . "</th>\n</tr>\n";
+};
+// A summary line: its caption row, then a row per type. Each level's row starts are put
+// together once.
+$levelParts = [];
+$summaryRows = function (array $line) use ($types, $typeLabels, $typeCells, $indent, $width, $summaryCaption,
+    &$levelParts): string {
+    $level = $line['level'];
+    if (!isset($levelParts[$level])) {
+        $total = $level <= 0;
+        $class = $total ? 'varnisto-summary-total' : 'varnisto-group-summary varnisto-group-level-' . (int)$level;
+        $starts = [];
+        foreach ($types as $type) {
+            $starts[$type] = '<tr class="' . $class . ' varnisto-summary-' . $this->e($type) . "\">\n" .
+                '<td class="' . $indent(max(1, $level)) . ' text-muted">' . $typeLabels[$type] . "</td>\n";
+        }
+        $levelParts[$level] = ['<tr class="' . $class . " table-active\">\n" . '<th colspan="' . $width . '" class="' .
+            $indent(max(1, $level)) . ' font-italic">', $starts, $total ? '<td class="font-weight-bold">' : '<td>'];
+    }
+    [$caption, $starts, $open] = $levelParts[$level];
+    $row = $line['row'];
+    $html = $caption . $this->e($summaryCaption($line)) . "</th>\n</tr>\n";
     foreach ($types as $type) {
-        $html .= '<tr class="' . $class . ' varnisto-summary-' . $this->e($type) . "\">\n" .
-            '<td class="' . $labelClass . ' text-muted">' . $typeLabels[$type] . "</td>\n";
-        foreach ($typeColumns[$type] as $name) {
-            $html .= $open . ($name === null ? '' : $this->e($summaryValue($line['row'], $name, $type))) . "</td>\n";
+        $html .= $starts[$type];
+        foreach ($typeCells[$type] as $cell) {
+            $html .= $open . ($cell === null ? '' : $cell[1]($row[$cell[0]] ?? null)) . "</td>\n";
         }
         $html .= "</tr>\n";
     }
@@ -107,9 +134,7 @@ $summaryRows = function (array $line, string $class, bool $total) use ($types, $
 <tbody>
 <?php foreach ($lines as $line): ?>
 <?php if ($line['kind'] === 'header'): ?>
-<tr class="varnisto-group-header varnisto-group-level-<?= (int)$line['level'] ?>">
-<th colspan="<?= $width ?>" class="<?= $indent($line['level']) ?>"><?= $this->e($line['field']['caption']) ?>: <?= $this->e(DrilldownLinks::linked($line['field'], $line['known'], $line['label'])) ?></th>
-</tr>
+<?= $headerRow($line) ?>
 <?php elseif ($line['kind'] === 'detail'): ?>
 <tr class="varnisto-detail-row">
 <td></td>
@@ -117,14 +142,8 @@ $summaryRows = function (array $line, string $class, bool $total) use ($types, $
 <td><?= $this->e(DrilldownLinks::linked($field, $line['known'], Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) ?></td>
 <?php endforeach; ?>
 </tr>
-<?php else:
-    $total = $line['level'] <= 0;
-    $class = $total ? 'varnisto-summary-total' : 'varnisto-group-summary varnisto-group-level-' . (int)$line['level'];
-?>
-<tr class="<?= $class ?> table-active">
-<th colspan="<?= $width ?>" class="<?= $indent(max(1, $line['level'])) ?> font-italic"><?= $this->e($summaryCaption($line)) ?></th>
-</tr>
-<?= $summaryRows($line, $class, $total) ?>
+<?php else: ?>
+<?= $summaryRows($line) ?>
 <?php endif; ?>
 <?php endforeach; ?>
 </tbody>

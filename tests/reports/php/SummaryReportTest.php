@@ -158,6 +158,13 @@ final class SummaryReportTest extends TestCase
             self::assertSame([$shown, 3], [$page['pageNumber'], $page['pageCount']], "$type $name");
             self::assertSame($lines, self::shortLines($report, $page), "$type $name");
         }
+        // A search that leaves no NULL group: its pages keep their groups' rows by the IN alone.
+        $pages = [1 => ['H1 East', 'D 0', 'S0 0', 'S-1 20'], 2 => ['H1 West', 'D 20', 'S0 20', 'S-1 20']];
+        foreach ($pages as $number => $lines) {
+            $page = $report->read('city <> ?', ['Aby'], $number);
+            self::assertSame([$number, 2], [$page['pageNumber'], $page['pageCount']], "$type without NULL, $number");
+            self::assertSame($lines, self::shortLines($report, $page), "$type without NULL, $number");
+        }
         // Two groups a page: the second page holds the third group; the search narrows the groups.
         $report = $this->report($type, [SalesFixture::group(self::R)], ['fields' => SalesFixture::fields(false, ['sum']),
             'groupPerPage' => 2, 'showDetails' => false]);
