@@ -57,35 +57,53 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
 
 \define('VARNISTO_RUNTIME', true);
 
+/**
+ * Every module of lib/ by its path without ".php" (the class Varnisto\Pages\ListPage is
+ * Pages/ListPage): the autoloader loads these without a look at the disk, which would cost a
+ * system call for each module a page uses. tests/runtime's ModuleListTest keeps the list equal
+ * to the files.
+ */
+const VARNISTO_MODULES = [
+    'AccountLinks' => true, 'AdvancedSearch' => true, 'App' => true, 'Audit' => true, 'Bytes' => true,
+    'Captcha' => true, 'Charset' => true, 'Chart' => true, 'ChartOptions' => true, 'ChartRenderer' => true,
+    'Choices' => true, 'Concurrency' => true, 'ConfirmStep' => true, 'Connections' => true,
+    'CrosstabReport' => true, 'CustomSql' => true, 'CustomTag' => true, 'DashboardLayout' => true,
+    'Db' => true, 'Deletion' => true, 'Dialect' => true, 'Dialects/MySQL' => true,
+    'Dialects/PostgreSQL' => true, 'Dialects/SQLite' => true, 'Dialects/SqlServer' => true,
+    'Display' => true, 'DrilldownFilter' => true, 'DrilldownLinks' => true, 'EmailExport' => true,
+    'EventCancelled' => true, 'Events' => true, 'Export' => true, 'Form' => true, 'Format' => true,
+    'GlobalAssets' => true, 'Headers' => true, 'Html' => true, 'HttpError' => true, 'Import' => true,
+    'ImportFailed' => true, 'InlineRows' => true, 'Language' => true, 'Locale' => true,
+    'LoginSessions' => true, 'LoginThrottle' => true, 'Lookup' => true, 'Lookup/Endpoint' => true,
+    'Lookup/Pages' => true, 'Lookup/Search' => true, 'MailError' => true, 'Mailer' => true,
+    'MasterDetail' => true, 'MasterDetailGrid' => true, 'Menu' => true, 'Notifications' => true,
+    'Pages/AccountPage' => true, 'Pages/ActivatePage' => true, 'Pages/AddPage' => true,
+    'Pages/ChangePasswordPage' => true, 'Pages/ChartPage' => true, 'Pages/CrosstabPage' => true,
+    'Pages/CustomPage' => true, 'Pages/DashboardPage' => true, 'Pages/DeletePage' => true,
+    'Pages/EditPage' => true, 'Pages/ErrorPage' => true, 'Pages/FilePage' => true,
+    'Pages/FormPage' => true, 'Pages/GridPage' => true, 'Pages/ImportPage' => true,
+    'Pages/IndexPage' => true, 'Pages/ListPage' => true, 'Pages/LoginPage' => true, 'Pages/Page' => true,
+    'Pages/PermissionsPage' => true, 'Pages/RecoverPage' => true, 'Pages/RegisterPage' => true,
+    'Pages/SearchPage' => true, 'Pages/SummaryReportPage' => true, 'Pages/UpdatePage' => true,
+    'Pages/ViewPage' => true, 'Paging' => true, 'PasswordStrength' => true, 'Phrases' => true,
+    'PictureFit' => true, 'RegistrationDraft' => true, 'RememberMe' => true, 'Request' => true,
+    'ReturnPage' => true, 'SafeHtml' => true, 'Search' => true, 'Security' => true, 'Session' => true,
+    'SiteOptions' => true, 'StoredFiles' => true, 'Submission' => true, 'SummaryGroups' => true,
+    'SummaryLookups' => true, 'SummaryReport' => true, 'SummarySearch' => true, 'SummaryTotals' => true,
+    'Table' => true, 'UpdateConflict' => true, 'Upload' => true, 'UserListActions' => true,
+    'UserTable' => true, 'Validation' => true, 'View' => true,
+];
+
 \spl_autoload_register(static function (string $class): void {
-    // The core's classes, whose files are known to be there: loaded without a look at the disk.
-    static $core = [
-        'Varnisto\\App' => 'App', 'Varnisto\\Db' => 'Db', 'Varnisto\\Dialect' => 'Dialect',
-        'Varnisto\\Dialects\\SQLite' => 'Dialects/SQLite',
-        'Varnisto\\Dialects\\MySQL' => 'Dialects/MySQL',
-        'Varnisto\\Dialects\\PostgreSQL' => 'Dialects/PostgreSQL',
-        'Varnisto\\Dialects\\SqlServer' => 'Dialects/SqlServer', 'Varnisto\\Display' => 'Display',
-        'Varnisto\\Form' => 'Form', 'Varnisto\\Headers' => 'Headers', 'Varnisto\\Html' => 'Html',
-        'Varnisto\\HttpError' => 'HttpError', 'Varnisto\\Request' => 'Request',
-        'Varnisto\\SafeHtml' => 'SafeHtml', 'Varnisto\\Session' => 'Session',
-        'Varnisto\\Table' => 'Table', 'Varnisto\\View' => 'View',
-        'Varnisto\\Pages\\Page' => 'Pages/Page', 'Varnisto\\Pages\\ListPage' => 'Pages/ListPage',
-        'Varnisto\\Pages\\ViewPage' => 'Pages/ViewPage',
-        'Varnisto\\Pages\\FormPage' => 'Pages/FormPage',
-        'Varnisto\\Pages\\AddPage' => 'Pages/AddPage',
-        'Varnisto\\Pages\\EditPage' => 'Pages/EditPage',
-        'Varnisto\\Pages\\DeletePage' => 'Pages/DeletePage',
-        'Varnisto\\Pages\\IndexPage' => 'Pages/IndexPage',
-        'Varnisto\\Pages\\ErrorPage' => 'Pages/ErrorPage',
-    ];
-    if (isset($core[$class])) {
-        require __DIR__ . '/' . $core[$class] . '.php';
-        return;
-    }
     if (\strncmp($class, 'Varnisto\\', 9) !== 0) {
         return;
     }
     $relative = \str_replace('\\', '/', \substr($class, 9));
+    if (isset(VARNISTO_MODULES[$relative])) {
+        require __DIR__ . '/' . $relative . '.php';
+        return;
+    }
+    // A name the list does not know (none of the runtime's own) is looked for on the disk.
     if (!\preg_match('~^[A-Za-z0-9_]+(/[A-Za-z0-9_]+)*$~', $relative)) {
         return;
     }
