@@ -129,7 +129,7 @@ function run(string $kind, string $object, array $pageOptions = []): void
         SiteOptions::begin($app);
         $request = Request::fromGlobals();
         // Only a multi-language application reads the session's choice.
-        $chosen = !empty($app->app['multiLanguage']) ? (new Session($request))->language() : null;
+        $chosen = !empty($app->app['multiLanguage']) ? Session::of($request)->language() : null;
         Language::setCurrent(Language::load($app->root, $app->app, $chosen));
         SiteOptions::localize($app, Language::current()->id());
         SiteOptions::sendCacheHeaders($app->app);
