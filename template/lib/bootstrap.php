@@ -57,53 +57,82 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
 
 \define('VARNISTO_RUNTIME', true);
 
-/**
- * Every module of lib/ by its path without ".php" (the class Varnisto\Pages\ListPage is
- * Pages/ListPage): the autoloader loads these without a look at the disk, which would cost a
- * system call for each module a page uses. tests/runtime's ModuleListTest keeps the list equal
- * to the files.
- */
-const VARNISTO_MODULES = [
-    'AccountLinks' => true, 'AdvancedSearch' => true, 'App' => true, 'Audit' => true, 'Bytes' => true,
-    'Captcha' => true, 'Charset' => true, 'Chart' => true, 'ChartOptions' => true, 'ChartRenderer' => true,
-    'Choices' => true, 'Concurrency' => true, 'ConfirmStep' => true, 'Connections' => true,
-    'CrosstabReport' => true, 'CustomSql' => true, 'CustomTag' => true, 'DashboardLayout' => true,
-    'Db' => true, 'Deletion' => true, 'Dialect' => true, 'Dialects/MySQL' => true,
-    'Dialects/PostgreSQL' => true, 'Dialects/SQLite' => true, 'Dialects/SqlServer' => true,
-    'Display' => true, 'DrilldownFilter' => true, 'DrilldownLinks' => true, 'EmailExport' => true,
-    'EventCancelled' => true, 'Events' => true, 'Export' => true, 'Form' => true, 'Format' => true,
-    'GlobalAssets' => true, 'Headers' => true, 'Html' => true, 'HttpError' => true, 'Import' => true,
-    'ImportFailed' => true, 'InlineRows' => true, 'Language' => true, 'Locale' => true,
-    'LoginSessions' => true, 'LoginThrottle' => true, 'Lookup' => true, 'Lookup/Endpoint' => true,
-    'Lookup/Pages' => true, 'Lookup/Search' => true, 'MailError' => true, 'Mailer' => true,
-    'MasterDetail' => true, 'MasterDetailGrid' => true, 'Menu' => true, 'Notifications' => true,
-    'Pages/AccountPage' => true, 'Pages/ActivatePage' => true, 'Pages/AddPage' => true,
-    'Pages/ChangePasswordPage' => true, 'Pages/ChartPage' => true, 'Pages/CrosstabPage' => true,
-    'Pages/CustomPage' => true, 'Pages/DashboardPage' => true, 'Pages/DeletePage' => true,
-    'Pages/EditPage' => true, 'Pages/ErrorPage' => true, 'Pages/FilePage' => true,
-    'Pages/FormPage' => true, 'Pages/GridPage' => true, 'Pages/ImportPage' => true,
-    'Pages/IndexPage' => true, 'Pages/ListPage' => true, 'Pages/LoginPage' => true, 'Pages/Page' => true,
-    'Pages/PermissionsPage' => true, 'Pages/RecoverPage' => true, 'Pages/RegisterPage' => true,
-    'Pages/SearchPage' => true, 'Pages/SummaryReportPage' => true, 'Pages/UpdatePage' => true,
-    'Pages/ViewPage' => true, 'Paging' => true, 'PasswordStrength' => true, 'Phrases' => true,
-    'PictureFit' => true, 'RegistrationDraft' => true, 'RememberMe' => true, 'Request' => true,
-    'ReturnPage' => true, 'SafeHtml' => true, 'Search' => true, 'Security' => true, 'Session' => true,
-    'SiteOptions' => true, 'StoredFiles' => true, 'Submission' => true, 'SummaryGroups' => true,
-    'SummaryLookups' => true, 'SummaryReport' => true, 'SummarySearch' => true, 'SummaryTotals' => true,
-    'Table' => true, 'UpdateConflict' => true, 'Upload' => true, 'UserListActions' => true,
-    'UserTable' => true, 'Validation' => true, 'View' => true,
-];
-
 \spl_autoload_register(static function (string $class): void {
+    // Every module of lib/ by its class: loaded without a look at the disk, which would cost a
+    // system call for each module a page uses. The generator reads this table to check that a
+    // template package holds the runtime's files; tests/runtime's ModuleListTest keeps it equal
+    // to the files.
+    static $core = [
+        'Varnisto\\AccountLinks' => 'AccountLinks', 'Varnisto\\AdvancedSearch' => 'AdvancedSearch',
+        'Varnisto\\App' => 'App', 'Varnisto\\Audit' => 'Audit', 'Varnisto\\Bytes' => 'Bytes',
+        'Varnisto\\Captcha' => 'Captcha', 'Varnisto\\Charset' => 'Charset', 'Varnisto\\Chart' => 'Chart',
+        'Varnisto\\ChartOptions' => 'ChartOptions', 'Varnisto\\ChartRenderer' => 'ChartRenderer',
+        'Varnisto\\Choices' => 'Choices', 'Varnisto\\Concurrency' => 'Concurrency',
+        'Varnisto\\ConfirmStep' => 'ConfirmStep', 'Varnisto\\Connections' => 'Connections',
+        'Varnisto\\CrosstabReport' => 'CrosstabReport', 'Varnisto\\CustomSql' => 'CustomSql',
+        'Varnisto\\CustomTag' => 'CustomTag', 'Varnisto\\DashboardLayout' => 'DashboardLayout',
+        'Varnisto\\Db' => 'Db', 'Varnisto\\Deletion' => 'Deletion', 'Varnisto\\Dialect' => 'Dialect',
+        'Varnisto\\Dialects\\MySQL' => 'Dialects/MySQL',
+        'Varnisto\\Dialects\\PostgreSQL' => 'Dialects/PostgreSQL',
+        'Varnisto\\Dialects\\SQLite' => 'Dialects/SQLite',
+        'Varnisto\\Dialects\\SqlServer' => 'Dialects/SqlServer', 'Varnisto\\Display' => 'Display',
+        'Varnisto\\DrilldownFilter' => 'DrilldownFilter', 'Varnisto\\DrilldownLinks' => 'DrilldownLinks',
+        'Varnisto\\EmailExport' => 'EmailExport', 'Varnisto\\EventCancelled' => 'EventCancelled',
+        'Varnisto\\Events' => 'Events', 'Varnisto\\Export' => 'Export', 'Varnisto\\Form' => 'Form',
+        'Varnisto\\Format' => 'Format', 'Varnisto\\GlobalAssets' => 'GlobalAssets',
+        'Varnisto\\Headers' => 'Headers', 'Varnisto\\Html' => 'Html', 'Varnisto\\HttpError' => 'HttpError',
+        'Varnisto\\Import' => 'Import', 'Varnisto\\ImportFailed' => 'ImportFailed',
+        'Varnisto\\InlineRows' => 'InlineRows', 'Varnisto\\Language' => 'Language',
+        'Varnisto\\Locale' => 'Locale', 'Varnisto\\LoginSessions' => 'LoginSessions',
+        'Varnisto\\LoginThrottle' => 'LoginThrottle', 'Varnisto\\Lookup' => 'Lookup',
+        'Varnisto\\Lookup\\Endpoint' => 'Lookup/Endpoint', 'Varnisto\\Lookup\\Pages' => 'Lookup/Pages',
+        'Varnisto\\Lookup\\Search' => 'Lookup/Search', 'Varnisto\\MailError' => 'MailError',
+        'Varnisto\\Mailer' => 'Mailer', 'Varnisto\\MasterDetail' => 'MasterDetail',
+        'Varnisto\\MasterDetailGrid' => 'MasterDetailGrid', 'Varnisto\\Menu' => 'Menu',
+        'Varnisto\\Notifications' => 'Notifications', 'Varnisto\\Pages\\AccountPage' => 'Pages/AccountPage',
+        'Varnisto\\Pages\\ActivatePage' => 'Pages/ActivatePage',
+        'Varnisto\\Pages\\AddPage' => 'Pages/AddPage',
+        'Varnisto\\Pages\\ChangePasswordPage' => 'Pages/ChangePasswordPage',
+        'Varnisto\\Pages\\ChartPage' => 'Pages/ChartPage',
+        'Varnisto\\Pages\\CrosstabPage' => 'Pages/CrosstabPage',
+        'Varnisto\\Pages\\CustomPage' => 'Pages/CustomPage',
+        'Varnisto\\Pages\\DashboardPage' => 'Pages/DashboardPage',
+        'Varnisto\\Pages\\DeletePage' => 'Pages/DeletePage', 'Varnisto\\Pages\\EditPage' => 'Pages/EditPage',
+        'Varnisto\\Pages\\ErrorPage' => 'Pages/ErrorPage', 'Varnisto\\Pages\\FilePage' => 'Pages/FilePage',
+        'Varnisto\\Pages\\FormPage' => 'Pages/FormPage', 'Varnisto\\Pages\\GridPage' => 'Pages/GridPage',
+        'Varnisto\\Pages\\ImportPage' => 'Pages/ImportPage',
+        'Varnisto\\Pages\\IndexPage' => 'Pages/IndexPage', 'Varnisto\\Pages\\ListPage' => 'Pages/ListPage',
+        'Varnisto\\Pages\\LoginPage' => 'Pages/LoginPage', 'Varnisto\\Pages\\Page' => 'Pages/Page',
+        'Varnisto\\Pages\\PermissionsPage' => 'Pages/PermissionsPage',
+        'Varnisto\\Pages\\RecoverPage' => 'Pages/RecoverPage',
+        'Varnisto\\Pages\\RegisterPage' => 'Pages/RegisterPage',
+        'Varnisto\\Pages\\SearchPage' => 'Pages/SearchPage',
+        'Varnisto\\Pages\\SummaryReportPage' => 'Pages/SummaryReportPage',
+        'Varnisto\\Pages\\UpdatePage' => 'Pages/UpdatePage', 'Varnisto\\Pages\\ViewPage' => 'Pages/ViewPage',
+        'Varnisto\\Paging' => 'Paging', 'Varnisto\\PasswordStrength' => 'PasswordStrength',
+        'Varnisto\\Phrases' => 'Phrases', 'Varnisto\\PictureFit' => 'PictureFit',
+        'Varnisto\\RegistrationDraft' => 'RegistrationDraft', 'Varnisto\\RememberMe' => 'RememberMe',
+        'Varnisto\\Request' => 'Request', 'Varnisto\\ReturnPage' => 'ReturnPage',
+        'Varnisto\\SafeHtml' => 'SafeHtml', 'Varnisto\\Search' => 'Search',
+        'Varnisto\\Security' => 'Security', 'Varnisto\\Session' => 'Session',
+        'Varnisto\\SiteOptions' => 'SiteOptions', 'Varnisto\\StoredFiles' => 'StoredFiles',
+        'Varnisto\\Submission' => 'Submission', 'Varnisto\\SummaryGroups' => 'SummaryGroups',
+        'Varnisto\\SummaryLookups' => 'SummaryLookups', 'Varnisto\\SummaryReport' => 'SummaryReport',
+        'Varnisto\\SummarySearch' => 'SummarySearch', 'Varnisto\\SummaryTotals' => 'SummaryTotals',
+        'Varnisto\\Table' => 'Table', 'Varnisto\\UpdateConflict' => 'UpdateConflict',
+        'Varnisto\\Upload' => 'Upload', 'Varnisto\\UserListActions' => 'UserListActions',
+        'Varnisto\\UserTable' => 'UserTable', 'Varnisto\\Validation' => 'Validation',
+        'Varnisto\\View' => 'View',
+    ];
+    if (isset($core[$class])) {
+        require __DIR__ . '/' . $core[$class] . '.php';
+        return;
+    }
+    // A name the table does not know (none of the runtime's own) is looked for on the disk.
     if (\strncmp($class, 'Varnisto\\', 9) !== 0) {
         return;
     }
     $relative = \str_replace('\\', '/', \substr($class, 9));
-    if (isset(VARNISTO_MODULES[$relative])) {
-        require __DIR__ . '/' . $relative . '.php';
-        return;
-    }
-    // A name the list does not know (none of the runtime's own) is looked for on the disk.
     if (!\preg_match('~^[A-Za-z0-9_]+(/[A-Za-z0-9_]+)*$~', $relative)) {
         return;
     }

@@ -26,7 +26,15 @@ final class ModuleListTest extends TestCase
             }
         }
         \sort($files);
-        $listed = \array_keys(\Varnisto\VARNISTO_MODULES);
+        // Read as the generator reads it (varnisto.js, coreRuntimeFiles).
+        $loader = (string)\file_get_contents($root . '/bootstrap.php');
+        self::assertSame(1, \preg_match('/\\$core\\s*=\\s*\\[([\\s\\S]*?)\\];/', $loader, $table));
+        \preg_match_all("/'([^']+)' => '([A-Za-z0-9_\\/]+)'/", $table[1], $entries, PREG_SET_ORDER);
+        $listed = [];
+        foreach ($entries as [, $class, $path]) {
+            self::assertSame('Varnisto\\\\' . \str_replace('/', '\\\\', $path), $class, 'the class of ' . $path);
+            $listed[] = $path;
+        }
         \sort($listed);
         self::assertSame($files, $listed);
         // Each file declares the class the loader loads it for.
