@@ -27,7 +27,7 @@ final class Audit
     /** Starts a request: the user and address the entries and the mail log name. */
     public static function begin(App $app, Request $request): void
     {
-        $user = Security::enabled($app->app) ? Security::user(new Session($request)) : null;
+        $user = Security::enabled($app->app) ? Security::user(Session::of($request)) : null;
         self::start($app, (string)($user['name'] ?? ''), (string)($_SERVER['REMOTE_ADDR'] ?? ''));
     }
 

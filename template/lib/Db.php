@@ -23,6 +23,8 @@ final class Db
     private bool $plainWithoutValues;
     private bool $searchReady = false;
     private bool $writesReady = false;
+    /** The kept connection's key in $inUse and $pendingResets; null for a connection of its own. */
+    private ?string $keptKey = null;
 
     /** $prepared: the connection is readied already (a kept one, by Dialect::resetSession). */
     public function __construct(\PDO $pdo, Dialect $dialect, bool $prepared = false)
@@ -77,9 +79,12 @@ final class Db
             $options = [\PDO::ATTR_ERRMODE => \PDO::ERRMODE_EXCEPTION] + self::timeLimitedOptions($dialect->name(), $timeout);
             $kept = self::persistent($config) ? $dialect->connectOptions($dsn) : [];
             if ($kept) {
-                $pdo = self::keptConnection($dsn, $config, $options + $kept, $dialect);
+                $key = '';
+                $pdo = self::keptConnection($dsn, $config, $options + $kept, $dialect, $key);
                 if ($pdo !== null) {
-                    return new self($pdo, $dialect, true);
+                    $db = new self($pdo, $dialect, true);
+                    $db->keptKey = $key;
+                    return $db;
                 }
             }
             return new self(new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null, $options), $dialect);
@@ -115,11 +120,23 @@ final class Db
     private static array $inUse = [];
 
     /**
-     * The process's kept connection, reset and readied for this request (Dialect::resetSession)
-     * unless this request already uses it; null when the reset fails, and the request opens a
-     * connection of its own instead.
+     * What each kept connection in use still has to run before anything else of this request
+     * (Dialect::sessionReset), by the key of $inUse: sent in the round trip of the first statement
+     * that goes as plain text, else on its own just before the first that does not, whichever
+     * Db of the connection runs it. It stays due until it ran.
+     *
+     * @var array<string, string>
      */
-    private static function keptConnection(string $dsn, array $config, array $options, Dialect $dialect): ?\PDO
+    private static array $pendingResets = [];
+
+    /**
+     * The process's kept connection, reset and readied for this request (Dialect::resetSession,
+     * and what its first statement must be preceded by in $pendingResets) unless this request
+     * already uses it; null when the reset fails, and the request opens a connection of its own
+     * instead. $key is set to the connection's key.
+     */
+    private static function keptConnection(string $dsn, array $config, array $options, Dialect $dialect,
+        string &$key): ?\PDO
     {
         $pdo = new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null, $options);
         $key = \hash('sha256', \serialize([$dsn, $config['user'] ?? null, $config['password'] ?? null,
@@ -130,10 +147,11 @@ final class Db
         self::$inUse[$key] = \WeakReference::create($pdo);
         try {
             self::$statements += $dialect->resetSession($pdo);
+            self::$pendingResets[$key] = $dialect->sessionReset();
             return $pdo;
         } catch (\PDOException $e) {
             \error_log('Varnisto application: a kept connection could not be reset: ' . $e->getMessage());
-            unset(self::$inUse[$key]);
+            unset(self::$inUse[$key], self::$pendingResets[$key]);
             return null;
         }
     }
@@ -186,9 +204,33 @@ final class Db
             \PDO::MYSQL_ATTR_INIT_COMMAND => \sprintf(self::MARIADB_STATEMENT_LIMIT, $seconds)];
     }
 
+    /** The connection itself, reset for this request: whatever runs on it meets a clean session. */
     public function pdo(): \PDO
     {
+        $this->runPendingReset();
         return $this->pdo;
+    }
+
+    /** What the kept connection still has to run before anything else ($pendingResets); '' for nothing. */
+    private function pendingReset(): string
+    {
+        return $this->keptKey !== null ? self::$pendingResets[$this->keptKey] ?? '' : '';
+    }
+
+    /** Runs what the kept connection still has to run before anything else, on its own. */
+    private function runPendingReset(): void
+    {
+        $reset = $this->pendingReset();
+        if ($reset === '') {
+            return;
+        }
+        ++self::$statements;
+        try {
+            $this->pdo->exec($reset);
+        } catch (\PDOException $e) {
+            throw $this->timedOut($e) ?? $e;
+        }
+        self::$pendingResets[$this->keptKey] = '';
     }
 
     public function dialect(): Dialect
@@ -205,10 +247,17 @@ final class Db
         ++self::$statements;
         try {
             if (!$values && $this->plainWithoutValues) {
-                $statement = $this->plainStatement($sql);
+                // The server runs the statements of one text in order and answers with the
+                // last one's rows; one that fails leaves the reset due for the next statement.
+                $reset = $this->pendingReset();
+                $statement = $this->plainStatement($reset !== '' ? $reset . '; ' . $sql : $sql);
                 $statement->execute();
+                if ($reset !== '') {
+                    self::$pendingResets[$this->keptKey] = '';
+                }
                 return $statement;
             }
+            $this->runPendingReset();
             $statement = $this->pdo->prepare($sql);
             foreach (\array_values($values) as $i => $value) {
                 $statement->bindValue($i + 1, ...$this->dialect->bindable($value));
@@ -255,7 +304,7 @@ final class Db
     {
         if (!$this->searchReady) {
             $this->searchReady = true;
-            self::$statements += $this->dialect->prepareSearch($this->pdo);
+            self::$statements += $this->dialect->prepareSearch($this->pdo());
         }
     }
 
@@ -267,7 +316,7 @@ final class Db
     {
         if (!$this->writesReady) {
             $this->writesReady = true;
-            self::$statements += $this->dialect->prepareWrites($this->pdo);
+            self::$statements += $this->dialect->prepareWrites($this->pdo());
         }
     }
 
@@ -279,6 +328,8 @@ final class Db
     {
         $this->prepareWrites();
         try {
+            // Not inside the transaction, whose rollback would take the reset back.
+            $this->runPendingReset();
             $this->pdo->beginTransaction();
         } catch (\PDOException $e) {
             throw $this->timedOut($e) ?? $e;

@@ -116,11 +116,22 @@ abstract class Dialect
     /**
      * Puts a connection kept from an earlier request of the process back into the state of a new
      * one and readies it as prepareConnection does, before anything else runs on it; the number
-     * of statements run (the default: prepareConnection's).
+     * of statements run (the default: prepareConnection's). What sessionReset() gives is not run
+     * here: Db sends it before the request's first statement.
      */
     public function resetSession(\PDO $pdo): int
     {
         return $this->prepareConnection($pdo);
+    }
+
+    /**
+     * Statements that finish resetSession's work before a kept connection's first statement of
+     * the request, as one text of statements the server runs in one go ('' for none). Db sends
+     * them in the round trip of that statement where it goes as plain text, else just before it.
+     */
+    public function sessionReset(): string
+    {
+        return '';
     }
 
     /** Settings every new connection needs; the number of statements run (the default: none). */

@@ -90,7 +90,7 @@ final class Language
         if (!$request->isPost() || !$request->hasPost('varnisto_language')) {
             return false;
         }
-        $session = new Session($request);
+        $session = Session::of($request);
         if (!$session->isValidToken($request->post('token', 256))) {
             throw new HttpError(403, HttpError::FORBIDDEN);
         }

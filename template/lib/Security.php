@@ -69,7 +69,7 @@ final class Security
     {
         self::$app = $app;
         // One session object for the request: a login resumed here is seen by the checks below.
-        $session = new Session($request);
+        $session = Session::of($request);
         $resumed = null;
         if (self::enabled($app->app)) {
             $resumed = RememberMe::resume($app, $request, $session);
@@ -122,7 +122,7 @@ final class Security
         }
         // The lookups' user ID predicate and rights read this request's application.
         self::$app = $app;
-        $session = new Session($request);
+        $session = Session::of($request);
         RememberMe::resume($app, $request, $session);
         $user = self::user($session);
         $mask = $object === null ? self::mask($app, $user)
@@ -194,7 +194,24 @@ final class Security
             !self::stampMatches((string)($user['stamp'] ?? ''), $users->storedPassword($row))) {
             return null;
         }
-        return ['stamp' => (string)$user['stamp']] + Pages\LoginPage::sessionUser($app, $row);
+        return Security::userOfRow($app, $row, (string)$user['stamp']);
+    }
+
+    /**
+     * What the session keeps of a user of the table: name, level, administrator, ID, and the
+     * stamp of its password, a new one unless $stamp (the session's own, already checked) is given.
+     */
+    public static function userOfRow(App $app, array $row, ?string $stamp = null): array
+    {
+        $t = (array)($app->app['security']['userTable'] ?? []);
+        $levelField = (string)($t['level'] ?? '');
+        $level = $levelField !== '' && isset($row[$levelField]) && \is_numeric($row[$levelField])
+            ? (int)$row[$levelField] : ($levelField !== '' ? 0 : null);
+        $idField = (string)($t['userId'] ?? '');
+        $user = ['name' => (string)$row[$t['login']], 'level' => $level, 'admin' => $level === self::ADMINISTRATOR,
+            'id' => $idField !== '' ? ($row[$idField] ?? null) : null];
+        return $stamp !== null ? ['stamp' => $stamp] + $user
+            : $user + ['stamp' => self::passwordStamp((string)($row[(string)($t['password'] ?? '')] ?? ''))];
     }
 
     /**
@@ -345,7 +362,7 @@ final class Security
         if (!self::enabled($app->app)) {
             return;
         }
-        $user = self::user(new Session($request));
+        $user = self::user(Session::of($request));
         $restriction = self::rowRestriction($app, $app->object, $user, $app->db()->dialect());
         if ($restriction !== null) {
             $table->restrict($restriction['predicates'], self::KIND_RIGHTS[$app->kind] ?? self::ALL,

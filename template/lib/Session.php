@@ -16,9 +16,23 @@ final class Session
     private Request $request;
     private ?array $data = null;
 
+    /** @var \WeakMap<Request, Session>|null */
+    private static ?\WeakMap $ofRequest = null;
+
     public function __construct(Request $request)
     {
         $this->request = $request;
+    }
+
+    /**
+     * The one session object of a request, which the modules that handle it share: its data is
+     * read from the store once a request (each read takes the store's lock), and what one
+     * module writes the others see.
+     */
+    public static function of(Request $request): self
+    {
+        self::$ofRequest ??= new \WeakMap();
+        return self::$ofRequest[$request] ??= new self($request);
     }
 
     /** The session's form token, created (and stored) on first use. */

@@ -325,6 +325,9 @@ final class Upload
             $facts[(string)$upload['typeField']] = \implode(self::SEPARATOR, \array_map([self::class, 'typeOf'], $paths));
         }
         if (($upload['sizeField'] ?? '') !== '') {
+            // A file fitted after the upload was written anew: PHP's cache of the last file
+            // looked at could still hold the size it had before.
+            \clearstatcache();
             $facts[(string)$upload['sizeField']] = \array_sum(\array_map(static fn($p) => (int)@\filesize($p), $paths));
         }
         $picture = \count($paths) === 1 ? @\getimagesize($paths[0]) : false;

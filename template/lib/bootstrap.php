@@ -58,30 +58,77 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
 \define('VARNISTO_RUNTIME', true);
 
 \spl_autoload_register(static function (string $class): void {
-    // The core's classes, whose files are known to be there: loaded without a look at the disk.
+    // Every module of lib/ by its class: loaded without a look at the disk, which would cost a
+    // system call for each module a page uses. The generator reads this table to check that a
+    // template package holds the runtime's files; tests/runtime's ModuleListTest keeps it equal
+    // to the files.
     static $core = [
-        'Varnisto\\App' => 'App', 'Varnisto\\Db' => 'Db', 'Varnisto\\Dialect' => 'Dialect',
-        'Varnisto\\Dialects\\SQLite' => 'Dialects/SQLite',
+        'Varnisto\\AccountLinks' => 'AccountLinks', 'Varnisto\\AdvancedSearch' => 'AdvancedSearch',
+        'Varnisto\\App' => 'App', 'Varnisto\\Audit' => 'Audit', 'Varnisto\\Bytes' => 'Bytes',
+        'Varnisto\\Captcha' => 'Captcha', 'Varnisto\\Charset' => 'Charset', 'Varnisto\\Chart' => 'Chart',
+        'Varnisto\\ChartOptions' => 'ChartOptions', 'Varnisto\\ChartRenderer' => 'ChartRenderer',
+        'Varnisto\\Choices' => 'Choices', 'Varnisto\\Concurrency' => 'Concurrency',
+        'Varnisto\\ConfirmStep' => 'ConfirmStep', 'Varnisto\\Connections' => 'Connections',
+        'Varnisto\\CrosstabReport' => 'CrosstabReport', 'Varnisto\\CustomSql' => 'CustomSql',
+        'Varnisto\\CustomTag' => 'CustomTag', 'Varnisto\\DashboardLayout' => 'DashboardLayout',
+        'Varnisto\\Db' => 'Db', 'Varnisto\\Deletion' => 'Deletion', 'Varnisto\\Dialect' => 'Dialect',
         'Varnisto\\Dialects\\MySQL' => 'Dialects/MySQL',
         'Varnisto\\Dialects\\PostgreSQL' => 'Dialects/PostgreSQL',
+        'Varnisto\\Dialects\\SQLite' => 'Dialects/SQLite',
         'Varnisto\\Dialects\\SqlServer' => 'Dialects/SqlServer', 'Varnisto\\Display' => 'Display',
-        'Varnisto\\Form' => 'Form', 'Varnisto\\Headers' => 'Headers', 'Varnisto\\Html' => 'Html',
-        'Varnisto\\HttpError' => 'HttpError', 'Varnisto\\Request' => 'Request',
-        'Varnisto\\SafeHtml' => 'SafeHtml', 'Varnisto\\Session' => 'Session',
-        'Varnisto\\Table' => 'Table', 'Varnisto\\View' => 'View',
-        'Varnisto\\Pages\\Page' => 'Pages/Page', 'Varnisto\\Pages\\ListPage' => 'Pages/ListPage',
-        'Varnisto\\Pages\\ViewPage' => 'Pages/ViewPage',
-        'Varnisto\\Pages\\FormPage' => 'Pages/FormPage',
+        'Varnisto\\DrilldownFilter' => 'DrilldownFilter', 'Varnisto\\DrilldownLinks' => 'DrilldownLinks',
+        'Varnisto\\EmailExport' => 'EmailExport', 'Varnisto\\EventCancelled' => 'EventCancelled',
+        'Varnisto\\Events' => 'Events', 'Varnisto\\Export' => 'Export', 'Varnisto\\Form' => 'Form',
+        'Varnisto\\Format' => 'Format', 'Varnisto\\GlobalAssets' => 'GlobalAssets',
+        'Varnisto\\Headers' => 'Headers', 'Varnisto\\Html' => 'Html', 'Varnisto\\HttpError' => 'HttpError',
+        'Varnisto\\Import' => 'Import', 'Varnisto\\ImportFailed' => 'ImportFailed',
+        'Varnisto\\InlineRows' => 'InlineRows', 'Varnisto\\Language' => 'Language',
+        'Varnisto\\Locale' => 'Locale', 'Varnisto\\LoginSessions' => 'LoginSessions',
+        'Varnisto\\LoginThrottle' => 'LoginThrottle', 'Varnisto\\Lookup' => 'Lookup',
+        'Varnisto\\Lookup\\Endpoint' => 'Lookup/Endpoint', 'Varnisto\\Lookup\\Pages' => 'Lookup/Pages',
+        'Varnisto\\Lookup\\Search' => 'Lookup/Search', 'Varnisto\\MailError' => 'MailError',
+        'Varnisto\\Mailer' => 'Mailer', 'Varnisto\\MasterDetail' => 'MasterDetail',
+        'Varnisto\\MasterDetailGrid' => 'MasterDetailGrid', 'Varnisto\\Menu' => 'Menu',
+        'Varnisto\\Notifications' => 'Notifications', 'Varnisto\\Pages\\AccountPage' => 'Pages/AccountPage',
+        'Varnisto\\Pages\\ActivatePage' => 'Pages/ActivatePage',
         'Varnisto\\Pages\\AddPage' => 'Pages/AddPage',
-        'Varnisto\\Pages\\EditPage' => 'Pages/EditPage',
-        'Varnisto\\Pages\\DeletePage' => 'Pages/DeletePage',
-        'Varnisto\\Pages\\IndexPage' => 'Pages/IndexPage',
-        'Varnisto\\Pages\\ErrorPage' => 'Pages/ErrorPage',
+        'Varnisto\\Pages\\ChangePasswordPage' => 'Pages/ChangePasswordPage',
+        'Varnisto\\Pages\\ChartPage' => 'Pages/ChartPage',
+        'Varnisto\\Pages\\CrosstabPage' => 'Pages/CrosstabPage',
+        'Varnisto\\Pages\\CustomPage' => 'Pages/CustomPage',
+        'Varnisto\\Pages\\DashboardPage' => 'Pages/DashboardPage',
+        'Varnisto\\Pages\\DeletePage' => 'Pages/DeletePage', 'Varnisto\\Pages\\EditPage' => 'Pages/EditPage',
+        'Varnisto\\Pages\\ErrorPage' => 'Pages/ErrorPage', 'Varnisto\\Pages\\FilePage' => 'Pages/FilePage',
+        'Varnisto\\Pages\\FormPage' => 'Pages/FormPage', 'Varnisto\\Pages\\GridPage' => 'Pages/GridPage',
+        'Varnisto\\Pages\\ImportPage' => 'Pages/ImportPage',
+        'Varnisto\\Pages\\IndexPage' => 'Pages/IndexPage', 'Varnisto\\Pages\\ListPage' => 'Pages/ListPage',
+        'Varnisto\\Pages\\LoginPage' => 'Pages/LoginPage', 'Varnisto\\Pages\\Page' => 'Pages/Page',
+        'Varnisto\\Pages\\PermissionsPage' => 'Pages/PermissionsPage',
+        'Varnisto\\Pages\\RecoverPage' => 'Pages/RecoverPage',
+        'Varnisto\\Pages\\RegisterPage' => 'Pages/RegisterPage',
+        'Varnisto\\Pages\\SearchPage' => 'Pages/SearchPage',
+        'Varnisto\\Pages\\SummaryReportPage' => 'Pages/SummaryReportPage',
+        'Varnisto\\Pages\\UpdatePage' => 'Pages/UpdatePage', 'Varnisto\\Pages\\ViewPage' => 'Pages/ViewPage',
+        'Varnisto\\Paging' => 'Paging', 'Varnisto\\PasswordStrength' => 'PasswordStrength',
+        'Varnisto\\Phrases' => 'Phrases', 'Varnisto\\PictureFit' => 'PictureFit',
+        'Varnisto\\RegistrationDraft' => 'RegistrationDraft', 'Varnisto\\RememberMe' => 'RememberMe',
+        'Varnisto\\Request' => 'Request', 'Varnisto\\ReturnPage' => 'ReturnPage',
+        'Varnisto\\SafeHtml' => 'SafeHtml', 'Varnisto\\Search' => 'Search',
+        'Varnisto\\Security' => 'Security', 'Varnisto\\Session' => 'Session',
+        'Varnisto\\SiteOptions' => 'SiteOptions', 'Varnisto\\StoredFiles' => 'StoredFiles',
+        'Varnisto\\Submission' => 'Submission', 'Varnisto\\SummaryGroups' => 'SummaryGroups',
+        'Varnisto\\SummaryLookups' => 'SummaryLookups', 'Varnisto\\SummaryReport' => 'SummaryReport',
+        'Varnisto\\SummarySearch' => 'SummarySearch', 'Varnisto\\SummaryTotals' => 'SummaryTotals',
+        'Varnisto\\Table' => 'Table', 'Varnisto\\UpdateConflict' => 'UpdateConflict',
+        'Varnisto\\Upload' => 'Upload', 'Varnisto\\UserListActions' => 'UserListActions',
+        'Varnisto\\UserTable' => 'UserTable', 'Varnisto\\Validation' => 'Validation',
+        'Varnisto\\View' => 'View',
     ];
     if (isset($core[$class])) {
         require __DIR__ . '/' . $core[$class] . '.php';
         return;
     }
+    // A name the table does not know (none of the runtime's own) is looked for on the disk.
     if (\strncmp($class, 'Varnisto\\', 9) !== 0) {
         return;
     }
@@ -111,7 +158,7 @@ function run(string $kind, string $object, array $pageOptions = []): void
         SiteOptions::begin($app);
         $request = Request::fromGlobals();
         // Only a multi-language application reads the session's choice.
-        $chosen = !empty($app->app['multiLanguage']) ? (new Session($request))->language() : null;
+        $chosen = !empty($app->app['multiLanguage']) ? Session::of($request)->language() : null;
         Language::setCurrent(Language::load($app->root, $app->app, $chosen));
         SiteOptions::localize($app, Language::current()->id());
         SiteOptions::sendCacheHeaders($app->app);

@@ -196,6 +196,51 @@ final class ConnectionTest extends TestCase
     }
 
     /**
+     * The kept PostgreSQL connection's reset goes with the request's first statement: whatever
+     * that statement is (plain text, which shares the reset's round trip, bound values, a
+     * statement on the PDO itself, one that fails first, or one of a second connection of the
+     * request sharing the kept one), it and every later one meet none of what the earlier
+     * request left, and the plain one takes no round trip of its own.
+     */
+    public function testTheKeptSessionIsResetBeforeTheFirstStatementWhateverItIs(): void
+    {
+        $config = ['persistent' => true, 'schemas' => ['public']] + Databases::config('pgsql', $this);
+        $leftOver = "SELECT current_setting('application_name') || '|' || current_setting('search_path') || '|' || " .
+            "(SELECT COUNT(*) FROM pg_class WHERE relname = 'left_over' AND relpersistence = 't')";
+        $clean = '|public|0';
+        $cases = [
+            'plain' => [fn(Db $db) => $db->query($leftOver)->fetchColumn(), 1],
+            'bound' => [fn(Db $db) => $db->query($leftOver . ' WHERE ? = 1', [1])->fetchColumn(), 2],
+            'on the PDO' => [fn(Db $db) => $db->pdo()->query($leftOver)->fetchColumn(), 1],
+            'after a failed first' => [function (Db $db) use ($leftOver) {
+                try {
+                    $db->query('SELECT no_such_column FROM pg_class');
+                    self::fail('the statement should fail');
+                } catch (\PDOException $e) {
+                    // the reset stays due
+                }
+                return $db->query($leftOver)->fetchColumn();
+            }, 2],
+            'on a shared connection' => [fn(Db $db) => Db::connect($config)->query($leftOver)->fetchColumn(), 1],
+        ];
+        foreach ($cases as $name => [$first, $statements]) {
+            $db = Db::connect($config);
+            $db->pdo()->exec("SET application_name = 'left over'");
+            $db->pdo()->exec('CREATE TEMPORARY TABLE left_over (v integer)');
+            $db->pdo()->exec('SET search_path TO pg_catalog, public');
+            self::assertNotSame($clean, (string)$db->query($leftOver)->fetchColumn(), $name);
+            unset($db);
+
+            $next = Db::connect($config);
+            $before = Db::$statements;
+            self::assertSame($clean, (string)$first($next), $name);
+            self::assertSame($statements, Db::$statements - $before, $name . ': statements run');
+            self::assertSame($clean, (string)$next->query($leftOver)->fetchColumn(), $name . ': later');
+            unset($next);
+        }
+    }
+
+    /**
      * A second connection of the same request to the same database (a linked connection to it)
      * shares the kept one as it is: the first's transaction is not rolled back under it. With
      * "persistent" => false (PostgreSQL's default) every request opens a session of its own.

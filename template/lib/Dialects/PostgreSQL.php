@@ -92,20 +92,28 @@ final class PostgreSQL extends Dialect
     /**
      * A kept connection may hold what an earlier request left: a transaction it opened with its
      * own BEGIN (PDO rolls back only the ones it began), session settings, prepared statements,
-     * temporary tables, advisory locks. The transaction is rolled back (also one that failed),
-     * and DISCARD ALL's steps put every setting back to the connection's start (the DSN's own
-     * options, such as the statement timeout, stay) and drop the rest; with the search path set
-     * again they go in one round trip (DISCARD ALL itself cannot share one with other commands).
+     * temporary tables, advisory locks. The transaction, which the connection's status shows
+     * without a round trip, is rolled back here (also one that failed); the rest is
+     * sessionReset()'s.
      */
     public function resetSession(\PDO $pdo): int
     {
-        $statements = 0;
-        if ($pdo->inTransaction()) {
-            $pdo->exec('ROLLBACK');
-            ++$statements;
+        if (!$pdo->inTransaction()) {
+            return 0;
         }
-        $pdo->exec(self::DISCARD_ALL . ($this->schemas ? '; ' . $this->searchPath() : ''));
-        return $statements + 1;
+        $pdo->exec('ROLLBACK');
+        return 1;
+    }
+
+    /**
+     * DISCARD ALL's steps put every setting back to the connection's start (the DSN's own
+     * options, such as the statement timeout, stay) and drop the rest, and the search path is
+     * set again: one text, which Db sends together with the request's first statement (DISCARD
+     * ALL itself cannot share a round trip with other commands).
+     */
+    public function sessionReset(): string
+    {
+        return self::DISCARD_ALL . ($this->schemas ? '; ' . $this->searchPath() : '');
     }
 
     /** What DISCARD ALL does, step by step, as the server's manual lists it. */

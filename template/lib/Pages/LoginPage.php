@@ -98,17 +98,10 @@ final class LoginPage extends AccountPage
         $this->render('logout', ['token' => $this->session()->token()], $this->p('Logout'));
     }
 
-    /** What the session keeps of a user of the table: name, level, administrator, ID. */
+    /** What the session keeps of a user of the table (Security::userOfRow), with a new password stamp. */
     public static function sessionUser(App $app, array $row): array
     {
-        $t = (array)($app->app['security']['userTable'] ?? []);
-        $levelField = (string)($t['level'] ?? '');
-        $level = $levelField !== '' && isset($row[$levelField]) && \is_numeric($row[$levelField])
-            ? (int)$row[$levelField] : ($levelField !== '' ? 0 : null);
-        $idField = (string)($t['userId'] ?? '');
-        return ['name' => (string)$row[$t['login']], 'level' => $level, 'admin' => $level === Security::ADMINISTRATOR,
-            'id' => $idField !== '' ? ($row[$idField] ?? null) : null,
-            'stamp' => Security::passwordStamp((string)($row[(string)($t['password'] ?? '')] ?? ''))];
+        return Security::userOfRow($app, $row);
     }
 
     /** Why a user of the table whose password matched may not sign in now; null when it may. */

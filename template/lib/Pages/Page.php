@@ -70,7 +70,7 @@ abstract class Page
 
     protected function session(): Session
     {
-        return $this->session ??= new Session($this->request);
+        return $this->session ??= Session::of($this->request);
     }
 
     protected function table(): Table

@@ -29,7 +29,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?php if ($bare): ?>
 <body class="varnisto-bare">
 <div class="container-fluid p-3">
-<?= $this->partial('messages', ['flash' => $flash, 'alert' => $alert]) ?>
+<?php $this->display('messages', ['flash' => $flash, 'alert' => $alert]) ?>
 <?php $content instanceof \Closure ? $content() : print($content); ?>
 </div>
 <?php else: ?>
@@ -42,22 +42,22 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <li class="nav-item"><a class="nav-link" data-widget="pushmenu" href="#" role="button" aria-label="<?= $this->e($this->p('Menu')) ?>">&#9776;</a></li>
 <li class="nav-item d-none d-sm-inline-block"><a href="index.php" class="nav-link"><?= $this->e($this->p('Home')) ?></a></li>
 </ul>
-<?= $this->partial('menu_navbar', ['menu' => $menu]) ?>
+<?php $this->display('menu_navbar', ['menu' => $menu]) ?>
 <?php if (!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1): ?>
-<?= $this->partial('language', ['app' => $app, 'token' => $languageToken ?? '']) ?>
+<?php $this->display('language', ['app' => $app, 'token' => $languageToken ?? '']) ?>
 <?php endif; ?>
 <?php if ($user === null && \Varnisto\Security::enabled($app) && \Varnisto\Pages\AccountPage::offersModalLogin($app, $user)): ?>
 <ul class="navbar-nav ml-auto varnisto-login-link"><li class="nav-item"><a class="nav-link" href="login.php" data-varnisto-modal="account"><?= $this->e($this->t('Login')) ?></a></li></ul>
 <?php endif; ?>
 <?php if ($user !== null): ?>
-<?= $this->partial('account_menu', ['app' => $app, 'user' => $user,
+<?php $this->display('account_menu', ['app' => $app, 'user' => $user,
     'alignRight' => !(!empty($app['multiLanguage']) && count((array)($app['languages'] ?? [])) > 1)]) ?>
 <?php endif; ?>
 </nav>
 <aside class="main-sidebar sidebar-dark-primary elevation-4">
 <a href="<?= $this->e(($app['brandHref'] ?? '') !== '' ? $app['brandHref'] : 'index.php') ?>" class="brand-link"><?php if (($app['brandLogo'] ?? '') !== ''): ?><img src="<?= $this->e($app['brandLogo']) ?>" alt="" class="brand-image"><?php endif; ?><span class="brand-text font-weight-light"><?= $this->e(($app['brandText'] ?? '') !== '' ? $app['brandText'] : $name) ?></span></a>
 <div class="sidebar">
-<?= $this->partial('menu_sidebar', ['menu' => $menu]) ?>
+<?php $this->display('menu_sidebar', ['menu' => $menu]) ?>
 </div>
 </aside>
 <div class="content-wrapper">
@@ -82,7 +82,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 </section>
 <section class="content">
 <div class="container-fluid">
-<?= $this->partial('messages', ['flash' => $flash, 'alert' => $alert]) ?>
+<?php $this->display('messages', ['flash' => $flash, 'alert' => $alert]) ?>
 <?= \Varnisto\Events::slot('Global Code') ?><?= \Varnisto\Events::slot('Header') ?><?= \Varnisto\Events::slot('Page_Top') ?>
 <?php $content instanceof \Closure ? $content() : print($content); ?>
 <?= \Varnisto\Events::slot('Footer') ?>

@@ -98,27 +98,64 @@ foreach ($actions as $action => $file) {
         'start' => $this->e($bare . (strpos($bare, '?') === false ? '?' : '&')), 'open' => $open, 'close' => $close,
         'inlineEdit' => $inlineEdit, 'inlineAsk' => $action === 'delete' && !empty($inlineLinks['delete'])];
 }
-// A row's record actions, as buttons, links or the items of a drop-down.
-$rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $namedByFirst, $details, $layout,
-    $userButtons): string {
-    $keyQuery = $this->e(\Varnisto\Html::query($keys[$i]));
-    $html = '';
+// Where no action edits in place, every row's actions are the same texts around the row's key
+// query (and, for a delete asked in the modal, its key as JSON and the record's name): those
+// texts are worked out once, $actionTexts[0] first and each slot's text after it.
+$actionTexts = null;
+$actionSlots = [];
+if (!in_array(true, array_column($actionLinks, 'inlineEdit'), true)) {
+    $actionTexts = [''];
+    $after = function (string $slot, string $text) use (&$actionTexts, &$actionSlots): void {
+        $actionSlots[] = $slot;
+        $actionTexts[] = $text;
+    };
     foreach ($actionLinks as $action => $parts) {
-        $href = $keyQuery === '' ? $parts['bare'] : $parts['start'] . $keyQuery;
-        if ($parts['inlineEdit']) {
-            $html .= $parts['open'] . $this->e($link(['inline' => $action] + $keys[$i])) . $parts['close'];
-        } elseif ($parts['inlineAsk']) {
-            // The modal names the record by its first shown field, else by its key.
-            $recordName = $namedByFirst ? (string)$shown[0] : '';
-            if (trim($recordName) === '') {
-                $recordName = implode(', ', $keys[$i]);
-            }
-            $html .= $parts['open'] . $href . '" data-varnisto-delete="' . $this->e(\Varnisto\Html::json($keys[$i])) .
-                '" data-varnisto-delete-name="' . $this->e($recordName) . '"' . $parts['close'];
-        } elseif ($action === 'delete') {
-            $html .= $parts['open'] . $href . '"' . $parts['close'];
+        $actionTexts[count($actionTexts) - 1] .= $parts['open'] . $parts['start'];
+        if ($parts['inlineAsk']) {
+            $after('key', '" data-varnisto-delete="');
+            $after('json', '" data-varnisto-delete-name="');
+            $after('name', '"' . $parts['close']);
         } else {
-            $html .= $parts['open'] . $href . $parts['close'];
+            $after('key', ($action === 'delete' ? '"' : '') . $parts['close']);
+        }
+    }
+}
+// A key of one part whose name and value need no encoding (a number, most often) is its own
+// query, as Html::query() and e() would give it.
+$plainKeyName = count($keys[0] ?? []) === 1 && preg_match('/^[A-Za-z0-9_.~-]+$/', (string)array_key_first($keys[0]))
+    ? (string)array_key_first($keys[0]) : null;
+// The modal names the record by its first shown field, else by its key.
+$recordName = static function (array $shown, array $key) use ($namedByFirst): string {
+    $name = $namedByFirst ? (string)$shown[0] : '';
+    return trim($name) === '' ? implode(', ', $key) : $name;
+};
+// A row's record actions, as buttons, links or the items of a drop-down.
+$rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $recordName, $details, $layout,
+    $userButtons, $actionTexts, $actionSlots, $plainKeyName): string {
+    $value = $plainKeyName !== null ? $keys[$i][$plainKeyName] ?? null : null;
+    $keyQuery = is_string($value) && ctype_digit($value) && count($keys[$i]) === 1 ? $plainKeyName . '=' . $value
+        : $this->e(\Varnisto\Html::query($keys[$i]));
+    $html = '';
+    if ($actionTexts !== null && $keyQuery !== '') {
+        $html = $actionTexts[0];
+        foreach ($actionSlots as $n => $slot) {
+            $html .= ($slot === 'key' ? $keyQuery : ($slot === 'json' ? $this->e(\Varnisto\Html::json($keys[$i]))
+                : $this->e($recordName($shown, $keys[$i])))) . $actionTexts[$n + 1];
+        }
+    } else {
+        foreach ($actionLinks as $action => $parts) {
+            $href = $keyQuery === '' ? $parts['bare'] : $parts['start'] . $keyQuery;
+            if ($parts['inlineEdit']) {
+                $html .= $parts['open'] . $this->e($link(['inline' => $action] + $keys[$i])) . $parts['close'];
+            } elseif ($parts['inlineAsk']) {
+                $html .= $parts['open'] . $href . '" data-varnisto-delete="' .
+                    $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' .
+                    $this->e($recordName($shown, $keys[$i])) . '"' . $parts['close'];
+            } elseif ($action === 'delete') {
+                $html .= $parts['open'] . $href . '"' . $parts['close'];
+            } else {
+                $html .= $parts['open'] . $href . $parts['close'];
+            }
         }
     }
     if ($layout['dropdown'] && $html !== '') {
@@ -155,10 +192,10 @@ $cells = function (array $shown) use ($cell, $highlight): string {
 };
 ?>
 <?php if (!empty($masterCard)): ?>
-<?= $this->partial('master_card', $masterCard + ['dialect' => $dialect]) ?>
+<?php $this->display('master_card', $masterCard + ['dialect' => $dialect]) ?>
 <?php endif; ?>
 <?php if (!empty($searchPanel)): ?>
-<?= $this->partial('search_panel', $searchPanel + ['listFile' => $listFile, 'modalSearch' => !empty($modalSearch)]) ?>
+<?php $this->display('search_panel', $searchPanel + ['listFile' => $listFile, 'modalSearch' => !empty($modalSearch)]) ?>
 <?php endif; ?>
 <?php if ($updateFile !== null): ?>
 <form id="varnisto-multi-update" method="post" action="<?= $this->e($updateFile) ?>"></form>
@@ -191,7 +228,7 @@ $cells = function (array $shown) use ($cell, $highlight): string {
 <?php if (!empty($emailExport)): ?>
 <a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($emailExport['action']) ?>" data-varnisto-email><?= $this->e($this->p('EmailExport')) ?></a>
 <?php endif; ?>
-<?= $this->partial('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
+<?php $this->display('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
     'exportDropdown' => !empty($exportDropdown),
     'selectionForm' => $selectionForm, 'multiDelete' => $paging['multiDelete'] && $rows,
     'token' => $selectionToken ?? '', 'deleteFile' => $actions['delete'] ?? null]) ?>
@@ -223,7 +260,7 @@ $cells = function (array $shown) use ($cell, $highlight): string {
 </div>
 </div>
 <?php if ($paging['top'] && $pageCount > 1): ?>
-<div class="card-header clearfix varnisto-pager-top"><?= $this->partial('pager', ['paging' => ['sizes' => []] + $paging, 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $listFile, 'state' => $state]) ?></div>
+<div class="card-header clearfix varnisto-pager-top"><?php $this->display('pager', ['paging' => ['sizes' => []] + $paging, 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $listFile, 'state' => $state]) ?></div>
 <?php endif; ?>
 <?php if ($asCards):
     $width = max(1, intdiv(12, min(12, (int)$layout['columns'])));
@@ -337,7 +374,7 @@ $cells = function (array $shown) use ($cell, $highlight): string {
 <span class="varnisto-range"><?= $this->e($this->p('RecordRange', (string)$first, (string)$last, (string)$total)) ?></span>
 <?php endif; ?>
 <?php if ($paging['bottom'] || $paging['sizes']): ?>
-<?= $this->partial('pager', ['paging' => $paging + ['bottomOnly' => !$paging['bottom']], 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $listFile, 'state' => $state]) ?>
+<?php $this->display('pager', ['paging' => $paging + ['bottomOnly' => !$paging['bottom']], 'link' => $link, 'pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'listFile' => $listFile, 'state' => $state]) ?>
 <?php endif; ?>
 </div>
 </div>
@@ -364,5 +401,5 @@ $cells = function (array $shown) use ($cell, $highlight): string {
 </div>
 <?php endif; ?>
 <?php if (!empty($emailExport)): ?>
-<?= $this->partial('email_export', ['modal' => true, 'action' => $emailExport['action'], 'token' => $emailExport['token'] ?? '', 'values' => ['recipient' => '', 'subject' => $caption, 'message' => '']]) ?>
+<?php $this->display('email_export', ['modal' => true, 'action' => $emailExport['action'], 'token' => $emailExport['token'] ?? '', 'values' => ['recipient' => '', 'subject' => $caption, 'message' => '']]) ?>
 <?php endif; ?>
