@@ -1,12 +1,12 @@
 'use strict';
 // The generated list page against a hand-written PDO page selecting the same 20 rows of a
-// 10,000-row table, both served by one php -S (four workers): the median time of a fresh
-// client's request, and the time of a burst of requests sent four at a time with one session
-// cookie. Prints each ratio against the 1.2x limit, and on MariaDB the statements a page runs
-// (the server's "Queries" counter), for a full page and for a page of one row. On PostgreSQL
-// both pages are timed again with the connection kept between requests (config.php's
-// "persistent", PDO::ATTR_PERSISTENT on the hand-written page). OPcache is on, as on a PHP host
-// (VARNISTO_BENCH_OPCACHE=0: off).
+// 10,000-row table and counting the rows for its pager line, both served by one php -S (four
+// workers): the median time of a fresh client's request, and the time of a burst of requests
+// sent four at a time with one session cookie. Prints each ratio against the 1.2x limit, and on
+// MariaDB the statements a page runs (the server's "Queries" counter), for a full page and for
+// a page of one row. On PostgreSQL both pages are timed again with the connection kept between
+// requests (config.php's "persistent", PDO::ATTR_PERSISTENT on the hand-written page). OPcache
+// is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0: off).
 // A second variant secures the list page with a user table and dynamic user levels (the user's
 // row and its level's rights read in one statement a request) and times it for a logged-in user
 // against the same hand-written page, with the same limit, with the statements it runs.
@@ -45,7 +45,8 @@ function fill(db) {
     return table;
 }
 
-// A page as a PHP developer would write it by hand: PDO, one prepared SELECT, escaped output;
+// A page as a PHP developer would write it by hand: PDO, one prepared SELECT, escaped output,
+// and the count of the table's rows that its pager line shows, as the generated page's does;
 // with `persistent`, a connection kept between requests.
 function handWritten(db, table, persistent = false) {
     return `<?php
@@ -56,6 +57,7 @@ $page = max(1, (int)($_GET['page'] ?? 1));
 $statement = $pdo->prepare('SELECT id, name, city, price, quantity, note FROM ${table} ORDER BY id LIMIT 20 OFFSET ?');
 $statement->bindValue(1, ($page - 1) * 20, PDO::PARAM_INT);
 $statement->execute();
+$total = (int)$pdo->query('SELECT COUNT(*) FROM ${table}')->fetchColumn();
 $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
 ?><!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Items</title><link rel="stylesheet" href="css/bootstrap.css"></head>
@@ -64,7 +66,8 @@ $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBS
 <?php foreach ($statement->fetchAll(PDO::FETCH_NUM) as $row): ?>
 <tr><?php foreach ($row as $value): ?><td><?= $h($value) ?></td><?php endforeach ?></tr>
 <?php endforeach ?>
-</tbody></table></body></html>
+</tbody></table>
+<p>Records <?= ($page - 1) * 20 + 1 ?> to <?= min($page * 20, $total) ?> of <?= $total ?></p></body></html>
 `;
 }
 
