@@ -2,6 +2,7 @@
 
 #include "app/MainFormCharsets.h"
 #include "app/MainFormWorker.h"
+#include "ui/ThemeIcons.h"
 #include "ui/qvMessageBoxDlg.h"
 
 #include <QAction>
@@ -151,7 +152,7 @@ void TMainForm::buildDocks()
     edSearchTreeView = new QLineEdit(dpDatabase->widget());
     edSearchTreeView->setObjectName(QStringLiteral("edSearchTreeView"));
     edSearchTreeView->setPlaceholderText(tr("Search"));
-    edSearchTreeView->setClearButtonEnabled(true);
+    Ui::clearButtonOnFirstText(*edSearchTreeView);
     tvTables = new QTreeWidget(dpDatabase->widget());
     tvTables->setObjectName(QStringLiteral("tvTables"));
     tvTables->setHeaderHidden(true);

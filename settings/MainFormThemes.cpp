@@ -5,6 +5,7 @@
 #include "core/ColorText.h"
 #include "core/Conversions.h"
 #include "ui/DialogService.h"
+#include "ui/ThemeIcons.h"
 #include "ui/DLLForm.h"
 #include "core/FileReaders.h"
 #include "ui/WaitCursor.h"
@@ -130,7 +131,7 @@ void TMainFormThemes::buildThemeTab()
     edSearchThemeProperties = new QLineEdit(editor);
     edSearchThemeProperties->setObjectName(QStringLiteral("edSearchThemeProperties"));
     edSearchThemeProperties->setPlaceholderText(TMainForm::tr("Search"));
-    edSearchThemeProperties->setClearButtonEnabled(true);
+    Ui::clearButtonOnFirstText(*edSearchThemeProperties);
     bar->addWidget(new QLabel(TMainForm::tr("Theme"), editor));
     bar->addWidget(cbTheme, 1);
     bar->addWidget(btnExportTheme);
