@@ -156,6 +156,9 @@ void TMainForm::buildDocks()
     tvTables = new QTreeWidget(dpDatabase->widget());
     tvTables->setObjectName(QStringLiteral("tvTables"));
     tvTables->setHeaderHidden(true);
+    // Every node is one line with its image (and an object's check box): the tree takes the
+    // first row's height for all, instead of measuring each of its many thousand nodes.
+    tvTables->setUniformRowHeights(true);
     treeLayout->addWidget(edSearchTreeView);
     treeLayout->addWidget(tvTables);
 
