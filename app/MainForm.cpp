@@ -181,7 +181,6 @@ void TMainForm::buildDocks()
     tabifyDockWidget(editTag, viewTag);
     tabifyDockWidget(viewTag, lookup);
     tabifyDockWidget(lookup, userValues);
-    buildLookupPanel(lookup);
     Q_UNUSED(relationships);
 }
 
