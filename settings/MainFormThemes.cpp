@@ -666,7 +666,7 @@ QString TMainFormThemes::BuildThemeCss(bool compress, bool returnText)
         return {};
     if (!LoadDefaultThemeColors())
         return errorStyleSheet();
-    QStringList lines = sourceLines(ReplaceThemePlaceholders(mainForm().m_previewStyles.value(0)));
+    QStringList lines = sourceLines(ReplaceThemePlaceholders(mainForm().PreviewStyles().value(0)));
     const QString userStyles =
         mainForm().m_project ? mainForm().m_project->UserStyles() : QString();
     if (!userStyles.trimmed().isEmpty()) {
