@@ -2,6 +2,7 @@
 
 #include "app/MainFormCharsets.h"
 #include "app/MainFormWorker.h"
+#include "ui/ThemeIcons.h"
 #include "ui/qvMessageBoxDlg.h"
 
 #include <QAction>
@@ -151,10 +152,13 @@ void TMainForm::buildDocks()
     edSearchTreeView = new QLineEdit(dpDatabase->widget());
     edSearchTreeView->setObjectName(QStringLiteral("edSearchTreeView"));
     edSearchTreeView->setPlaceholderText(tr("Search"));
-    edSearchTreeView->setClearButtonEnabled(true);
+    Ui::clearButtonOnFirstText(*edSearchTreeView);
     tvTables = new QTreeWidget(dpDatabase->widget());
     tvTables->setObjectName(QStringLiteral("tvTables"));
     tvTables->setHeaderHidden(true);
+    // Every node is one line with its image (and an object's check box): the tree takes the
+    // first row's height for all, instead of measuring each of its many thousand nodes.
+    tvTables->setUniformRowHeights(true);
     treeLayout->addWidget(edSearchTreeView);
     treeLayout->addWidget(tvTables);
 
@@ -177,7 +181,6 @@ void TMainForm::buildDocks()
     tabifyDockWidget(editTag, viewTag);
     tabifyDockWidget(viewTag, lookup);
     tabifyDockWidget(lookup, userValues);
-    buildLookupPanel(lookup);
     Q_UNUSED(relationships);
 }
 

@@ -119,8 +119,9 @@ public:
     const QStringList &ScrollbarModes() const { return m_scrollbarModes; }
     int ScrollbarMode() const { return m_scrollbarMode; }
     const QMap<int, QString> &DateFormats() const { return m_dateFormats; }
-    const QStringList &PreviewTemplate() const { return m_previewTemplate; }
-    const QStringList &PreviewStyles() const { return m_previewStyles; }
+    // The theme preview's page and style sheet, read on first use.
+    const QStringList &PreviewTemplate() const;
+    const QStringList &PreviewStyles() const;
     int FNewId() const { return m_newId; }
     void SetFNewId(int id) { m_newId = id; }
 
@@ -237,6 +238,7 @@ private:
     QString chooseNodeFolder(const QString &folderOnPath, bool usable);
     void warnOfMissingNode(const QString &folder);
     void preparePreview();
+    void readPreview() const;
     void loadCatalogues();
     void fillReturnPageChoices();
     void readWordWrap();
@@ -269,8 +271,10 @@ private:
     QStringList m_scrollbarModes;
     int m_scrollbarMode = 0;
     QMap<int, QString> m_dateFormats;
-    QStringList m_previewTemplate;
-    QStringList m_previewStyles;
+    QString m_previewFolder;
+    mutable bool m_previewRead = true;
+    mutable QStringList m_previewTemplate;
+    mutable QStringList m_previewStyles;
     QStringList m_loadedObjects;
     QList<int> m_multiSeriesChartTypes;
     QList<int> m_combinationChartTypes;

@@ -4,6 +4,7 @@
 #include "app/AboutBox.h"
 #include "app/HelpWindow.h"
 #include "app/MainFormCharsets.h"
+#include "ui/ThemeIcons.h"
 #include "ui/TreeSearches.h"
 #include "platform/SettingsStore.h"
 
@@ -99,8 +100,9 @@ void TMainForm::buildCharsetDropDown()
     m_charsetPopup->setObjectName(QStringLiteral("CharsetPopup"));
     auto *layout = new QVBoxLayout(m_charsetPopup);
     layout->setContentsMargins(0, 0, 0, 0);
-    QAction *dropDown = cbCharSet->addAction(style()->standardIcon(QStyle::SP_ArrowDown),
-                                             QLineEdit::TrailingPosition);
+    QAction *dropDown = cbCharSet->addAction(QIcon(), QLineEdit::TrailingPosition);
+    // The HTML page is not shown at start: its image waits for it.
+    Ui::standardIconOnFirstShow(*cbCharSet, *dropDown, QStyle::SP_ArrowDown);
     dropDown->setObjectName(QStringLiteral("cbCharSetDropDown"));
     connect(dropDown, &QAction::triggered, this, [this] { guard([this] { dropDownCharsets(); }); });
     connect(m_charsetList, &TCharsetDropDown::closeRequested, this,

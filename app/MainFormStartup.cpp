@@ -428,13 +428,36 @@ bool TMainForm::IsNodeFolderUsable(const QString &folder)
 
 void TMainForm::preparePreview()
 {
+    // The templates come from the base folder of the start; they are read when the theme
+    // preview first asks for them, which the start does not.
+    m_previewFolder = m_baseFolder;
+    m_previewRead = false;
+}
+
+void TMainForm::readPreview() const
+{
+    if (m_previewRead)
+        return;
+    m_previewRead = true;
     // The preview works without its templates; a missing file only leaves it empty.
     try {
-        m_previewTemplate = ReadUtf8File(m_baseFolder + QStringLiteral("themes/preview/qv.htm"))
+        m_previewTemplate = ReadUtf8File(m_previewFolder + QStringLiteral("themes/preview/qv.htm"))
                                 .split(QStringLiteral("\r\n"));
-        m_previewStyles = {ReadUtf8File(m_baseFolder + QStringLiteral("themes/qv.scss"))};
+        m_previewStyles = {ReadUtf8File(m_previewFolder + QStringLiteral("themes/qv.scss"))};
     } catch (const std::exception &) {
     }
+}
+
+const QStringList &TMainForm::PreviewTemplate() const
+{
+    readPreview();
+    return m_previewTemplate;
+}
+
+const QStringList &TMainForm::PreviewStyles() const
+{
+    readPreview();
+    return m_previewStyles;
 }
 
 void TMainForm::fillReturnPageChoices()
@@ -457,8 +480,9 @@ void TMainForm::readWordWrap()
 void TMainForm::createModel()
 {
     try {
+        // The model gets the window's handle when the window is shown: asking for it here
+        // would make the native window before its contents are laid out.
         m_root = App::createModelRoot();
-        m_root->SetAppHandle(quintptr(winId()));
         m_project = m_root->Project();
     } catch (const std::exception &error) {
         m_root.reset();
@@ -584,6 +608,8 @@ void TMainForm::PackToolbarRows()
 
 void TMainForm::FormShow()
 {
+    if (m_root)
+        m_root->SetAppHandle(quintptr(winId()));
     for (QTabBar *tabs : findChildren<QTabBar *>(Qt::FindDirectChildrenOnly))
         TDockTabCaptions::fit(*tabs);
     TabDatabaseShow();

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 
+#include <memory>
+
 int main(int argc, char *argv[])
 {
     WebPreview::prepareApplication();
@@ -21,11 +23,19 @@ int main(int argc, char *argv[])
     TMainForm mainForm;
     TdmUniDac connectionModule;
     dmUniDac = &connectionModule;
-    TfrmUserLevel frmUserLevel(&mainForm);
-    mainForm.setFrmUserLevel(&frmUserLevel);
-    TfrmQueryBuilder frmQueryBuilder(&mainForm);
+    // The dialogs that live for the whole run are made when a command first opens them, and go
+    // before the window.
+    std::unique_ptr<TfrmUserLevel> userLevelDialog;
+    mainForm.setFrmUserLevelMaker([&] {
+        userLevelDialog = std::make_unique<TfrmUserLevel>(&mainForm);
+        return userLevelDialog.get();
+    });
+    std::unique_ptr<TfrmQueryBuilder> queryBuilderDialog;
+    setQueryBuilderMaker(
+        [&] { queryBuilderDialog = std::make_unique<TfrmQueryBuilder>(&mainForm); });
     mainForm.show();
     const int exitCode = application.exec();
     dmUniDac = nullptr; // the module goes before the main window
+    setQueryBuilderMaker({});
     return exitCode;
 }

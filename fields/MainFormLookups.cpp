@@ -396,10 +396,15 @@ bool TMainFormLookups::LookupSortSearchGreyed() const
     return true;
 }
 
-void TMainFormLookups::ShowLookupTable()
+void TMainFormLookups::ensureLookupPanel()
 {
     if (!vgLookupTable)
         buildLookupPanel(mainForm().findChild<QDockWidget *>(QStringLiteral("dpLookupTable")));
+}
+
+void TMainFormLookups::ShowLookupTable()
+{
+    ensureLookupPanel();
     if (!vgLookupTable)
         return;
     const KTVTablePtr table = mainForm().GetCurrentTable();
@@ -572,6 +577,7 @@ void TMainFormLookups::UpdateChildLookupButton(const KTVFieldPtr &field)
 
 void TMainFormLookups::SetLookupAllowAdd(const QString &value)
 {
+    ensureLookupPanel();
     const KTVTablePtr table = mainForm().GetCurrentTable();
     const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
     if (!field)
@@ -610,6 +616,7 @@ KTVFieldPtr TMainFormLookups::sortSearchField()
 
 void TMainFormLookups::SetLookupAllowSortSearch(const QString &value)
 {
+    ensureLookupPanel();
     const KTVFieldPtr field = sortSearchField();
     if (!field)
         return;
@@ -647,6 +654,7 @@ void TMainFormLookups::SetLookupAllowSortSearch(const QString &value)
 
 void TMainFormLookups::SetLookupTextSearch(const QString &value)
 {
+    ensureLookupPanel();
     const KTVFieldPtr field = sortSearchField();
     if (!field)
         return;
@@ -664,6 +672,7 @@ void TMainFormLookups::SetLookupTextSearch(const QString &value)
 
 void TMainFormLookups::vgrLinkFldEditPropertiesValidate(const QString &value)
 {
+    ensureLookupPanel();
     const KTVTablePtr table = mainForm().GetCurrentTable();
     const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
     if (!field)
@@ -694,6 +703,7 @@ void TMainFormLookups::vgrLinkFldEditPropertiesValidate(const QString &value)
 
 void TMainFormLookups::vgrParentFld1EditPropertiesValidate(const QString &row, const QString &value)
 {
+    ensureLookupPanel();
     const KTVTablePtr table = mainForm().GetCurrentTable();
     if (!table || !vgLookupTable)
         return;
@@ -722,6 +732,7 @@ bool TMainFormLookups::vgrFileNameFldEditPropertiesValidate(const QString &value
 
 void TMainFormLookups::vgrLinkFilterEditPropertiesButtonClick()
 {
+    ensureLookupPanel();
     TMainForm &form = mainForm();
     const KTVTablePtr table = form.GetCurrentTable();
     const KTVFieldPtr field = table ? form.GetCurrentField() : nullptr;
@@ -759,6 +770,7 @@ void TMainFormLookups::vgrLinkFilterEditPropertiesButtonClick()
 
 void TMainFormLookups::vgrAllowAddEditPropertiesButtonClick()
 {
+    ensureLookupPanel();
     const KTVTablePtr table = mainForm().GetCurrentTable();
     const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
     if (!field)
@@ -794,6 +806,7 @@ void TMainFormLookups::vgrAllowAddEditPropertiesButtonClick()
 
 void TMainFormLookups::vgrAutoFillEditPropertiesButtonClick()
 {
+    ensureLookupPanel();
     const KTVTablePtr table = mainForm().GetCurrentTable();
     const KTVFieldPtr field = table ? mainForm().GetCurrentField() : nullptr;
     if (!field)
@@ -829,6 +842,7 @@ void TMainFormLookups::vgrAutoFillEditPropertiesButtonClick()
 
 void TMainFormLookups::dxBarBtnLookupAdvancedClick()
 {
+    ensureLookupPanel();
     const KTVTablePtr table = mainForm().GetCurrentTable();
     const KTVFieldPtr parent = table ? mainForm().GetCurrentField() : nullptr;
     if (!table)

@@ -18,8 +18,10 @@ public:
     // The open child lookup fields dialog, for its popup commands; null when none is open.
     QPointer<TfrmChildField> ChildFieldForm;
 
-    // Builds the panel's grid and toolbar into the dock.
+    // Builds the panel's grid and toolbar into the dock. The dock is hidden at start: the panel
+    // is built when it is first shown or first asked for (ensureLookupPanel).
     void buildLookupPanel(QDockWidget *dock);
+    void ensureLookupPanel();
     void ShowLookupTable();
     void vgLookupTableEditValueChanged(const QString &row, const QString &value);
     // The end of an edit of "Filter".

@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
@@ -33,6 +35,51 @@ using namespace ObjectTree;
 namespace {
 
 const QString kShowLoadedTablesOnly = QStringLiteral("ShowLoadedTablesOnly");
+
+// Holds the drawing of a window from its creation to its end: the window's requests to draw
+// what changed are kept back, and one request at the end draws all that changed meanwhile, once.
+// A hold inside another one leaves that to the outer one.
+class TDrawingHeld : public QObject
+{
+public:
+    explicit TDrawingHeld(QWidget &window) : m_window(&window)
+    {
+        if (window.property(kDrawingHeld).toBool())
+            return;
+        window.setProperty(kDrawingHeld, true);
+        window.installEventFilter(this);
+        m_outer = true;
+    }
+    ~TDrawingHeld() override
+    {
+        if (!m_outer || !m_window)
+            return;
+        m_window->removeEventFilter(this);
+        m_window->setProperty(kDrawingHeld, false);
+        if (m_keptBack)
+            QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest),
+                                        Qt::LowEventPriority);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // Under a message the selection brought up the window draws as usual: it may be
+        // uncovered while the message waits.
+        if (watched == m_window && event->type() == QEvent::UpdateRequest &&
+            !QApplication::activeModalWidget()) {
+            m_keptBack = true;
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr const char *kDrawingHeld = "varnistoDrawingHeld";
+    QPointer<QWidget> m_window;
+    bool m_outer = false;
+    bool m_keptBack = false;
+};
 
 class TOptionDelegate : public QStyledItemDelegate
 {
@@ -90,6 +137,10 @@ void TMainFormObjects::wireObjectTree() const
                        [self] { self->guard([=] { self->dxBarBtnUnloadTableClick(); }); });
     TMainForm::connect(tree, &QTreeWidget::currentItemChanged, self,
                        [self](QTreeWidgetItem *current, QTreeWidgetItem *) {
+                           // A selection refills the grids, the panels, the tabs and the
+                           // status bar, and the events let run on the way would draw the
+                           // window half filled, several times: it is drawn once, filled.
+                           const TDrawingHeld held(*self);
                            self->guard([=] {
                                const auto state = self->objectTree();
                                if (state->restoringSelection)

@@ -227,7 +227,7 @@ void TMainFormObjects::selectNewObject(const QString &name, const QString &categ
 
 void TMainFormObjects::dxBarBtnAddViewClick()
 {
-    if (!frmQueryBuilder)
+    if (!queryBuilder())
         return;
     frmQueryBuilder->SetQBMode(qb::qbView);
     mainForm().SetupQueryBuilder();
@@ -242,7 +242,7 @@ void TMainFormObjects::dxBarBtnAddViewClick()
 
 void TMainFormObjects::dxBarBtnAddCustomViewClick()
 {
-    if (!frmQueryBuilder)
+    if (!queryBuilder())
         return;
     const TdbType type = mainForm().SetupQueryBuilder();
     const KTVDatabasePtr db = objectTree()->current.database();
@@ -271,7 +271,7 @@ void TMainFormObjects::dxBarBtnEditCustomViewClick()
 {
     QTreeWidgetItem *node = commandNode();
     const KTVDatabasePtr db = objectTree()->current.database();
-    if (!frmQueryBuilder || !db || nodeRole(node) != nrObject)
+    if (!queryBuilder() || !db || nodeRole(node) != nrObject)
         return;
     const QString name = objectNameOf(node);
     SetBookmark();

@@ -36,6 +36,12 @@ TfrmQueryBuilder *frmQueryBuilder = nullptr;
 
 namespace {
 
+std::function<void()> &queryBuilderMaker()
+{
+    static std::function<void()> make;
+    return make;
+}
+
 const QString fileFilter = QStringLiteral("SQL Files (*.sql);;Text Files (*.txt);;All Files (*)");
 
 bool isSelectStar(const QString &sql)
@@ -55,6 +61,18 @@ QString decodedFile(const QByteArray &bytes)
 }
 
 } // namespace
+
+void setQueryBuilderMaker(std::function<void()> make)
+{
+    queryBuilderMaker() = std::move(make);
+}
+
+TfrmQueryBuilder *queryBuilder()
+{
+    if (!frmQueryBuilder && queryBuilderMaker())
+        queryBuilderMaker()();
+    return frmQueryBuilder;
+}
 
 TfrmQueryBuilder::TfrmQueryBuilder(TMainForm *mainForm)
     : QDialog(mainForm), m_mainForm(mainForm), ui(std::make_unique<Ui::frmQueryBuilder>())

@@ -160,5 +160,11 @@ private:
     bool m_showing = false;
 };
 
-// The instance start-up creates after the user-level editor; null before and after.
+// The instance of the run; null before it is made and after it is gone.
 extern TfrmQueryBuilder *frmQueryBuilder;
+
+// The program makes its dialog when a command first needs it, not at start: `make` creates
+// the instance (which sets frmQueryBuilder) and keeps it for the run.
+void setQueryBuilderMaker(std::function<void()> make);
+// The instance, made now when there is none and a maker is set; null when neither.
+TfrmQueryBuilder *queryBuilder();

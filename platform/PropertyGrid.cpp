@@ -170,11 +170,15 @@ void TPropertyGrid::showDisplay(TRowState &rowState)
         return;
     const QString value = rowState.row.value;
     if (!rowState.display) {
-        // No editor yet: the item shows the value itself.
-        const QColor colour(value);
-        const bool swatch =
-            rowState.row.kind == TPropertyRowKind::Colour && colour.isValid() && !value.isEmpty();
-        rowState.item->setIcon(1, swatch ? swatchIcon(colour) : QIcon());
+        // No editor yet: the item shows the value itself. An image set again, even an empty one
+        // over none, tells the view the row changed and has it measure the row once more: a
+        // grid refilled for each selection sets only the images that change.
+        const bool colourRow = rowState.row.kind == TPropertyRowKind::Colour;
+        const QColor colour = colourRow && !value.isEmpty() ? QColor(value) : QColor();
+        if (colour.isValid())
+            rowState.item->setIcon(1, swatchIcon(colour));
+        else if (!rowState.item->icon(1).isNull())
+            rowState.item->setIcon(1, QIcon());
         if (rowState.row.masked)
             rowState.item->setText(1, QString(value.size(), QChar(0x2022)));
         else if (rowState.row.kind == TPropertyRowKind::Memo)

@@ -145,7 +145,7 @@ bool TMainFormSecurity::runAdvancedSecurity(const std::function<bool(TfrmAdvSecu
     form.SetBookmark();
     const auto restore = qScopeGuard([&form] { form.GotoBookmark(); });
 
-    TfrmAdvSecu dialog(m_frmUserLevel, &form);
+    TfrmAdvSecu dialog(frmUserLevel(), &form);
     dialog.OpenHelp = [&form](const QString &topic) { form.OpenHelpFile(topic); };
     dialog.setDefaultUserLevels(db->UserLevels());
     QList<TfrmAdvSecu::TObjectInfo> objects;

@@ -6,6 +6,7 @@
 #include "platform/CodeEditor.h"
 #include "settings/OptionPageRules.h"
 #include "settings/ShowEvents.h"
+#include "ui/ThemeIcons.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -60,8 +61,9 @@ QLineEdit *edit(QWidget *parent, const char *name)
 // A button inside the edit, at its end, named after the edit.
 QAction *editButton(QLineEdit *edit)
 {
-    QAction *button = edit->addAction(edit->style()->standardIcon(QStyle::SP_FileDialogStart),
-                                      QLineEdit::TrailingPosition);
+    QAction *button = edit->addAction(QIcon(), QLineEdit::TrailingPosition);
+    // The page is not shown at start: the image waits for it.
+    Ui::standardIconOnFirstShow(*edit, *button, QStyle::SP_FileDialogStart);
     button->setObjectName(edit->objectName() + QStringLiteral("Button"));
     button->setText(QStringLiteral("..."));
     return button;

@@ -103,9 +103,21 @@ void TMainFormSecurity::buildSecurityPage()
     page->installEventFilter(new TShowEvents(&form, run(&TMainFormSecurity::TabSecurityShow)));
 }
 
+TfrmUserLevel *TMainFormSecurity::frmUserLevel()
+{
+    if (!m_frmUserLevel && m_makeFrmUserLevel)
+        m_frmUserLevel = m_makeFrmUserLevel();
+    return m_frmUserLevel;
+}
+
 void TMainFormSecurity::setFrmUserLevel(TfrmUserLevel *dialog)
 {
     m_frmUserLevel = dialog;
+}
+
+void TMainFormSecurity::setFrmUserLevelMaker(std::function<TfrmUserLevel *()> make)
+{
+    m_makeFrmUserLevel = std::move(make);
 }
 
 bool TMainFormSecurity::securityProjectOpen() const

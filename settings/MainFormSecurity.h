@@ -3,6 +3,8 @@
 #include "app/MainFormPart.h"
 #include "settings/frmUserLevel.h"
 
+#include <functional>
+
 class TDropDownComboBox;
 class TfrmAdvSecu;
 class TfrmCreateTable;
@@ -45,9 +47,11 @@ public:
                                const std::function<bool(TfrmCreateTable &)> &answer);
     bool migrateUserLevels(TfrmAdvSecu &advSecu);
 
-    // The long-lived "User Level" dialog that start-up creates.
-    TfrmUserLevel *frmUserLevel() const { return m_frmUserLevel; }
+    // The long-lived "User Level" dialog, made by the maker when it is first needed; null when
+    // neither a dialog nor a maker is set.
+    TfrmUserLevel *frmUserLevel();
     void setFrmUserLevel(TfrmUserLevel *dialog);
+    void setFrmUserLevelMaker(std::function<TfrmUserLevel *()> make);
 
     QCheckBox *chkSecuHardCode = nullptr;
     QCheckBox *chkSecuUseTbl = nullptr;
@@ -68,4 +72,5 @@ private:
     static void setComboText(QComboBox *box, const QString &text);
 
     QPointer<TfrmUserLevel> m_frmUserLevel;
+    std::function<TfrmUserLevel *()> m_makeFrmUserLevel;
 };

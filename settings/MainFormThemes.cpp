@@ -5,6 +5,7 @@
 #include "core/ColorText.h"
 #include "core/Conversions.h"
 #include "ui/DialogService.h"
+#include "ui/ThemeIcons.h"
 #include "ui/DLLForm.h"
 #include "core/FileReaders.h"
 #include "ui/WaitCursor.h"
@@ -130,7 +131,7 @@ void TMainFormThemes::buildThemeTab()
     edSearchThemeProperties = new QLineEdit(editor);
     edSearchThemeProperties->setObjectName(QStringLiteral("edSearchThemeProperties"));
     edSearchThemeProperties->setPlaceholderText(TMainForm::tr("Search"));
-    edSearchThemeProperties->setClearButtonEnabled(true);
+    Ui::clearButtonOnFirstText(*edSearchThemeProperties);
     bar->addWidget(new QLabel(TMainForm::tr("Theme"), editor));
     bar->addWidget(cbTheme, 1);
     bar->addWidget(btnExportTheme);
@@ -665,7 +666,7 @@ QString TMainFormThemes::BuildThemeCss(bool compress, bool returnText)
         return {};
     if (!LoadDefaultThemeColors())
         return errorStyleSheet();
-    QStringList lines = sourceLines(ReplaceThemePlaceholders(mainForm().m_previewStyles.value(0)));
+    QStringList lines = sourceLines(ReplaceThemePlaceholders(mainForm().PreviewStyles().value(0)));
     const QString userStyles =
         mainForm().m_project ? mainForm().m_project->UserStyles() : QString();
     if (!userStyles.trimmed().isEmpty()) {

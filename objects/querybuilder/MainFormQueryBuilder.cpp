@@ -29,7 +29,7 @@ qb::TqbType qbTypeOf(TdbType type)
 TdbType TMainFormQueryBuilder::SetupQueryBuilder()
 {
     const TdbType type = mainForm().GetDbType();
-    if (!frmQueryBuilder)
+    if (!queryBuilder())
         return type;
     frmQueryBuilder->SetQBType(qbTypeOf(type));
     const KTVPtr root = mainForm().ROOT();

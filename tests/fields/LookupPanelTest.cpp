@@ -92,9 +92,12 @@ protected:
     std::shared_ptr<Model::Field> customerId, country, city, price;
 };
 
-// The panel exists from start-up inside its dock, with the designed rows.
+// The panel is built inside its dock, with the designed rows, when it is first shown; the
+// start leaves it, with its hidden dock, unbuilt.
 TEST_F(LookupPanelTest, PanelBuiltInItsDock)
 {
+    EXPECT_EQ(grid(), nullptr);
+    form->ShowLookupTable();
     ASSERT_NE(grid(), nullptr);
     EXPECT_EQ(grid()->parentWidget()->parentWidget()->objectName(),
               QStringLiteral("dpLookupTable"));
