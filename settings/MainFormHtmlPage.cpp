@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
@@ -69,6 +70,20 @@ QAction *editButton(QLineEdit *edit)
     return button;
 }
 
+// Listing the system's fonts reads every one of them: the font box is given the list when it is
+// first shown, keeping the text it holds.
+void listFontsOnFirstShow(QComboBox *box)
+{
+    box->installEventFilter(new TShowEvents(box, [box] {
+        if (box->count() > 0)
+            return;
+        const QSignalBlocker quiet(box);
+        const QString text = box->currentText();
+        box->addItems(QFontDatabase::families());
+        box->setCurrentText(text);
+    }));
+}
+
 // The folder a picker starts in: the stored file's folder when it exists.
 QString startFolder(const QString &stored)
 {
@@ -99,7 +114,7 @@ void TMainFormPhpPage::buildHtmlPage()
     cbFontName = new QComboBox(general);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
     cbFontName->setEditable(true);
-    cbFontName->addItems(QFontDatabase::families());
+    listFontsOnFirstShow(cbFontName);
     CbBxFontSize = new TRemSpinBox(general);
     CbBxFontSize->setObjectName(QStringLiteral("CbBxFontSize"));
     CbBxFontSize->setRange(0, 99);
