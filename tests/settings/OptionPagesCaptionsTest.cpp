@@ -281,6 +281,28 @@ TEST_F(OptionPagesCaptionsTest, FontSizeKeptOrReplaced)
     EXPECT_EQ(Settings::loadedFontSize("6.5"), "6.5");
 }
 
+// Catches the font list, given to the box when it is first shown, replacing the project's font
+// with the first font of the list or marking the project changed.
+TEST_F(OptionPagesCaptionsTest, FontListArrivesKeepingTheProjectsFont)
+{
+    open();
+    project().SetFontName(QStringLiteral("No Such Font, serif"));
+    form->TabHTMLShow();
+    std::static_pointer_cast<Model::Root>(form->ROOT())->project()->setModified(false);
+    EXPECT_EQ(form->cbFontName->count(), 0);
+
+    form->show();
+    form->pcMain->setCurrentWidget(form->tsSettings);
+    form->PageControl2->setCurrentWidget(form->TabHTML);
+    form->pcHTML->setCurrentWidget(form->TabHTMLGeneral);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(form->cbFontName->isVisible());
+    EXPECT_GT(form->cbFontName->count(), 0);
+    EXPECT_EQ(form->cbFontName->currentText(), "No Such Font, serif");
+    EXPECT_EQ(project().FontName(), "No Such Font, serif");
+    EXPECT_FALSE(form->ROOT()->Modified());
+}
+
 // Catches pickers that do not write the chosen file, or a typed path checked for existence.
 TEST_F(OptionPagesCaptionsTest, SiteIconAndLogoPickers)
 {
