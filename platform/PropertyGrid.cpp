@@ -1,5 +1,6 @@
 #include "platform/PropertyGrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QMouseEvent>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QPixmap>
 #include <QScopedValueRollback>
 #include <QToolButton>
@@ -453,13 +455,17 @@ void TPropertyGrid::dropEditor(TRowState &rowState)
 int TPropertyGrid::rowHeight(const TRowState &rowState)
 {
     const TPropertyRow &row = rowState.row;
-    const QString shape = QStringLiteral("%1|%2|%3|%4")
+    // The sample editor has no parent, so its height depends only on its shape and the
+    // program's font and style: one measure serves every grid of the program.
+    static QHash<QString, int> heights;
+    const QString shape = QStringLiteral("%1|%2|%3|%4|%5|%6")
                               .arg(int(row.kind))
                               .arg(row.button)
                               .arg(row.buttons.size())
-                              .arg(row.items.isEmpty());
-    auto found = m_heights.constFind(shape);
-    if (found != m_heights.cend())
+                              .arg(row.items.isEmpty())
+                              .arg(QApplication::font().key(), QApplication::style()->name());
+    auto found = heights.constFind(shape);
+    if (found != heights.cend())
         return *found;
     QWidget *sample = nullptr;
     {
@@ -468,7 +474,7 @@ int TPropertyGrid::rowHeight(const TRowState &rowState)
     }
     const int height = qMax(sample->sizeHint().height(), sample->minimumSizeHint().height());
     delete sample;
-    m_heights.insert(shape, height);
+    heights.insert(shape, height);
     return height;
 }
 

@@ -191,7 +191,6 @@ private:
 
     QHash<QString, TRowState> m_rows;
     QHash<const QTreeWidgetItem *, QString> m_names;
-    QHash<QString, int> m_heights; // row height per editor shape
     int m_updateDepth = 0;
     bool m_visibilityPending = false;
     TValueCheck m_valueCheck;
