@@ -6,6 +6,7 @@
 #include "platform/CodeEditor.h"
 #include "settings/OptionPageRules.h"
 #include "settings/ShowEvents.h"
+#include "ui/FirstShow.h"
 #include "ui/ThemeIcons.h"
 
 #include <QAction>
@@ -74,14 +75,12 @@ QAction *editButton(QLineEdit *edit)
 // first shown, keeping the text it holds.
 void listFontsOnFirstShow(QComboBox *box)
 {
-    box->installEventFilter(new TShowEvents(box, [box] {
-        if (box->count() > 0)
-            return;
+    Ui::onFirstShow(*box, [box] {
         const QSignalBlocker quiet(box);
         const QString text = box->currentText();
         box->addItems(QFontDatabase::families());
         box->setCurrentText(text);
-    }));
+    });
 }
 
 // The folder a picker starts in: the stored file's folder when it exists.

@@ -1,42 +1,13 @@
 #include "ui/ThemeIcons.h"
 
+#include "ui/FirstShow.h"
+
 #include <QAction>
-#include <QEvent>
 #include <QLineEdit>
+#include <QWidget>
 #include <QPointer>
 
 namespace Ui {
-
-namespace {
-
-// Sets the image on the holder's first show event, before its first paint, then goes.
-class TIconOnShow : public QObject
-{
-public:
-    TIconOnShow(QWidget &holder, QAction &action, QStyle::StandardPixmap image)
-        : QObject(&holder), m_action(&action), m_image(image)
-    {
-        holder.installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == parent() && event->type() == QEvent::Show) {
-            if (m_action)
-                m_action->setIcon(static_cast<QWidget *>(watched)->style()->standardIcon(m_image));
-            watched->removeEventFilter(this);
-            deleteLater();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QAction> m_action;
-    QStyle::StandardPixmap m_image;
-};
-
-} // namespace
 
 void clearButtonOnFirstText(QLineEdit &edit)
 {
@@ -52,11 +23,10 @@ void clearButtonOnFirstText(QLineEdit &edit)
 
 void standardIconOnFirstShow(QWidget &holder, QAction &action, QStyle::StandardPixmap image)
 {
-    if (holder.isVisible()) {
-        action.setIcon(holder.style()->standardIcon(image));
-        return;
-    }
-    new TIconOnShow(holder, action, image);
+    onFirstShow(holder, [&holder, button = QPointer<QAction>(&action), image] {
+        if (button)
+            button->setIcon(holder.style()->standardIcon(image));
+    });
 }
 
 } // namespace Ui

@@ -146,7 +146,7 @@ final class ChartRenderer
         }
         $chart = self::find($own->object, (string)($item['chart'] ?? ''));
         if ($chart === null || (Security::enabled($own->app)
-            && !Security::allows($own, Security::user(new Session($request)), Security::LIST))) {
+            && !Security::allows($own, Security::user(Session::of($request)), Security::LIST))) {
             return null;
         }
         return self::block($view, Pages\ChartPage::sourceTable($own, $request), $chart, '', [],

@@ -194,7 +194,7 @@ final class Security
             !self::stampMatches((string)($user['stamp'] ?? ''), $users->storedPassword($row))) {
             return null;
         }
-        return Security::userOfRow($app, $row, (string)$user['stamp']);
+        return self::userOfRow($app, $row, (string)$user['stamp']);
     }
 
     /**

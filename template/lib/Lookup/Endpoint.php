@@ -57,7 +57,7 @@ final class Endpoint
         $self->app = App::load($root, 'lookup', $object, []);
         $self->request = $request;
         // The answers speak the page's language: its display fields and its texts.
-        $chosen = !empty($self->app->app['multiLanguage']) ? (new \Varnisto\Session($request))->language() : null;
+        $chosen = !empty($self->app->app['multiLanguage']) ? Session::of($request)->language() : null;
         \Varnisto\Language::setCurrent(\Varnisto\Language::load($self->app->root, $self->app->app, $chosen));
         \Varnisto\Security::requireRight($self->app, $request, \Varnisto\Security::LOOKUP);
         [$field, $lookup] = $self->lookupOf((string)$request->query('field'));
@@ -136,7 +136,7 @@ final class Endpoint
             \header('Allow: POST');
             throw new HttpError(405, HttpError::METHOD);
         }
-        if (!(new Session($this->request))->isValidToken($this->request->post('token', 256))) {
+        if (!Session::of($this->request)->isValidToken($this->request->post('token', 256))) {
             throw new HttpError(403, HttpError::FORBIDDEN);
         }
         $description = $lookup->description();

@@ -98,28 +98,6 @@ foreach ($actions as $action => $file) {
         'start' => $this->e($bare . (strpos($bare, '?') === false ? '?' : '&')), 'open' => $open, 'close' => $close,
         'inlineEdit' => $inlineEdit, 'inlineAsk' => $action === 'delete' && !empty($inlineLinks['delete'])];
 }
-// Where no action edits in place, every row's actions are the same texts around the row's key
-// query (and, for a delete asked in the modal, its key as JSON and the record's name): those
-// texts are worked out once, $actionTexts[0] first and each slot's text after it.
-$actionTexts = null;
-$actionSlots = [];
-if (!in_array(true, array_column($actionLinks, 'inlineEdit'), true)) {
-    $actionTexts = [''];
-    $after = function (string $slot, string $text) use (&$actionTexts, &$actionSlots): void {
-        $actionSlots[] = $slot;
-        $actionTexts[] = $text;
-    };
-    foreach ($actionLinks as $action => $parts) {
-        $actionTexts[count($actionTexts) - 1] .= $parts['open'] . $parts['start'];
-        if ($parts['inlineAsk']) {
-            $after('key', '" data-varnisto-delete="');
-            $after('json', '" data-varnisto-delete-name="');
-            $after('name', '"' . $parts['close']);
-        } else {
-            $after('key', ($action === 'delete' ? '"' : '') . $parts['close']);
-        }
-    }
-}
 // A key of one part whose name and value need no encoding (a number, most often) is its own
 // query, as Html::query() and e() would give it.
 $plainKeyName = count($keys[0] ?? []) === 1 && preg_match('/^[A-Za-z0-9_.~-]+$/', (string)array_key_first($keys[0]))
@@ -131,31 +109,23 @@ $recordName = static function (array $shown, array $key) use ($namedByFirst): st
 };
 // A row's record actions, as buttons, links or the items of a drop-down.
 $rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $recordName, $details, $layout,
-    $userButtons, $actionTexts, $actionSlots, $plainKeyName): string {
+    $userButtons, $plainKeyName): string {
     $value = $plainKeyName !== null ? $keys[$i][$plainKeyName] ?? null : null;
     $keyQuery = is_string($value) && ctype_digit($value) && count($keys[$i]) === 1 ? $plainKeyName . '=' . $value
         : $this->e(\Varnisto\Html::query($keys[$i]));
     $html = '';
-    if ($actionTexts !== null && $keyQuery !== '') {
-        $html = $actionTexts[0];
-        foreach ($actionSlots as $n => $slot) {
-            $html .= ($slot === 'key' ? $keyQuery : ($slot === 'json' ? $this->e(\Varnisto\Html::json($keys[$i]))
-                : $this->e($recordName($shown, $keys[$i])))) . $actionTexts[$n + 1];
-        }
-    } else {
-        foreach ($actionLinks as $action => $parts) {
-            $href = $keyQuery === '' ? $parts['bare'] : $parts['start'] . $keyQuery;
-            if ($parts['inlineEdit']) {
-                $html .= $parts['open'] . $this->e($link(['inline' => $action] + $keys[$i])) . $parts['close'];
-            } elseif ($parts['inlineAsk']) {
-                $html .= $parts['open'] . $href . '" data-varnisto-delete="' .
-                    $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' .
-                    $this->e($recordName($shown, $keys[$i])) . '"' . $parts['close'];
-            } elseif ($action === 'delete') {
-                $html .= $parts['open'] . $href . '"' . $parts['close'];
-            } else {
-                $html .= $parts['open'] . $href . $parts['close'];
-            }
+    foreach ($actionLinks as $action => $parts) {
+        $href = $keyQuery === '' ? $parts['bare'] : $parts['start'] . $keyQuery;
+        if ($parts['inlineEdit']) {
+            $html .= $parts['open'] . $this->e($link(['inline' => $action] + $keys[$i])) . $parts['close'];
+        } elseif ($parts['inlineAsk']) {
+            $html .= $parts['open'] . $href . '" data-varnisto-delete="' .
+                $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' .
+                $this->e($recordName($shown, $keys[$i])) . '"' . $parts['close'];
+        } elseif ($action === 'delete') {
+            $html .= $parts['open'] . $href . '"' . $parts['close'];
+        } else {
+            $html .= $parts['open'] . $href . $parts['close'];
         }
     }
     if ($layout['dropdown'] && $html !== '') {
