@@ -50,6 +50,12 @@ final class Security
     private static array $lookupMasks = [];
     /** Other objects' descriptions read this request, by file. */
     private static array $descriptions = [];
+    /**
+     * The session of the request that handle() or requireRight() checked: the checks made where no
+     * request is at hand (the lookups' and details' tables) read the user from it, not from a
+     * session object of their own that would read the store again.
+     */
+    private static ?Session $session = null;
 
     public static function enabled(array $app): bool
     {
@@ -69,7 +75,7 @@ final class Security
     {
         self::$app = $app;
         // One session object for the request: a login resumed here is seen by the checks below.
-        $session = Session::of($request);
+        $session = self::$session = Session::of($request);
         $resumed = null;
         if (self::enabled($app->app)) {
             $resumed = RememberMe::resume($app, $request, $session);
@@ -122,7 +128,7 @@ final class Security
         }
         // The lookups' user ID predicate and rights read this request's application.
         self::$app = $app;
-        $session = Session::of($request);
+        $session = self::$session = Session::of($request);
         RememberMe::resume($app, $request, $session);
         $user = self::user($session);
         $mask = $object === null ? self::mask($app, $user)
@@ -138,7 +144,7 @@ final class Security
         if (!self::enabled($app->app)) {
             return true;
         }
-        $user = self::user(new Session(Request::fromGlobals()));
+        $user = self::user(self::requestSession());
         return (self::objectMask($app->app, (array)($object['security'] ?? []), $user, $app) & $right) === $right;
     }
 
@@ -147,6 +153,13 @@ final class Security
     {
         self::$app = $app;
         self::$checkedUser = null;
+        self::$session = null;
+    }
+
+    /** The session of this request: the one handle() checked, else the request's own (Session::of). */
+    private static function requestSession(): Session
+    {
+        return self::$session ??= Session::of(Request::fromGlobals());
     }
 
     /**
@@ -347,6 +360,7 @@ final class Security
         self::$lookupMasks = [];
         self::$descriptions = [];
         self::$checkedUser = null;
+        self::$session = null;
     }
 
     // ---- user ID security
@@ -380,7 +394,7 @@ final class Security
         if (!self::enabled($app->app)) {
             return $table;
         }
-        $user = self::user(new Session(Request::fromGlobals()));
+        $user = self::user(self::requestSession());
         $restriction = self::rowRestriction($app, $object, $user, $app->db()->dialect());
         if ($restriction !== null) {
             $table->restrict($restriction['predicates'], $readRight, $restriction['forced'], $restriction['kept']);
@@ -398,7 +412,7 @@ final class Security
         if (!self::enabled($app->app)) {
             return null;
         }
-        $restriction = self::rowRestriction($app, $object, self::user(new Session(Request::fromGlobals())),
+        $restriction = self::rowRestriction($app, $object, self::user(self::requestSession()),
             $app->db()->dialect());
         return $restriction['predicates'][$right] ?? null;
     }
@@ -514,7 +528,7 @@ final class Security
         if (!isset(self::$lookupMasks[$name])) {
             $object = self::description(self::$app, $name);
             self::$lookupMasks[$name] = $object === null ? self::ALL : self::objectMask(self::$app->app,
-                (array)($object['security'] ?? []), self::user(new Session(Request::fromGlobals())), self::$app);
+                (array)($object['security'] ?? []), self::user(self::requestSession()), self::$app);
         }
         return (self::$lookupMasks[$name] & (self::LIST | self::LOOKUP)) !== 0;
     }
@@ -531,7 +545,7 @@ final class Security
         }
         $object = ['name' => (string)($lookup['table'] ?? ''), 'userIdField' => (string)$lookup['userIdField'],
             'allowViewAll' => (int)($lookup['allowViewAll'] ?? 0)];
-        $restriction = self::userIdRestriction(self::$app->app, $object, self::user(new Session(Request::fromGlobals())),
+        $restriction = self::userIdRestriction(self::$app->app, $object, self::user(self::requestSession()),
             $dialect);
         return $restriction['predicates'][self::LOOKUP] ?? null;
     }
