@@ -2,7 +2,8 @@
 // The generated list page against a hand-written PDO page selecting the same 20 rows of a
 // 10,000-row table and counting the rows for its pager line, both served by one php -S (four
 // workers): the median time of a fresh client's request, and the time of a burst of requests
-// sent four at a time with one session cookie. Prints each ratio against the 1.2x limit, and on
+// sent four at a time with one session cookie (the list page's burst is timed without the
+// cookie too, which shows the session's share). Prints each ratio against the 1.2x limit, and on
 // MariaDB the statements a page runs (the server's "Queries" counter), for a full page and for
 // a page of one row. On PostgreSQL both pages are timed again with the connection kept between
 // requests (config.php's "persistent", PDO::ATTR_PERSISTENT on the hand-written page). OPcache
@@ -170,6 +171,10 @@ async function benchOne(kind, work) {
         const generatedBurst = await parallelSession(generated, cookie);
         const handBurst = await parallelSession(hand, cookie);
         ratioLine(`${kind}, ${BURST} requests 4 at a time with one session (wall time)`, generatedBurst, handBurst);
+        // The same burst of the list page without the cookie shows what the session's read costs.
+        const bareBurst = await parallelSession(generated, '');
+        console.log(`${kind}: the same burst without the session cookie: generated ${bareBurst.toFixed(2)} ms ` +
+            `(the session's share ${((generatedBurst - bareBurst) / generatedBurst * 100).toFixed(0)} %)`);
         if (db.dialect === 'mysql') {
             // A statement with values takes a prepare, an execute and a close, one without a single
             // query: the searches that find 20 rows and one row compare like with like.
