@@ -1,9 +1,9 @@
 'use strict';
 // The generated list page against a hand-written PDO page selecting the same 20 rows of a
 // 10,000-row table and counting the rows for its pager line, both served by one php -S (four
-// workers): the median time of a fresh client's request, and the time of a burst of requests
-// sent four at a time with one session cookie (the list page's burst is timed without the
-// cookie too, which shows the session's share). Prints each ratio against the 1.2x limit, and on
+// workers): the median time of a fresh client's request, and the median time of five bursts of
+// requests sent four at a time with one session cookie, the two pages' bursts taking turns (the
+// list page's bursts are timed without the cookie too, which shows the session's share). Prints each ratio against the 1.2x limit, and on
 // MariaDB the statements a page runs (the server's "Queries" counter), for a full page and for
 // a page of one row. On PostgreSQL both pages are timed again with the connection kept between
 // requests (config.php's "persistent", PDO::ATTR_PERSISTENT on the hand-written page). OPcache
@@ -25,6 +25,7 @@ const ROWS = 10000;
 const LIMIT = 1.2;
 const FRESH = 150;
 const BURST = 200;
+const BURST_ROUNDS = 5;
 const TABLE = 'bench_items';
 const PG_SCHEMA = 'bench_list';
 
@@ -47,8 +48,9 @@ function fill(db) {
 }
 
 // A page as a PHP developer would write it by hand: PDO, one prepared SELECT, escaped output,
-// and the count of the table's rows that its pager line shows, as the generated page's does;
-// with `persistent`, a connection kept between requests.
+// the count of the table's rows that its pager line shows, and a delete form carrying the
+// session's form token (the session read, without its lock kept, when the client has one), as
+// the generated page's do; with `persistent`, a connection kept between requests.
 function handWritten(db, table, persistent = false) {
     return `<?php
 declare(strict_types=1);
@@ -60,6 +62,10 @@ $statement->bindValue(1, ($page - 1) * 20, PDO::PARAM_INT);
 $statement->execute();
 $total = (int)$pdo->query('SELECT COUNT(*) FROM ${table}')->fetchColumn();
 $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+if (isset($_COOKIE[session_name()])) {
+    session_start(['read_and_close' => true]);
+}
+$token = (string)($_SESSION['varnisto_token'] ?? '');
 ?><!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Items</title><link rel="stylesheet" href="css/bootstrap.css"></head>
 <body><table class="table table-sm table-striped table-hover"><thead><tr><th>id</th><th>name</th><th>city</th>
@@ -68,7 +74,8 @@ $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBS
 <tr><?php foreach ($row as $value): ?><td><?= $h($value) ?></td><?php endforeach ?></tr>
 <?php endforeach ?>
 </tbody></table>
-<p>Records <?= ($page - 1) * 20 + 1 ?> to <?= min($page * 20, $total) ?> of <?= $total ?></p></body></html>
+<p>Records <?= ($page - 1) * 20 + 1 ?> to <?= min($page * 20, $total) ?> of <?= $total ?></p>
+<form method="post" action="delete.php"><input type="hidden" name="token" value="<?= $h($token) ?>"></form></body></html>
 `;
 }
 
@@ -95,6 +102,18 @@ async function parallelSession(url, cookie) {
     };
     await Promise.all([worker(), worker(), worker(), worker()]);
     return Number(process.hrtime.bigint() - started) / 1e6;
+}
+
+// BURST_ROUNDS bursts of each page, taking turns, and of the list page without the cookie:
+// the median wall time of each (one burst alone swings with the workers' scheduling).
+async function sessionBursts(generated, hand, cookie) {
+    const times = { generated: [], hand: [], bare: [] };
+    for (let round = 0; round < BURST_ROUNDS; ++round) {
+        times.generated.push(await parallelSession(generated, cookie));
+        times.hand.push(await parallelSession(hand, cookie));
+        times.bare.push(await parallelSession(generated, ''));
+    }
+    return { generated: median(times.generated), hand: median(times.hand), bare: median(times.bare) };
 }
 
 function ratioLine(label, generated, hand) {
@@ -168,11 +187,13 @@ async function benchOne(kind, work) {
         await browser.request(objects[TABLE].pages.add || list);
         const cookie = browser.cookie;
         console.log(`${kind}: session cookie ${cookie ? 'set' : 'NOT set (the burst runs without one)'}`);
-        const generatedBurst = await parallelSession(generated, cookie);
-        const handBurst = await parallelSession(hand, cookie);
-        ratioLine(`${kind}, ${BURST} requests 4 at a time with one session (wall time)`, generatedBurst, handBurst);
-        // The same burst of the list page without the cookie shows what the session's read costs.
-        const bareBurst = await parallelSession(generated, '');
+        const handToken = /name="token" value="([0-9a-f]+)"/.exec((await timed(hand, cookie)).body);
+        console.log(`${kind}: the hand-written page ${handToken ? 'shows' : 'does NOT show'} the session's form token`);
+        const bursts = await sessionBursts(generated, hand, cookie);
+        ratioLine(`${kind}, ${BURST} requests 4 at a time with one session (median wall time of ${BURST_ROUNDS})`,
+            bursts.generated, bursts.hand);
+        // The same bursts of the list page without the cookie show what the session's read costs.
+        const [generatedBurst, bareBurst] = [bursts.generated, bursts.bare];
         console.log(`${kind}: the same burst without the session cookie: generated ${bareBurst.toFixed(2)} ms ` +
             `(the session's share ${((generatedBurst - bareBurst) / generatedBurst * 100).toFixed(0)} %)`);
         if (db.dialect === 'mysql') {
