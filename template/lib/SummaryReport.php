@@ -6,10 +6,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 /**
  * A summary report's SQL and its lines. One page of the report runs a fixed number of
  * statements whatever its rows and groups: the page's first-level groups with the number of
- * them all (only when the report pages by groups), the page's detail rows (only with details),
- * and the summaries in one statement: the lowest groups' GROUP BY, from whose rows
- * SummaryTotals works out the upper groups, the page and, on a report of one page, the grand
- * total; a report paged by groups adds its grand total's own branch (UNION ALL). The other
+ * them all and the grand total beside them (only when the report pages by groups), the page's
+ * detail rows (only with details), and the summaries in one statement: the lowest groups' GROUP
+ * BY, from whose rows SummaryTotals works out the upper groups, the page and, on a report of
+ * one page, the grand total. The other
  * statements keep the page's groups by their values bound in an IN, where a value comes back
  * from the database as it compares (texts, whole numbers); else by the page's groups worked out
  * again in a common table expression.
@@ -46,6 +46,11 @@ final class SummaryReport
     private bool $nullGroup = false;
     /** The page's first-level values other than NULL, bound in an IN; null where the CTE reads them. */
     private ?array $pageValues = null;
+    /**
+     * The grand total's row read with the page's first-level groups, null for none: read() sets
+     * it on a report paged by groups that shows its grand total.
+     */
+    private ?array $grandRow = null;
     /** The levels that group by the value itself: level => [field name, alias] (knownValues()). */
     private ?array $valueLevels = null;
     /** The summaries' columns in the statements: alias => [index, type] (SummaryTotals' columns). */
@@ -188,6 +193,7 @@ final class SummaryReport
         $pageTable = '';
         $this->nullGroup = false;
         $this->pageValues = null;
+        $this->grandRow = null;
         if ($perPage > 0) {
             [$groupCount, $firstValues] = $this->pageGroups($where, $values, $perPage, \max(1, $pageNumber));
             $pageCount = \max(1, (int)\ceil($groupCount / $perPage));
@@ -210,21 +216,38 @@ final class SummaryReport
      * The number of first-level groups found (a NULL value is a group of its own) and the values
      * of page $pageNumber's groups in the first level's order, in one statement: each group
      * numbered in that order and counted over them all, and kept when it is on the page, or,
-     * for a page beyond the last, on the last page.
+     * for a page beyond the last, on the last page. The grand total the report shows comes along
+     * on each row (sets grandRow): its own branch beside the page's groups in the summaries'
+     * statement makes PostgreSQL plan that statement for parallel workers, whose start costs
+     * more than the whole statement.
      */
     private function pageGroups(string $where, array $values, int $perPage, int $pageNumber): array
     {
         // A page number so far beyond the last that its offset would not fit is beyond it too.
         $offset = \min($pageNumber - 1, \intdiv(PHP_INT_MAX, $perPage) - 1) * $perPage;
         $order = $this->groups->orderParts(0, self::PAGE_VALUE);
-        $sql = 'SELECT ' . self::PAGE_VALUE . ', varnisto_found FROM (SELECT ' . self::PAGE_VALUE .
+        $grand = !empty($this->report['showGrandSummary']);
+        $sql = 'SELECT varnisto_numbered.' . self::PAGE_VALUE . ', varnisto_numbered.varnisto_found' .
+            ($grand ? ', varnisto_grand.*' : '') . ' FROM (SELECT ' . self::PAGE_VALUE .
             ', COUNT(*) OVER () AS varnisto_found, ROW_NUMBER() OVER (ORDER BY ' . \implode(', ', $order) .
             ') AS varnisto_row FROM (' . $this->firstLevelValues($where) . ') varnisto_groups) varnisto_numbered' .
+            ($grand ? ' CROSS JOIN (SELECT ' . \implode(', ', $this->aggregates()) . ' FROM ' .
+                $this->table->quotedName() . $where . ') varnisto_grand' : '') .
             ' WHERE (varnisto_row > ' . $offset . ' AND varnisto_row <= ' . ($offset + $perPage) . ') OR (' .
             $offset . ' >= varnisto_found AND varnisto_row > varnisto_found - 1 - (varnisto_found - 1) % ' .
-            $perPage . ') ORDER BY varnisto_row';
-        $rows = $this->table->db()->query($sql, $values)->fetchAll(\PDO::FETCH_NUM);
-        return [$rows ? (int)$rows[0][1] : 0, \array_map(static fn(array $row) => $row[0], $rows)];
+            $perPage . ') ORDER BY varnisto_numbered.varnisto_row';
+        $rows = $this->table->db()->query($sql, $grand ? \array_merge($values, $values) : $values)
+            ->fetchAll(\PDO::FETCH_ASSOC);
+        if ($grand && $rows) {
+            // The row as the summaries' statement gives a level's: its level, its groups' values, its summaries.
+            $this->grandRow = [self::LEVEL => self::GRAND_LEVEL];
+            for ($g = 0; $g < $this->groups->count(); $g++) {
+                $this->grandRow[SummaryGroups::alias($g)] = null;
+            }
+            $this->grandRow += \array_diff_key($rows[0], [self::PAGE_VALUE => 0, 'varnisto_found' => 0]);
+        }
+        return [$rows ? (int)$rows[0]['varnisto_found'] : 0,
+            \array_map(static fn(array $row) => $row[self::PAGE_VALUE], $rows)];
     }
 
     /**
@@ -579,10 +602,9 @@ final class SummaryReport
     }
 
     /**
-     * The levels the summaries' statement reads, of the levels the page needs: the lowest, and
-     * the grand total when the page holds only some of the groups; the others come from the
-     * lowest rows. A report without groups reads its page or grand total once (both are every
-     * row). Min or Max of a text or a date reads every level itself.
+     * The levels the summaries' statement reads, of the levels the page needs: the lowest; the
+     * others come from the lowest rows. A report without groups reads its page or grand total
+     * once (both are every row). Min or Max of a text or a date reads every level itself.
      */
     private function levelsRead(array $levels): array
     {
@@ -593,17 +615,20 @@ final class SummaryReport
         if (!SummaryTotals::combines($this->summaries)) {
             return $levels;
         }
-        $read = [$count];
-        if ($this->groupsPerPage() > 0 && \in_array(self::GRAND_LEVEL, $levels, true)) {
-            $read[] = self::GRAND_LEVEL;
-        }
-        return $read;
+        return [$count];
     }
 
     private function readSummaries(string $pageTable, string $where, array $values): array
     {
         $levels = $this->summaryLevels();
         $result = ['ordered' => [], 'orderedKeys' => []];
+        if ($this->groupsPerPage() > 0) {
+            // The page holds only some of the groups: the grand total came with them (pageGroups()).
+            $levels = \array_values(\array_diff($levels, [self::GRAND_LEVEL]));
+            if ($this->grandRow !== null) {
+                $result[self::GRAND_LEVEL][''] = $this->grandRow;
+            }
+        }
         if (!$levels) {
             return $result;
         }
