@@ -9,10 +9,9 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * them all and the grand total beside them (only when the report pages by groups), the page's
  * detail rows (only with details), and the summaries in one statement: the lowest groups' GROUP
  * BY, from whose rows SummaryTotals works out the upper groups, the page and, on a report of
- * one page, the grand total. The other
- * statements keep the page's groups by their values bound in an IN, where a value comes back
- * from the database as it compares (texts, whole numbers); else by the page's groups worked out
- * again in a common table expression.
+ * one page, the grand total. The other statements keep the page's groups by their values bound
+ * in an IN, where a value comes back from the database as it compares (texts, whole numbers);
+ * else by the page's groups worked out again in a common table expression.
  */
 final class SummaryReport
 {
