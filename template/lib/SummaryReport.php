@@ -5,12 +5,13 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 /**
  * A summary report's SQL and its lines. One page of the report runs a fixed number of
- * statements whatever its rows and groups: the number of first-level groups (only when the
- * report pages by groups), the page's detail rows (only with details), and the summaries in one
- * statement: the lowest groups' GROUP BY, from whose rows SummaryTotals works out the upper
- * groups, the page and, on a report of one page, the grand total; a report paged by groups adds
- * its grand total's own branch (UNION ALL). The page's first-level groups are a common table
- * expression that the other statements read, so no group value travels back as a parameter.
+ * statements whatever its rows and groups: the page's first-level groups with the number of
+ * them all and the grand total beside them (only when the report pages by groups), the page's
+ * detail rows (only with details), and the summaries in one statement: the lowest groups' GROUP
+ * BY, from whose rows SummaryTotals works out the upper groups, the page and, on a report of
+ * one page, the grand total. The other statements keep the page's groups by their values bound
+ * in an IN, where a value comes back from the database as it compares (texts, whole numbers);
+ * else by the page's groups worked out again in a common table expression.
  */
 final class SummaryReport
 {
@@ -21,6 +22,10 @@ final class SummaryReport
     private const NUMBER_ONLY = ['sum', 'avg'];
     private const PAGE_VALUE = 'varnisto_value';
     private const PAGE_TABLE = 'varnisto_page';
+    /** The most page values bound in one IN; more are read through the common table expression. */
+    private const MOST_BOUND = 1000;
+    /** The first-level intervals whose values are whole numbers on every database. */
+    private const NUMBER_INTERVALS = ['y', 'q', 'm', 'w'];
     private const LEVEL = 'varnisto_level';
     /** The types an average is worked out from for the levels above the lowest. */
     private const AVERAGE_PARTS = ['sum', 'count'];
@@ -36,8 +41,15 @@ final class SummaryReport
     private array $shownBy = [];
     /** Fields with summaries: [field, types, skipNull]. */
     private array $summaries = [];
-    /** Whether the first level has a NULL group under the page's search (read() finds out). */
-    private bool $nullGroup = true;
+    /** Whether the page holds the first level's NULL group (read() finds out). */
+    private bool $nullGroup = false;
+    /** The page's first-level values other than NULL, bound in an IN; null where the CTE reads them. */
+    private ?array $pageValues = null;
+    /**
+     * The grand total's row read with the page's first-level groups, null for none: read() sets
+     * it on a report paged by groups that shows its grand total.
+     */
+    private ?array $grandRow = null;
     /** The levels that group by the value itself: level => [field name, alias] (knownValues()). */
     private ?array $valueLevels = null;
     /** The summaries' columns in the statements: alias => [index, type] (SummaryTotals' columns). */
@@ -177,27 +189,93 @@ final class SummaryReport
         $values = $this->table->filteredValues($values);
         $perPage = $this->groupsPerPage();
         $pageCount = 1;
+        $pageTable = '';
+        $this->nullGroup = false;
+        $this->pageValues = null;
+        $this->grandRow = null;
         if ($perPage > 0) {
-            [$groupCount, $this->nullGroup] = $this->groupCount($where, $values);
+            [$groupCount, $firstValues] = $this->pageGroups($where, $values, $perPage, \max(1, $pageNumber));
             $pageCount = \max(1, (int)\ceil($groupCount / $perPage));
+            $this->nullGroup = \in_array(null, $firstValues, true);
+            $bound = \array_values(\array_filter($firstValues, static fn($v) => $v !== null));
+            if ($firstValues && $this->bindsExactly($bound)) {
+                $this->pageValues = $bound;
+            }
         }
         $pageNumber = \max(1, \min($pageNumber, $pageCount));
-        $pageTable = $perPage > 0 ? $this->pageTable($where, $perPage, ($pageNumber - 1) * $perPage) : '';
+        if ($perPage > 0 && $this->pageValues === null) {
+            $pageTable = $this->pageTable($where, $perPage, ($pageNumber - 1) * $perPage);
+        }
         $rows = $this->showsDetails() ? $this->detailRows($pageTable, $where, $values) : [];
         return ['pageNumber' => $pageNumber, 'pageCount' => $pageCount, 'rows' => $rows,
             'summaries' => $this->readSummaries($pageTable, $where, $values)];
     }
 
     /**
-     * The number of first-level groups found (a NULL value is a group of its own), and whether
-     * one of them is the NULL group.
+     * The number of first-level groups found (a NULL value is a group of its own) and the values
+     * of page $pageNumber's groups in the first level's order, in one statement: each group
+     * numbered in that order and counted over them all, and kept when it is on the page, or,
+     * for a page beyond the last, on the last page. The grand total the report shows comes along
+     * on each row (sets grandRow): its own branch beside the page's groups in the summaries'
+     * statement makes PostgreSQL plan that statement for parallel workers, whose start costs
+     * more than the whole statement.
      */
-    private function groupCount(string $where, array $values): array
+    private function pageGroups(string $where, array $values, int $perPage, int $pageNumber): array
     {
-        $sql = 'SELECT COUNT(*), COUNT(*) - COUNT(' . self::PAGE_VALUE . ') FROM (' .
-            $this->firstLevelValues($where) . ') varnisto_groups';
-        $counts = $this->table->db()->query($sql, $values)->fetch(\PDO::FETCH_NUM);
-        return [(int)$counts[0], (int)$counts[1] > 0];
+        // A page number so far beyond the last that its offset would not fit is beyond it too.
+        $offset = \min($pageNumber - 1, \intdiv(PHP_INT_MAX, $perPage) - 1) * $perPage;
+        $order = $this->groups->orderParts(0, self::PAGE_VALUE);
+        $grand = !empty($this->report['showGrandSummary']);
+        $sql = 'SELECT varnisto_numbered.' . self::PAGE_VALUE . ', varnisto_numbered.varnisto_found' .
+            ($grand ? ', varnisto_grand.*' : '') . ' FROM (SELECT ' . self::PAGE_VALUE .
+            ', COUNT(*) OVER () AS varnisto_found, ROW_NUMBER() OVER (ORDER BY ' . \implode(', ', $order) .
+            ') AS varnisto_row FROM (' . $this->firstLevelValues($where) . ') varnisto_groups) varnisto_numbered' .
+            ($grand ? ' CROSS JOIN (SELECT ' . \implode(', ', $this->aggregates()) . ' FROM ' .
+                $this->table->quotedName() . $where . ') varnisto_grand' : '') .
+            ' WHERE (varnisto_row > ' . $offset . ' AND varnisto_row <= ' . ($offset + $perPage) . ') OR (' .
+            $offset . ' >= varnisto_found AND varnisto_row > varnisto_found - 1 - (varnisto_found - 1) % ' .
+            $perPage . ') ORDER BY varnisto_numbered.varnisto_row';
+        $rows = $this->table->db()->query($sql, $grand ? \array_merge($values, $values) : $values)
+            ->fetchAll(\PDO::FETCH_ASSOC);
+        if ($grand && $rows) {
+            // The row as the summaries' statement gives a level's: its level, its groups' values, its summaries.
+            $this->grandRow = [self::LEVEL => self::GRAND_LEVEL];
+            for ($g = 0; $g < $this->groups->count(); $g++) {
+                $this->grandRow[SummaryGroups::alias($g)] = null;
+            }
+            $this->grandRow += \array_diff_key($rows[0], [self::PAGE_VALUE => 0, 'varnisto_found' => 0]);
+        }
+        return [$rows ? (int)$rows[0]['varnisto_found'] : 0,
+            \array_map(static fn(array $row) => $row[self::PAGE_VALUE], $rows)];
+    }
+
+    /**
+     * Whether the page's values (NULL left out) find their groups again bound as parameters: a
+     * text of a text level and a whole number of a whole-number level compare as the database's
+     * own values do. A decimal, a floating-point number or a date may come back in another form
+     * (MySQL compares a decimal column with a text as floating-point numbers), so their pages
+     * keep the common table expression.
+     */
+    private function bindsExactly(array $values): bool
+    {
+        if (\count($values) > self::MOST_BOUND) {
+            return false;
+        }
+        $level = $this->groups->levels()[0];
+        $kind = (string)($level['field']['kind'] ?? 'text');
+        if (\in_array($level['code'], self::NUMBER_INTERVALS, true) || ($level['code'] === 'n' && $kind === 'int')) {
+            $test = 'is_int';
+        } elseif ($level['code'] === 'f' || ($level['code'] === 'n' && ($kind === 'text' || $kind === 'memo'))) {
+            $test = 'is_string';
+        } else {
+            return false;
+        }
+        foreach ($values as $value) {
+            if (!$test($value)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     private function firstLevelValues(string $where): string
@@ -221,24 +299,34 @@ final class SummaryReport
     }
 
     /**
-     * The WHERE part with the condition that keeps the rows of the page's first-level groups. An
-     * IN over the page's values (the databases hash it, or look the values up in an index) and,
-     * where a NULL group was found, a test for it, rather than a join on a NULL-safe comparison,
+     * The WHERE part with the condition that keeps the rows of the page's first-level groups,
+     * and the values it binds after $where's. An IN over the page's values (bound, or the common
+     * table expression's; the databases hash it, or look the values up in an index) and, where
+     * the page holds the NULL group, a test for it, rather than a join on a NULL-safe comparison,
      * which no database can hash. Without the test the IN alone can use an index: PostgreSQL
-     * reads the whole table for an IN beside an OR.
+     * reads the whole table for an IN over a subquery beside an OR.
      */
-    private function onPage(string $where, string $pageTable): string
+    private function onPage(string $where, string $pageTable): array
     {
-        if ($pageTable === '') {
-            return $where;
+        if ($pageTable === '' && $this->pageValues === null) {
+            return [$where, []];
         }
         $value = $this->groups->sql(0);
+        $and = $where === '' ? ' WHERE ' : $where . ' AND ';
+        if ($this->pageValues !== null) {
+            $tests = $this->pageValues
+                ? [$value . ' IN (' . \implode(', ', \array_fill(0, \count($this->pageValues), '?')) . ')'] : [];
+            if ($this->nullGroup) {
+                $tests[] = $value . ' IS NULL';
+            }
+            return [$and . (\count($tests) > 1 ? '(' . \implode(' OR ', $tests) . ')' : $tests[0]), $this->pageValues];
+        }
         $condition = $value . ' IN (SELECT ' . self::PAGE_VALUE . ' FROM ' . self::PAGE_TABLE . ')';
         if ($this->nullGroup) {
             $condition = '(' . $condition . ' OR (' . $value . ' IS NULL AND EXISTS (SELECT 1 FROM ' .
                 self::PAGE_TABLE . ' WHERE ' . self::PAGE_VALUE . ' IS NULL)))';
         }
-        return ($where === '' ? ' WHERE ' : $where . ' AND ') . $condition;
+        return [$and . $condition, []];
     }
 
     private function detailRows(string $pageTable, string $where, array $values): array
@@ -262,10 +350,11 @@ final class SummaryReport
                     \strtoupper((string)($sort['order'] ?? '')) === 'DESC'));
             }
         }
+        [$pageWhere, $pageValues] = $this->onPage($where, $pageTable);
         $sql = self::with($pageTable) . 'SELECT ' . \implode(', ', $select) . ' FROM ' . $this->table->quotedName() .
-            $this->onPage($where, $pageTable) . ($order ? ' ORDER BY ' . \implode(', ', $order) : '');
-        // The page's placeholders come first in the text, then the statement's own WHERE.
-        $bound = $pageTable === '' ? $values : \array_merge($values, $values);
+            $pageWhere . ($order ? ' ORDER BY ' . \implode(', ', $order) : '');
+        // The common table expression's placeholders come first in the text, then the statement's own WHERE.
+        $bound = \array_merge($pageTable === '' ? [] : $values, $values, $pageValues);
         return $this->table->db()->query($sql, $bound)->fetchAll(\PDO::FETCH_ASSOC);
     }
 
@@ -512,12 +601,11 @@ final class SummaryReport
     }
 
     /**
-     * The levels the summaries' statement reads, of the levels the page needs: the lowest, and
-     * the grand total when the page holds only some of the groups; the others come from the
-     * lowest rows. A report without groups reads its page or grand total once (both are every
-     * row). Min or Max of a text or a date reads every level itself.
+     * The levels the summaries' statement reads, of the levels the page needs: the lowest; the
+     * others come from the lowest rows. A report without groups reads its page or grand total
+     * once (both are every row). Min or Max of a text or a date reads every level itself.
      */
-    private function levelsRead(array $levels, string $pageTable): array
+    private function levelsRead(array $levels): array
     {
         $count = $this->groups->count();
         if ($count === 0) {
@@ -526,22 +614,25 @@ final class SummaryReport
         if (!SummaryTotals::combines($this->summaries)) {
             return $levels;
         }
-        $read = [$count];
-        if ($pageTable !== '' && \in_array(self::GRAND_LEVEL, $levels, true)) {
-            $read[] = self::GRAND_LEVEL;
-        }
-        return $read;
+        return [$count];
     }
 
     private function readSummaries(string $pageTable, string $where, array $values): array
     {
         $levels = $this->summaryLevels();
         $result = ['ordered' => [], 'orderedKeys' => []];
+        if ($this->groupsPerPage() > 0) {
+            // The page holds only some of the groups: the grand total came with them (pageGroups()).
+            $levels = \array_values(\array_diff($levels, [self::GRAND_LEVEL]));
+            if ($this->grandRow !== null) {
+                $result[self::GRAND_LEVEL][''] = $this->grandRow;
+            }
+        }
         if (!$levels) {
             return $result;
         }
         $count = $this->groups->count();
-        $read = $this->levelsRead($levels, $pageTable);
+        $read = $this->levelsRead($levels);
         foreach ($this->summaryRows($read, $pageTable, $where, $values) as $row) {
             $level = (int)$row[self::LEVEL];
             if ($level === $count && $count > 0) {
@@ -583,14 +674,14 @@ final class SummaryReport
                 $select[] = ($g < $depth ? $this->groups->sql($g) : 'NULL') . ' AS ' . SummaryGroups::alias($g);
             }
             $select = \array_merge($select, $this->aggregates());
-            $branchWhere = $level === self::GRAND_LEVEL ? $where : $this->onPage($where, $pageTable);
+            [$branchWhere, $pageValues] = $level === self::GRAND_LEVEL ? [$where, []] : $this->onPage($where, $pageTable);
             $groupBy = [];
             for ($g = 0; $g < $depth; $g++) {
                 $groupBy[] = $this->groups->sql($g);
             }
             $branches[] = 'SELECT ' . \implode(', ', $select) . ' FROM ' . $this->table->quotedName() . $branchWhere .
                 ($groupBy ? ' GROUP BY ' . \implode(', ', $groupBy) : '');
-            $bound = \array_merge($bound, $values);
+            $bound = \array_merge($bound, $values, $pageValues);
         }
         $order = \array_merge([self::LEVEL . ' DESC'], $this->groups->orderBy($count,
             static fn(int $g) => 'varnisto_summaries.' . SummaryGroups::alias($g)));

@@ -21,6 +21,8 @@ final class SummaryTotals
     private SummaryGroups $groups;
     /** The summary columns: alias => [type, float, sum alias, count alias] (the aliases for avg). */
     private array $columns;
+    /** The columns a lowest row gives a term of: alias => whether it adds up (sum, count) or compares (min, max). */
+    private array $adds = [];
 
     /**
      * $columns: alias => ['type' => sum|avg|min|max|count, 'float' => the field holds
@@ -30,6 +32,11 @@ final class SummaryTotals
     {
         $this->groups = $groups;
         $this->columns = $columns;
+        foreach ($columns as $alias => $column) {
+            if ($column['type'] !== 'avg') {
+                $this->adds[$alias] = $column['type'] === 'sum' || $column['type'] === 'count';
+            }
+        }
     }
 
     /**
@@ -56,7 +63,10 @@ final class SummaryTotals
      */
     public function rows(array $lowest, array $levels, string $levelAlias, array $keys = []): array
     {
-        $count = $this->groups->count();
+        $aliases = [];
+        for ($g = 0; $g < $this->groups->count(); $g++) {
+            $aliases[$g] = SummaryGroups::alias($g);
+        }
         $sums = [];
         $rows = [];
         foreach ($lowest as $i => $row) {
@@ -66,8 +76,8 @@ final class SummaryTotals
                 $key = $keysOfRow[$depth];
                 if (!isset($rows[$level][$key])) {
                     $first = [$levelAlias => $level];
-                    for ($g = 0; $g < $count; $g++) {
-                        $first[SummaryGroups::alias($g)] = $g < $depth ? ($row[SummaryGroups::alias($g)] ?? null) : null;
+                    foreach ($aliases as $g => $alias) {
+                        $first[$alias] = $g < $depth ? ($row[$alias] ?? null) : null;
                     }
                     $rows[$level][$key] = $first;
                     $sums[$level][$key] = $terms;
@@ -88,12 +98,15 @@ final class SummaryTotals
     private function terms(array $row): array
     {
         $terms = [];
-        foreach ($this->columns as $alias => $column) {
+        foreach ($this->adds as $alias => $adds) {
             $value = $row[$alias] ?? null;
-            if ($column['type'] === 'sum' || $column['type'] === 'count') {
-                $terms[$alias] = $value === null ? null : self::term($value, $column['float']);
-            } elseif ($column['type'] !== 'avg') {
+            if (!$adds || $value === null) {
                 $terms[$alias] = $value;
+            } elseif (\is_int($value) && !$this->columns[$alias]['float']) {
+                // A count or a whole number sent as a number (the common case).
+                $terms[$alias] = ['i', $value];
+            } else {
+                $terms[$alias] = self::term($value, $this->columns[$alias]['float']);
             }
         }
         return $terms;
@@ -103,16 +116,23 @@ final class SummaryTotals
     private function added(array $sum, array $terms): array
     {
         foreach ($terms as $alias => $term) {
-            $column = $this->columns[$alias];
-            $held = $sum[$alias];
             if ($term === null) {
                 continue;
             }
+            $held = $sum[$alias];
             if ($held === null) {
                 $sum[$alias] = $term;
-            } elseif ($column['type'] === 'sum' || $column['type'] === 'count') {
-                $sum[$alias] = self::plus($held, $term);
+            } elseif ($this->adds[$alias]) {
+                // Whole numbers, and decimals of one scale, add as they are while they fit (as plus()).
+                if ($held[0] === $term[0] && $term[0] !== 'f' && ($term[0] === 'i' || $held[2] === $term[2])
+                    && \is_int($added = $held[1] + $term[1])) {
+                    $held[1] = $added;
+                    $sum[$alias] = $held;
+                } else {
+                    $sum[$alias] = self::plus($held, $term);
+                }
             } else {
+                $column = $this->columns[$alias];
                 $order = self::compare($term, $held, $column['float']);
                 if ($column['type'] === 'min' ? $order < 0 : $order > 0) {
                     $sum[$alias] = $term;
@@ -284,12 +304,16 @@ final class SummaryTotals
         $rest = \abs($sum[1]);
         $digits = (string)\intdiv($rest, $count);
         $rest %= $count;
+        // Nine digits a step while the rest times 10^9 stays a whole number (the count is below 10^9).
+        $step = $count < 1000000000 ? 9 : 1;
+        $shift = 10 ** $step;
         $fraction = '';
-        for ($i = 0; $i < self::AVERAGE_DIGITS; $i++) {
-            $rest *= 10;
-            $fraction .= \intdiv($rest, $count);
+        while (\strlen($fraction) < self::AVERAGE_DIGITS) {
+            $rest *= $shift;
+            $fraction .= \str_pad((string)\intdiv($rest, $count), $step, '0', STR_PAD_LEFT);
             $rest %= $count;
         }
+        $fraction = \substr($fraction, 0, self::AVERAGE_DIGITS);
         // units / count, shifted by the decimal's scale.
         $all = \str_pad($digits . $fraction, self::AVERAGE_DIGITS + $sum[2] + 1, '0', STR_PAD_LEFT);
         $point = \strlen($all) - self::AVERAGE_DIGITS - $sum[2];

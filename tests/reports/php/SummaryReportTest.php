@@ -30,6 +30,7 @@ final class SummaryReportTest extends TestCase
         if ($this->db !== null) {
             SalesFixture::drop($this->db);
             $this->db->pdo()->exec('DROP TABLE IF EXISTS ' . Databases::tableName('times'));
+            $this->db->pdo()->exec('DROP TABLE IF EXISTS ' . Databases::tableName('kinds'));
         }
     }
 
@@ -173,6 +174,78 @@ final class SummaryReportTest extends TestCase
         self::assertSame([1, 1], [$page['pageNumber'], $page['pageCount']]);
         self::assertSame(['H1 West', 'S1 20'], self::shortLines($report, $page), $type);
         self::assertSame([], $report->lines($report->read('city = ?', ['nowhere'], 1)), $type);
+    }
+
+    /**
+     * Paging by first-level groups of each kind, whether the page's values are bound (texts,
+     * whole numbers, years) or worked out again (decimals, dates), with summaries that add up
+     * and with a text's Min and Max, which every level reads itself: the pages one after the
+     * other hold the groups of the report on one page in its order, a NULL group beside others
+     * too, each with the grand total of every group, a page beyond the last shows the last, and
+     * each page takes two statements.
+     *
+     * @dataProvider \Varnisto\Tests\Databases::provider
+     */
+    public function testPagingByGroupsOfEveryKind(string $type): void
+    {
+        $this->db = Databases::connect($type, $this);
+        $name = Databases::tableName('kinds');
+        $pdo = $this->db->pdo();
+        $pdo->exec('DROP TABLE IF EXISTS ' . $name);
+        $pdo->exec("CREATE TABLE $name (word VARCHAR(20), qty INTEGER, price DECIMAL(8,2), day DATE, amount INTEGER)");
+        foreach (["NULL, NULL, NULL, NULL, 1", "'b', 20, 2.5, '2024-02-01', 2", "'a', -3, 1.25, '2023-01-01', 4",
+            "'b', 20, 2.5, '2024-02-01', 8", "'c', 300, 10, '2025-03-01', 16"] as $row) {
+            $pdo->exec("INSERT INTO $name VALUES ($row)");
+        }
+        $field = static fn(string $field, string $kind, array $more = []) => $more + ['name' => $field,
+            'param' => $field, 'caption' => $field, 'kind' => $kind, 'list' => true];
+        $groups = [
+            'text' => ['word', 'ASC', 'n'], 'whole number, descending' => ['qty', 'DESC', 'n'],
+            'year' => ['day', 'ASC', 'y'], 'decimal' => ['price', 'ASC', 'n'], 'date' => ['day', 'DESC', 'n'],
+        ];
+        foreach (['' => [], ', Min and Max of a text' => ['min' => true, 'max' => true]] as $more => $wordSummaries) {
+            $fields = [$field('amount', 'int', ['summary' => ['sum' => true]]),
+                $field('word', 'text', ['summary' => $wordSummaries]), $field('qty', 'int'),
+                $field('price', 'decimal', ['scale' => 2]), $field('day', 'date')];
+            foreach ($groups as $case => [$group, $order, $interval]) {
+                $report = ['source' => $name, 'fields' => $fields, 'showDetails' => false, 'showGrandSummary' => true,
+                    'groups' => [SalesFixture::group($group, $order, $interval)]];
+                foreach (['' => [[], 4], 'amount > ?' => [[1], 3]] as $where => [$values, $groupCount]) {
+                    $this->assertPagesHoldTheWholeReport($report, $where, $values, $groupCount,
+                        "$type $case$more '$where'");
+                }
+            }
+        }
+    }
+
+    /** The pages of $report by 1, 2 and 3 groups a page against the report on one page. */
+    private function assertPagesHoldTheWholeReport(array $report, string $where, array $values, int $groupCount,
+        string $label): void
+    {
+        $reader = fn(int $perPage) => new SummaryReport(new Table($this->db, SummaryReport::sourceObject($report)),
+            ['groupPerPage' => $perPage] + $report);
+        $whole = self::shortLines($reader(0), $reader(0)->read($where, $values, 1));
+        $grand = \array_pop($whole);
+        foreach ([1, 2, 3] as $perPage) {
+            $paged = $reader($perPage);
+            $pageCount = (int)\ceil($groupCount / $perPage);
+            $seen = [];
+            foreach (\range(1, $pageCount + 1) as $number) {
+                $before = Db::$statements;
+                $page = $paged->read($where, $values, $number);
+                $at = "$label, $perPage a page, page $number";
+                self::assertSame(2, Db::$statements - $before, $at);
+                self::assertSame([\min($number, $pageCount), $pageCount], [$page['pageNumber'], $page['pageCount']], $at);
+                $lines = self::shortLines($paged, $page);
+                self::assertSame($grand, \array_pop($lines), $at);
+                if ($number <= $pageCount) {
+                    $seen = \array_merge($seen, $lines);
+                } else {
+                    self::assertSame(\array_slice($whole, 2 * $perPage * ($pageCount - 1)), $lines, $at);
+                }
+            }
+            self::assertSame($whole, $seen, "$label, $perPage a page");
+        }
     }
 
     /** @dataProvider \Varnisto\Tests\Databases::provider */
