@@ -21,6 +21,7 @@
 //   Phrases.php      the fixed texts in English, by phrase id
 //   SiteOptions.php  the captions of the active language, site title and footer, no-cache headers
 //   Charset.php      the pages in the project's charset, posted input back to UTF-8
+//   PageOutput.php   a page's output held in pieces until it has run, then sent
 //   StoredFiles.php  the upload size limit; files removed after an edit replaced them or a delete
 //   EmailExport.php  a list's records mailed to one typed address
 //   Mailer.php       our own small SMTP client (MailError.php)
@@ -109,7 +110,8 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
         'Varnisto\\Pages\\SearchPage' => 'Pages/SearchPage',
         'Varnisto\\Pages\\SummaryReportPage' => 'Pages/SummaryReportPage',
         'Varnisto\\Pages\\UpdatePage' => 'Pages/UpdatePage', 'Varnisto\\Pages\\ViewPage' => 'Pages/ViewPage',
-        'Varnisto\\Paging' => 'Paging', 'Varnisto\\PasswordStrength' => 'PasswordStrength',
+        'Varnisto\\PageOutput' => 'PageOutput', 'Varnisto\\Paging' => 'Paging',
+        'Varnisto\\PasswordStrength' => 'PasswordStrength',
         'Varnisto\\Phrases' => 'Phrases', 'Varnisto\\PictureFit' => 'PictureFit',
         'Varnisto\\RegistrationDraft' => 'RegistrationDraft', 'Varnisto\\RememberMe' => 'RememberMe',
         'Varnisto\\Request' => 'Request', 'Varnisto\\ReturnPage' => 'ReturnPage',
@@ -149,10 +151,8 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
 function run(string $kind, string $object, array $pageOptions = []): void
 {
     Headers::send(Request::fromGlobals()->isHttps());
-    // Outermost: the page, or the error page, in the project's charset (Charset.php).
-    \ob_start([Charset::class, 'output']);
     $app = null;
-    \ob_start();
+    $output = PageOutput::start();
     try {
         $app = App::load(\dirname(__DIR__), $kind, $object, $pageOptions);
         SiteOptions::begin($app);
@@ -163,12 +163,12 @@ function run(string $kind, string $object, array $pageOptions = []): void
         SiteOptions::localize($app, Language::current()->id());
         SiteOptions::sendCacheHeaders($app->app);
         if (Language::handleChoice($app, $request)) {
-            \ob_end_flush();
+            $output->send();
             return;
         }
         // A secured application answers its login pages and refuses pages without the right.
         if (Security::handle($app, $request)) {
-            \ob_end_flush();
+            $output->send();
             return;
         }
         $events = Events::of($app);
@@ -179,9 +179,11 @@ function run(string $kind, string $object, array $pageOptions = []): void
             // Only where the server was started for the list page's benchmark.
             \header('X-Varnisto-Statements: ' . Db::$statements);
         }
-        \ob_end_flush();
+        $output->send();
     } catch (\Throwable $error) {
-        \ob_end_clean();
+        $output->discard();
+        $output = PageOutput::start();
         Pages\ErrorPage::fromThrowable($app, $error)->handle();
+        $output->send();
     }
 }

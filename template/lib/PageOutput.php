@@ -1,0 +1,72 @@
+<?php
+namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
+
+/**
+ * A page's output, held until the page has run, so that a failure part way still answers with
+ * the error page alone, then sent in the project's charset (Charset::output). It is held in
+ * pieces of a fixed size rather than one growing text: PHP grows an output buffer 16 KB at a
+ * time, copying all it holds each time, which on a page of megabytes (a summary report, a
+ * file sent by the file page) costs more than making the page. A script that ends with exit
+ * while its output is held sends it whole, as PHP flushes every buffer at the end.
+ */
+final class PageOutput
+{
+    private const PIECE = 65536;
+
+    /** @var string[] */
+    private array $pieces = [];
+    /** Set when the holding ends: what the buffer's handler is then given is already taken. */
+    private bool $ended = false;
+
+    /** Starts holding the output of what follows. */
+    public static function start(): self
+    {
+        $output = new self();
+        \ob_start([$output, 'keep'], self::PIECE);
+        return $output;
+    }
+
+    /** The buffer's handler: keeps each piece and answers nothing, except at the end of a script. */
+    public function keep(string $text, int $phase): string
+    {
+        if ($this->ended) {
+            return '';
+        }
+        if ($text !== '') {
+            $this->pieces[] = $text;
+        }
+        if (($phase & \PHP_OUTPUT_HANDLER_FINAL) === 0) {
+            return '';
+        }
+        $page = \implode('', $this->pieces);
+        $this->pieces = [];
+        return Charset::output($page, \PHP_OUTPUT_HANDLER_FINAL);
+    }
+
+    /** Ends the holding and sends what was held, piece by piece. */
+    public function send(): void
+    {
+        \ob_flush();
+        $this->end();
+        $last = \count($this->pieces) - 1;
+        foreach ($this->pieces as $i => $piece) {
+            echo Charset::output($piece, $i === $last ? \PHP_OUTPUT_HANDLER_FINAL : \PHP_OUTPUT_HANDLER_WRITE);
+        }
+        $this->pieces = [];
+    }
+
+    /** Ends the holding and throws what was held away. */
+    public function discard(): void
+    {
+        $this->end();
+        $this->pieces = [];
+    }
+
+    private function end(): void
+    {
+        $this->ended = true;
+        \ob_end_clean();
+    }
+}
