@@ -279,16 +279,24 @@ void TPropertyGrid::settleWhenShown(const QString &name)
 
 void TPropertyGrid::settleRows()
 {
+    if (m_unsettled.isEmpty())
+        return;
     const QSet<QString> names = std::exchange(m_unsettled, {});
+    // With a layout pending, the view takes each new height without measuring its rows again;
+    // the first span lays the rows out once, with every height known.
+    scheduleDelayedItemsLayout();
+    QList<QTreeWidgetItem *> categories;
     for (const QString &name : names) {
         const TRowState *found = state(name);
         if (!found)
             continue;
         if (found->category)
-            found->item->setFirstColumnSpanned(true);
+            categories << found->item;
         else
             found->item->setSizeHint(1, QSize(-1, rowHeight(*found)));
     }
+    for (QTreeWidgetItem *category : std::as_const(categories))
+        category->setFirstColumnSpanned(true);
 }
 
 void TPropertyGrid::showEvent(QShowEvent *event)
