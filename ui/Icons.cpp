@@ -1,6 +1,7 @@
 #include "ui/Icons.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
@@ -113,8 +114,10 @@ QIcon named(const QString &name)
     const auto found = cache.constFind(path);
     if (found != cache.constEnd())
         return *found;
+    // The image is read when an icon is first drawn: the start makes many more icons (menus,
+    // hidden pages) than it shows.
     QIcon icon;
-    if (!QPixmap(path).isNull())
+    if (QFile::exists(path))
         icon = QIcon(path);
     cache.insert(path, icon);
     return icon;
