@@ -29,6 +29,13 @@ TEST(WidgetHelpersTest, NamedIconsDrawTheirImageAndMissingOnesAreNull)
         for (int x = 0; x < drawn.width(); ++x)
             painted += qAlpha(drawn.pixel(x, y)) > 0;
     EXPECT_GT(painted, 16);
+    // Measured and drawn as the image's own size allows: never larger, smaller on request,
+    // the disabled form drawn as well.
+    EXPECT_EQ(database.actualSize(QSize(32, 32)), QSize(16, 16));
+    EXPECT_EQ(database.actualSize(QSize(8, 8)), QSize(8, 8));
+    EXPECT_EQ(database.availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_EQ(database.pixmap(QSize(8, 8)).size(), QSize(8, 8));
+    EXPECT_FALSE(database.pixmap(QSize(16, 16), QIcon::Disabled).isNull());
     EXPECT_EQ(Icons::named(QStringLiteral("database")).cacheKey(), database.cacheKey());
     EXPECT_TRUE(Icons::named(QStringLiteral("no-such-image")).isNull());
 }
