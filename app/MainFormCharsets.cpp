@@ -89,7 +89,15 @@ TCharsetDropDown::TCharsetDropDown(QWidget *parent) : QTreeWidget(parent)
         new QTreeWidgetItem(this, {row.name, row.charset,
                                    row.codePage ? QString::number(row.codePage) : QString()});
     }
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+}
+
+void TCharsetDropDown::showEvent(QShowEvent *event)
+{
+    // The columns fit their texts from the first drop-down on: measuring every row is left out
+    // while the list waits, never shown, on its hidden tab.
+    if (header()->sectionResizeMode(0) != QHeaderView::ResizeToContents)
+        header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    QTreeWidget::showEvent(event);
 }
 
 QString TCharsetDropDown::selectedCharset() const

@@ -153,8 +153,11 @@ void TMainFormFields::buildTagGrid(TPropertyGrid *grid, bool editGrid)
             row.buttons = {QStringLiteral("\u25BE"), QStringLiteral("...")};
         grid->addRow(row, definition.category);
     }
+    // Hidden in one pass: each row hidden alone would have the grid go over all its rows.
+    grid->beginUpdate();
     for (const QString &name : grid->rowNames())
         grid->setRowVisible(name, false);
+    grid->endUpdate();
 }
 
 void TMainFormFields::ensureFieldPanels()

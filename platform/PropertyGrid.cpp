@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -216,7 +217,6 @@ void TPropertyGrid::addCategory(const QString &name, const QString &caption)
     QFont font = item->font(0);
     font.setBold(true);
     item->setFont(0, font);
-    item->setFirstColumnSpanned(true);
     item->setBackground(0, palette().button());
     item->setExpanded(true);
     TRowState state;
@@ -226,6 +226,7 @@ void TPropertyGrid::addCategory(const QString &name, const QString &caption)
     state.row.caption = caption;
     m_rows.insert(name, state);
     m_names.insert(item, name);
+    settleWhenShown(name);
 }
 
 bool TPropertyGrid::addRow(const TPropertyRow &row, const QString &category)
@@ -243,7 +244,7 @@ bool TPropertyGrid::addRow(const TPropertyRow &row, const QString &category)
     rowState.decimals = std::max(0, row.decimals);
     TRowState &added = *m_rows.insert(row.name, rowState);
     m_names.insert(item, row.name);
-    item->setSizeHint(1, QSize(-1, rowHeight(added)));
+    settleWhenShown(row.name);
     added.row.value = normalized(added, row.value);
     added.postedValue = added.row.value;
     showDisplay(added);
@@ -266,6 +267,42 @@ void TPropertyGrid::clearRows()
     clear();
     m_rows.clear();
     m_names.clear();
+    m_unsettled.clear();
+}
+
+void TPropertyGrid::settleWhenShown(const QString &name)
+{
+    m_unsettled.insert(name);
+    if (isVisible())
+        settleRows();
+}
+
+void TPropertyGrid::settleRows()
+{
+    if (m_unsettled.isEmpty())
+        return;
+    const QSet<QString> names = std::exchange(m_unsettled, {});
+    // With a layout pending, the view takes each new height without measuring its rows again;
+    // the first span lays the rows out once, with every height known.
+    scheduleDelayedItemsLayout();
+    QList<QTreeWidgetItem *> categories;
+    for (const QString &name : names) {
+        const TRowState *found = state(name);
+        if (!found)
+            continue;
+        if (found->category)
+            categories << found->item;
+        else
+            found->item->setSizeHint(1, QSize(-1, rowHeight(*found)));
+    }
+    for (QTreeWidgetItem *category : std::as_const(categories))
+        category->setFirstColumnSpanned(true);
+}
+
+void TPropertyGrid::showEvent(QShowEvent *event)
+{
+    settleRows();
+    QTreeWidget::showEvent(event);
 }
 
 QStringList TPropertyGrid::childRows(const QString &name) const
@@ -385,7 +422,7 @@ void TPropertyGrid::setKind(const QString &name, TPropertyRowKind kind, const QS
         const bool current = found->item == currentItem();
         dropEditor(*found);
         found->row.kind = kind;
-        found->item->setSizeHint(1, QSize(-1, rowHeight(*found)));
+        settleWhenShown(name);
         if (current) {
             ensureEditor(*found);
             found->cell->setCurrentIndex(1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <QTreeWidget>
 
@@ -180,6 +181,12 @@ private:
     void showEditorOf(QTreeWidgetItem *current, QTreeWidgetItem *previous);
     bool eventFilter(QObject *watched, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    // A category's span across both columns and a row's height, each of which has the view lay
+    // out or an editor measured, wait for the grid's first show: a grid of a page never shown
+    // costs neither. Rows added or changed while the grid shows are settled at once.
+    void settleWhenShown(const QString &name);
+    void settleRows();
 
     void post(const QString &name, const QString &value);
     void showValue(TRowState &state, const QString &value);
@@ -192,6 +199,7 @@ private:
     QHash<QString, TRowState> m_rows;
     QHash<const QTreeWidgetItem *, QString> m_names;
     int m_updateDepth = 0;
+    QSet<QString> m_unsettled;
     bool m_visibilityPending = false;
     TValueCheck m_valueCheck;
     QString m_searchText;

@@ -161,7 +161,7 @@ void TMainFormPhpPage::buildHtmlPage()
     btnCompileUserStyles = new QPushButton(TMainForm::tr("Compile styles"), styles);
     btnCompileUserStyles->setObjectName(QStringLiteral("btnCompileUserStyles"));
     stylesLayout->addWidget(btnCompileUserStyles, 0, Qt::AlignLeft);
-    form.buildStylesViews(); // the two code views and the tab's handlers
+    form.buildStylesViews(); // the tab's handlers; its two code views on its first show
 
     const auto onText = [this, &form](QLineEdit *line, void (TMainFormPhpPage::*handler)()) {
         TMainForm::connect(line, &QLineEdit::textChanged, &form, [this, &form, handler] {
@@ -194,12 +194,17 @@ void TMainFormPhpPage::buildHtmlPage()
             if (!m_loadingHtml)
                 form.guard([&form, text] { form.CbBxFontSizePropertiesChange(text); });
         });
+    form.TabHTML->installEventFilter(
+        new TShowEvents(&form, [this, &form] { form.guard([this] { TabHTMLShow(); }); }));
+}
+
+void TMainFormPhpPage::connectUserStylesView()
+{
+    TMainForm &form = mainForm();
     TMainForm::connect(mmUserStyles, &TCodeEditor::textChanged, &form, [this, &form] {
         if (!m_loadingHtml)
             form.guard([&form] { form.docUserStylesDocChanged(); });
     });
-    form.TabHTML->installEventFilter(
-        new TShowEvents(&form, [this, &form] { form.guard([this] { TabHTMLShow(); }); }));
 }
 
 void TMainFormPhpPage::TabHTMLShow()
@@ -222,7 +227,7 @@ void TMainFormPhpPage::TabHTMLShow()
     edHeaderSiteLogo->setText(ExpandLongFileName(project->HeaderLogo()));
     edFooterText->setText(project->FooterText());
     edSiteIcon->setText(ExpandLongFileName(project->SiteIcon()));
-    if (mmUserStyles->text() != project->UserStyles())
+    if (mmUserStyles && mmUserStyles->text() != project->UserStyles())
         mmUserStyles->setText(project->UserStyles());
     edBrandHref->setText(project->BrandHref());
     for (QLineEdit *line : {edHeaderSiteLogo, edBrandHref, edFooterText})

@@ -25,6 +25,8 @@ public:
 
     void TabASPShow();
     void TabHTMLShow();
+    // The User view's edits go to the project, except while the page loads the project's.
+    void connectUserStylesView();
 
     // PHP page handlers, each writing its property.
     void ChkBxNoCacheClick();

@@ -72,8 +72,10 @@ public:
     void createPreviewBrowser();
     // The written page, empty before the first rebuild.
     QString previewPagePath() const { return m_previewPagePath; }
-    // The two code views of the Styles tab and its handlers (the HTML page lays the tab out).
+    // The Styles tab's buttons (the HTML page lays the tab out); its two code views are made by
+    // ensureStylesViews, on the tab's first show or by the first user that needs them.
     void buildStylesViews();
+    void ensureStylesViews();
     void PageControl2Change();
     void cxFontNameComboBox1PropertiesChange();
     void btnCompileUserStylesClick();
@@ -146,6 +148,8 @@ protected:
     QString m_previewPagePath;
     QString m_previewUserSheetCopy;
     TCodeEditor *m_stylesSearchView = nullptr;
+    // The System view's text from the last rebuild, kept for a view made after it.
+    QString m_systemStylesText;
 
     TMainFormThemes() = default;
     ~TMainFormThemes() = default;

@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 
 #include "ui/DialogService.h"
+#include "ui/FirstShow.h"
 #include "core/FileReaders.h"
 #include "ui/WaitCursor.h"
 #include "generation/frmCodeEditor.h"
@@ -183,16 +184,31 @@ void TMainFormThemes::rebuildThemePreview()
         else
             m_previewBrowser->reloadBypassingCache();
     }
-    if (form.mmStyles) {
-        const QString css = ReadUtf8File(sheet);
-        form.mmStyles->setText(
-            Settings::themePreviewSystemText(ExtractSystemStyles(css), ExtractUserStyles(css)));
-    }
+    const QString css = ReadUtf8File(sheet);
+    m_systemStylesText =
+        Settings::themePreviewSystemText(ExtractSystemStyles(css), ExtractUserStyles(css));
+    if (form.mmStyles)
+        form.mmStyles->setText(m_systemStylesText);
 }
 
 void TMainFormThemes::buildStylesViews()
 {
     TMainForm &form = mainForm();
+    TMainForm::connect(form.btnCompileUserStyles, &QPushButton::clicked, &form,
+                       [&form] { form.guard([&form] { form.btnCompileUserStylesClick(); }); });
+    TMainForm::connect(form.btnBrowseCSS, &QToolButton::clicked, &form,
+                       [&form] { form.guard([&form] { form.edCSSButtonClick(0); }); });
+    TMainForm::connect(form.btnEditCSS, &QToolButton::clicked, &form,
+                       [&form] { form.guard([&form] { form.edCSSButtonClick(1); }); });
+    // The two code views are made when the Styles tab first shows: most starts never open it.
+    Ui::onFirstShow(*form.pcStyles, [&form] { form.guard([&form] { form.ensureStylesViews(); }); });
+}
+
+void TMainFormThemes::ensureStylesViews()
+{
+    TMainForm &form = mainForm();
+    if (form.mmStyles)
+        return;
     form.mmStyles = new TCodeEditor(form.pcStyles);
     form.mmStyles->setObjectName(QStringLiteral("mmStyles"));
     form.mmStyles->setScheme(TCodeScheme::CSS);
@@ -205,15 +221,16 @@ void TMainFormThemes::buildStylesViews()
     form.pcStyles->addTab(form.mmUserStyles, TMainForm::tr("User"));
     form.pcStyles->setCurrentWidget(form.mmUserStyles);
     pcStylesChange();
+    // What the views would have shown had they been there: the last rebuild's system styles
+    // and the open project's user styles, filled before the view reports its edits.
+    if (!m_systemStylesText.isEmpty())
+        form.mmStyles->setText(m_systemStylesText);
+    if (form.m_root && form.m_root->ProjectOpen())
+        form.mmUserStyles->setText(form.m_project->UserStyles());
+    form.connectUserStylesView();
 
     TMainForm::connect(form.pcStyles, &QTabWidget::currentChanged, &form,
                        [&form] { form.guard([&form] { form.pcStylesChange(); }); });
-    TMainForm::connect(form.btnCompileUserStyles, &QPushButton::clicked, &form,
-                       [&form] { form.guard([&form] { form.btnCompileUserStylesClick(); }); });
-    TMainForm::connect(form.btnBrowseCSS, &QToolButton::clicked, &form,
-                       [&form] { form.guard([&form] { form.edCSSButtonClick(0); }); });
-    TMainForm::connect(form.btnEditCSS, &QToolButton::clicked, &form,
-                       [&form] { form.guard([&form] { form.edCSSButtonClick(1); }); });
     const auto keys = [&form](TCodeEditor *view, bool (TMainFormThemes::*handler)(QKeyEvent *)) {
         new TEventHook(view, [&form, handler](QEvent *event) {
             if (event->type() != QEvent::KeyPress)
@@ -260,6 +277,7 @@ void TMainFormThemes::btnCompileUserStylesClick()
 {
     TMainForm &form = mainForm();
     const TWaitCursor wait;
+    ensureStylesViews();
     if (form.m_root && form.m_root->ProjectOpen())
         form.m_project->SetUserStyles(form.mmUserStyles->text());
     ShowThemePreview();

@@ -1,7 +1,9 @@
 #include "ui/Icons.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -87,6 +89,52 @@ QIcon drawStateBox(QStyle::State state)
     return QIcon(pixmap);
 }
 
+// A built-in image read when it is first drawn or measured: the start makes many more icons
+// (menus, hidden pages, commands not on a toolbar) than it draws before its window shows. The
+// sizes are device pixels throughout, as an engine is asked for them.
+class TFirstUseIconEngine : public QIconEngine
+{
+public:
+    explicit TFirstUseIconEngine(const QString &path) : m_path(path) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const QPaintDevice *device = painter->device();
+        const qreal ratio = device ? device->devicePixelRatio() : qApp->devicePixelRatio();
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().pixmap(size, 1.0, mode, state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QSize actual =
+            icon().availableSizes(mode, state).value(0, icon().availableSizes().value(0));
+        if (actual.width() > size.width() || actual.height() > size.height())
+            actual.scale(size, Qt::KeepAspectRatio);
+        return actual;
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return icon().availableSizes(mode, state);
+    }
+    bool isNull() override { return false; }
+    QString key() const override { return QStringLiteral("TFirstUseIconEngine"); }
+    QIconEngine *clone() const override { return new TFirstUseIconEngine(*this); }
+
+private:
+    const QIcon &icon()
+    {
+        if (m_icon.isNull())
+            m_icon = QIcon(m_path);
+        return m_icon;
+    }
+
+    QString m_path;
+    QIcon m_icon;
+};
+
 } // namespace
 
 QIcon image(int index)
@@ -114,8 +162,8 @@ QIcon named(const QString &name)
     if (found != cache.constEnd())
         return *found;
     QIcon icon;
-    if (!QPixmap(path).isNull())
-        icon = QIcon(path);
+    if (QFile::exists(path))
+        icon = QIcon(new TFirstUseIconEngine(path));
     cache.insert(path, icon);
     return icon;
 }

@@ -22,11 +22,14 @@
 #include <QTemporaryDir>
 #include <QTabBar>
 #include <QTimer>
+#include <QHeaderView>
 #include <QTreeWidget>
 #include <QtTest/QTest>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -262,6 +265,14 @@ TEST_F(MainWindowTest, CharsetListTakesTheRowUnlessEscWasPressed)
     TMainForm form;
     TCharsetDropDown *list = form.LMDListBox1();
     form.dropDownCharsets();
+    // Each column is as wide as its longest text.
+    for (int column = 0; column < list->columnCount(); ++column) {
+        int widest = 0;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            widest = std::max(widest, list->fontMetrics().horizontalAdvance(
+                                          list->topLevelItem(row)->text(column)));
+        EXPECT_GE(list->header()->sectionSize(column), widest) << column;
+    }
     list->setCurrentItem(list->topLevelItem(44));
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(form.cbCharSet->text(), QStringLiteral("utf-8"));

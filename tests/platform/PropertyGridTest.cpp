@@ -379,3 +379,52 @@ TEST_F(PropertyGridTest, EditEndIsReportedWithTheEditorsText)
     grid.setCaptionWidth(137);
     EXPECT_EQ(grid.captionWidth(), 137);
 }
+
+// Catches a grid filled on a hidden page that shows its rows squeezed to a line of text, its
+// categories cut to the caption column, or anything it was given before it first showed lost;
+// and rows added or changed once it shows that wait for a show that does not come again.
+TEST(PropertyGridShowTest, GridFilledHiddenIsLaidOutWhenItShows)
+{
+    QWidget page;
+    page.resize(500, 600);
+    auto *grid = new TPropertyGrid(&page);
+    grid->resize(500, 600);
+    grid->addCategory(QStringLiteral("Colours"), QStringLiteral("Colours"));
+    grid->addRow(row("Accent", TPropertyRowKind::Colour, "#112233"), "Colours");
+    grid->addRow(row("Ratio", TPropertyRowKind::DoubleSpin, "1.5"), "Colours");
+    grid->addRow(row("Face", TPropertyRowKind::Text, "Sans"), "Colours");
+    grid->setKind("Face", TPropertyRowKind::Font, "Serif");
+    EXPECT_EQ(grid->value("Accent"), "#112233");
+    EXPECT_EQ(grid->value("Face"), "Serif");
+    EXPECT_EQ(grid->kind("Face"), TPropertyRowKind::Font);
+
+    const auto item = [&](const char *caption) {
+        return grid->findItems(QString::fromLatin1(caption), Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0);
+    };
+    const auto expectLaidOut = [&](const char *category, std::initializer_list<const char *> rows) {
+        QCoreApplication::processEvents();
+        ASSERT_NE(item(category), nullptr) << category;
+        EXPECT_TRUE(item(category)->isFirstColumnSpanned()) << category;
+        for (const char *name : rows) {
+            ASSERT_NE(item(name), nullptr) << name;
+            EXPECT_GE(grid->visualItemRect(item(name)).height(),
+                      grid->editor(QString::fromLatin1(name))->sizeHint().height())
+                << name;
+        }
+    };
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    expectLaidOut("Colours", {"Accent", "Ratio", "Face"});
+    EXPECT_EQ(grid->value("Accent"), "#112233");
+    EXPECT_EQ(grid->value("Face"), "Serif");
+
+    grid->addCategory(QStringLiteral("Later"), QStringLiteral("Later"));
+    TPropertyRow choice = row("Mode", TPropertyRowKind::Combo, "Two");
+    choice.items = {QStringLiteral("One"), QStringLiteral("Two")};
+    grid->addRow(choice, "Later");
+    grid->addRow(row("Size", TPropertyRowKind::Text, "10"), "Later");
+    grid->setKind("Size", TPropertyRowKind::Spin, "12");
+    expectLaidOut("Later", {"Mode", "Size"});
+    EXPECT_EQ(grid->value("Size"), "12");
+}

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -159,6 +160,8 @@ TEST_F(ThemePreviewTest, TimerAndRebuilds)
     EXPECT_EQ(browser.navigations, 1);
     EXPECT_EQ(browser.currentUrl(), QUrl::fromLocalFile(form.previewPagePath()));
     EXPECT_TRUE(form.previewPagePath().endsWith(QLatin1String("/varnisto_preview.html")));
+    // The Styles tab was never shown: its views, made now, show what the rebuild gave them.
+    form.ensureStylesViews();
     const QString system = form.mmStyles->text();
     EXPECT_TRUE(system.contains(QLatin1String("\r\n\r\n")));
     EXPECT_TRUE(system.contains(QLatin1String("background-color")));
@@ -216,6 +219,7 @@ TEST_F(ThemePreviewTest, PageAndUserSheet)
 
     // Styles switched off: no compiled sheet, nothing changes.
     const QString before = readText(form.previewPagePath());
+    form.ensureStylesViews();
     form.mmStyles->setText(QStringLiteral("unchanged"));
     form.ROOT()->SetSetting(QStringLiteral("DisableProjectStyles"), QStringLiteral("True"));
     form.ShowThemePreview();
@@ -237,6 +241,48 @@ TEST_F(ThemePreviewTest, ShowingTheHtmlPageLeavesTheProjectUnmodified)
     form.dxBarBtnHTMLClick();
     ASSERT_TRUE(waitRebuilds(browser, 1));
     EXPECT_FALSE(form.ROOT()->Modified());
+}
+
+// Catches the Styles tab's views, made when the tab first shows, losing what they stand for: a
+// project saved while the tab was never shown is written as it was opened, and the tab shown
+// later holds the project's user styles and the last rebuild's system styles without marking
+// the project modified; an edit made there reaches the project.
+TEST_F(ThemePreviewTest, StylesViewsMadeOnTheTabsFirstShowHoldTheProjectsStyles)
+{
+    QTemporaryDir folder;
+    TMainForm form;
+    const QString userStyles = QStringLiteral(".mine { color: #123456; }");
+    const QString database = SavedProject::makeDatabase(folder, QStringLiteral("styles"));
+    form.ROOT()->NewProject(QStringLiteral("styles"));
+    form.SetPROJECT(form.ROOT()->Project());
+    SavedProject::connectDirect(form, database);
+    form.PROJECT()->SetUserStyles(userStyles);
+    const QString file = SavedProject::saveAndReopen(form, folder, QStringLiteral("styles"));
+    const auto bytes = [&file] {
+        QFile written(file);
+        return written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    };
+    const QByteArray saved = bytes();
+    ASSERT_FALSE(saved.isEmpty());
+    TRecordingBrowser browser;
+    form.setPreviewBrowser(&browser);
+    form.show();
+    form.dxBarBtnHTMLClick();
+    ASSERT_TRUE(waitRebuilds(browser, 1));
+    ASSERT_EQ(form.mmStyles, nullptr) << "made before the Styles tab showed";
+    form.ROOT()->SaveProject(file);
+    EXPECT_EQ(bytes(), saved);
+
+    form.dxBarBtnStylesClick();
+    ASSERT_NE(form.mmUserStyles, nullptr);
+    EXPECT_EQ(form.mmUserStyles->text(), userStyles);
+    EXPECT_TRUE(form.mmStyles->text().contains(QLatin1String("background-color")));
+    EXPECT_EQ(form.pcStyles->currentWidget(), form.mmUserStyles);
+    EXPECT_FALSE(form.ROOT()->Modified());
+
+    const QString edited = QStringLiteral(".mine { color: #654321; }");
+    form.mmUserStyles->setText(edited);
+    EXPECT_EQ(form.PROJECT()->UserStyles(), edited);
 }
 
 // Catches a web view library that cannot be loaded crashing the window or leaving the panel
@@ -274,6 +320,7 @@ TEST_F(ThemePreviewTest, StylesTabControls)
     QTemporaryDir folder;
     TMainForm form;
     openSavedProject(form, folder);
+    form.ensureStylesViews();
     EXPECT_EQ(form.pcStyles->currentWidget(), form.mmUserStyles);
     EXPECT_TRUE(form.btnCompileUserStyles->isEnabled());
     form.pcStyles->setCurrentWidget(form.mmStyles);

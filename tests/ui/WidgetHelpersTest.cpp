@@ -1,8 +1,11 @@
+#include "ui/Icons.h"
 #include "ui/ScreenScaling.h"
 #include "ui/WaitCursor.h"
 #include "ui/WindowFit.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QImage>
 #include <QScreen>
 #include <QWidget>
 
@@ -12,6 +15,30 @@
 #include <stdexcept>
 
 namespace {
+
+// Catches a named image that exists but draws nothing, or a missing one given an icon all the
+// same; and the same name made into a second icon instead of the first one kept.
+TEST(WidgetHelpersTest, NamedIconsDrawTheirImageAndMissingOnesAreNull)
+{
+    const QIcon database = Icons::named(QStringLiteral("database"));
+    ASSERT_FALSE(database.isNull());
+    const QImage drawn = database.pixmap(16, 16).toImage();
+    ASSERT_EQ(drawn.size(), QSize(16, 16));
+    int painted = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            painted += qAlpha(drawn.pixel(x, y)) > 0;
+    EXPECT_GT(painted, 16);
+    // Measured and drawn as the image's own size allows: never larger, smaller on request,
+    // the disabled form drawn as well.
+    EXPECT_EQ(database.actualSize(QSize(32, 32)), QSize(16, 16));
+    EXPECT_EQ(database.actualSize(QSize(8, 8)), QSize(8, 8));
+    EXPECT_EQ(database.availableSizes(), QList<QSize>{QSize(16, 16)});
+    EXPECT_EQ(database.pixmap(QSize(8, 8)).size(), QSize(8, 8));
+    EXPECT_FALSE(database.pixmap(QSize(16, 16), QIcon::Disabled).isNull());
+    EXPECT_EQ(Icons::named(QStringLiteral("database")).cacheKey(), database.cacheKey());
+    EXPECT_TRUE(Icons::named(QStringLiteral("no-such-image")).isNull());
+}
 
 // Catches a window left partly off the work area, moved when it fits already, or kept larger
 // than the area.
