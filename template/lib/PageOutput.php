@@ -19,12 +19,15 @@ final class PageOutput
     private array $pieces = [];
     /** Set when the holding ends: what the buffer's handler is then given is already taken. */
     private bool $ended = false;
+    /** The output buffers' level of this one. */
+    private int $level = 0;
 
     /** Starts holding the output of what follows. */
     public static function start(): self
     {
         $output = new self();
         \ob_start([$output, 'keep'], self::PIECE);
+        $output->level = \ob_get_level();
         return $output;
     }
 
@@ -45,9 +48,15 @@ final class PageOutput
         return Charset::output($page, \PHP_OUTPUT_HANDLER_FINAL);
     }
 
-    /** Ends the holding and sends what was held, piece by piece. */
+    /**
+     * Ends the holding and sends what was held, piece by piece. A buffer the page opened and
+     * left open (a server event's code) gives what it holds to this one first.
+     */
     public function send(): void
     {
+        while (\ob_get_level() > $this->level) {
+            \ob_end_flush();
+        }
         \ob_flush();
         $this->end();
         $last = \count($this->pieces) - 1;
@@ -57,9 +66,12 @@ final class PageOutput
         $this->pieces = [];
     }
 
-    /** Ends the holding and throws what was held away. */
+    /** Ends the holding and throws what was held away, with what buffers opened after it hold. */
     public function discard(): void
     {
+        while (\ob_get_level() > $this->level) {
+            \ob_end_clean();
+        }
         $this->end();
         $this->pieces = [];
     }

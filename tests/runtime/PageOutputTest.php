@@ -38,6 +38,8 @@ for ($i = 0; $i < ' . self::LINES . '; ++$i) {
 }
 switch ($_GET["end"] ?? "") {
     case "discard":
+        ob_start();
+        echo "printed into a buffer of its own";
         $output->discard();
         $output = \Varnisto\PageOutput::start();
         echo "the error page \u{e9}";
@@ -45,6 +47,11 @@ switch ($_GET["end"] ?? "") {
         break;
     case "exit":
         exit;
+    case "open":
+        ob_start();
+        echo "the end, printed into a buffer left open";
+        $output->send();
+        break;
     default:
         $output->send();
 }
@@ -83,6 +90,14 @@ switch ($_GET["end"] ?? "") {
         $expected = $charset === '' ? $page : mb_convert_encoding($page, $charset, 'UTF-8');
         self::assertSame(strlen($expected), strlen($response['body']));
         self::assertTrue($expected === $response['body'], 'the page differs from what was printed');
+    }
+
+    /** Catches a buffer the page left open losing its text or sending it out of order. */
+    public function testABufferLeftOpenEndsThePage(): void
+    {
+        $response = self::$server->get('page.php?' . http_build_query(['end' => 'open']));
+        self::assertTrue(str_repeat(self::LINE, self::LINES) . 'the end, printed into a buffer left open'
+            === $response['body'], 'the page differs from what was printed');
     }
 
     /** Catches what a failing page printed reaching the client before or with the error page. */
