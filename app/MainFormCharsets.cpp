@@ -1,5 +1,7 @@
 #include "app/MainFormCharsets.h"
 
+#include "ui/FirstShow.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -89,15 +91,10 @@ TCharsetDropDown::TCharsetDropDown(QWidget *parent) : QTreeWidget(parent)
         new QTreeWidgetItem(this, {row.name, row.charset,
                                    row.codePage ? QString::number(row.codePage) : QString()});
     }
-}
-
-void TCharsetDropDown::showEvent(QShowEvent *event)
-{
     // The columns fit their texts from the first drop-down on: measuring every row is left out
     // while the list waits, never shown, on its hidden tab.
-    if (header()->sectionResizeMode(0) != QHeaderView::ResizeToContents)
-        header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    QTreeWidget::showEvent(event);
+    Ui::onFirstShow(*this,
+                    [this] { header()->setSectionResizeMode(QHeaderView::ResizeToContents); });
 }
 
 QString TCharsetDropDown::selectedCharset() const

@@ -62,7 +62,7 @@ final class RememberMe
             return null;
         }
         self::forget($users, $name, $hash);
-        Security::signIn($session, Pages\LoginPage::sessionUser($app, $row));
+        Security::signIn($session, Security::userOfRow($app, $row));
         LoginSessions::opened($app, $users, $name, $session, $now);
         self::issue($app, $request, $users, $name, $now);
         return $name;

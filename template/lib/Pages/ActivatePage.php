@@ -4,6 +4,7 @@ namespace Varnisto\Pages;
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 use Varnisto\AccountLinks;
+use Varnisto\Security;
 use Varnisto\UserTable;
 
 /**
@@ -52,7 +53,7 @@ final class ActivatePage extends AccountPage
         $name = $this->users()->name($row);
         $this->users()->activate($name);
         if (!empty($this->option('loginAfter'))) {
-            $this->signInUser(LoginPage::sessionUser($this->app, $row), false);
+            $this->signInUser(Security::userOfRow($this->app, $row), false);
             $start = (string)($this->app->app['startPage'] ?? '');
             $this->redirect($start !== '' ? $start : 'index.php', self::DONE);
             return;

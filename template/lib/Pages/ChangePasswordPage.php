@@ -61,14 +61,14 @@ final class ChangePasswordPage extends AccountPage
         // The user's other sessions end with the old password; this one goes on with the new.
         $row = $this->users()->findByName($name) ?? $row;
         if ($expired === null) {
-            Security::keepSignedIn($this->session(), LoginPage::sessionUser($this->app, $row));
+            Security::keepSignedIn($this->session(), Security::userOfRow($this->app, $row));
         }
         if (!empty($this->option('sendMail'))) {
             $this->mail($this->users()->email($row), 'Password changed', $this->p(self::DONE) . "\n");
         }
         if ($expired !== null) {
             $this->session()->setValue(LoginPage::EXPIRED_USER, null);
-            $this->signInUser(LoginPage::sessionUser($this->app, $row), false);
+            $this->signInUser(Security::userOfRow($this->app, $row), false);
         }
         $start = (string)($this->app->app['startPage'] ?? '');
         $this->redirect($start !== '' ? $start : 'index.php', self::DONE);

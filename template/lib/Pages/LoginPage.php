@@ -3,7 +3,6 @@ namespace Varnisto\Pages;
 
 defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
-use Varnisto\App;
 use Varnisto\Audit;
 use Varnisto\Captcha;
 use Varnisto\LoginSessions;
@@ -96,12 +95,6 @@ final class LoginPage extends AccountPage
             return;
         }
         $this->render('logout', ['token' => $this->session()->token()], $this->p('Logout'));
-    }
-
-    /** What the session keeps of a user of the table (Security::userOfRow), with a new password stamp. */
-    public static function sessionUser(App $app, array $row): array
-    {
-        return Security::userOfRow($app, $row);
     }
 
     /** Why a user of the table whose password matched may not sign in now; null when it may. */
@@ -200,6 +193,6 @@ final class LoginPage extends AccountPage
                 self::logDatabaseError($e);
             }
         }
-        return [self::sessionUser($this->app, $row), null];
+        return [Security::userOfRow($this->app, $row), null];
     }
 }

@@ -11,6 +11,7 @@ use Varnisto\MailError;
 use Varnisto\Paging;
 use Varnisto\RegistrationDraft;
 use Varnisto\ReturnPage;
+use Varnisto\Security;
 use Varnisto\UserTable;
 
 /**
@@ -130,7 +131,7 @@ final class RegisterPage extends AccountPage
                 $name . "\n");
         }
         if (!empty($this->option('loginAfter'))) {
-            $this->signInUser(LoginPage::sessionUser($this->app, $this->users()->findByName($name) ?? []), false);
+            $this->signInUser(Security::userOfRow($this->app, $this->users()->findByName($name) ?? []), false);
             $start = (string)($this->app->app['startPage'] ?? '');
             $this->redirect($start !== '' ? $start : 'index.php', self::DONE);
             return;
