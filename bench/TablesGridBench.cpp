@@ -1,5 +1,6 @@
 // Fills the tables grid of a project with 1,000 tables of 20 fields each and prints the times
-// of ShowTableGrid (the refresh of every row from the model). Goal: under 300 ms.
+// of ShowTableGrid (the refresh of every row from the model), each median as a ratio to its goal:
+// under 300 ms. Exits with 1 when one is over it.
 // Run: build/bench/TablesGridBench [runs]; QT_QPA_PLATFORM=offscreen works.
 #include "bench/MainWindowBench.h"
 
@@ -14,8 +15,16 @@ namespace {
 
 constexpr int tableCount = 1000;
 constexpr int fieldsPerTable = 20;
+constexpr qint64 goalMs = 300;
 
 using Bench::median;
+
+bool printAgainstGoal(const char *label, qint64 ms)
+{
+    std::printf("  %-36s median %lld ms, %.2f of the %lld ms goal%s\n", label, ms,
+                double(ms) / double(goalMs), goalMs, ms < goalMs ? "" : "  OVER");
+    return ms < goalMs;
+}
 
 } // namespace
 
@@ -49,8 +58,7 @@ int main(int argc, char *argv[])
     const qint64 refreshMs = median(times);
     std::printf("TablesGridBench: %d tables x %d fields, %d runs\n", tableCount, fieldsPerTable,
                 runs);
-    std::printf("  ShowTableGrid after a tree rebuild  median %lld ms (goal < 300 ms)\n", firstMs);
-    std::printf("  ShowTableGrid again                 median %lld ms (goal < 300 ms)\n",
-                refreshMs);
-    return firstMs < 300 && refreshMs < 300 ? 0 : 2;
+    const bool firstWithin = printAgainstGoal("ShowTableGrid after a tree rebuild", firstMs);
+    const bool refreshWithin = printAgainstGoal("ShowTableGrid again", refreshMs);
+    return firstWithin && refreshWithin ? 0 : 1;
 }
