@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -401,6 +402,82 @@ TEST(EventsCatalogueStartUp, BrokenCatalogueIsNamedAndTheTreeStaysEmpty)
     EXPECT_EQ(form.tvEvents()->topLevelItemCount(), 0);
     EXPECT_TRUE(form.smEvent()->isReadOnly());
     MessageService::clearTest();
+}
+
+} // namespace
+
+namespace {
+
+// The Code tab's tree and editor wait for the tab: made at its first show or when first asked
+// for, as the start made them before.
+class EventsPageOnDemandTest : public TProgramSettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        TProgramSettingsTest::SetUp();
+        TestEnvironment::writeText(base.filePath(QStringLiteral("src/phpcodebase.xml")),
+                                   QString::fromUtf8(kCatalogue));
+        useBaseFolder(base.path());
+        form = std::make_unique<TMainForm>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TProgramSettingsTest::TearDown();
+    }
+    // The tree as the start used to leave it: every node open, the first top node current.
+    void expectTreeAsAtStart()
+    {
+        QTreeWidget *tree = form->findChild<QTreeWidget *>(QStringLiteral("tvEvents"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Server Events"));
+        EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Client Scripts"));
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+        EXPECT_TRUE(tree->topLevelItem(0)->child(0)->child(0)->isExpanded());
+        auto *editor = form->findChild<TCodeEditor *>(QStringLiteral("smEvent"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isReadOnly());
+        EXPECT_TRUE(editor->text().isEmpty());
+        EXPECT_EQ(form->EditorBar->parentWidget(), editor->parentWidget())
+            << "the Editor bar stands above the editor";
+    }
+
+    QTemporaryDir base;
+    std::unique_ptr<TMainForm> form;
+};
+
+// Catches a start that still makes the tree and the editor, or one that stops reading the
+// catalogue or placing the Editor bar (whose place the stored window layout depends on).
+TEST_F(EventsPageOnDemandTest, StartReadsTheCatalogueAndMakesNeitherTreeNorEditor)
+{
+    EXPECT_EQ(form->findChild<QTreeWidget *>(QStringLiteral("tvEvents")), nullptr);
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("smEvent")), nullptr);
+    EXPECT_EQ(form->EventsCatalogueData().sides.size(), 2u);
+    EXPECT_NE(form->EditorBar->parentWidget(), form.get())
+        << "the Editor bar is not among the window's toolbars";
+    for (const char *name : {"dxBarBtnUndo", "dxBarBtnClear", "dxBarBtnCodeRepository"})
+        EXPECT_FALSE(form->action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_EQ(form->SelectedEvent(), nullptr);
+}
+
+// Catches a Code tab that shows empty, or a tree that differs from the one the start made.
+TEST_F(EventsPageOnDemandTest, FirstShowOfTheCodeTabMakesTheTree)
+{
+    form->show();
+    form->pcMain->setCurrentWidget(form->tsGrids);
+    form->PageControl1->setCurrentWidget(form->TabEvents);
+    QCoreApplication::sendPostedEvents();
+    expectTreeAsAtStart();
+}
+
+// Catches a caller that reaches the tree before the tab was ever shown and gets nothing.
+TEST_F(EventsPageOnDemandTest, AskingForTheTreeMakesItWithoutTheTab)
+{
+    ASSERT_NE(form->tvEvents(), nullptr);
+    expectTreeAsAtStart();
+    EXPECT_FALSE(form->TabEvents->isVisible());
 }
 
 } // namespace
