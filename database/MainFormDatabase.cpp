@@ -12,6 +12,7 @@
 #include "database/OdbcDrivers.h"
 #include "database/OdbcSourceDialog.h"
 #include "database/ServerScripts.h"
+#include "platform/EditableCombo.h"
 #include "platform/MRUList.h"
 #include "platform/SettingsStore.h"
 #include "tables/TableGridModel.h"
@@ -112,7 +113,7 @@ QComboBox *editableCombo(const QString &objectName, QWidget *parent)
 {
     auto *box = new QComboBox(parent);
     box->setObjectName(objectName);
-    box->setEditable(true);
+    Platform::makeEditable(*box);
     box->setInsertPolicy(QComboBox::NoInsert);
     return box;
 }
@@ -122,7 +123,7 @@ QComboBox *dropDownCombo(const QString &objectName, QWidget *parent,
 {
     auto *box = new TDropDownComboBox(parent);
     box->setObjectName(objectName);
-    box->setEditable(true);
+    Platform::makeEditable(*box);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->onDropDown = std::move(onDropDown);
     return box;

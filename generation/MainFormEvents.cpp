@@ -4,6 +4,7 @@
 #include "app/MainForm.h"
 #include "ui/qvMessageBoxDlg.h"
 #include "generation/frmCodeRepository.h"
+#include "ui/FirstShow.h"
 #include "objects/ObjectKindList.h"
 #include "platform/CodeEditor.h"
 #include "platform/FindReplaceDialog.h"
@@ -60,43 +61,80 @@ const char *const kEditorCommands[] = {
 TMainFormEvents::TMainFormEvents() = default;
 TMainFormEvents::~TMainFormEvents() = default;
 
-void TMainFormEvents::buildEventsPage()
+QTreeWidget *TMainFormEvents::tvEvents()
 {
-    if (tvEvents || !mainForm().TabEvents)
+    ensureEventsPage();
+    return m_tvEvents;
+}
+
+TCodeEditor *TMainFormEvents::smEvent()
+{
+    ensureEventsPage();
+    return m_smEvent;
+}
+
+QMenu *TMainFormEvents::CodePopupMenu()
+{
+    ensureEventsPage();
+    return m_codePopupMenu;
+}
+
+// The Code tab's frame: the editor's pane with the "Editor" bar, which belongs above the editor,
+// not among the window's toolbars (whose stored layout is restored at start-up).
+void TMainFormEvents::placeEditorBar()
+{
+    if (m_editorPane || !mainForm().TabEvents)
         return;
     QWidget *page = mainForm().TabEvents;
-    auto *splitter = new QSplitter(Qt::Horizontal, page);
-    splitter->setObjectName(QStringLiteral("splEvents"));
-    tvEvents = new QTreeWidget(splitter);
-    tvEvents->setObjectName(QStringLiteral("tvEvents"));
-    tvEvents->setHeaderHidden(true);
-    tvEvents->setIndentation(19);
-    tvEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    auto *editorPane = new QWidget(splitter);
-    auto *editorLayout = new QVBoxLayout(editorPane);
+    m_editorPane = new QWidget(page);
+    m_editorPane->hide();
+    auto *editorLayout = new QVBoxLayout(m_editorPane);
     editorLayout->setContentsMargins(0, 0, 0, 0);
     if (QToolBar *bar = mainForm().EditorBar) {
-        // The "Editor" bar belongs above the editor, not among the window's toolbars.
         mainForm().removeToolBar(bar);
-        bar->setParent(editorPane);
+        bar->setParent(m_editorPane);
         bar->setMovable(false);
         bar->setFloatable(false);
         editorLayout->addWidget(bar);
         bar->show();
     }
-    smEvent = new TCodeEditor(editorPane);
-    smEvent->setObjectName(QStringLiteral("smEvent"));
-    smEvent->setContextMenuPolicy(Qt::CustomContextMenu);
-    smEvent->setReadOnly(true);
-    editorLayout->addWidget(smEvent);
+    connectEventCommands();
+    Ui::onFirstShow(*page, [this] { mainForm().guard([this] { ensureEventsPage(); }); });
+}
+
+void TMainFormEvents::ensureEventsPage()
+{
+    if (m_tvEvents || !m_editorPane)
+        return;
+    buildEventsPage();
+    fillEventsTree();
+}
+
+void TMainFormEvents::buildEventsPage()
+{
+    QWidget *page = mainForm().TabEvents;
+    auto *splitter = new QSplitter(Qt::Horizontal, page);
+    splitter->setObjectName(QStringLiteral("splEvents"));
+    m_tvEvents = new QTreeWidget(splitter);
+    m_tvEvents->setObjectName(QStringLiteral("tvEvents"));
+    m_tvEvents->setHeaderHidden(true);
+    m_tvEvents->setIndentation(19);
+    m_tvEvents->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    splitter->addWidget(m_editorPane);
+    m_editorPane->show();
+    m_smEvent = new TCodeEditor(m_editorPane);
+    m_smEvent->setObjectName(QStringLiteral("smEvent"));
+    m_smEvent->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_smEvent->setReadOnly(true);
+    m_editorPane->layout()->addWidget(m_smEvent);
     splitter->setStretchFactor(1, 3);
     splitter->setSizes({260, 700});
     (new QHBoxLayout(page))->addWidget(splitter);
 
-    CodePopupMenu = new QMenu(smEvent);
-    CodePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
+    m_codePopupMenu = new QMenu(m_smEvent);
+    m_codePopupMenu->setObjectName(QStringLiteral("CodePopupMenu"));
     const auto item = [this](const char *name, const QString &caption, auto handler) {
-        QAction *entry = CodePopupMenu->addAction(caption);
+        QAction *entry = m_codePopupMenu->addAction(caption);
         entry->setObjectName(QString::fromLatin1(name));
         TMainForm::connect(entry, &QAction::triggered, &mainForm(), [this, handler] {
             mainForm().guard([=, this] { (this->*handler)(); });
@@ -107,11 +145,11 @@ void TMainFormEvents::buildEventsPage()
     item("miCopy", TMainForm::tr("Copy"), &TMainFormEvents::dxBarBtnCopyClick);
     item("miCut", TMainForm::tr("Cut"), &TMainFormEvents::dxBarBtnCutClick);
     item("miPaste", TMainForm::tr("Paste"), &TMainFormEvents::dxBarBtnPasteClick);
-    QAction *all = CodePopupMenu->addAction(TMainForm::tr("Select all"));
+    QAction *all = m_codePopupMenu->addAction(TMainForm::tr("Select all"));
     all->setObjectName(QStringLiteral("miSelectAll"));
-    TMainForm::connect(all, &QAction::triggered, smEvent, [this] { smEvent->selectAll(); });
+    TMainForm::connect(all, &QAction::triggered, m_smEvent, [this] { m_smEvent->selectAll(); });
     item("miRepeat", TMainForm::tr("Repeat for All Fields"), &TMainFormEvents::dxBarBtnRepeatClick);
-    connectEventCommands();
+    connectEditorAndTree();
 }
 
 void TMainFormEvents::connectEventCommands()
@@ -131,48 +169,54 @@ void TMainFormEvents::connectEventCommands()
     bind("dxBarBtnWordWrap", &TMainFormEvents::dxBarBtnWordWrapClick);
     bind("dxBarBtnClear", &TMainFormEvents::dxBarBtnClearClick);
     bind("dxBarBtnCodeRepository", &TMainFormEvents::dxBarBtnCodeRepositoryClick);
+}
+
+void TMainFormEvents::connectEditorAndTree()
+{
+    TMainForm &form = mainForm();
     // The editor wraps while the button is down, also when start-up sets it from "WordWrap".
     if (QAction *wrap = form.action(QStringLiteral("dxBarBtnWordWrap"))) {
-        smEvent->setWrapMode(wrap->isChecked() ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
-        TMainForm::connect(wrap, &QAction::toggled, smEvent, [this](bool on) {
-            smEvent->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
+        m_smEvent->setWrapMode(wrap->isChecked() ? QsciScintilla::WrapWord
+                                                 : QsciScintilla::WrapNone);
+        TMainForm::connect(wrap, &QAction::toggled, m_smEvent, [this](bool on) {
+            m_smEvent->setWrapMode(on ? QsciScintilla::WrapWord : QsciScintilla::WrapNone);
         });
     }
 
-    TMainForm::connect(tvEvents, &QTreeWidget::currentItemChanged, &form,
+    TMainForm::connect(m_tvEvents, &QTreeWidget::currentItemChanged, &form,
                        [this](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
                            mainForm().guard([=, this] {
                                // A refused change puts the old node back without a second round.
                                if (!tvEventsChanging() && previous) {
-                                   const QSignalBlocker block(tvEvents);
-                                   tvEvents->setCurrentItem(previous);
+                                   const QSignalBlocker block(m_tvEvents);
+                                   m_tvEvents->setCurrentItem(previous);
                                    return;
                                }
                                tvEventsChange(current);
                            });
                        });
-    TMainForm::connect(smEvent, &QsciScintilla::textChanged, &form,
+    TMainForm::connect(m_smEvent, &QsciScintilla::textChanged, &form,
                        [this] { mainForm().guard([this] { docEventDocChanged(); }); });
-    smEvent->installEventFilter(
-        new TEditorExitFilter(smEvent, [this] { mainForm().guard([this] { smEventExit(); }); }));
+    m_smEvent->installEventFilter(
+        new TEditorExitFilter(m_smEvent, [this] { mainForm().guard([this] { smEventExit(); }); }));
     TMainForm::connect(
-        smEvent, &QWidget::customContextMenuRequested, &form,
+        m_smEvent, &QWidget::customContextMenuRequested, &form,
         [this](const QPoint &at) { mainForm().guard([=, this] { smEventMouseUp(at); }); });
-    auto *complete = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Space")), smEvent);
+    auto *complete = new QShortcut(QKeySequence(QStringLiteral("Ctrl+Space")), m_smEvent);
     complete->setContext(Qt::WidgetShortcut);
     TMainForm::connect(complete, &QShortcut::activated, &form,
                        [this] { mainForm().guard([this] { smEventFillCompletionList(); }); });
     // The list inserts only what the user picks: the word left of the caret gives way to it.
-    TMainForm::connect(smEvent, &QsciScintilla::userListActivated, &form,
+    TMainForm::connect(m_smEvent, &QsciScintilla::userListActivated, &form,
                        [this](int id, const QString &entry) {
                            if (id != kCompletionList)
                                return;
                            const QString word = wordLeftOfCaret();
                            int line = 0;
                            int index = 0;
-                           smEvent->getCursorPosition(&line, &index);
-                           smEvent->setSelection(line, index - int(word.size()), line, index);
-                           smEvent->replaceSelectedText(entry);
+                           m_smEvent->getCursorPosition(&line, &index);
+                           m_smEvent->setSelection(line, index - int(word.size()), line, index);
+                           m_smEvent->replaceSelectedText(entry);
                        });
 }
 
@@ -180,33 +224,40 @@ void TMainFormEvents::connectEventCommands()
 
 void TMainFormEvents::LoadEventsTree()
 {
-    buildEventsPage();
-    if (!tvEvents)
+    placeEditorBar();
+    if (!m_editorPane)
         return;
     mainForm().m_eventsCatalogueFile =
         mainForm().m_baseFolder + QStringLiteral("src/phpcodebase.xml");
-    tvEvents->clear();
+    if (m_tvEvents)
+        m_tvEvents->clear();
     m_eventScripts.clear();
     m_eventsCatalogue = {};
     m_eventsTreeTag = 0;
     setEditorEnabled(false);
     // A missing or broken catalogue leaves the tree empty; the error goes to the caller.
     m_eventsCatalogue = Loadcodebase(mainForm().m_eventsCatalogueFile);
-    const QSignalBlocker block(tvEvents);
-    tvEvents->setUpdatesEnabled(false);
+    if (m_tvEvents)
+        fillEventsTree();
+}
+
+void TMainFormEvents::fillEventsTree()
+{
+    const QSignalBlocker block(m_tvEvents);
+    m_tvEvents->setUpdatesEnabled(false);
     for (const CatalogueSide &side : m_eventsCatalogue.sides) {
-        auto *top = new QTreeWidgetItem(tvEvents, {side.desc});
+        auto *top = new QTreeWidgetItem(m_tvEvents, {side.desc});
         for (const CatalogueGroup &group : side.groups) {
             auto *groupNode = new QTreeWidgetItem(top, {group.desc});
             for (const CatalogueScripts &scripts : group.scripts)
                 addScripts(groupNode, side, group, scripts);
         }
     }
-    tvEvents->expandAll();
-    tvEvents->setUpdatesEnabled(true);
-    if (tvEvents->topLevelItemCount() > 0) {
-        tvEvents->setCurrentItem(tvEvents->topLevelItem(0));
-        tvEvents->scrollToItem(tvEvents->topLevelItem(0));
+    m_tvEvents->expandAll();
+    m_tvEvents->setUpdatesEnabled(true);
+    if (m_tvEvents->topLevelItemCount() > 0) {
+        m_tvEvents->setCurrentItem(m_tvEvents->topLevelItem(0));
+        m_tvEvents->scrollToItem(m_tvEvents->topLevelItem(0));
     }
     RefreshEventMarks();
 }
@@ -245,7 +296,7 @@ void TMainFormEvents::removeChildren(QTreeWidgetItem *node)
 
 void TMainFormEvents::FilterEventsTree()
 {
-    if (!tvEvents)
+    if (!tvEvents())
         return;
     const KTVTablePtr table = mainForm().GetCurrentTable();
     if (!table)
@@ -269,15 +320,15 @@ void TMainFormEvents::FilterEventsTree()
     }
     // Deleting the selected node moves the selection elsewhere by itself; the rule wants the
     // first node then, so the selection is remembered and looked for among the deleted.
-    const QTreeWidgetItem *selected = tvEvents->currentItem();
+    const QTreeWidgetItem *selected = tvEvents()->currentItem();
     bool selectionDeleted = false;
     {
-        const QSignalBlocker block(tvEvents);
-        tvEvents->setUpdatesEnabled(false);
-        const auto restore = qScopeGuard([this] { tvEvents->setUpdatesEnabled(true); });
+        const QSignalBlocker block(tvEvents());
+        tvEvents()->setUpdatesEnabled(false);
+        const auto restore = qScopeGuard([this] { tvEvents()->setUpdatesEnabled(true); });
         const auto &sides = m_eventsCatalogue.sides;
-        for (int s = 0; s < int(sides.size()) && s < tvEvents->topLevelItemCount(); ++s) {
-            QTreeWidgetItem *top = tvEvents->topLevelItem(s);
+        for (int s = 0; s < int(sides.size()) && s < tvEvents()->topLevelItemCount(); ++s) {
+            QTreeWidgetItem *top = tvEvents()->topLevelItem(s);
             for (int g = 0; g < int(sides[s].groups.size()) && g < top->childCount(); ++g) {
                 const CatalogueGroup &group = sides[s].groups[g];
                 if (group.type != QLatin1String("Table"))
@@ -298,36 +349,38 @@ void TMainFormEvents::FilterEventsTree()
         }
     }
     m_eventsTreeTag = mainForm().ObjectKindList().codeOf(table->TblName(), wanted);
-    if ((selectionDeleted || !tvEvents->currentItem()) && tvEvents->topLevelItemCount() > 0) {
-        const QSignalBlocker block(tvEvents);
-        tvEvents->setCurrentItem(tvEvents->topLevelItem(0));
+    if ((selectionDeleted || !tvEvents()->currentItem()) && tvEvents()->topLevelItemCount() > 0) {
+        const QSignalBlocker block(tvEvents());
+        tvEvents()->setCurrentItem(tvEvents()->topLevelItem(0));
     }
-    if (tvEvents->currentItem())
-        tvEvents->scrollToItem(tvEvents->currentItem());
+    if (tvEvents()->currentItem())
+        tvEvents()->scrollToItem(tvEvents()->currentItem());
     RefreshEventMarks();
 }
 
 void TMainFormEvents::DescendEventsTree()
 {
-    if (!tvEvents)
+    if (!tvEvents())
         return;
-    QTreeWidgetItem *node = tvEvents->currentItem();
+    QTreeWidgetItem *node = tvEvents()->currentItem();
     if (!node)
         return;
     QTreeWidgetItem *target = node;
     while (target->childCount() == 1)
         target = target->child(0);
     if (target != node)
-        tvEvents->setCurrentItem(target); // runs tvEventsChange
+        tvEvents()->setCurrentItem(target); // runs tvEventsChange
     else
         tvEventsChange(target);
 }
 
 void TMainFormEvents::setEditorEnabled(bool enabled)
 {
-    if (!smEvent)
+    if (!m_editorPane)
         return;
-    smEvent->setReadOnly(!enabled);
+    // An editor not made yet starts read-only.
+    if (m_smEvent)
+        m_smEvent->setReadOnly(!enabled);
     for (const char *name : kEditorCommands) {
         if (QAction *command = mainForm().action(QString::fromLatin1(name)))
             command->setEnabled(enabled);
@@ -338,10 +391,10 @@ void TMainFormEvents::tvEventsChange(QTreeWidgetItem *node)
 {
     TCustomScript *event = EventOf(node);
     if (!event) {
-        const QSignalBlocker block(smEvent);
-        smEvent->loadText(QString());
+        const QSignalBlocker block(smEvent());
+        smEvent()->loadText(QString());
         setEditorEnabled(false);
-        tvEvents->viewport()->update();
+        tvEvents()->viewport()->update();
         return;
     }
     setEditorEnabled(true);
@@ -353,51 +406,52 @@ void TMainFormEvents::tvEventsChange(QTreeWidgetItem *node)
     }
     ShowEventCode(*event);
     smEventStatusChanged();
-    tvEvents->viewport()->update();
+    tvEvents()->viewport()->update();
 }
 
 void TMainFormEvents::ShowEventCode(TCustomScript &event)
 {
     const QString language = eventLanguage(event.ScriptType);
-    smEvent->setScheme(language == QLatin1String("JavaScript") ? TCodeScheme::JavaScript
-                       : language == QLatin1String("PHP")      ? TCodeScheme::PHP
-                                                               : TCodeScheme::HTML);
+    smEvent()->setScheme(language == QLatin1String("JavaScript") ? TCodeScheme::JavaScript
+                         : language == QLatin1String("PHP")      ? TCodeScheme::PHP
+                                                                 : TCodeScheme::HTML);
     QString code;
     if (mainForm().PROJECT())
         code = readEventCode(*mainForm().PROJECT(), m_eventsCatalogue, event, currentObjectName());
     else
         code = GetDefaultEventCode(m_eventsCatalogue, event);
-    smEvent->loadText(code);
+    smEvent()->loadText(code);
 }
 
 // ---- storing
 
 void TMainFormEvents::StoreEventCode(QObject *sender)
 {
-    if (EventBusy() || !smEvent || !smEvent->isModified() || !mainForm().PROJECT())
+    // An editor not made yet holds nothing typed.
+    if (EventBusy() || !m_smEvent || !m_smEvent->isModified() || !mainForm().PROJECT())
         return;
     setEventBusy(true);
     const auto reset = qScopeGuard([this] { setEventBusy(false); });
-    const QString text = smEvent->text();
+    const QString text = smEvent()->text();
     TCustomScript *event = SelectedEvent();
     if (!event)
         return;
     const StoreResult result =
         storeEventCode(*mainForm().PROJECT(), m_eventsCatalogue, *event, text);
     // A store by the timer keeps the mark, so leaving the editor stores the same text again.
-    if (result == StoreResult::Stored && sender == smEvent)
-        smEvent->setModified(false);
+    if (result == StoreResult::Stored && sender == smEvent())
+        smEvent()->setModified(false);
     RefreshEventMarks();
 }
 
 void TMainFormEvents::smEventStatusChanged()
 {
-    if (!smEvent || smEvent->isReadOnly())
+    if (!m_smEvent || m_smEvent->isReadOnly())
         return;
     if (QAction *undo = mainForm().action(QStringLiteral("dxBarBtnUndo")))
-        undo->setEnabled(smEvent->isUndoAvailable());
+        undo->setEnabled(smEvent()->isUndoAvailable());
     if (QAction *redo = mainForm().action(QStringLiteral("dxBarBtnRedo")))
-        redo->setEnabled(smEvent->isRedoAvailable());
+        redo->setEnabled(smEvent()->isRedoAvailable());
 }
 
 void TMainFormEvents::docEventDocChanged()
@@ -420,7 +474,7 @@ void TMainFormEvents::smEventExit()
 {
     if (QTimer *timer = mainForm().timer(QStringLiteral("Timer3")))
         timer->stop();
-    StoreEventCode(smEvent);
+    StoreEventCode(smEvent());
 }
 
 void TMainFormEvents::dxBarBtnClearClick()
@@ -442,17 +496,18 @@ void TMainFormEvents::dxBarBtnClearClick()
             project->RemoveCustomCode(codeKey(*event));
     }
     {
-        const QSignalBlocker block(smEvent);
-        smEvent->loadText(GetDefaultEventCode(m_eventsCatalogue, *event));
+        const QSignalBlocker block(smEvent());
+        smEvent()->loadText(GetDefaultEventCode(m_eventsCatalogue, *event));
     }
-    if (smEvent->isVisible())
-        smEvent->setFocus();
+    if (smEvent()->isVisible())
+        smEvent()->setFocus();
     RefreshEventMarks();
 }
 
 void TMainFormEvents::RefreshEventMarks()
 {
-    if (!tvEvents)
+    // A tree made later takes its marks then.
+    if (!m_tvEvents)
         return;
     const KTVPtr root = mainForm().ROOT();
     const KTVProjectPtr project = mainForm().PROJECT();
@@ -484,7 +539,8 @@ TCustomScript *TMainFormEvents::EventOf(const QTreeWidgetItem *node) const
 
 TCustomScript *TMainFormEvents::SelectedEvent() const
 {
-    return tvEvents ? EventOf(tvEvents->currentItem()) : nullptr;
+    // A tree not made yet has its first top node current, which is no event.
+    return m_tvEvents ? EventOf(m_tvEvents->currentItem()) : nullptr;
 }
 
 QString TMainFormEvents::GetEventLang() const
@@ -519,13 +575,13 @@ bool TMainFormEvents::EventsEditorBusy() const
 
 bool TMainFormEvents::EventBusy() const
 {
-    return smEvent && smEvent->property("tag").toInt() != 0;
+    return m_smEvent && m_smEvent->property("tag").toInt() != 0;
 }
 
 void TMainFormEvents::setEventBusy(bool busy)
 {
-    if (smEvent)
-        smEvent->setProperty("tag", busy ? 1 : 0);
+    if (smEvent())
+        smEvent()->setProperty("tag", busy ? 1 : 0);
 }
 
 QString TMainFormEvents::currentObjectName() const
@@ -538,40 +594,40 @@ QString TMainFormEvents::currentObjectName() const
 
 void TMainFormEvents::dxBarBtnUndoClick()
 {
-    smEvent->undo();
+    smEvent()->undo();
 }
 
 void TMainFormEvents::dxBarBtnRedoClick()
 {
-    smEvent->redo();
+    smEvent()->redo();
 }
 
 void TMainFormEvents::dxBarBtnCopyClick()
 {
-    smEvent->copy();
+    smEvent()->copy();
 }
 
 void TMainFormEvents::dxBarBtnCutClick()
 {
-    smEvent->cut();
+    smEvent()->cut();
 }
 
 void TMainFormEvents::dxBarBtnPasteClick()
 {
-    smEvent->paste();
+    smEvent()->paste();
 }
 
 void TMainFormEvents::dxBarBtnFindClick()
 {
     if (!m_findDialog)
-        m_findDialog = new TFindReplaceDialog(smEvent, &mainForm());
+        m_findDialog = new TFindReplaceDialog(smEvent(), &mainForm());
     m_findDialog->open(false);
 }
 
 void TMainFormEvents::dxBarBtnReplaceClick()
 {
     if (!m_findDialog)
-        m_findDialog = new TFindReplaceDialog(smEvent, &mainForm());
+        m_findDialog = new TFindReplaceDialog(smEvent(), &mainForm());
     m_findDialog->open(true);
 }
 
@@ -590,14 +646,14 @@ void TMainFormEvents::dxBarBtnWordWrapClick()
 
 void TMainFormEvents::dxBarBtnRepeatClick()
 {
-    if (!smEvent->hasSelectedText())
+    if (!smEvent()->hasSelectedText())
         return;
     int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-    smEvent->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-    const QString selected = smEvent->selectedText();
-    smEvent->beginUndoAction();
-    smEvent->replaceSelectedText(selected);
-    smEvent->endUndoAction();
+    smEvent()->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    const QString selected = smEvent()->selectedText();
+    smEvent()->beginUndoAction();
+    smEvent()->replaceSelectedText(selected);
+    smEvent()->endUndoAction();
 }
 
 void TMainFormEvents::dxBarBtnCodeRepositoryClick()
@@ -623,9 +679,9 @@ void TMainFormEvents::InsertIntoEventEditor(const QString &text)
         mainForm().pcMain->setCurrentWidget(mainForm().tsGrids);
     if (mainForm().PageControl1 && mainForm().TabEvents)
         mainForm().PageControl1->setCurrentWidget(mainForm().TabEvents);
-    if (smEvent->isReadOnly())
+    if (smEvent()->isReadOnly())
         return;
-    smEvent->insertAtCaret(text);
+    smEvent()->insertAtCaret(text);
 }
 
 // ---- completion and the context menu
@@ -634,8 +690,8 @@ QString TMainFormEvents::wordLeftOfCaret() const
 {
     int line = 0;
     int index = 0;
-    smEvent->getCursorPosition(&line, &index);
-    const QString before = smEvent->text(line).left(index);
+    m_smEvent->getCursorPosition(&line, &index);
+    const QString before = m_smEvent->text(line).left(index);
     static const QRegularExpression word(QStringLiteral("[A-Za-z0-9_]*$"));
     return word.match(before).captured(0);
 }
@@ -643,7 +699,7 @@ QString TMainFormEvents::wordLeftOfCaret() const
 void TMainFormEvents::smEventFillCompletionList()
 {
     const KTVTablePtr table = mainForm().GetCurrentTable();
-    if (!table || smEvent->isReadOnly())
+    if (!table || smEvent()->isReadOnly())
         return;
     QStringList variables;
     {
@@ -655,21 +711,21 @@ void TMainFormEvents::smEventFillCompletionList()
     }
     m_completionWords = completionEntries(variables, wordLeftOfCaret());
     if (!m_completionWords.isEmpty())
-        smEvent->showUserList(kCompletionList, m_completionWords);
+        smEvent()->showUserList(kCompletionList, m_completionWords);
 }
 
 void TMainFormEvents::smEventMouseUp(const QPoint &position)
 {
-    const bool writable = !smEvent->isReadOnly();
+    const bool writable = !smEvent()->isReadOnly();
     const auto enable = [this](const char *name, bool on) {
-        if (QAction *entry = CodePopupMenu->findChild<QAction *>(QString::fromLatin1(name)))
+        if (QAction *entry = CodePopupMenu()->findChild<QAction *>(QString::fromLatin1(name)))
             entry->setEnabled(on);
     };
-    enable("miCopy", smEvent->hasSelectedText());
-    enable("miCut", writable && smEvent->hasSelectedText());
+    enable("miCopy", smEvent()->hasSelectedText());
+    enable("miCut", writable && smEvent()->hasSelectedText());
     enable("miPaste", writable);
-    enable("miUndo", writable && smEvent->isUndoAvailable());
-    enable("miRedo", writable && smEvent->isRedoAvailable());
-    enable("miRepeat", writable && smEvent->hasSelectedText());
-    CodePopupMenu->popup(smEvent->mapToGlobal(position));
+    enable("miUndo", writable && smEvent()->isUndoAvailable());
+    enable("miRedo", writable && smEvent()->isRedoAvailable());
+    enable("miRepeat", writable && smEvent()->hasSelectedText());
+    CodePopupMenu()->popup(smEvent()->mapToGlobal(position));
 }

@@ -18,10 +18,13 @@ class TMainFormEvents : public TMainFormPart<TMainFormEvents>
 public:
     // The find and replace dialog the events editor shares with the Styles tab's views.
     TFindReplaceDialog *sharedFindDialog();
-    QTreeWidget *tvEvents = nullptr;
-    TCodeEditor *smEvent = nullptr;
-    QMenu *CodePopupMenu = nullptr;
+    // The tree, the editor and its menu are made when the Code tab is first shown or one of
+    // them is first asked for; the catalogue is read at start-up all the same.
+    QTreeWidget *tvEvents();
+    TCodeEditor *smEvent();
+    QMenu *CodePopupMenu();
 
+    // Reads the catalogue, and fills the tree with it once the tree is made.
     void LoadEventsTree();
     void FilterEventsTree();
     // After FilterEventsTree: the selection moves down through nodes with exactly one child,
@@ -74,8 +77,12 @@ protected:
     ~TMainFormEvents();
 
 private:
+    void placeEditorBar();
+    void ensureEventsPage();
     void buildEventsPage();
+    void fillEventsTree();
     void connectEventCommands();
+    void connectEditorAndTree();
     QTreeWidgetItem *addLeaf(QTreeWidgetItem *parent, const Generation::CatalogueSide &side,
                              const Generation::CatalogueGroup &group,
                              const Generation::CatalogueScripts &scripts, const QString &name);
@@ -84,10 +91,16 @@ private:
                     const Generation::CatalogueScripts &scripts);
     void removeChildren(QTreeWidgetItem *node);
     void setEditorEnabled(bool enabled);
+    void setEditorCommandsEnabled(bool enabled);
     void setEventBusy(bool busy);
     QString currentObjectName() const;
     QString wordLeftOfCaret() const;
 
+    QTreeWidget *m_tvEvents = nullptr;
+    TCodeEditor *m_smEvent = nullptr;
+    QMenu *m_codePopupMenu = nullptr;
+    // The Code tab's pane for the editor, made with the "Editor" bar at start-up.
+    QWidget *m_editorPane = nullptr;
     Generation::EventsCatalogue m_eventsCatalogue;
     std::unordered_map<const QTreeWidgetItem *, std::unique_ptr<Generation::TCustomScript>>
         m_eventScripts;

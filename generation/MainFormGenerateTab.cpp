@@ -6,6 +6,7 @@
 
 #include "ui/DialogService.h"
 #include "core/FileReaders.h"
+#include "platform/EditableCombo.h"
 #include "platform/SettingsStore.h"
 
 #include <QCheckBox>
@@ -114,7 +115,7 @@ void TMainFormGenerate::buildGenerateTab()
     // The files' group: the web server's user reads the connection and the runtime through it.
     auto *groupBox = new QComboBox(mainForm().TabGenerate);
     groupBox->setObjectName(kWebServerGroupBox);
-    groupBox->setEditable(true);
+    Platform::makeEditable(*groupBox);
     groupBox->addItems(QStringList{QString()} + webServerGroups());
     groupBox->setToolTip(TMainForm::tr("The group the generated files take, so that the web "
                                        "server's user can read them; empty keeps your own group."));

@@ -1,5 +1,7 @@
 #include "platform/PropertyGrid.h"
 
+#include "platform/EditableCombo.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QColor>
@@ -983,7 +985,7 @@ QWidget *TPropertyGrid::createColourEditor(const TPropertyRow &row)
         return withButton(row.name, edit, swatch);
     }
     auto *combo = new QComboBox;
-    combo->setEditable(true);
+    Platform::makeEditable(*combo);
     combo->setFrame(false);
     combo->setInsertPolicy(QComboBox::NoInsert);
     for (const QString &item : row.items)

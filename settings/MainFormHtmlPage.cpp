@@ -4,6 +4,7 @@
 #include "core/FileReaders.h"
 #include "app/MainFormCharsets.h"
 #include "platform/CodeEditor.h"
+#include "platform/EditableCombo.h"
 #include "settings/OptionPageRules.h"
 #include "settings/ShowEvents.h"
 #include "ui/FirstShow.h"
@@ -112,7 +113,7 @@ void TMainFormPhpPage::buildHtmlPage()
     QAction *titleButton = editButton(EditHTMLTitle);
     cbFontName = new QComboBox(general);
     cbFontName->setObjectName(QStringLiteral("cbFontName"));
-    cbFontName->setEditable(true);
+    Platform::makeEditable(*cbFontName);
     listFontsOnFirstShow(cbFontName);
     CbBxFontSize = new TRemSpinBox(general);
     CbBxFontSize->setObjectName(QStringLiteral("CbBxFontSize"));

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "ui/qvMessageBoxDlg.h"
+#include "platform/EditableCombo.h"
 #include "settings/OptionPageRules.h"
 
 #include <QAction>
@@ -104,7 +105,8 @@ QLineEdit *edit(QWidget *parent, const char *name)
 QComboBox *combo(QWidget *parent, const char *name, const QStringList &items, bool editable)
 {
     auto *box = named(new QComboBox(parent), name);
-    box->setEditable(editable);
+    if (editable)
+        Platform::makeEditable(*box);
     box->addItems(items);
     return box;
 }

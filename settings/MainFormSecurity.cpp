@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "database/DropDownCombo.h"
+#include "platform/EditableCombo.h"
 #include "settings/frmUserLevel.h"
 #include "settings/ShowEvents.h"
 
@@ -19,7 +20,7 @@ TDropDownComboBox *addCombo(QWidget *parent, const char *name)
 {
     auto *box = new TDropDownComboBox(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setEditable(true);
+    Platform::makeEditable(*box);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMinimumWidth(220);
     return box;

@@ -70,7 +70,7 @@ void writeUtf8File(const QString &path, const QString &text)
 TFindReplaceDialog *TMainFormEvents::sharedFindDialog()
 {
     if (!m_findDialog)
-        m_findDialog = new TFindReplaceDialog(smEvent, &mainForm());
+        m_findDialog = new TFindReplaceDialog(smEvent(), &mainForm());
     return m_findDialog;
 }
 
@@ -310,7 +310,7 @@ bool TMainFormThemes::stylesKeyDown(TCodeEditor *view, QKeyEvent *event, bool re
         dialog->setProperty(hooked, true);
         new TEventHook(dialog, [&form, dialog](QEvent *e) {
             if (e->type() == QEvent::Hide)
-                dialog->setEditor(form.smEvent);
+                dialog->setEditor(form.smEvent());
             return false;
         });
     }

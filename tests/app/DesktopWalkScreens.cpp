@@ -77,10 +77,10 @@ int main(int argc, char **argv)
 
     // The repository serves the Code tab's editor, where its command is offered.
     form.PageControl1->setCurrentWidget(form.TabEvents);
-    const auto events = form.tvEvents->findItems(QStringLiteral("Row_Inserting"),
-                                                 Qt::MatchFixedString | Qt::MatchRecursive);
+    const auto events = form.tvEvents()->findItems(QStringLiteral("Row_Inserting"),
+                                                   Qt::MatchFixedString | Qt::MatchRecursive);
     if (!events.isEmpty())
-        form.tvEvents->setCurrentItem(events.first());
+        form.tvEvents()->setCurrentItem(events.first());
     Screens::settle(500);
     form.action(QStringLiteral("dxBarBtnCodeRepository"))->trigger();
     Screens::saveScreen(file("code-repository.png"), 1500);

@@ -95,7 +95,7 @@ protected:
     // The leaf of the events tree under the side's description with that name.
     QTreeWidgetItem *leaf(const QString &side, const QString &name) const
     {
-        QTreeWidget *tree = m_form->tvEvents;
+        QTreeWidget *tree = m_form->tvEvents();
         for (int s = 0; s < tree->topLevelItemCount(); ++s) {
             if (tree->topLevelItem(s)->text(0) != side)
                 continue;
@@ -112,12 +112,12 @@ protected:
     {
         QTreeWidgetItem *node = leaf(side, name);
         ASSERT_NE(node, nullptr) << name.toStdString();
-        m_form->tvEvents->setCurrentItem(node);
-        ASSERT_FALSE(m_form->smEvent->isReadOnly());
-        m_form->smEvent->selectAll();
-        m_form->smEvent->replaceSelectedText(code);
+        m_form->tvEvents()->setCurrentItem(node);
+        ASSERT_FALSE(m_form->smEvent()->isReadOnly());
+        m_form->smEvent()->selectAll();
+        m_form->smEvent()->replaceSelectedText(code);
         QFocusEvent out(QEvent::FocusOut);
-        QApplication::sendEvent(m_form->smEvent, &out);
+        QApplication::sendEvent(m_form->smEvent(), &out);
     }
 
     void selectObject(const QString &name)

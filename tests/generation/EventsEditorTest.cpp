@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ protected:
         form->TreeView1()->setCurrentItem(objectNode(name));
         QCoreApplication::sendPostedEvents();
     }
-    QTreeWidgetItem *tableGroup() const { return form->tvEvents->topLevelItem(0)->child(0); }
+    QTreeWidgetItem *tableGroup() const { return form->tvEvents()->topLevelItem(0)->child(0); }
     QStringList tableGroupTexts() const
     {
         QStringList texts;
@@ -128,13 +129,13 @@ protected:
     // The table-specific group selected, then the object: the events tree descends to the leaf.
     void selectCustomersLeaf() const
     {
-        form->tvEvents->setCurrentItem(tableGroup());
+        form->tvEvents()->setCurrentItem(tableGroup());
         selectObject(QStringLiteral("customers"));
     }
     void type(const QString &text) const
     {
-        form->smEvent->selectAll();
-        form->smEvent->replaceSelectedText(text);
+        form->smEvent()->selectAll();
+        form->smEvent()->replaceSelectedText(text);
     }
 
     // Lets the real timer run out (250 ms), as typing and pausing does.
@@ -154,7 +155,7 @@ protected:
 // leaf is chosen.
 TEST_F(EventsEditorTest, TreeFromTheCatalogue)
 {
-    QTreeWidget *tree = form->tvEvents;
+    QTreeWidget *tree = form->tvEvents();
     ASSERT_EQ(tree->topLevelItemCount(), 2);
     QTreeWidgetItem *top = tree->topLevelItem(0);
     EXPECT_EQ(top->text(0), QStringLiteral("Server Events"));
@@ -165,7 +166,7 @@ TEST_F(EventsEditorTest, TreeFromTheCatalogue)
     EXPECT_EQ(event->ScriptCodeType, QStringLiteral("Global"));
     EXPECT_EQ(event->ScriptID, QStringLiteral("all"));
     EXPECT_EQ(tree->currentItem(), top);
-    EXPECT_TRUE(form->smEvent->isReadOnly());
+    EXPECT_TRUE(form->smEvent()->isReadOnly());
     EXPECT_FALSE(form->action(QStringLiteral("dxBarBtnClear"))->isEnabled());
 }
 
@@ -173,24 +174,24 @@ TEST_F(EventsEditorTest, TreeFromTheCatalogue)
 // selection), or leaves no selection when the selected node went away.
 TEST_F(EventsEditorTest, FilterByObjectKind)
 {
-    form->tvEvents->setCurrentItem(tableGroup());
+    form->tvEvents()->setCurrentItem(tableGroup());
     selectObject(QStringLiteral("customers"));
     EXPECT_EQ(tableGroupTexts(), QStringList{QStringLiteral("Table")});
     EXPECT_EQ(form->EventsTreeTag(), 1);
     // The single-child descent reached the leaf and showed its default.
     QTreeWidgetItem *leaf = tableGroup()->child(0)->child(0);
-    EXPECT_EQ(form->tvEvents->currentItem(), leaf);
-    EXPECT_EQ(form->smEvent->text(), QStringLiteral("default code"));
-    EXPECT_FALSE(form->smEvent->isReadOnly());
+    EXPECT_EQ(form->tvEvents()->currentItem(), leaf);
+    EXPECT_EQ(form->smEvent()->text(), QStringLiteral("default code"));
+    EXPECT_FALSE(form->smEvent()->isReadOnly());
 
     selectObject(QStringLiteral("orders"));
     EXPECT_EQ(tableGroup()->child(0)->child(0), leaf) << "same kind: nodes kept";
-    EXPECT_EQ(form->tvEvents->currentItem(), leaf);
+    EXPECT_EQ(form->tvEvents()->currentItem(), leaf);
 
     selectObject(QStringLiteral("sales"));
     EXPECT_EQ(tableGroupTexts(), QStringList{QStringLiteral("Summary Report")});
     EXPECT_EQ(form->EventsTreeTag(), 7);
-    EXPECT_EQ(form->tvEvents->currentItem(), form->tvEvents->topLevelItem(0));
+    EXPECT_EQ(form->tvEvents()->currentItem(), form->tvEvents()->topLevelItem(0));
 }
 
 // Catches a group node that leaves the editor writable or the toolbar enabled.
@@ -202,12 +203,12 @@ TEST_F(EventsEditorTest, ReadOnlyFollowsTheNodeKind)
     type(QStringLiteral("typed"));
     EXPECT_TRUE(form->action(QStringLiteral("dxBarBtnUndo"))->isEnabled());
     EXPECT_FALSE(form->action(QStringLiteral("dxBarBtnRedo"))->isEnabled());
-    form->tvEvents->setCurrentItem(tableGroup());
-    EXPECT_TRUE(form->smEvent->isReadOnly());
-    EXPECT_TRUE(form->smEvent->text().isEmpty());
+    form->tvEvents()->setCurrentItem(tableGroup());
+    EXPECT_TRUE(form->smEvent()->isReadOnly());
+    EXPECT_TRUE(form->smEvent()->text().isEmpty());
     EXPECT_FALSE(form->action(QStringLiteral("dxBarBtnClear"))->isEnabled());
-    form->tvEvents->setCurrentItem(tableGroup()->child(0)->child(0));
-    EXPECT_FALSE(form->smEvent->isReadOnly());
+    form->tvEvents()->setCurrentItem(tableGroup()->child(0)->child(0));
+    EXPECT_FALSE(form->smEvent()->isReadOnly());
 }
 
 // Catches a store that waits for nothing or never happens on focus-out, and a text equal to
@@ -215,7 +216,7 @@ TEST_F(EventsEditorTest, ReadOnlyFollowsTheNodeKind)
 TEST_F(EventsEditorTest, StoresOnTimerAndFocusOut)
 {
     selectCustomersLeaf();
-    QTreeWidgetItem *leaf = form->tvEvents->currentItem();
+    QTreeWidgetItem *leaf = form->tvEvents()->currentItem();
     type(QStringLiteral("mine"));
     QTimer *timer = form->timer(QStringLiteral("Timer3"));
     EXPECT_TRUE(timer->isActive());
@@ -224,20 +225,20 @@ TEST_F(EventsEditorTest, StoresOnTimerAndFocusOut)
     EXPECT_FALSE(timer->isActive());
     ASSERT_TRUE(form->PROJECT()->HasCustomCode(rowInsertingKey(QStringLiteral("customers"))));
     EXPECT_TRUE(leaf->font(0).bold());
-    EXPECT_TRUE(form->smEvent->isModified()) << "a timer store keeps the mark";
+    EXPECT_TRUE(form->smEvent()->isModified()) << "a timer store keeps the mark";
 
     type(QStringLiteral("mine, again"));
     QFocusEvent out(QEvent::FocusOut);
-    QApplication::sendEvent(form->smEvent, &out);
+    QApplication::sendEvent(form->smEvent(), &out);
     EXPECT_EQ(form->PROJECT()->GetCustomCode(rowInsertingKey(QStringLiteral("customers")))->Code(),
               QStringLiteral("mine, again"));
-    EXPECT_FALSE(form->smEvent->isModified());
+    EXPECT_FALSE(form->smEvent()->isModified());
 
     // Another object of the same kind has no code of its own: the same leaf is not bold there.
-    form->tvEvents->setCurrentItem(tableGroup());
+    form->tvEvents()->setCurrentItem(tableGroup());
     selectObject(QStringLiteral("orders"));
     EXPECT_FALSE(leaf->font(0).bold());
-    form->tvEvents->setCurrentItem(tableGroup());
+    form->tvEvents()->setCurrentItem(tableGroup());
     selectObject(QStringLiteral("customers"));
     EXPECT_TRUE(leaf->font(0).bold());
 
@@ -255,14 +256,14 @@ TEST_F(EventsEditorTest, ClearAsksFirst)
     waitForTimeout(form->timer(QStringLiteral("Timer3")));
     MessageService::testQueue().push(TQueuedAnswer(mrNo));
     form->action(QStringLiteral("dxBarBtnClear"))->trigger();
-    EXPECT_EQ(form->smEvent->text(), QStringLiteral("mine"));
+    EXPECT_EQ(form->smEvent()->text(), QStringLiteral("mine"));
     EXPECT_TRUE(form->PROJECT()->HasCustomCode(rowInsertingKey(QStringLiteral("customers"))));
     EXPECT_EQ(MessageService::shownTexts(),
               QStringList{QStringLiteral("Are you sure you want to clear? This action cannot be "
                                          "undone.")});
     MessageService::testQueue().push(TQueuedAnswer(mrYes));
     form->action(QStringLiteral("dxBarBtnClear"))->trigger();
-    EXPECT_EQ(form->smEvent->text(), QStringLiteral("default code"));
+    EXPECT_EQ(form->smEvent()->text(), QStringLiteral("default code"));
     EXPECT_FALSE(form->PROJECT()->HasCustomCode(rowInsertingKey(QStringLiteral("customers"))));
     EXPECT_FALSE(form->EventBusy());
 }
@@ -283,11 +284,11 @@ TEST_F(EventsEditorTest, BusyFlagHoldsTheObjectTree)
 {
     selectCustomersLeaf();
     type(QStringLiteral("typed for customers"));
-    form->smEvent->setProperty("tag", 1);
+    form->smEvent()->setProperty("tag", 1);
     selectObject(QStringLiteral("orders"));
-    EXPECT_EQ(form->smEvent->text(), QStringLiteral("typed for customers"));
+    EXPECT_EQ(form->smEvent()->text(), QStringLiteral("typed for customers"));
     EXPECT_EQ(form->PROJECT()->Database()->Tables()->CurrentName(), QStringLiteral("customers"));
-    form->smEvent->setProperty("tag", 0);
+    form->smEvent()->setProperty("tag", 0);
     selectObject(QStringLiteral("orders"));
     EXPECT_EQ(form->PROJECT()->Database()->Tables()->CurrentName(), QStringLiteral("orders"));
 }
@@ -302,10 +303,10 @@ TEST_F(EventsEditorTest, BusyFlagKeepsTheTreesHighlightOnAClick)
     QTreeWidgetItem *orders = objectNode(QStringLiteral("orders"));
     form->show();
     tree->scrollToItem(orders);
-    form->smEvent->setProperty("tag", 1);
+    form->smEvent()->setProperty("tag", 1);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(orders).center());
     QCoreApplication::processEvents();
-    form->smEvent->setProperty("tag", 0);
+    form->smEvent()->setProperty("tag", 0);
     EXPECT_EQ(form->PROJECT()->Database()->Tables()->CurrentName(), QStringLiteral("customers"));
     EXPECT_EQ(tree->currentItem(), customers);
     EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem *>{customers});
@@ -322,9 +323,9 @@ TEST_F(EventsEditorTest, CompletionOffersMatchingFieldVariables)
               QStringList({QStringLiteral("{{{CustomerID}}}"), QStringLiteral("{{{_customer}}}")}));
     selectCustomersLeaf();
     type(QStringLiteral("cust"));
-    form->smEvent->setCursorPosition(0, 4);
+    form->smEvent()->setCursorPosition(0, 4);
     form->smEventFillCompletionList();
-    EXPECT_TRUE(form->smEvent->isListActive());
+    EXPECT_TRUE(form->smEvent()->isListActive());
 }
 
 // Catches a Word wrap button that is not stored or does not wrap the editor.
@@ -334,11 +335,11 @@ TEST_F(EventsEditorTest, WordWrapIsStoredAndWraps)
     QAction *wrap = form->action(QStringLiteral("dxBarBtnWordWrap"));
     ASSERT_FALSE(wrap->isChecked());
     wrap->trigger();
-    EXPECT_EQ(form->smEvent->wrapMode(), QsciScintilla::WrapWord);
+    EXPECT_EQ(form->smEvent()->wrapMode(), QsciScintilla::WrapWord);
     EXPECT_TRUE(TSettingsStore::program().readBool(QStringLiteral("Settings/General"),
                                                    QStringLiteral("WordWrap"), false));
     wrap->trigger();
-    EXPECT_EQ(form->smEvent->wrapMode(), QsciScintilla::WrapNone);
+    EXPECT_EQ(form->smEvent()->wrapMode(), QsciScintilla::WrapNone);
     EXPECT_FALSE(TSettingsStore::program().readBool(QStringLiteral("Settings/General"),
                                                     QStringLiteral("WordWrap"), true));
 }
@@ -358,19 +359,21 @@ TEST_F(EventsEditorTest, RepositoryFollowsTheEventAndInsertsAtTheCaret)
 
     QApplication::clipboard()->setText(QStringLiteral("the user's clipboard"));
     type(QStringLiteral("before after"));
-    form->smEvent->setCursorPosition(0, 7);
+    form->smEvent()->setCursorPosition(0, 7);
     repository->selectSnippet(0);
     EXPECT_TRUE(repository->Add());
-    EXPECT_EQ(form->smEvent->text(), QStringLiteral("before // s\nlog();after"));
+    EXPECT_EQ(form->smEvent()->text(), QStringLiteral("before // s\nlog();after"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("the user's clipboard"));
-    form->smEvent->undo();
-    EXPECT_EQ(form->smEvent->text(), QStringLiteral("before after"));
+    form->smEvent()->undo();
+    EXPECT_EQ(form->smEvent()->text(), QStringLiteral("before after"));
 
     // Another server event keeps the list; a client script reloads it with the client snippets.
     const auto *before = repository->Snippets().data();
-    form->tvEvents->setCurrentItem(form->tvEvents->topLevelItem(0)->child(1)->child(0)->child(0));
+    form->tvEvents()->setCurrentItem(
+        form->tvEvents()->topLevelItem(0)->child(1)->child(0)->child(0));
     EXPECT_EQ(repository->Snippets().data(), before);
-    form->tvEvents->setCurrentItem(form->tvEvents->topLevelItem(1)->child(0)->child(0)->child(0));
+    form->tvEvents()->setCurrentItem(
+        form->tvEvents()->topLevelItem(1)->child(0)->child(0)->child(0));
     EXPECT_EQ(repository->CodeType(), 1);
     ASSERT_EQ(repository->Snippets().size(), 1u);
     EXPECT_EQ(repository->Snippets()[0].Name, QStringLiteral("C"));
@@ -395,10 +398,86 @@ TEST(EventsCatalogueStartUp, BrokenCatalogueIsNamedAndTheTreeStaysEmpty)
     TMainForm form;
     EXPECT_EQ(MessageService::shownTexts().filter(QStringLiteral("phpcodebase.xml")).size(), 1)
         << MessageService::shownTexts().join('\n').toStdString();
-    ASSERT_NE(form.tvEvents, nullptr);
-    EXPECT_EQ(form.tvEvents->topLevelItemCount(), 0);
-    EXPECT_TRUE(form.smEvent->isReadOnly());
+    ASSERT_NE(form.tvEvents(), nullptr);
+    EXPECT_EQ(form.tvEvents()->topLevelItemCount(), 0);
+    EXPECT_TRUE(form.smEvent()->isReadOnly());
     MessageService::clearTest();
+}
+
+} // namespace
+
+namespace {
+
+// The Code tab's tree and editor wait for the tab: made at its first show or when first asked
+// for, as the start made them before.
+class EventsPageOnDemandTest : public TProgramSettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        TProgramSettingsTest::SetUp();
+        TestEnvironment::writeText(base.filePath(QStringLiteral("src/phpcodebase.xml")),
+                                   QString::fromUtf8(kCatalogue));
+        useBaseFolder(base.path());
+        form = std::make_unique<TMainForm>();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        TProgramSettingsTest::TearDown();
+    }
+    // The tree as the start used to leave it: every node open, the first top node current.
+    void expectTreeAsAtStart()
+    {
+        QTreeWidget *tree = form->findChild<QTreeWidget *>(QStringLiteral("tvEvents"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_EQ(tree->topLevelItemCount(), 2);
+        EXPECT_EQ(tree->topLevelItem(0)->text(0), QStringLiteral("Server Events"));
+        EXPECT_EQ(tree->topLevelItem(1)->text(0), QStringLiteral("Client Scripts"));
+        EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+        EXPECT_TRUE(tree->topLevelItem(0)->child(0)->child(0)->isExpanded());
+        auto *editor = form->findChild<TCodeEditor *>(QStringLiteral("smEvent"));
+        ASSERT_NE(editor, nullptr);
+        EXPECT_TRUE(editor->isReadOnly());
+        EXPECT_TRUE(editor->text().isEmpty());
+        EXPECT_EQ(form->EditorBar->parentWidget(), editor->parentWidget())
+            << "the Editor bar stands above the editor";
+    }
+
+    QTemporaryDir base;
+    std::unique_ptr<TMainForm> form;
+};
+
+// Catches a start that still makes the tree and the editor, or one that stops reading the
+// catalogue or placing the Editor bar (whose place the stored window layout depends on).
+TEST_F(EventsPageOnDemandTest, StartReadsTheCatalogueAndMakesNeitherTreeNorEditor)
+{
+    EXPECT_EQ(form->findChild<QTreeWidget *>(QStringLiteral("tvEvents")), nullptr);
+    EXPECT_EQ(form->findChild<QWidget *>(QStringLiteral("smEvent")), nullptr);
+    EXPECT_EQ(form->EventsCatalogueData().sides.size(), 2u);
+    EXPECT_NE(form->EditorBar->parentWidget(), form.get())
+        << "the Editor bar is not among the window's toolbars";
+    for (const char *name : {"dxBarBtnUndo", "dxBarBtnClear", "dxBarBtnCodeRepository"})
+        EXPECT_FALSE(form->action(QString::fromLatin1(name))->isEnabled()) << name;
+    EXPECT_EQ(form->SelectedEvent(), nullptr);
+}
+
+// Catches a Code tab that shows empty, or a tree that differs from the one the start made.
+TEST_F(EventsPageOnDemandTest, FirstShowOfTheCodeTabMakesTheTree)
+{
+    form->show();
+    form->pcMain->setCurrentWidget(form->tsGrids);
+    form->PageControl1->setCurrentWidget(form->TabEvents);
+    QCoreApplication::sendPostedEvents();
+    expectTreeAsAtStart();
+}
+
+// Catches a caller that reaches the tree before the tab was ever shown and gets nothing.
+TEST_F(EventsPageOnDemandTest, AskingForTheTreeMakesItWithoutTheTab)
+{
+    ASSERT_NE(form->tvEvents(), nullptr);
+    expectTreeAsAtStart();
+    EXPECT_FALSE(form->TabEvents->isVisible());
 }
 
 } // namespace

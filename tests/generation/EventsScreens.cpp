@@ -58,15 +58,15 @@ int main(int argc, char **argv)
     form.TreeView1()->setCurrentItem(findNode(form.TreeView1(), QStringLiteral("customers")));
     QCoreApplication::sendPostedEvents();
     form.PageControl1->setCurrentWidget(form.TabEvents);
-    form.tvEvents->setCurrentItem(findNode(form.tvEvents, QStringLiteral("Row_Inserting")));
-    form.smEvent->selectAll();
-    form.smEvent->replaceSelectedText(
+    form.tvEvents()->setCurrentItem(findNode(form.tvEvents(), QStringLiteral("Row_Inserting")));
+    form.smEvent()->selectAll();
+    form.smEvent()->replaceSelectedText(
         QStringLiteral("// Row_Inserting: refuse a company without a name.\n"
                        "function Row_Inserting(?array $rsold, array &$rsnew): bool\n{\n"
                        "    if (trim((string)$rsnew['CompanyName']) === '') {\n"
                        "        \\Varnisto\\Events::setMessage(\"A company needs a name\");\n"
                        "        return false;\n    }\n    return true; // 42\n}\n"));
-    form.StoreEventCode(form.smEvent);
+    form.StoreEventCode(form.smEvent());
     Screens::saveScreen(out + QStringLiteral("/code-tab-php-event.png"));
 
     form.dxBarBtnCodeRepositoryClick();

@@ -341,7 +341,7 @@ TEST_F(ThemePreviewTest, StylesTabControls)
     int line = 0, first = 0, next = 0;
     form.mmUserStyles->getCursorPosition(&line, &first);
     dialog->hide();
-    EXPECT_EQ(dialog->editor(), form.smEvent) << "a closed dialog works on the events editor";
+    EXPECT_EQ(dialog->editor(), form.smEvent()) << "a closed dialog works on the events editor";
     QTest::keyClick(form.mmUserStyles, Qt::Key_F3);
     form.mmUserStyles->getCursorPosition(&line, &next);
     EXPECT_GT(next, first) << "F3 finds the next match in the view searched";
