@@ -8,7 +8,7 @@
 
 const assert = require('assert');
 const path = require('path');
-const { runBrowserChecks } = require(path.join(__dirname, '..', 'e2e', 'browserSupport'));
+const { runBrowserChecks, pageScreenshot } = require(path.join(__dirname, '..', 'e2e', 'browserSupport'));
 
 const [base, shots, part = 'forms'] = process.argv.slice(2);
 const list = base + 'top_itemslist.php';
@@ -111,7 +111,7 @@ async function gridForms(page) {
     await follow(page, 'a[href*="grid=edit"]');
     assert.ok((await page.$$('.varnisto-grid tr.varnisto-grid-row')).length >= 3, 'a grid row per record');
     await retype(page, 'input[name="g[0][x_name]"]', 'alpha grid');
-    await page.screenshot({ path: path.join(shots, 'grid-edit.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'grid-edit.png'));
     await follow(page, '.varnisto-grid button[type="submit"]');
     assert.ok((await listedNames(page)).includes('alpha grid'), 'the grid edit saved');
 
@@ -120,7 +120,7 @@ async function gridForms(page) {
     if (await page.$('input[name="g[0][x_id]"]')) await page.type('input[name="g[0][x_id]"]', '90');
     await page.type('input[name="g[0][x_name]"]', 'grid added');
     await page.type('input[name="g[0][x_qty]"]', '7');
-    await page.screenshot({ path: path.join(shots, 'grid-add.png'), fullPage: true });
+    await pageScreenshot(page, path.join(shots, 'grid-add.png'));
     await follow(page, '.varnisto-grid button[type="submit"]');
     const names = await listedNames(page);
     assert.ok(names.includes('grid added'), 'the grid add saved: ' + names.join('|'));
@@ -130,7 +130,7 @@ async function gridForms(page) {
 async function confirmStep(page, form, shot) {
     await follow(page, form + ' button[type="submit"]');
     assert.ok(await page.$('.varnisto-confirm button[name="confirm"]'), 'the confirm page of ' + shot);
-    await page.screenshot({ path: path.join(shots, shot), fullPage: true });
+    await pageScreenshot(page, path.join(shots, shot));
     await follow(page, '.varnisto-confirm button[name="confirm"]');
     assert.ok(!(await page.$('.varnisto-confirm')), 'Confirm left the confirm page of ' + shot);
 }
