@@ -10,7 +10,8 @@
 // repeated F9 run and the generator alone three times each, interleaved, the best of each kept).
 // Prints, for 100 and 1,000 tables (or the counts given as arguments), each time, the repeated
 // F9 run's ratio to the generator alone and, at 100 tables, both first runs' ratios to the goal:
-// under 2 s. Exits non-zero when the second project's first F9 at 100 tables is over the goal.
+// under 2 s. Exits non-zero when either first F9 at 100 tables, the one with the cache empty
+// (a fresh install, or a theme never built before) or the second project's, is over the goal.
 #include "bench/MainWindowBench.h"
 
 #include "generation/GeneratorCommand.h"
@@ -202,13 +203,13 @@ double ratio(qint64 value, qint64 limit)
     return limit > 0 ? static_cast<double>(value) / static_cast<double>(limit) : 0.0;
 }
 
-} // namespace
-
 void printGoalRatio(const char *which, qint64 ms)
 {
     std::printf("; %s / goal (%lld ms) = %.2f%s", which, static_cast<long long>(GoalMs),
                 ratio(ms, GoalMs), ms < GoalMs ? "" : " (over)");
 }
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -245,7 +246,7 @@ int main(int argc, char *argv[])
         if (tableCount == GoalTables) {
             printGoalRatio("first, cached", times.firstMs);
             printGoalRatio("first, cache empty", times.coldFirstMs);
-            failed = failed || times.firstMs >= GoalMs;
+            failed = failed || times.firstMs >= GoalMs || times.coldFirstMs >= GoalMs;
         }
         std::printf("\n");
         std::fflush(stdout);

@@ -126,14 +126,29 @@ std::optional<QList<QByteArray>> TStyleSheetCache::find(const QByteArray &key) c
 
 bool TStyleSheetCache::store(const QByteArray &key, const QList<QByteArray> &parts) const
 {
+    if (!write(key, parts))
+        return false;
+    prune();
+    return true;
+}
+
+void TStyleSheetCache::storeEach(
+    const QList<std::pair<QByteArray, QList<QByteArray>>> &entries) const
+{
+    bool written = false;
+    for (const auto &[key, parts] : entries)
+        written = write(key, parts) || written;
+    if (written)
+        prune();
+}
+
+bool TStyleSheetCache::write(const QByteArray &key, const QList<QByteArray> &parts) const
+{
     if (m_folder.isEmpty() || !isKey(key) || parts.isEmpty() || !QDir().mkpath(m_folder))
         return false;
     const QByteArray bytes = entryBytes(parts);
     QSaveFile entry(entryPath(key));
-    if (!entry.open(QIODevice::WriteOnly) || entry.write(bytes) != bytes.size() || !entry.commit())
-        return false;
-    prune();
-    return true;
+    return entry.open(QIODevice::WriteOnly) && entry.write(bytes) == bytes.size() && entry.commit();
 }
 
 void TStyleSheetCache::prune() const

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 namespace Settings {
 
@@ -27,10 +28,13 @@ public:
     std::optional<QList<QByteArray>> find(const QByteArray &key) const;
     // False when the entry could not be written; the cache is then only without it.
     bool store(const QByteArray &key, const QList<QByteArray> &parts) const;
+    // Many entries, with one pass over the size limit at the end.
+    void storeEach(const QList<std::pair<QByteArray, QList<QByteArray>>> &entries) const;
 
     QString entryPath(const QByteArray &key) const;
 
 private:
+    bool write(const QByteArray &key, const QList<QByteArray> &parts) const;
     void prune() const;
 
     QString m_folder;

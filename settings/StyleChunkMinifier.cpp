@@ -1,0 +1,196 @@
+#include "settings/StyleChunkMinifier.h"
+
+#include "settings/StyleChunks.h"
+#include "settings/StyleCompileKey.h"
+#include "settings/StyleSheetCache.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QThread>
+
+#include <algorithm>
+
+namespace Settings {
+
+namespace {
+
+// A node run costs about as much as compressing 150 KB of pieces, so pieces are shared out so
+// that each run gets at least this much, up to a few runs side by side on a machine that is
+// shared with the generator and other programs.
+constexpr qsizetype kBytesPerRun = 128 * 1024;
+constexpr int kMostRuns = 4;
+
+QString chunkCacheFolder(const TStyleTools &tools)
+{
+    return tools.cacheFolder.isEmpty() ? QString()
+                                       : QDir(tools.cacheFolder).filePath(QStringLiteral("chunks"));
+}
+
+int runCount(qsizetype bytes)
+{
+    const int machine = std::max(1, QThread::idealThreadCount() / 2);
+    const auto wanted = static_cast<int>((bytes + kBytesPerRun - 1) / kBytesPerRun);
+    return std::clamp(wanted, 1, std::min(kMostRuns, machine));
+}
+
+// The pieces cut into runs of about equal size, each keeping the pieces' order.
+QList<QList<QByteArray>> shareOut(const QList<QByteArray> &pieces)
+{
+    qsizetype total = 0;
+    for (const QByteArray &piece : pieces)
+        total += piece.size();
+    const int runs = runCount(total);
+    QList<QList<QByteArray>> shares(1);
+    qsizetype given = 0;
+    for (const QByteArray &piece : pieces) {
+        if (given >= total * shares.size() / runs && !shares.last().isEmpty())
+            shares.append(QList<QByteArray>());
+        shares.last() << piece;
+        given += piece.size();
+    }
+    return shares;
+}
+
+bool writeJson(const QString &path, const QJsonArray &array)
+{
+    QFile file(path);
+    const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+// The texts the script wrote, when it wrote one per piece.
+std::optional<QList<QByteArray>> readCompressed(const QString &path, qsizetype count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
+    const QJsonArray array = document.array();
+    if (!document.isArray() || array.size() != count)
+        return std::nullopt;
+    QList<QByteArray> texts;
+    for (const QJsonValue &value : array) {
+        if (!value.isString())
+            return std::nullopt;
+        texts << value.toString().toUtf8();
+    }
+    return texts;
+}
+
+struct TPieceRun
+{
+    QString input;
+    QString output;
+};
+
+} // namespace
+
+QString chunkMinifierScript(const TStyleTools &tools)
+{
+    return tools.baseFolder + QStringLiteral("node/minify-style-chunks.js");
+}
+
+TStyleChunkMinifier::TStyleChunkMinifier(TStyleTools tools) : m_tools(std::move(tools)) {}
+
+TStyleMinifyOutcome TStyleChunkMinifier::minify(const QList<QByteArray> &sheets) const
+{
+    const TStyleSheetCache cache(chunkCacheFolder(m_tools));
+    const QByteArray toolsKey = styleChunkToolsKey(m_tools);
+    TStyleMinifyOutcome outcome;
+    QList<QList<QByteArray>> sheetKeys;
+    QHash<QByteArray, QByteArray> compressed;
+    QSet<QByteArray> missing;
+    QList<QByteArray> missingKeys;
+    QList<QByteArray> missingPieces;
+    for (const QByteArray &sheet : sheets) {
+        QList<QByteArray> keys;
+        for (const QByteArray &piece : splitStyleChunks(sheet)) {
+            const QByteArray key = styleChunkKey(toolsKey, piece);
+            keys << key;
+            if (compressed.contains(key) || missing.contains(key))
+                continue;
+            if (const auto kept = cache.find(key); kept && kept->size() == 1) {
+                compressed.insert(key, kept->first());
+            } else {
+                missing.insert(key);
+                missingKeys << key;
+                missingPieces << piece;
+            }
+        }
+        outcome.chunks += keys.size();
+        sheetKeys << keys;
+    }
+    outcome.compressed = missingPieces.size();
+    if (!missingPieces.isEmpty()) {
+        if (const auto texts = compressPieces(missingPieces)) {
+            QList<std::pair<QByteArray, QList<QByteArray>>> entries;
+            for (qsizetype i = 0; i < texts->size(); ++i) {
+                compressed.insert(missingKeys.at(i), texts->at(i));
+                entries.push_back({missingKeys.at(i), {texts->at(i)}});
+            }
+            cache.storeEach(entries);
+        }
+    }
+    for (const QList<QByteArray> &keys : std::as_const(sheetKeys)) {
+        QByteArray sheet;
+        const bool whole = std::all_of(keys.begin(), keys.end(), [&](const QByteArray &key) {
+            const auto found = compressed.constFind(key);
+            if (found == compressed.constEnd())
+                return false;
+            sheet += *found;
+            return true;
+        });
+        outcome.sheets << (whole ? std::optional<QByteArray>(sheet) : std::nullopt);
+    }
+    return outcome;
+}
+
+std::optional<QList<QByteArray>>
+TStyleChunkMinifier::compressPieces(const QList<QByteArray> &pieces) const
+{
+    const QList<QList<QByteArray>> shares = shareOut(pieces);
+    QList<TPieceRun> runs;
+    QList<TToolCommand> commands;
+    const auto removeFiles = [&runs] {
+        for (const TPieceRun &run : std::as_const(runs)) {
+            QFile::remove(run.input);
+            QFile::remove(run.output);
+        }
+    };
+    for (const QList<QByteArray> &share : shares) {
+        TPieceRun run{freshWorkFile(QStringLiteral("pieces"), QStringLiteral(".json")),
+                      freshWorkFile(QStringLiteral("compressed"), QStringLiteral(".json"))};
+        runs << run;
+        QJsonArray array;
+        for (const QByteArray &piece : share)
+            array.append(QString::fromUtf8(piece));
+        if (run.input.isEmpty() || run.output.isEmpty() || !writeJson(run.input, array)) {
+            removeFiles();
+            return std::nullopt;
+        }
+        commands << TToolCommand{nodeProgram(m_tools),
+                                 {chunkMinifierScript(m_tools), run.input, run.output},
+                                 m_tools.nodeFolder};
+    }
+    const QList<TToolRun> ended = runStyleTools(commands);
+    QList<QByteArray> texts;
+    for (qsizetype i = 0; i < shares.size(); ++i) {
+        const auto share = ended.at(i).started && ended.at(i).exitCode == 0
+                               ? readCompressed(runs.at(i).output, shares.at(i).size())
+                               : std::nullopt;
+        if (!share) {
+            removeFiles();
+            return std::nullopt;
+        }
+        texts << *share;
+    }
+    removeFiles();
+    return texts;
+}
+
+} // namespace Settings
