@@ -24,10 +24,9 @@ namespace {
 constexpr qsizetype kBytesPerRun = 128 * 1024;
 constexpr int kMostRuns = 4;
 
-QString chunkCacheFolder(const TStyleTools &tools)
+QString chunksBelow(const QString &folder)
 {
-    return tools.cacheFolder.isEmpty() ? QString()
-                                       : QDir(tools.cacheFolder).filePath(QStringLiteral("chunks"));
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("chunks"));
 }
 
 int runCount(qsizetype bytes)
@@ -95,11 +94,18 @@ QString chunkMinifierScript(const TStyleTools &tools)
     return tools.baseFolder + QStringLiteral("node/minify-style-chunks.js");
 }
 
+QString styleSeedFolder(const TStyleTools &tools)
+{
+    return tools.baseFolder.isEmpty() ? QString()
+                                      : tools.baseFolder + QStringLiteral("styles-seed");
+}
+
 TStyleChunkMinifier::TStyleChunkMinifier(TStyleTools tools) : m_tools(std::move(tools)) {}
 
 TStyleMinifyOutcome TStyleChunkMinifier::minify(const QList<QByteArray> &sheets) const
 {
-    const TStyleSheetCache cache(chunkCacheFolder(m_tools));
+    const TStyleSheetCache cache(chunksBelow(m_tools.cacheFolder));
+    const TStyleSheetCache seed = TStyleSheetCache::readOnly(chunksBelow(styleSeedFolder(m_tools)));
     const QByteArray toolsKey = styleChunkToolsKey(m_tools);
     TStyleMinifyOutcome outcome;
     QList<QList<QByteArray>> sheetKeys;
@@ -114,7 +120,10 @@ TStyleMinifyOutcome TStyleChunkMinifier::minify(const QList<QByteArray> &sheets)
             keys << key;
             if (compressed.contains(key) || missing.contains(key))
                 continue;
-            if (const auto kept = cache.find(key); kept && kept->size() == 1) {
+            auto kept = cache.find(key);
+            if (!kept || kept->size() != 1)
+                kept = seed.find(key);
+            if (kept && kept->size() == 1) {
                 compressed.insert(key, kept->first());
             } else {
                 missing.insert(key);

@@ -20,7 +20,8 @@ struct TStyleMinifyOutcome
 };
 
 // Compresses style sheets with csso piece by piece (splitStyleChunks): a piece compressed
-// before is taken from the cache folder's "chunks" folder, and only the others go to csso, in a
+// before is taken from the cache folder's "chunks" folder, or from the pieces the build
+// compressed for the shipped themes (styleSeedFolder), and only the others go to csso, in a
 // few node runs side by side (our minify-style-chunks.js in the base folder's node folder). The
 // compressed sheet is its pieces' compressed texts joined: csso merges rules only within a
 // piece, which keeps the sheet correct and costs well under one per cent of its size.
@@ -40,5 +41,7 @@ private:
 
 // The script that compresses pieces, run by node.
 QString chunkMinifierScript(const TStyleTools &tools);
+// The base folder's pieces compressed by the build, only read; entries in its "chunks" folder.
+QString styleSeedFolder(const TStyleTools &tools);
 
 } // namespace Settings

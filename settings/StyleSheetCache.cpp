@@ -95,6 +95,13 @@ TStyleSheetCache::TStyleSheetCache(QString folder, qint64 sizeLimit)
     : m_folder(std::move(folder)), m_sizeLimit(sizeLimit)
 {}
 
+TStyleSheetCache TStyleSheetCache::readOnly(QString folder)
+{
+    TStyleSheetCache cache(std::move(folder));
+    cache.m_readOnly = true;
+    return cache;
+}
+
 QString TStyleSheetCache::userFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
@@ -114,6 +121,8 @@ std::optional<QList<QByteArray>> TStyleSheetCache::find(const QByteArray &key) c
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const auto parts = entryParts(file.readAll());
+    if (m_readOnly)
+        return parts;
     if (!parts) {
         file.close();
         QFile::remove(entryPath(key));
@@ -144,7 +153,8 @@ void TStyleSheetCache::storeEach(
 
 bool TStyleSheetCache::write(const QByteArray &key, const QList<QByteArray> &parts) const
 {
-    if (m_folder.isEmpty() || !isKey(key) || parts.isEmpty() || !QDir().mkpath(m_folder))
+    if (m_readOnly || m_folder.isEmpty() || !isKey(key) || parts.isEmpty() ||
+        !QDir().mkpath(m_folder))
         return false;
     const QByteArray bytes = entryBytes(parts);
     QSaveFile entry(entryPath(key));

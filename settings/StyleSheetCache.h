@@ -20,6 +20,9 @@ public:
     static constexpr qint64 defaultSizeLimit = 64 * 1024 * 1024;
 
     explicit TStyleSheetCache(QString folder, qint64 sizeLimit = defaultSizeLimit);
+    // A folder only read: finding leaves every entry as it is, damaged ones included, and
+    // storing stores nothing (the pieces the build compressed for the shipped themes).
+    static TStyleSheetCache readOnly(QString folder);
 
     // The user's cache folder for built style sheets: "Varnisto/styles" in the cache location.
     static QString userFolder();
@@ -39,6 +42,7 @@ private:
 
     QString m_folder;
     qint64 m_sizeLimit;
+    bool m_readOnly = false;
 };
 
 } // namespace Settings
