@@ -23,6 +23,9 @@ namespace {
 // shared with the generator and other programs.
 constexpr qsizetype kBytesPerRun = 128 * 1024;
 constexpr int kMostRuns = 4;
+// The pieces of one theme's sheets come to about 1 MB: this keeps those of many themes and
+// colour changes beside the whole sheets (which have a limit of their own).
+constexpr qint64 kChunkCacheLimit = 32 * 1024 * 1024;
 
 QString chunksBelow(const QString &folder)
 {
@@ -104,7 +107,7 @@ TStyleChunkMinifier::TStyleChunkMinifier(TStyleTools tools) : m_tools(std::move(
 
 TStyleMinifyOutcome TStyleChunkMinifier::minify(const QList<QByteArray> &sheets) const
 {
-    const TStyleSheetCache cache(chunksBelow(m_tools.cacheFolder));
+    const TStyleSheetCache cache(chunksBelow(m_tools.cacheFolder), kChunkCacheLimit);
     const TStyleSheetCache seed = TStyleSheetCache::readOnly(chunksBelow(styleSeedFolder(m_tools)));
     const QByteArray toolsKey = styleChunkToolsKey(m_tools);
     TStyleMinifyOutcome outcome;
