@@ -125,16 +125,21 @@ TEST_F(ThemeStyleCompilerTest, RightToLeftCopyAndCompression)
 // Catches a failed csso or css-flip run leaving an empty or missing file, or failing silently.
 TEST_F(ThemeStyleCompilerTest, FailedToolsKeepTheUncompressedText)
 {
-    tools.nodeFolder = folder.filePath(QStringLiteral("no-node-here"));
-    const auto result = compile(source, true, true);
-    EXPECT_TRUE(result.compiled);
-    EXPECT_FALSE(result.rightToLeftMade);
-    EXPECT_TRUE(readText(output).contains(QStringLiteral("margin-left: 10px")));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("site-rtl.css"))));
-    EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."),
-                                   QStringLiteral("E Failed to generate site-rtl.css."),
-                                   QStringLiteral("N Compressing site.css..."),
-                                   QStringLiteral("E Failed to generate site.css.")}));
+    // A node folder without node, and none at all.
+    for (const QString &nodeFolder : {folder.filePath(QStringLiteral("no-node-here")), QString()}) {
+        SCOPED_TRACE(nodeFolder.toStdString());
+        tools.nodeFolder = nodeFolder;
+        lines_.clear();
+        const auto result = compile(source, true, true);
+        EXPECT_TRUE(result.compiled);
+        EXPECT_FALSE(result.rightToLeftMade);
+        EXPECT_TRUE(readText(output).contains(QStringLiteral("margin-left: 10px")));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("site-rtl.css"))));
+        EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."),
+                                       QStringLiteral("E Failed to generate site-rtl.css."),
+                                       QStringLiteral("N Compressing site.css..."),
+                                       QStringLiteral("E Failed to generate site.css.")}));
+    }
 }
 
 namespace {
