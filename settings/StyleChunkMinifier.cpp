@@ -4,15 +4,20 @@
 #include "settings/StyleCompileKey.h"
 #include "settings/StyleSheetCache.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QProcess>
 #include <QSet>
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
+#include <vector>
 
 namespace Settings {
 
@@ -57,10 +62,9 @@ QList<QList<QByteArray>> shareOut(const QList<QByteArray> &pieces)
     return shares;
 }
 
-bool writeJson(const QString &path, const QJsonArray &array)
+bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    const QByteArray bytes = QJsonDocument(array).toJson(QJsonDocument::Compact);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
            file.write(bytes) == bytes.size();
 }
@@ -90,7 +94,78 @@ struct TPieceRun
     QString output;
 };
 
+// A compression run started ahead, waiting for its pieces on its input.
+struct TReadyRun
+{
+    QPointer<QProcess> process;
+    QString output;
+    QStringList command; // node, the script and node's folder it was started with
+};
+
+TReadyRun &readyRun()
+{
+    static TReadyRun run;
+    return run;
+}
+
+QStringList readyCommand(const TStyleTools &tools)
+{
+    return {nodeProgram(tools), chunkMinifierScript(tools), tools.nodeFolder};
+}
+
+void dropReadyRun()
+{
+    TReadyRun &ready = readyRun();
+    delete ready.process; // ends the run
+    if (!ready.output.isEmpty())
+        QFile::remove(ready.output);
+    ready = TReadyRun();
+}
+
+// The run started ahead for these tools, now the caller's, with the file it writes; none when
+// there is none, or it ended.
+std::unique_ptr<QProcess> takeReadyRun(const TStyleTools &tools, QString &output)
+{
+    TReadyRun &ready = readyRun();
+    if (!ready.process || ready.process->state() != QProcess::Running ||
+        ready.command != readyCommand(tools))
+        return nullptr;
+    std::unique_ptr<QProcess> process(ready.process.data());
+    process->setParent(nullptr);
+    output = ready.output;
+    ready = TReadyRun();
+    return process;
+}
+
 } // namespace
+
+void prepareStyleCompression(const QString &baseFolder, const QString &nodeFolder)
+{
+    TStyleTools tools;
+    tools.baseFolder = baseFolder;
+    tools.nodeFolder = nodeFolder;
+    const TReadyRun &ready = readyRun();
+    if (ready.process && ready.process->state() == QProcess::Running &&
+        ready.command == readyCommand(tools))
+        return;
+    dropReadyRun();
+    const QString output = freshWorkFile(QStringLiteral("compressed"), QStringLiteral(".json"));
+    if (nodeProgram(tools).isEmpty() || output.isEmpty() || !QCoreApplication::instance())
+        return;
+    std::unique_ptr<QProcess> process =
+        startStyleTool({nodeProgram(tools),
+                        {chunkMinifierScript(tools), QStringLiteral("-"), output},
+                        tools.nodeFolder},
+                       true);
+    // The program's end ends the run.
+    QProcess *run = process.get();
+    QObject::connect(QCoreApplication::instance(), &QObject::destroyed, run, [run] {
+        run->kill();
+        run->waitForFinished(1000);
+    });
+    process->setParent(QCoreApplication::instance());
+    readyRun() = TReadyRun{process.release(), output, readyCommand(tools)};
+}
 
 QString chunkMinifierScript(const TStyleTools &tools)
 {
@@ -167,29 +242,43 @@ TStyleChunkMinifier::compressPieces(const QList<QByteArray> &pieces) const
 {
     const QList<QList<QByteArray>> shares = shareOut(pieces);
     QList<TPieceRun> runs;
-    QList<TToolCommand> commands;
     const auto removeFiles = [&runs] {
         for (const TPieceRun &run : std::as_const(runs)) {
-            QFile::remove(run.input);
-            QFile::remove(run.output);
+            for (const QString &file : {run.input, run.output}) {
+                if (!file.isEmpty())
+                    QFile::remove(file);
+            }
         }
     };
+    std::vector<std::unique_ptr<QProcess>> processes;
     for (const QList<QByteArray> &share : shares) {
-        TPieceRun run{freshWorkFile(QStringLiteral("pieces"), QStringLiteral(".json")),
-                      freshWorkFile(QStringLiteral("compressed"), QStringLiteral(".json"))};
-        runs << run;
         QJsonArray array;
         for (const QByteArray &piece : share)
             array.append(QString::fromUtf8(piece));
-        if (run.input.isEmpty() || run.output.isEmpty() || !writeJson(run.input, array)) {
+        const QByteArray json = QJsonDocument(array).toJson(QJsonDocument::Compact);
+        TPieceRun run;
+        if (auto ready = processes.empty() ? takeReadyRun(m_tools, run.output) : nullptr) {
+            runs << run;
+            ready->write(json);
+            ready->closeWriteChannel();
+            processes.push_back(std::move(ready));
+            continue;
+        }
+        run = {freshWorkFile(QStringLiteral("pieces"), QStringLiteral(".json")),
+               freshWorkFile(QStringLiteral("compressed"), QStringLiteral(".json"))};
+        runs << run;
+        if (run.input.isEmpty() || run.output.isEmpty() || !writeBytes(run.input, json)) {
             removeFiles();
             return std::nullopt;
         }
-        commands << TToolCommand{nodeProgram(m_tools),
-                                 {chunkMinifierScript(m_tools), run.input, run.output},
-                                 m_tools.nodeFolder};
+        processes.push_back(startStyleTool({nodeProgram(m_tools),
+                                            {chunkMinifierScript(m_tools), run.input, run.output},
+                                            m_tools.nodeFolder}));
     }
-    const QList<TToolRun> ended = runStyleTools(commands);
+    QList<QProcess *> started;
+    for (const auto &process : processes)
+        started << process.get();
+    const QList<TToolRun> ended = waitForStyleTools(started);
     QList<QByteArray> texts;
     for (qsizetype i = 0; i < shares.size(); ++i) {
         const auto share = ended.at(i).started && ended.at(i).exitCode == 0

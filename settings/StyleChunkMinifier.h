@@ -41,6 +41,12 @@ private:
 
 // The script that compresses pieces, run by node.
 QString chunkMinifierScript(const TStyleTools &tools);
+// Starts ahead of a style build the node run that compresses its first pieces, so that it has
+// node and csso loaded when they come (what costs most in compressing a small sheet). The next
+// compression with the same tools takes it; unused, it ends by itself after some minutes, or
+// with the program.
+void prepareStyleCompression(const QString &baseFolder, const QString &nodeFolder);
+
 // The base folder's pieces compressed by the build, only read; entries in its "chunks" folder.
 QString styleSeedFolder(const TStyleTools &tools);
 

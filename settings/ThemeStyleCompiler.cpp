@@ -102,18 +102,28 @@ QString freshWorkFile(const QString &prefix, const QString &suffix)
     return file.fileName();
 }
 
-QList<TToolRun> runStyleTools(const QList<TToolCommand> &commands)
+std::unique_ptr<QProcess> startStyleTool(const TToolCommand &command, bool takesInput)
 {
-    std::vector<std::unique_ptr<QProcess>> processes;
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(command.program);
+    process->setArguments(command.arguments);
+    process->setWorkingDirectory(command.folder);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    if (!takesInput)
+        process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    return process;
+}
+
+QList<TToolRun> waitForStyleTools(const QList<QProcess *> &processes)
+{
     qsizetype running = 0;
     QEventLoop wait;
-    for (const TToolCommand &command : commands) {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(command.program);
-        process->setArguments(command.arguments);
-        process->setWorkingDirectory(command.folder);
-        process->setProcessChannelMode(QProcess::MergedChannels);
-        process->setStandardInputFile(QProcess::nullDevice());
+    for (QProcess *process : processes) {
+        // One that could not start has ended already.
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        ++running;
         // A process that crashes reports both an error and its end: it counts once.
         const auto ended = [&wait, &running, done = std::make_shared<bool>(false)] {
             if (std::exchange(*done, true))
@@ -121,22 +131,17 @@ QList<TToolRun> runStyleTools(const QList<TToolCommand> &commands)
             if (--running == 0)
                 wait.quit();
         };
-        QProcess *raw = process.get();
-        QObject::connect(raw, &QProcess::finished, &wait, ended);
-        QObject::connect(raw, &QProcess::errorOccurred, &wait,
-                         [raw, ended](QProcess::ProcessError) {
-                             if (raw->state() == QProcess::NotRunning)
+        QObject::connect(process, &QProcess::finished, &wait, ended);
+        QObject::connect(process, &QProcess::errorOccurred, &wait,
+                         [process, ended](QProcess::ProcessError) {
+                             if (process->state() == QProcess::NotRunning)
                                  ended();
                          });
-        ++running;
-        processes.push_back(std::move(process));
     }
-    for (const auto &process : processes)
-        process->start();
     if (running > 0)
         wait.exec();
     QList<TToolRun> runs;
-    for (const auto &process : processes) {
+    for (QProcess *process : processes) {
         TToolRun run;
         run.started = process->error() != QProcess::FailedToStart;
         run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
@@ -146,6 +151,17 @@ QList<TToolRun> runStyleTools(const QList<TToolCommand> &commands)
         runs << run;
     }
     return runs;
+}
+
+QList<TToolRun> runStyleTools(const QList<TToolCommand> &commands)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    QList<QProcess *> started;
+    for (const TToolCommand &command : commands) {
+        processes.push_back(startStyleTool(command));
+        started << processes.back().get();
+    }
+    return waitForStyleTools(started);
 }
 
 TToolRun runStyleTool(const QString &program, const QStringList &arguments, const QString &folder)

@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 namespace Settings {
 
@@ -35,6 +38,10 @@ struct TToolCommand
 // Runs the programs side by side and waits for all of them while the event loop keeps running,
 // so the window and the console stay responsive; their runs in the same order.
 QList<TToolRun> runStyleTools(const QList<TToolCommand> &commands);
+// The same in two steps: a program started (its input a null device unless asked to take it
+// from the caller), then waiting for programs started, by here or otherwise.
+std::unique_ptr<QProcess> startStyleTool(const TToolCommand &command, bool takesInput = false);
+QList<TToolRun> waitForStyleTools(const QList<QProcess *> &processes);
 TToolRun runStyleTool(const QString &program, const QStringList &arguments, const QString &folder);
 
 struct TStyleTools

@@ -1,3 +1,4 @@
+#include "settings/StyleChunkMinifier.h"
 #include "settings/ThemeStyleCompiler.h"
 #include "tests/main/BuildTreePath.h"
 
@@ -381,6 +382,24 @@ TEST_F(ThemeStylePieceTest, ChangedRuleCompressesOnlyItsPiece)
     EXPECT_EQ(readBytes(output), fromPieces);
     EXPECT_EQ(lines_.count(QStringLiteral("N Compressing site.css...")), 4);
     EXPECT_EQ(lines_.filter(QStringLiteral("E ")), QStringList());
+}
+
+// Catches a run started ahead of the build giving other bytes than one started for the pieces,
+// or being left waiting instead of taken.
+TEST_F(ThemeStylePieceTest, RunStartedAheadCompressesTheFirstPieces)
+{
+    ASSERT_TRUE(run().compiled);
+    const QByteArray built = readBytes(output);
+    QDir(tools.cacheFolder).removeRecursively();
+    Settings::prepareStyleCompression(tools.baseFolder, tools.nodeFolder);
+    const auto prepared = run();
+    EXPECT_EQ(prepared.chunksCompressed, prepared.chunks);
+    EXPECT_EQ(readBytes(output), built);
+    EXPECT_EQ(lines_.filter(QStringLiteral("E ")), QStringList());
+    EXPECT_TRUE(QDir(Settings::themeWorkFolder())
+                    .entryList({QStringLiteral("compressed*.json")}, QDir::Files)
+                    .isEmpty())
+        << "the prepared run's file was taken and removed";
 }
 
 // Catches a sheet written half compressed when csso fails on the pieces the cache lacks, a
