@@ -9,8 +9,10 @@
 // the generator runs alone on a script of the same project, in the same run, as the anchor (the
 // repeated F9 run and the generator alone three times each, interleaved, the best of each kept).
 // Prints, for 100 and 1,000 tables (or the counts given as arguments), each time, the repeated
-// F9 run's ratio to the generator alone and, at 100 tables, both first runs' ratios to the goal:
-// under 2 s. Exits non-zero when the second project's first F9 at 100 tables is over the goal.
+// F9 run's ratio to the generator alone and, at 100 tables, how many pieces the build's style
+// seed holds and both first runs' ratios to the goal: under 2 s. Exits non-zero when either
+// first F9 at 100 tables, the one with the cache empty (a fresh install, or a theme never built
+// before) or the second project's, is over the goal.
 #include "bench/MainWindowBench.h"
 
 #include "generation/GeneratorCommand.h"
@@ -197,18 +199,27 @@ TSizeTimes timeSize(int tableCount)
     return times;
 }
 
+// The pieces the build compressed for the shipped themes: the cache-empty first F9 takes the
+// framework sheets' compression from them.
+qsizetype seededPieces()
+{
+    return QDir(buildTreePath(VARNISTO_BASE_FOLDER "/styles-seed/chunks"))
+        .entryList(QDir::Files)
+        .size();
+}
+
 double ratio(qint64 value, qint64 limit)
 {
     return limit > 0 ? static_cast<double>(value) / static_cast<double>(limit) : 0.0;
 }
-
-} // namespace
 
 void printGoalRatio(const char *which, qint64 ms)
 {
     std::printf("; %s / goal (%lld ms) = %.2f%s", which, static_cast<long long>(GoalMs),
                 ratio(ms, GoalMs), ms < GoalMs ? "" : " (over)");
 }
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -243,9 +254,10 @@ int main(int argc, char *argv[])
             static_cast<long long>(times.coldFirstMs), static_cast<long long>(times.againMs),
             static_cast<long long>(times.generatorMs), ratio(times.againMs, times.generatorMs));
         if (tableCount == GoalTables) {
+            std::printf("; style seed: %lld pieces", static_cast<long long>(seededPieces()));
             printGoalRatio("first, cached", times.firstMs);
             printGoalRatio("first, cache empty", times.coldFirstMs);
-            failed = failed || times.firstMs >= GoalMs;
+            failed = failed || times.firstMs >= GoalMs || times.coldFirstMs >= GoalMs;
         }
         std::printf("\n");
         std::fflush(stdout);

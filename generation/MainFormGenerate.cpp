@@ -12,6 +12,7 @@
 #include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
 #include "platform/SettingsStore.h"
+#include "settings/StyleChunkMinifier.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -266,6 +267,7 @@ void TMainFormGenerate::openConsole()
 
 void TMainFormGenerate::generateSteps(QString &generationScript)
 {
+    Settings::prepareStyleCompression(mainForm().m_baseFolder, mainForm().m_nodeFolder);
     generationScript = mainForm().m_root->CreateGenerationScript();
     saveWithoutGenAll();
     const QString lastError = mainForm().m_root->Project()->LastError().trimmed();

@@ -1,5 +1,6 @@
 #include "settings/StyleCompileKey.h"
 
+#include "settings/StyleChunkMinifier.h"
 #include "settings/StyleHash.h"
 
 #include <QDateTime>
@@ -22,13 +23,19 @@ void addToolFile(TStyleHash &hash, const QString &path)
                                : QStringLiteral("absent %1").arg(path));
 }
 
+QString nodePackageLock(const TStyleTools &tools)
+{
+    return tools.baseFolder + QStringLiteral("node/node_modules/.package-lock.json");
+}
+
 void addNodeTools(TStyleHash &hash, const TStyleTools &tools)
 {
     addToolFile(hash, nodeProgram(tools));
     addToolFile(hash, cssFlipScript(tools));
     addToolFile(hash, cssoScript(tools));
+    addToolFile(hash, chunkMinifierScript(tools));
     // npm rewrites it whenever a package below is added, updated or removed.
-    addToolFile(hash, tools.baseFolder + QStringLiteral("node/node_modules/.package-lock.json"));
+    addToolFile(hash, nodePackageLock(tools));
 }
 
 void addFlags(TStyleHash &hash, const TStyleCompileRequest &request)
@@ -81,6 +88,23 @@ QByteArray styleMinifyKey(const TStyleTools &tools, const TStyleCompileRequest &
     addNodeTools(hash, tools);
     addFlags(hash, request);
     hash.addPart(compiledCss);
+    return hash.hex();
+}
+
+QByteArray styleChunkToolsKey(const TStyleTools &tools)
+{
+    TStyleHash hash;
+    hash.addPart(QByteArrayLiteral("varnisto style pieces 1"));
+    hash.addFile(QStringLiteral("script"), chunkMinifierScript(tools));
+    hash.addFile(QStringLiteral("packages"), nodePackageLock(tools));
+    return hash.hex();
+}
+
+QByteArray styleChunkKey(const QByteArray &toolsKey, const QByteArray &piece)
+{
+    TStyleHash hash;
+    hash.addPart(toolsKey);
+    hash.addPart(piece);
     return hash.hex();
 }
 

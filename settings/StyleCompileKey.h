@@ -22,4 +22,11 @@ QByteArray styleSourceKey(const TStyleTools &tools, const TStyleCompileRequest &
 QByteArray styleMinifyKey(const TStyleTools &tools, const TStyleCompileRequest &request,
                           const QByteArray &compiledCss);
 
+// What decides how csso compresses a piece of a sheet, by content so that a piece compressed
+// with the same packages anywhere serves: the script that runs it and the node packages' lock
+// file (csso's and its parser's versions).
+QByteArray styleChunkToolsKey(const TStyleTools &tools);
+// A piece's key: the tools' key and the piece's text.
+QByteArray styleChunkKey(const QByteArray &toolsKey, const QByteArray &piece);
+
 } // namespace Settings

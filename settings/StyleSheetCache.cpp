@@ -95,6 +95,13 @@ TStyleSheetCache::TStyleSheetCache(QString folder, qint64 sizeLimit)
     : m_folder(std::move(folder)), m_sizeLimit(sizeLimit)
 {}
 
+TStyleSheetCache TStyleSheetCache::readOnly(QString folder)
+{
+    TStyleSheetCache cache(std::move(folder));
+    cache.m_readOnly = true;
+    return cache;
+}
+
 QString TStyleSheetCache::userFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
@@ -114,6 +121,8 @@ std::optional<QList<QByteArray>> TStyleSheetCache::find(const QByteArray &key) c
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     const auto parts = entryParts(file.readAll());
+    if (m_readOnly)
+        return parts;
     if (!parts) {
         file.close();
         QFile::remove(entryPath(key));
@@ -126,14 +135,30 @@ std::optional<QList<QByteArray>> TStyleSheetCache::find(const QByteArray &key) c
 
 bool TStyleSheetCache::store(const QByteArray &key, const QList<QByteArray> &parts) const
 {
-    if (m_folder.isEmpty() || !isKey(key) || parts.isEmpty() || !QDir().mkpath(m_folder))
-        return false;
-    const QByteArray bytes = entryBytes(parts);
-    QSaveFile entry(entryPath(key));
-    if (!entry.open(QIODevice::WriteOnly) || entry.write(bytes) != bytes.size() || !entry.commit())
+    if (!write(key, parts))
         return false;
     prune();
     return true;
+}
+
+void TStyleSheetCache::storeEach(
+    const QList<std::pair<QByteArray, QList<QByteArray>>> &entries) const
+{
+    bool written = false;
+    for (const auto &[key, parts] : entries)
+        written = write(key, parts) || written;
+    if (written)
+        prune();
+}
+
+bool TStyleSheetCache::write(const QByteArray &key, const QList<QByteArray> &parts) const
+{
+    if (m_readOnly || m_folder.isEmpty() || !isKey(key) || parts.isEmpty() ||
+        !QDir().mkpath(m_folder))
+        return false;
+    const QByteArray bytes = entryBytes(parts);
+    QSaveFile entry(entryPath(key));
+    return entry.open(QIODevice::WriteOnly) && entry.write(bytes) == bytes.size() && entry.commit();
 }
 
 void TStyleSheetCache::prune() const

@@ -1,5 +1,6 @@
 #include "settings/ThemeStyleCompiler.h"
 
+#include "settings/StyleChunkMinifier.h"
 #include "settings/StyleCompileKey.h"
 #include "settings/StyleSheetCache.h"
 
@@ -14,6 +15,8 @@
 #include <QTemporaryFile>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace Settings {
 
@@ -99,31 +102,71 @@ QString freshWorkFile(const QString &prefix, const QString &suffix)
     return file.fileName();
 }
 
+std::unique_ptr<QProcess> startStyleTool(const TToolCommand &command, bool takesInput)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(command.program);
+    process->setArguments(command.arguments);
+    process->setWorkingDirectory(command.folder);
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    if (!takesInput)
+        process->setStandardInputFile(QProcess::nullDevice());
+    process->start();
+    return process;
+}
+
+QList<TToolRun> waitForStyleTools(const QList<QProcess *> &processes)
+{
+    qsizetype running = 0;
+    QEventLoop wait;
+    for (QProcess *process : processes) {
+        // One that could not start has ended already.
+        if (process->state() == QProcess::NotRunning)
+            continue;
+        ++running;
+        // A process that crashes reports both an error and its end: it counts once.
+        const auto ended = [&wait, &running, done = std::make_shared<bool>(false)] {
+            if (std::exchange(*done, true))
+                return;
+            if (--running == 0)
+                wait.quit();
+        };
+        QObject::connect(process, &QProcess::finished, &wait, ended);
+        QObject::connect(process, &QProcess::errorOccurred, &wait,
+                         [process, ended](QProcess::ProcessError) {
+                             if (process->state() == QProcess::NotRunning)
+                                 ended();
+                         });
+    }
+    if (running > 0)
+        wait.exec();
+    QList<TToolRun> runs;
+    for (QProcess *process : processes) {
+        TToolRun run;
+        run.started = process->error() != QProcess::FailedToStart;
+        run.exitCode = process->exitStatus() == QProcess::NormalExit ? process->exitCode() : -1;
+        run.output = QString::fromUtf8(process->readAll());
+        if (!run.started)
+            run.output = QStringLiteral("%1: %2").arg(process->program(), process->errorString());
+        runs << run;
+    }
+    return runs;
+}
+
+QList<TToolRun> runStyleTools(const QList<TToolCommand> &commands)
+{
+    std::vector<std::unique_ptr<QProcess>> processes;
+    QList<QProcess *> started;
+    for (const TToolCommand &command : commands) {
+        processes.push_back(startStyleTool(command));
+        started << processes.back().get();
+    }
+    return waitForStyleTools(started);
+}
+
 TToolRun runStyleTool(const QString &program, const QStringList &arguments, const QString &folder)
 {
-    TToolRun run;
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setWorkingDirectory(folder);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    QEventLoop wait;
-    QObject::connect(&process, &QProcess::finished, &wait, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &wait,
-                     [&wait, &process](QProcess::ProcessError) {
-                         if (process.state() == QProcess::NotRunning)
-                             wait.quit();
-                     });
-    process.start();
-    if (process.state() != QProcess::NotRunning)
-        wait.exec();
-    run.started = process.error() != QProcess::FailedToStart;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.output = QString::fromUtf8(process.readAll());
-    if (!run.started)
-        run.output = QStringLiteral("%1: %2").arg(program, process.errorString());
-    return run;
+    return runStyleTools({{program, arguments, folder}}).first();
 }
 
 TThemeStyleCompiler::TThemeStyleCompiler(TStyleTools tools, ConsoleLine console)
@@ -247,9 +290,10 @@ bool TThemeStyleCompiler::finishSheet(const TStyleCompileRequest &request,
     }
     bool compressed = true;
     if (request.compress) {
-        compressed = compressFile(request.outputPath);
+        QStringList paths{request.outputPath};
         if (result.rightToLeftMade)
-            compressed = compressFile(rtlPath) && compressed;
+            paths << rtlPath;
+        compressed = compressFiles(paths, result);
     }
     return compressed && result.rightToLeftMade == request.rightToLeft;
 }
@@ -269,19 +313,29 @@ bool TThemeStyleCompiler::makeRightToLeft(const QString &outputPath, const QStri
     return false;
 }
 
-bool TThemeStyleCompiler::compressFile(const QString &path) const
+bool TThemeStyleCompiler::compressFiles(const QStringList &paths, TStyleCompileResult &result) const
 {
-    const QByteArray kept = readBytes(path);
-    m_console(QStringLiteral("Compressing ") + fileNameOf(path) + QStringLiteral("..."), false);
-    const TToolRun run = runStyleTool(nodeProgram(m_tools),
-                                      {cssoScript(m_tools), path, QStringLiteral("--output"), path},
-                                      m_tools.nodeFolder);
-    if (run.started && run.exitCode == 0 && hasContent(path))
-        return true;
-    QFile::remove(path);
-    writeBytes(path, kept);
-    m_console(QStringLiteral("Failed to generate ") + fileNameOf(path) + QStringLiteral("."), true);
-    return false;
+    QList<QByteArray> kept;
+    for (const QString &path : paths) {
+        kept << readBytes(path);
+        m_console(QStringLiteral("Compressing ") + fileNameOf(path) + QStringLiteral("..."), false);
+    }
+    const TStyleMinifyOutcome outcome = TStyleChunkMinifier(m_tools).minify(kept);
+    result.chunks = outcome.chunks;
+    result.chunksCompressed = outcome.compressed;
+    bool compressed = true;
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const std::optional<QByteArray> &sheet = outcome.sheets.at(i);
+        if (sheet && !sheet->isEmpty() && writeBytes(paths.at(i), *sheet))
+            continue;
+        QFile::remove(paths.at(i));
+        writeBytes(paths.at(i), kept.at(i));
+        m_console(QStringLiteral("Failed to generate ") + fileNameOf(paths.at(i)) +
+                      QStringLiteral("."),
+                  true);
+        compressed = false;
+    }
+    return compressed;
 }
 
 } // namespace Settings

@@ -4,6 +4,9 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+
+class QProcess;
 
 namespace Settings {
 
@@ -24,8 +27,21 @@ struct TToolRun
     QString output;
 };
 
-// Runs a program with an argument list (no shell) in the folder and waits for it while the
-// event loop keeps running, so the window and the console stay responsive.
+// A program with an argument list (no shell) and the folder it runs in.
+struct TToolCommand
+{
+    QString program;
+    QStringList arguments;
+    QString folder;
+};
+
+// Runs the programs side by side and waits for all of them while the event loop keeps running,
+// so the window and the console stay responsive; their runs in the same order.
+QList<TToolRun> runStyleTools(const QList<TToolCommand> &commands);
+// The same in two steps: a program started (its input a null device unless asked to take it
+// from the caller), then waiting for programs started, by here or otherwise.
+std::unique_ptr<QProcess> startStyleTool(const TToolCommand &command, bool takesInput = false);
+QList<TToolRun> waitForStyleTools(const QList<QProcess *> &processes);
 TToolRun runStyleTool(const QString &program, const QStringList &arguments, const QString &folder);
 
 struct TStyleTools
@@ -65,12 +81,15 @@ struct TStyleCompileResult
     bool rightToLeftMade = false;
     QString compilerOutput; // what the compiler wrote when it failed
     TStyleReuse reuse = TStyleReuse::nothing;
+    int chunks = 0;           // pieces of the sheets compression looked at
+    int chunksCompressed = 0; // of them, those csso ran on: the others were kept from before
 };
 
 // One style sheet: the source lines compiled by sassc into the output file, then, when asked,
-// its right-to-left copy (css-flip) and compression of both (csso), the latter two run by node.
+// its right-to-left copy (css-flip) and compression of both (csso, piece by piece through
+// TStyleChunkMinifier, both sheets in one go), the latter two run by node.
 // A right-to-left copy or compression that fails leaves the uncompressed text and reports
-// "Failed to generate <file>." through errorLine.
+// "Failed to generate <file>." through the console.
 // With a cache folder, a compile whose inputs (styleSourceKey) were built before copies the
 // kept sheets and runs no tool; one whose sassc output was copied and compressed before
 // (styleMinifyKey) runs sassc alone. Only builds in which every asked step succeeded are kept.
@@ -96,7 +115,8 @@ private:
     // The right-to-left copy and compression; true when every asked step succeeded.
     bool finishSheet(const TStyleCompileRequest &request, TStyleCompileResult &result) const;
     bool makeRightToLeft(const QString &outputPath, const QString &rtlPath) const;
-    bool compressFile(const QString &path) const;
+    // Each file's text replaced by its compressed text; false when any was left uncompressed.
+    bool compressFiles(const QStringList &paths, TStyleCompileResult &result) const;
 
     TStyleTools m_tools;
     ConsoleLine m_console;

@@ -98,7 +98,7 @@ protected:
     void useStandInNode(const QByteArray &script)
     {
         const QByteArray styleTools =
-            "case \"$1\" in */csso|*/css-flip) exec " +
+            "case \"$1\" in */csso|*/css-flip|*/minify-style-chunks.js) exec " +
             QFileInfo(QStringLiteral("/usr/bin/node")).canonicalFilePath().toUtf8() +
             " \"$@\";; esac\n";
         writeFile(m_node.filePath(QStringLiteral("node")), "#!/bin/sh\n" + styleTools + script,

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -148,4 +149,27 @@ TEST(StyleSheetCacheTest, PruningKeepsTheLimitAndRecentUse)
     EXPECT_TRUE(cache.find(keyOf(4)));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("abandoned.sheets.Ab12Cd"))));
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("writing.sheets.Ef34Gh"))));
+}
+
+// Catches the build's seed written by a generation: found entries keep their time, a damaged
+// one stays on disk (and counts as absent), and storing adds nothing.
+TEST(StyleSheetCacheTest, ReadOnlyFolderIsOnlyRead)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("seed"));
+    const TStyleSheetCache writer(path);
+    ASSERT_TRUE(writer.store(kKey, {QByteArrayLiteral("a{}")}));
+    ASSERT_TRUE(writer.store(keyOf(1), {QByteArrayLiteral("b{}")}));
+    setAge(writer.entryPath(kKey), 7200);
+    const QDateTime aged = QFileInfo(writer.entryPath(kKey)).lastModified();
+    writeBytes(writer.entryPath(keyOf(1)), "damaged");
+
+    const TStyleSheetCache seed = TStyleSheetCache::readOnly(path);
+    EXPECT_EQ(seed.find(kKey), QList<QByteArray>{QByteArrayLiteral("a{}")});
+    EXPECT_EQ(QFileInfo(writer.entryPath(kKey)).lastModified(), aged);
+    EXPECT_FALSE(seed.find(keyOf(1)));
+    EXPECT_TRUE(QFileInfo::exists(writer.entryPath(keyOf(1))));
+    EXPECT_FALSE(seed.store(keyOf(2), {QByteArrayLiteral("c{}")}));
+    seed.storeEach({{keyOf(3), {QByteArrayLiteral("d{}")}}});
+    EXPECT_EQ(QDir(path).entryList(QDir::Files).size(), 2);
 }

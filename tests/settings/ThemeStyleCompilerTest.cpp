@@ -1,3 +1,4 @@
+#include "settings/StyleChunkMinifier.h"
 #include "settings/ThemeStyleCompiler.h"
 #include "tests/main/BuildTreePath.h"
 
@@ -125,16 +126,21 @@ TEST_F(ThemeStyleCompilerTest, RightToLeftCopyAndCompression)
 // Catches a failed csso or css-flip run leaving an empty or missing file, or failing silently.
 TEST_F(ThemeStyleCompilerTest, FailedToolsKeepTheUncompressedText)
 {
-    tools.nodeFolder = folder.filePath(QStringLiteral("no-node-here"));
-    const auto result = compile(source, true, true);
-    EXPECT_TRUE(result.compiled);
-    EXPECT_FALSE(result.rightToLeftMade);
-    EXPECT_TRUE(readText(output).contains(QStringLiteral("margin-left: 10px")));
-    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("site-rtl.css"))));
-    EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."),
-                                   QStringLiteral("E Failed to generate site-rtl.css."),
-                                   QStringLiteral("N Compressing site.css..."),
-                                   QStringLiteral("E Failed to generate site.css.")}));
+    // A node folder without node, and none at all.
+    for (const QString &nodeFolder : {folder.filePath(QStringLiteral("no-node-here")), QString()}) {
+        SCOPED_TRACE(nodeFolder.toStdString());
+        tools.nodeFolder = nodeFolder;
+        lines_.clear();
+        const auto result = compile(source, true, true);
+        EXPECT_TRUE(result.compiled);
+        EXPECT_FALSE(result.rightToLeftMade);
+        EXPECT_TRUE(readText(output).contains(QStringLiteral("margin-left: 10px")));
+        EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("site-rtl.css"))));
+        EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compiling site-rtl.css..."),
+                                       QStringLiteral("E Failed to generate site-rtl.css."),
+                                       QStringLiteral("N Compressing site.css..."),
+                                       QStringLiteral("E Failed to generate site.css.")}));
+    }
 }
 
 namespace {
@@ -309,4 +315,122 @@ TEST_F(ThemeStyleCacheTest, DamagedEntryIsBuiltAgainFailedBuildIsNotKept)
     EXPECT_TRUE(failed.compiled);
     EXPECT_FALSE(failed.rightToLeftMade);
     EXPECT_TRUE(entries().isEmpty());
+}
+
+namespace {
+
+// A sheet of many rules, so that it is cut into many pieces; one rule can be changed.
+class ThemeStylePieceTest : public ThemeStyleCacheTest
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStyleCacheTest::SetUp();
+        request.rightToLeft = false;
+        request.sourceLines = ruleLines(-1);
+    }
+
+    static QStringList ruleLines(int changed)
+    {
+        QStringList lines{QStringLiteral(".arrow::before { content: \"\u2192 \u00e9\"; }")};
+        for (int i = 0; i < 600; ++i)
+            lines << QStringLiteral(".r%1 { margin-left: %2px; color: #ff0000; }")
+                         .arg(i)
+                         .arg(i == changed ? 9999 : i)
+                  << QStringLiteral(".s%1 { color: red; }").arg(i);
+        return lines;
+    }
+
+    // The whole-sheet entries gone, the pieces kept.
+    void forgetWholeSheets() const
+    {
+        for (const QString &name : entries())
+            QFile::remove(QDir(tools.cacheFolder).filePath(name));
+    }
+};
+
+} // namespace
+
+// Catches a changed rule compressing the whole sheet again, pieces from the cache giving other
+// bytes than a build with the cache empty, and text outside ASCII changed on the way to csso.
+TEST_F(ThemeStylePieceTest, ChangedRuleCompressesOnlyItsPiece)
+{
+    const auto first = run();
+    ASSERT_TRUE(first.compiled);
+    ASSERT_GT(first.chunks, 10);
+    EXPECT_EQ(first.chunksCompressed, first.chunks);
+    const QByteArray built = readBytes(output);
+    EXPECT_TRUE(built.contains(".r5{margin-left:5px}")) << built.left(300).toStdString();
+    EXPECT_TRUE(built.contains("content:\"\u2192 \u00e9\""));
+
+    forgetWholeSheets();
+    const auto again = run();
+    EXPECT_EQ(again.reuse, Settings::TStyleReuse::nothing);
+    EXPECT_EQ(again.chunksCompressed, 0);
+    EXPECT_EQ(readBytes(output), built);
+
+    request.sourceLines = ruleLines(300);
+    const auto changed = run();
+    EXPECT_EQ(changed.reuse, Settings::TStyleReuse::nothing);
+    EXPECT_GE(changed.chunksCompressed, 1);
+    EXPECT_LE(changed.chunksCompressed, 2);
+    const QByteArray fromPieces = readBytes(output);
+    EXPECT_TRUE(fromPieces.contains(".r300{margin-left:9999px}"));
+    QDir(tools.cacheFolder).removeRecursively();
+    const auto cold = run();
+    EXPECT_EQ(cold.chunksCompressed, cold.chunks);
+    EXPECT_EQ(readBytes(output), fromPieces);
+    EXPECT_EQ(lines_.count(QStringLiteral("N Compressing site.css...")), 4);
+    EXPECT_EQ(lines_.filter(QStringLiteral("E ")), QStringList());
+}
+
+// Catches a run started ahead of the build giving other bytes than one started for the pieces,
+// or being left waiting instead of taken.
+TEST_F(ThemeStylePieceTest, RunStartedAheadCompressesTheFirstPieces)
+{
+    ASSERT_TRUE(run().compiled);
+    const QByteArray built = readBytes(output);
+    QDir(tools.cacheFolder).removeRecursively();
+    Settings::prepareStyleCompression(tools.baseFolder, tools.nodeFolder);
+    const auto prepared = run();
+    EXPECT_EQ(prepared.chunksCompressed, prepared.chunks);
+    EXPECT_EQ(readBytes(output), built);
+    EXPECT_EQ(lines_.filter(QStringLiteral("E ")), QStringList());
+    EXPECT_TRUE(QDir(Settings::themeWorkFolder())
+                    .entryList({QStringLiteral("compressed*.json")}, QDir::Files)
+                    .isEmpty())
+        << "the prepared run's file was taken and removed";
+}
+
+// Catches a sheet written half compressed when csso fails on the pieces the cache lacks, a
+// failure kept in the cache, and the failure line missing.
+TEST_F(ThemeStylePieceTest, FailedPieceLeavesTheSheetUncompressed)
+{
+    ASSERT_TRUE(run().compiled);
+    // A base folder whose node packages lack csso, with the same script and lock file: the
+    // pieces already compressed are found, the changed one cannot be compressed.
+    QTemporaryDir brokenBase;
+    const QDir broken(brokenBase.path());
+    ASSERT_TRUE(broken.mkpath(QStringLiteral("node/node_modules")));
+    for (const char *file : {"node/minify-style-chunks.js", "node/node_modules/.package-lock.json"})
+        ASSERT_TRUE(QFile::copy(kBase + QLatin1String(file), broken.filePath(QLatin1String(file))));
+    tools.baseFolder = brokenBase.path() + QLatin1Char('/');
+    request.sourceLines = ruleLines(300);
+    lines_.clear();
+    const auto failed = run();
+    EXPECT_TRUE(failed.compiled);
+    EXPECT_GE(failed.chunksCompressed, 1);
+    EXPECT_LT(failed.chunksCompressed, failed.chunks) << "the others came from the cache";
+    const QByteArray text = readBytes(output);
+    EXPECT_TRUE(text.contains(".r300 {\n  margin-left: 9999px;")) << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(".r5 {\n  margin-left: 5px;")) << "no piece compressed";
+    EXPECT_EQ(lines_, (QStringList{QStringLiteral("N Compressing site.css..."),
+                                   QStringLiteral("E Failed to generate site.css.")}));
+
+    tools.baseFolder = kBase;
+    lines_.clear();
+    const auto mended = run();
+    EXPECT_EQ(mended.reuse, Settings::TStyleReuse::nothing) << "the failed build was not kept";
+    EXPECT_EQ(mended.chunksCompressed, failed.chunksCompressed);
+    EXPECT_TRUE(readBytes(output).contains(".r300{margin-left:9999px}"));
 }
