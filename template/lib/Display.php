@@ -47,6 +47,47 @@ final class Display
      */
     public static function simple(array $field): ?\Closure
     {
+        $shows = self::simplyShown($field);
+        if ($shows === 'number') {
+            $locale = Language::current()->locale();
+            $scale = (int)($field['scale'] ?? 0);
+            $grouping = (bool)(int)$locale->setting('use_grouping');
+            $number = $locale->numberWriter($grouping);
+            if ($scale <= 0) {
+                return static fn($value): string => $value === null ? '' : $number($value);
+            }
+            // A database's own text of a decimal (digits, the point, the column's digits after
+            // it) that needs no grouping is the number's text but for the point.
+            $point = $locale->setting('decimal_point');
+            $ungrouped = $grouping && $locale->setting('thousands_sep') !== '' ? 3 : PHP_INT_MAX;
+            return static function ($value) use ($number, $scale, $point, $ungrouped): string {
+                if (\is_string($value) && ($dot = \strpos($value, '.')) !== false && $dot <= $ungrouped
+                    && \strlen($value) === $dot + 1 + $scale && \ctype_digit(\substr($value, 0, $dot))
+                    && \ctype_digit(\substr($value, $dot + 1))) {
+                    return $point === '.' ? $value : \substr($value, 0, $dot) . $point . \substr($value, $dot + 1);
+                }
+                return $value === null ? '' : $number(self::withScale($value, $scale));
+            };
+        }
+        if ($shows === null) {
+            return null;
+        }
+        return static fn($value): string => $value === null ? ''
+            : (\is_float($value) ? self::number($value) : (string)$value);
+    }
+
+    /**
+     * Whether simple() of the field gives a text or an integer value back as its own text: a
+     * page may then print such a value without the call.
+     */
+    public static function showsOwnText(array $field): bool
+    {
+        return self::simplyShown($field) === 'text';
+    }
+
+    /** What simple() makes of the field: 'number', 'text', or null for the full rules. */
+    private static function simplyShown(array $field): ?string
+    {
         if (isset($field['viewTemplate']) || isset($field['choices']) || isset($field['upload'])
             || isset($field['format']) || isset($field['href']) || (string)($field['viewAttributes'] ?? '') !== ''
             || (string)($field['tooltip']['field'] ?? '') !== '') {
@@ -54,17 +95,9 @@ final class Display
         }
         $kind = (string)($field['kind'] ?? 'text');
         if ($kind === 'float' || $kind === 'decimal') {
-            $locale = Language::current()->locale();
-            $scale = (int)($field['scale'] ?? 0);
-            $grouping = (bool)(int)$locale->setting('use_grouping');
-            return static fn($value): string => $value === null ? ''
-                : $locale->formatNumber(self::withScale($value, $scale), null, $grouping);
+            return 'number';
         }
-        if (isset(self::FORMATTED_KINDS[$kind])) {
-            return null;
-        }
-        return static fn($value): string => $value === null ? ''
-            : (\is_float($value) ? self::number($value) : (string)$value);
+        return isset(self::FORMATTED_KINDS[$kind]) ? null : 'text';
     }
 
     /** Average width of a character of a browser's tooltip, in pixels. */
@@ -226,14 +259,21 @@ final class Display
             return $value;
         }
         $text = \is_float($value) ? \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.') : (string)$value;
-        if (!\preg_match('/^(-?\d+)(?:\.(\d*))?$/', $text, $m)) {
-            return $value;
+        // Digits with a point, the usual value, are taken apart without the pattern.
+        $dot = \strpos($text, '.');
+        $whole = $dot === false ? $text : \substr($text, 0, $dot);
+        $fraction = $dot === false ? '' : \substr($text, $dot + 1);
+        if (!\ctype_digit(\strncmp($whole, '-', 1) === 0 ? \substr($whole, 1) : $whole)
+            || ($fraction !== '' && !\ctype_digit($fraction))) {
+            if (!\preg_match('/^(-?\d+)(?:\.(\d*))?$/', $text, $m)) {
+                return $value;
+            }
+            [$whole, $fraction] = [$m[1], $m[2] ?? ''];
         }
-        $fraction = $m[2] ?? '';
         if (\strlen($fraction) > $scale) {
             return \number_format((float)$text, $scale, '.', '');
         }
-        return $m[1] . '.' . \str_pad($fraction, $scale, '0');
+        return $whole . '.' . \str_pad($fraction, $scale, '0');
     }
 
     /** A float without the binary noise of its last digits. */

@@ -12,6 +12,9 @@ final class Html
     /** The pages url() has found to be pages of the application. */
     private static array $pages = [];
 
+    /** How e() escapes a text (a view may escape a text it knows is one the same way). */
+    public const ESCAPING = ENT_QUOTES | ENT_SUBSTITUTE | ENT_HTML5;
+
     /** Text (or SafeHtml) as HTML; null prints as nothing, booleans as 1 / nothing. */
     public static function e($value): string
     {
@@ -21,7 +24,7 @@ final class Html
         if (\is_bool($value)) {
             $value = $value ? '1' : '';
         }
-        return \htmlspecialchars((string)($value ?? ''), ENT_QUOTES | ENT_SUBSTITUTE | ENT_HTML5, 'UTF-8');
+        return \htmlspecialchars((string)($value ?? ''), self::ESCAPING, 'UTF-8');
     }
 
     /** Attributes from a name => value map; true prints the bare name, false and null leave it out. */

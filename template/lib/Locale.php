@@ -69,6 +69,44 @@ final class Locale
         return ($negative && \preg_match('/[1-9]/', $text) ? $this->setting('negative_sign') : '') . $shown;
     }
 
+    /**
+     * formatNumber($value, null, $grouping) as a function of the value, with the settings read
+     * once: a page that writes a column of numbers calls it once a value.
+     */
+    public function numberWriter(bool $grouping): \Closure
+    {
+        $point = $this->setting('decimal_point');
+        $separator = $grouping ? $this->setting('thousands_sep') : '';
+        $reversed = \strrev($separator);
+        $negative = $this->setting('negative_sign');
+        return static function ($value) use ($point, $separator, $reversed, $negative): string {
+            $text = \is_string($value) && self::isPlainDecimal($value) ? $value : self::canonical($value);
+            if ($text === null) {
+                return \is_scalar($value) ? (string)$value : '';
+            }
+            $minus = $text[0] === '-';
+            if ($minus) {
+                $text = \substr($text, 1);
+            }
+            $dot = \strpos($text, '.');
+            $whole = $dot === false ? $text : \substr($text, 0, $dot);
+            if ($separator !== '' && \strlen($whole) > 3) {
+                $whole = \strrev(\implode($reversed, \str_split(\strrev($whole), 3)));
+            }
+            $shown = $dot === false ? $whole : $whole . $point . \substr($text, $dot + 1);
+            return $minus && \strpbrk($text, '123456789') !== false ? $negative . $shown : $shown;
+        };
+    }
+
+    /** Whether a text is digits, with a minus before and a point between them or not. */
+    private static function isPlainDecimal(string $text): bool
+    {
+        $digits = \strncmp($text, '-', 1) === 0 ? \substr($text, 1) : $text;
+        $dot = \strpos($digits, '.');
+        return $dot === false ? \ctype_digit($digits)
+            : \ctype_digit(\substr($digits, 0, $dot)) && \ctype_digit(\substr($digits, $dot + 1));
+    }
+
     public function formatCurrency($value): string
     {
         $number = $this->formatNumber($value, (int)$this->setting('currency_decimals'), true);

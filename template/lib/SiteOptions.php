@@ -60,12 +60,21 @@ final class SiteOptions
                 }
             }
         }
-        $app->object['caption'] = self::caption((array)($app->object['captions'] ?? []), $language,
+        // Only a text that changes is written: the description as loaded is shared, not copied.
+        $caption = self::caption((array)($app->object['captions'] ?? []), $language,
             (string)($app->object['caption'] ?? $app->object['name'] ?? ''));
+        if (($app->object['caption'] ?? null) !== $caption) {
+            $app->object['caption'] = $caption;
+        }
         foreach ((array)($app->object['fields'] ?? []) as $i => $field) {
-            $app->object['fields'][$i]['caption'] = self::caption((array)($field['captions'] ?? []),
-                $language, (string)($field['caption'] ?? $field['name'] ?? ''));
-            $app->object['fields'][$i] = self::localizeFieldTexts($app->object['fields'][$i], $language);
+            $caption = self::caption((array)($field['captions'] ?? []), $language,
+                (string)($field['caption'] ?? $field['name'] ?? ''));
+            if (($field['caption'] ?? null) !== $caption) {
+                $app->object['fields'][$i]['caption'] = $caption;
+            }
+            if (self::hasFieldTexts($field)) {
+                $app->object['fields'][$i] = self::localizeFieldTexts($app->object['fields'][$i], $language);
+            }
         }
     }
 
@@ -80,6 +89,20 @@ final class SiteOptions
         'errorCaptions' => ['validation', 'message'],
         'altCaptions' => ['upload', 'picture', 'alt'],
     ];
+
+    /**
+     * Whether localizeFieldTexts() changes the field: it has a text of another language, or a
+     * control setting that is no list of settings.
+     */
+    private static function hasFieldTexts(array $field): bool
+    {
+        foreach (self::FIELD_TEXTS as $key => $path) {
+            if (isset($field[$key]) && $field[$key] !== []) {
+                return true;
+            }
+        }
+        return \array_key_exists('control', $field) && (!\is_array($field['control']) || $field['control'] === []);
+    }
 
     /** The field with the active language's title, messages and alt text in place. */
     private static function localizeFieldTexts(array $field, string $language): array

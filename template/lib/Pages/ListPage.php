@@ -119,7 +119,7 @@ final class ListPage extends Page
             (new GridPage($this->app, $this->request))->show($grid, $rows);
             return;
         }
-        $keys = \array_map([$this, 'keyParameters'], $rows);
+        $keys = $this->keyParametersOfRows($rows);
         $this->render('list', [
             'emailExport' => $emailOffered ? ['action' => \Varnisto\Html::url(
                 $this->pageFile('list') ?? '', \Varnisto\EmailExport::query($state)),

@@ -148,12 +148,26 @@ abstract class Page
     /** The key of a row read from the database as k_<param> => text, for links and forms. */
     protected function keyParameters(array $row): array
     {
-        $parameters = [];
+        return $this->keyParametersOfRows([$row])[0];
+    }
+
+    /** keyParameters() of each row, with the key's fields looked up once. */
+    protected function keyParametersOfRows(array $rows): array
+    {
+        $names = [];
         foreach ($this->table()->keyFields() as $field) {
-            $value = $row[$field['name']] ?? null;
-            $parameters['k_' . $field['param']] = \is_bool($value) ? ($value ? '1' : '0') : (string)$value;
+            $names['k_' . $field['param']] = $field['name'];
         }
-        return $parameters;
+        $keys = [];
+        foreach ($rows as $i => $row) {
+            $parameters = [];
+            foreach ($names as $parameter => $name) {
+                $value = $row[$name] ?? null;
+                $parameters[$parameter] = \is_bool($value) ? ($value ? '1' : '0') : (string)$value;
+            }
+            $keys[$i] = $parameters;
+        }
+        return $keys;
     }
 
     /** The record of the key with the given fields, or the 404 page. */

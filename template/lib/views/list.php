@@ -94,38 +94,66 @@ foreach ($actions as $action => $file) {
         [$open, $close] = ['<a class="' . $buttonClass('btn-outline-secondary') . '" href="',
             '"' . $modal($action) . '>' . "\n" . $label . '</a>' . "\n"];
     }
+    // A row's action is its head, its key's query and its tail; without a key the bare link.
     $actionLinks[$action] = ['bare' => $this->e($bare),
-        'start' => $this->e($bare . (strpos($bare, '?') === false ? '?' : '&')), 'open' => $open, 'close' => $close,
+        'head' => $open . $this->e($bare . (strpos($bare, '?') === false ? '?' : '&')),
+        'tail' => ($action === 'delete' ? '"' : '') . $close, 'open' => $open, 'close' => $close,
         'inlineEdit' => $inlineEdit, 'inlineAsk' => $action === 'delete' && !empty($inlineLinks['delete'])];
+    $actionLinks[$action]['bareHtml'] = $open . $actionLinks[$action]['bare'] . $actionLinks[$action]['tail'];
 }
 // A key of one part whose name and value need no encoding (a number, most often) is its own
-// query, as Html::query() and e() would give it.
+// query, as Html::query() and e() would give it, and its JSON too, as Html::json() and e() would.
 $plainKeyName = count($keys[0] ?? []) === 1 && preg_match('/^[A-Za-z0-9_.~-]+$/', (string)array_key_first($keys[0]))
     ? (string)array_key_first($keys[0]) : null;
-// The modal names the record by its first shown field, else by its key.
-$recordName = static function (array $shown, array $key) use ($namedByFirst): string {
-    $name = $namedByFirst ? (string)$shown[0] : '';
-    return trim($name) === '' ? implode(', ', $key) : $name;
-};
-// A row's record actions, as buttons, links or the items of a drop-down.
-$rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $recordName, $details, $layout,
-    $userButtons, $plainKeyName): string {
-    $value = $plainKeyName !== null ? $keys[$i][$plainKeyName] ?? null : null;
-    $keyQuery = is_string($value) && ctype_digit($value) && count($keys[$i]) === 1 ? $plainKeyName . '=' . $value
-        : $this->e(\Varnisto\Html::query($keys[$i]));
+$plainKeyJson = '{&quot;' . $plainKeyName . '&quot;:&quot;';
+// Unless a row is edited in place, a row's actions are the same texts around its key's query,
+// with the JSON and the name of the record after the delete that the modal asks: the texts
+// between the queries, and those around the JSON and the name, worked out once.
+$keyedActions = null;
+if (!array_filter(array_column($actionLinks, 'inlineEdit'))) {
+    $between = [''];
+    $asked = null;
+    foreach ($actionLinks as $parts) {
+        if ($asked !== null) {
+            $between = null;
+            break;
+        }
+        $between[count($between) - 1] .= $parts['head'];
+        $between[] = $parts['inlineAsk'] ? '' : $parts['tail'];
+        $asked = $parts['inlineAsk'] ? $parts['close'] : null;
+    }
+    $keyedActions = $between !== null ? ['between' => $between, 'asked' => $asked] : null;
+}
+// A row's record actions, as buttons, links or the items of a drop-down. The modal names the
+// record by its first shown field, else by its key.
+$rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $namedByFirst, $details, $layout,
+    $userButtons, $userActions, $plainKeyName, $plainKeyJson, $keyedActions): string {
+    $key = $keys[$i];
+    $value = $plainKeyName !== null ? $key[$plainKeyName] ?? null : null;
+    $plain = is_string($value) && ctype_digit($value) && count($key) === 1;
+    $keyQuery = $plain ? $plainKeyName . '=' . $value : $this->e(\Varnisto\Html::query($key));
     $html = '';
-    foreach ($actionLinks as $action => $parts) {
-        $href = $keyQuery === '' ? $parts['bare'] : $parts['start'] . $keyQuery;
+    if ($keyedActions !== null && $keyQuery !== '') {
+        $html = implode($keyQuery, $keyedActions['between']);
+        if ($keyedActions['asked'] !== null) {
+            $name = $namedByFirst ? (string)$shown[0] : '';
+            $html .= '" data-varnisto-delete="' . ($plain ? $plainKeyJson . $value . '&quot;}'
+                : $this->e(\Varnisto\Html::json($key))) . '" data-varnisto-delete-name="' .
+                $this->e(trim($name) === '' ? implode(', ', $key) : $name) . '"' . $keyedActions['asked'];
+        }
+    }
+    foreach ($keyedActions !== null && $keyQuery !== '' ? [] : $actionLinks as $action => $parts) {
         if ($parts['inlineEdit']) {
-            $html .= $parts['open'] . $this->e($link(['inline' => $action] + $keys[$i])) . $parts['close'];
+            $html .= $parts['open'] . $this->e($link(['inline' => $action] + $key)) . $parts['close'];
         } elseif ($parts['inlineAsk']) {
-            $html .= $parts['open'] . $href . '" data-varnisto-delete="' .
-                $this->e(\Varnisto\Html::json($keys[$i])) . '" data-varnisto-delete-name="' .
-                $this->e($recordName($shown, $keys[$i])) . '"' . $parts['close'];
-        } elseif ($action === 'delete') {
-            $html .= $parts['open'] . $href . '"' . $parts['close'];
+            $name = $namedByFirst ? (string)$shown[0] : '';
+            $html .= ($keyQuery === '' ? $parts['open'] . $parts['bare'] : $parts['head'] . $keyQuery) .
+                '" data-varnisto-delete="' . ($plain ? $plainKeyJson . $value . '&quot;}'
+                    : $this->e(\Varnisto\Html::json($key))) .
+                '" data-varnisto-delete-name="' . $this->e(trim($name) === '' ? implode(', ', $key) : $name) . '"' .
+                $parts['close'];
         } else {
-            $html .= $parts['open'] . $href . $parts['close'];
+            $html .= $keyQuery === '' ? $parts['bareHtml'] : $parts['head'] . $keyQuery . $parts['tail'];
         }
     }
     if ($layout['dropdown'] && $html !== '') {
@@ -136,24 +164,41 @@ $rowActions = function (int $i, array $shown) use ($actionLinks, $link, $keys, $
     if (!empty($details[$i])) {
         $html .= (string)$this->partial('detail_buttons', ['buttons' => $details[$i]]);
     }
-    return $html . $userButtons($i);
+    return $userActions !== null ? $html . $userButtons($i) : $html;
 };
 $selectBox = fn(int $i) => '<input type="checkbox" name="r[]" form="' . $selectionForm . '" value="' .
     $this->e(\Varnisto\Html::query($keys[$i])) . '" aria-label="' . $this->e($this->t('Select')) . '">';
-// A field shown as its own text or number skips the display rules, worked out once a field.
+// A field shown as its own text or number skips the display rules, worked out once a field; a
+// text or an integer of a field that shows it as it is goes without the call.
+$names = array_map(static fn(array $field) => $field['name'], $fields);
 $simple = array_map([Display::class, 'simple'], $fields);
-$shownValues = function (array $row) use ($fields, $dialect, $simple): array {
+$ownText = array_map([Display::class, 'showsOwnText'], $fields);
+$shownValues = function (array $row) use ($fields, $names, $dialect, $simple, $ownText): array {
     $shown = [];
-    foreach ($fields as $n => $field) {
-        $shown[] = $simple[$n] !== null ? ($simple[$n])($row[$field['name']] ?? null)
-            : Display::value($field, $row[$field['name']] ?? null, $dialect, $row);
+    foreach ($names as $n => $name) {
+        $value = $row[$name] ?? null;
+        if ($ownText[$n] && (is_string($value) || is_int($value))) {
+            $shown[] = (string)$value;
+        } else {
+            $shown[] = $simple[$n] !== null ? ($simple[$n])($value) : Display::value($fields[$n], $value, $dialect, $row);
+        }
     }
     return $shown;
 };
 $cell = fn(int $n, $value) => $highlight && !empty($fields[$n]['quickSearch'])
     ? \Varnisto\Search::highlight($this->e($value), $highlight) : $this->e($value);
-// A row's cells, one a line.
-$cells = function (array $shown) use ($cell, $highlight): string {
+// A row's cells, one a line. Where every field's shown value is a text, the row's texts are
+// escaped together (escaping goes character by character, and the joining NUL is a character of
+// its own), then cut into cells again.
+$textsOnly = !in_array(null, $simple, true);
+$cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
+    if ($textsOnly && !$highlight && $shown) {
+        $texts = implode("\0", $shown);
+        if (substr_count($texts, "\0") === count($shown) - 1) {
+            return '<td>' . str_replace("\0", "</td>\n<td>", htmlspecialchars($texts, \Varnisto\Html::ESCAPING, 'UTF-8')) .
+                "</td>\n";
+        }
+    }
     $html = '';
     foreach ($shown as $n => $value) {
         $html .= '<td>' . ($highlight ? $cell($n, $value) : \Varnisto\Html::e($value)) . "</td>\n";
@@ -302,15 +347,11 @@ $cells = function (array $shown) use ($cell, $highlight): string {
     }
     $shown = $shownValues($row);
     $actionCell = $hasActions ? '<td class="varnisto-actions text-nowrap">' . "\n" . $rowActions($i, $shown) . '</td>' . "\n" : '';
-?>
-<tr>
-<?php if ($updateFile !== null || $selecting): ?><td class="varnisto-select"><?= $selectBox($i) ?></td><?php endif; ?>
-<?php if ($rowNumbers): ?><td class="varnisto-row-number"><?= $this->e((string)($first + $i)) ?></td><?php endif; ?>
-<?= $layout['linksOnLeft'] ? $actionCell : '' ?>
-<?= $cells($shown) ?>
-<?= $layout['linksOnLeft'] ? '' : $actionCell ?>
-</tr>
-<?php endforeach; ?>
+    // The row in one piece: its selection box, its number, the actions on their side and the cells.
+    echo "<tr>\n", $updateFile !== null || $selecting ? '<td class="varnisto-select">' . $selectBox($i) . '</td>' : '',
+        $rowNumbers ? '<td class="varnisto-row-number">' . $this->e((string)($first + $i)) . '</td>' : '',
+        $layout['linksOnLeft'] ? $actionCell . $cells($shown) : $cells($shown) . $actionCell, "</tr>\n";
+endforeach; ?>
 </tbody>
 <?php if ($totals): ?>
 <tfoot>
