@@ -526,7 +526,21 @@ final class SummaryReport
                 return $this->shownBy[$key] = $scale > 0
                     ? static fn($value): string => $value === null ? ''
                         : $number(Display::withScale(\round((float)$value, 2), $scale))
-                    : static fn($value): string => $value === null ? '' : self::twoDecimals($value, $digits, $number);
+                    : static function ($value) use ($digits, $number): string {
+                        // Rounded to two decimals and shown by their digits without the zeros that end them
+                        // (0.25, 249.5, 3): the float printed with more digits shows its binary noise
+                        // (1234567.13 is 1234567.1299999999...).
+                        if ($value === null) {
+                            return '';
+                        }
+                        $rounded = \round((float)$value, 2);
+                        if (!\is_finite($rounded)) {
+                            return $number($rounded);
+                        }
+                        $text = \sprintf('%.2F', $rounded < 0 ? -$rounded : $rounded);
+                        return $digits(\substr($text, 0, -3), \rtrim(\substr($text, -2), '0'),
+                            $rounded < 0 && $text !== '0.00');
+                    };
             }
             return $this->shownBy[$key] = $scale > 0
                 ? static fn($value): string => $value === null ? '' : $number(Display::withScale($value, $scale))
@@ -539,22 +553,6 @@ final class SummaryReport
             return $this->shownBy[$key] = static fn($value) => $value === null ? '' : $shown(\round((float)$value, 2));
         }
         return $this->shownBy[$key] = static fn($value) => $value === null ? '' : $shown($value);
-    }
-
-    /**
-     * An average rounded to two decimals, shown by $digits without the zeros that end it
-     * ("0.25", "249.5", "3"): the float printed with more digits would show its binary noise
-     * (1234567.13 is 1234567.1299999999...). What is no finite number goes to $number.
-     */
-    private static function twoDecimals($value, \Closure $digits, \Closure $number): string
-    {
-        $rounded = \round((float)$value, 2);
-        if (!\is_finite($rounded)) {
-            return $number($rounded);
-        }
-        $text = \sprintf('%.2F', \abs($rounded));
-        $fraction = \rtrim(\substr($text, -2), '0');
-        return $digits(\substr($text, 0, -3), $fraction, $rounded < 0 && ($text !== '0.00'));
     }
 
     /**
