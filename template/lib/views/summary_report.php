@@ -43,8 +43,9 @@ $summaryCaption = static function (array $line, string $fieldCaption) use ($capt
 $width = count($columns) + 1;
 // A summary line: a caption row with the line's classes, then a row per type with the type's
 // label and each column's value of that type, or an empty cell for a column without one. Each
-// level's rows are put together once but for their values: the caption row's start and each
-// type row's start with its label, and each cell's alias and value (as HTML) function.
+// level's rows are put together once but for their values (summaryPartsOf): the caption row's
+// start and each type row's start with its label, and each cell's alias and value (as HTML)
+// function. The lines are printed in the table's loop itself: a report prints thousands.
 $typeLabels = [];
 $typeCells = [];
 foreach ($types as $type) {
@@ -70,28 +71,11 @@ $summaryPartsOf = function (array $line) use ($types, $typeLabels, $typeCells, $
     return ['<tr class="' . $class . ' table-active"><th colspan="' . $width . '" class="' . $indent(max(1, $level)) .
         ' font-italic">', $total ? '' : $this->e($line['field']['caption'] . ': '), $rows, $open];
 };
-$summaryRows = function (array $line) use (&$levelParts, $summaryPartsOf, $summaryCaption): string {
-    [$caption, $fieldCaption, $rows, $open] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
-    $row = $line['row'];
-    $html = $caption . $summaryCaption($line, $fieldCaption) . "</th></tr>\n";
-    foreach ($rows as [$start, $cells]) {
-        $html .= $start;
-        foreach ($cells as $cell) {
-            $html .= $open . ($cell === null ? '' : $cell[1]($row[$cell[0]] ?? null)) . '</td>';
-        }
-        $html .= "</tr>\n";
-    }
-    return $html;
-};
-// A group header: its level's start and end once, the value linked where the field drills down.
+// A group header's start by level, and whether its value links to the detail page.
 $headerParts = [];
-$headerRow = function (array $line) use (&$headerParts, $width, $indent): string {
-    [$start, $links] = $headerParts[$line['level']] ??= ['<tr class="varnisto-group-header varnisto-group-level-' .
-        (int)$line['level'] . '"><th colspan="' . $width . '" class="' . $indent($line['level']) . '">' .
-        $this->e($line['field']['caption']) . ': ', DrilldownLinks::drillsDown($line['field'])];
-    $label = $links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label'];
-    return $start . $this->e($label) . "</th></tr>\n";
-};
+$headerPartsOf = fn(array $line): array => ['<tr class="varnisto-group-header varnisto-group-level-' .
+    (int)$line['level'] . '"><th colspan="' . $width . '" class="' . $indent($line['level']) . '">' .
+    $this->e($line['field']['caption']) . ': ', DrilldownLinks::drillsDown($line['field'])];
 ?>
 <?php if ($searchPanel !== null): ?>
 <?= $this->partial('summary_search', ['searchPanel' => $searchPanel, 'reportFile' => $reportFile]) ?>
@@ -135,18 +119,31 @@ $headerRow = function (array $line) use (&$headerParts, $width, $indent): string
 </tr></thead>
 <tbody>
 <?php foreach ($lines as $line): ?>
-<?php if ($line['kind'] === 'header'): ?>
-<?= $headerRow($line) ?>
-<?php elseif ($line['kind'] === 'detail'): ?>
+<?php if ($line['kind'] === 'header'):
+    // A group header: its level's start and end once, the value linked where the field drills down.
+    [$start, $links] = $headerParts[$line['level']] ??= $headerPartsOf($line);
+    echo $start, Html::e($links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label']),
+        "</th></tr>\n";
+elseif ($line['kind'] === 'detail'): ?>
 <tr class="varnisto-detail-row">
 <td></td>
 <?php foreach ($columns as $field): ?>
 <td><?= $this->e(DrilldownLinks::linked($field, $line['known'], Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) ?></td>
 <?php endforeach; ?>
 </tr>
-<?php else: ?>
-<?= $summaryRows($line) ?>
-<?php endif; ?>
+<?php else:
+    [$captionStart, $fieldCaption, $rows, $open] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
+    $row = $line['row'];
+    $html = $captionStart . $summaryCaption($line, $fieldCaption) . "</th></tr>\n";
+    foreach ($rows as [$start, $cells]) {
+        $html .= $start;
+        foreach ($cells as $cell) {
+            $html .= $open . ($cell === null ? '' : $cell[1]($row[$cell[0]] ?? null)) . '</td>';
+        }
+        $html .= "</tr>\n";
+    }
+    echo $html;
+endif; ?>
 <?php endforeach; ?>
 </tbody>
 </table>
