@@ -37,6 +37,7 @@ final class SummaryTotals
         $this->levels = $levels;
         $n = 0;
         foreach ($levels as $level => $depth) {
+            $this->windows[$level] = [];
             $index = 0;
             foreach ($columns as $alias => $column) {
                 if ($column['type'] !== 'avg') {
