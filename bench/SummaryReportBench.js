@@ -3,13 +3,13 @@
 // order date by year), three summaries of the amount (Sum, Avg, Count), served by php -S. Two
 // pages are timed: "Detail and summary" with 10 first-level groups a page, and "Summary only"
 // over every group on one page. Prints each page's median time and its ratio to the 1 s goal,
-// and its ratio to a hand-written PDO page running the same grouping in one GROUP BY, measured
-// in the same run, against the 1.2x limit. OPcache is on, as on a PHP host
+// and its ratio to a hand-written PDO page showing the same summaries from one GROUP BY, timed
+// in turn with them in the same run, against the 1.2x limit. OPcache is on, as on a PHP host
 // (VARNISTO_BENCH_OPCACHE=0: off). Exits with 1 when a ratio is over its limit.
 // Usage: node SummaryReportBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
 const path = require('path');
-const { timed, medianOf, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
+const { timed, median, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
     require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
@@ -61,7 +61,10 @@ function generate(work, site, db, kind) {
         PG_SCHEMA);
 }
 
-// The same grouping by hand: one GROUP BY over both levels, its rows printed escaped.
+// The same report by hand: one GROUP BY over both levels, whose rows give each region's and the
+// grand summaries as they are read; a header row per region, a row per year and per region with
+// its Sum, Avg and Count, and the grand summary's row, printed escaped, the sums and averages to
+// two decimals.
 function handWritten(db, table) {
     const year = { sqlite: "strftime('%Y', placed)", pgsql: 'EXTRACT(YEAR FROM placed)', mysql: 'YEAR(placed)' }[db.dialect];
     const sql = `SELECT region, ${year} AS y, SUM(amount), AVG(COALESCE(amount, 0)), COUNT(*) FROM ${table} ` +
@@ -72,11 +75,28 @@ $pdo = new PDO(${JSON.stringify(db.dsn)}, ${JSON.stringify(db.user)}, ${JSON.str
     [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_EMULATE_PREPARES => false]);
 $rows = $pdo->query(${phpQuoted(sql)})->fetchAll(PDO::FETCH_NUM);
 $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
+$n = static fn($v): string => number_format((float)$v, 2);
+$line = static fn(string $caption, $sum, $count): string => '<tr><td>' . $h($caption) . '</td><td>' . $n($sum) .
+    '</td><td>' . ($count > 0 ? $n($sum / $count) : '') . '</td><td>' . $h($count) . "</td></tr>\n";
+$region = null;
+$sum = $count = $grandSum = $grandCount = 0;
 ?><!DOCTYPE html>
 <html><head><meta charset="utf-8"><title>Sales</title></head><body><table class="table table-sm">
-<?php foreach ($rows as $row): ?>
-<tr><?php foreach ($row as $value): ?><td><?= $h($value) ?></td><?php endforeach ?></tr>
-<?php endforeach ?>
+<?php foreach ($rows as [$name, $y, $ySum, $yAvg, $yCount]):
+    if ($name !== $region):
+        if ($region !== null) echo $line('Summary for region: ' . $region, $sum, $count);
+        $region = $name;
+        $sum = $count = 0; ?>
+<tr><th colspan="4">region: <?= $h($name) ?></th></tr>
+<?php endif;
+    $sum += (float)$ySum;
+    $count += (int)$yCount;
+    $grandSum += (float)$ySum;
+    $grandCount += (int)$yCount; ?>
+<tr><td><?= $h($y) ?></td><td><?= $n($ySum) ?></td><td><?= $n($yAvg) ?></td><td><?= $h($yCount) ?></td></tr>
+<?php endforeach;
+if ($region !== null) echo $line('Summary for region: ' . $region, $sum, $count);
+echo $line('Grand Summary', $grandSum, $grandCount); ?>
 </table></body></html>
 `;
 }
@@ -88,6 +108,19 @@ function count(body, rowClass) {
 function goalLine(label, ms, handMs) {
     console.log(`${label}: ${ms.toFixed(1)} ms, to the ${GOAL_MS} ms goal ${verdict(label + ' to the goal', ms / GOAL_MS, 1)}; ` +
         `the hand-written GROUP BY page ${handMs.toFixed(1)} ms, to it ${verdict(label, ms / handMs, LIMIT)}`);
+}
+
+// The median times of the pages, requested in turn round after round (after three rounds that
+// warm the caches), so that each ratio compares pages timed under the same load of the machine.
+async function interleavedMedians(url, pages) {
+    const times = pages.map(() => []);
+    for (let round = -3; round < ROUNDS; ++round) {
+        for (const [i, page] of pages.entries()) {
+            const { ms } = await timed(url + page);
+            if (round >= 0) times[i].push(ms);
+        }
+    }
+    return times.map(median);
 }
 
 async function benchOne(kind, work) {
@@ -104,11 +137,10 @@ async function benchOne(kind, work) {
             `${count(summaries.body, 'varnisto-detail-row')}, first-level groups ` +
             `${count(detailed.body, 'varnisto-group-header varnisto-group-level-1')} and ` +
             `${count(summaries.body, 'varnisto-group-header varnisto-group-level-1')}`);
-        const hand = await medianOf(server.url + 'handwritten.php', ROUNDS);
-        goalLine(`${kind}, detail and summary, ${GROUPS_A_PAGE} groups a page (median of ${ROUNDS})`,
-            await medianOf(server.url + 'detailedsummary.php', ROUNDS), hand);
-        goalLine(`${kind}, summary only, every group (median of ${ROUNDS})`,
-            await medianOf(server.url + 'summariessummary.php', ROUNDS), hand);
+        const [hand, detailedMs, summariesMs] = await interleavedMedians(server.url,
+            ['handwritten.php', 'detailedsummary.php', 'summariessummary.php']);
+        goalLine(`${kind}, detail and summary, ${GROUPS_A_PAGE} groups a page (median of ${ROUNDS})`, detailedMs, hand);
+        goalLine(`${kind}, summary only, every group (median of ${ROUNDS})`, summariesMs, hand);
     });
 }
 

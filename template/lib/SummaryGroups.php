@@ -158,12 +158,22 @@ final class SummaryGroups
         return \implode(self::KEY_SEPARATOR, $parts);
     }
 
-    /** pathKey() of a row at every depth, 0 .. count(). */
-    public function pathKeys(array $row): array
+    /**
+     * pathKey() of a row at every depth, 0 .. count(). $previous: an earlier row and its keys,
+     * whose keys stand while the row's values are the same (rows in group order share most).
+     */
+    public function pathKeys(array $row, ?array $previous = null, array $previousKeys = []): array
     {
         $keys = [''];
         foreach ($this->levels as $level => $l) {
-            $key = $this->key($row[self::alias($level)] ?? null);
+            $alias = self::alias($level);
+            $value = $row[$alias] ?? null;
+            if ($previous !== null && $value === ($previous[$alias] ?? null)) {
+                $keys[] = $previousKeys[$level + 1];
+                continue;
+            }
+            $previous = null;
+            $key = $this->key($value);
             $keys[] = $level === 0 ? $key : $keys[$level] . self::KEY_SEPARATOR . $key;
         }
         return $keys;

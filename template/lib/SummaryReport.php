@@ -8,8 +8,8 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * statements whatever its rows and groups: the page's first-level groups with the number of
  * them all and the grand total beside them (only when the report pages by groups), the page's
  * detail rows (only with details), and the summaries in one statement: the lowest groups' GROUP
- * BY, from whose rows SummaryTotals works out the upper groups, the page and, on a report of
- * one page, the grand total. The other statements keep the page's groups by their values bound
+ * BY, whose rows carry the upper groups', the page's and, on a report of one page, the grand
+ * total's sums added up over windows (SummaryTotals). The other statements keep the page's groups by their values bound
  * in an IN, where a value comes back from the database as it compares (texts, whole numbers);
  * else by the page's groups worked out again in a common table expression.
  */
@@ -27,6 +27,8 @@ final class SummaryReport
     /** The first-level intervals whose values are whole numbers on every database. */
     private const NUMBER_INTERVALS = ['y', 'q', 'm', 'w'];
     private const LEVEL = 'varnisto_level';
+    /** The summaries' statement's branches as one derived table. */
+    private const SUMMARIES = 'varnisto_summaries';
     /** The types an average is worked out from for the levels above the lowest. */
     private const AVERAGE_PARTS = ['sum', 'count'];
     /** The summary branches' levels beside the group levels 1 .. n. */
@@ -413,8 +415,11 @@ final class SummaryReport
                 unset($open[$level]);
             }
         };
+        $keys = [];
+        $previous = null;
         foreach ($rows as $i => $row) {
-            $keys = $keysOf[$i] ?? $this->groups->pathKeys($row);
+            $keys = $keysOf[$i] ?? $this->groups->pathKeys($row, $previous, $keys);
+            $previous = $row;
             $changed = $count;
             for ($level = 0; $level < $count; $level++) {
                 if (!isset($open[$level]) || $open[$level]['key'] !== $keys[$level + 1]) {
@@ -502,7 +507,7 @@ final class SummaryReport
         }
         if ($type === 'count') {
             // Counts repeat from group to group: each is written once.
-            $number = $this->numberText($html);
+            $number = $this->numberText($html)[0];
             $written = [];
             return $this->shownBy[$key] = static function ($value) use ($number, &$written): string {
                 return $value === null ? '' : ($written[(int)$value] ??= $number((int)$value));
@@ -515,13 +520,27 @@ final class SummaryReport
         $simple = Display::simple($field);
         if ($simple !== null && ($kind === 'float' || $kind === 'decimal')) {
             // Display::simple()'s number, with the locale's settings read once (NULL gives '').
-            $number = $this->numberText($html);
+            [$number, $digits] = $this->numberText($html);
             $scale = (int)($field['scale'] ?? 0);
             if ($type === 'avg') {
                 return $this->shownBy[$key] = $scale > 0
                     ? static fn($value): string => $value === null ? ''
                         : $number(Display::withScale(\round((float)$value, 2), $scale))
-                    : static fn($value): string => $value === null ? '' : $number(\round((float)$value, 2));
+                    : static function ($value) use ($digits, $number): string {
+                        // Rounded to two decimals and shown by their digits without the zeros that end them
+                        // (0.25, 249.5, 3): the float printed with more digits shows its binary noise
+                        // (1234567.13 is 1234567.1299999999...).
+                        if ($value === null) {
+                            return '';
+                        }
+                        $rounded = \round((float)$value, 2);
+                        if (!\is_finite($rounded)) {
+                            return $number($rounded);
+                        }
+                        $text = \sprintf('%.2F', $rounded < 0 ? -$rounded : $rounded);
+                        return $digits(\substr($text, 0, -3), \rtrim(\substr($text, -2), '0'),
+                            $rounded < 0 && $text !== '0.00');
+                    };
             }
             return $this->shownBy[$key] = $scale > 0
                 ? static fn($value): string => $value === null ? '' : $number(Display::withScale($value, $scale))
@@ -538,9 +557,10 @@ final class SummaryReport
 
     /**
      * Locale::formatNumber($value, null, grouping by the locale) with the locale's settings read
-     * once; $html: escaped, where the settings' escaped text is put together once.
+     * once, and the function that shows a number's digits (whole part, fraction, whether it is
+     * negative) by them; $html: escaped, where the settings' escaped text is put together once.
      */
-    private function numberText(bool $html): \Closure
+    private function numberText(bool $html): array
     {
         $locale = Language::current()->locale();
         $grouping = (bool)(int)$locale->setting('use_grouping');
@@ -551,34 +571,50 @@ final class SummaryReport
         if ($html) {
             // Escaping works character by character, so whole characters escape apart.
             if (!\mb_check_encoding($point . $separator . $negative, 'UTF-8')) {
-                return static fn($value): string => Html::e($locale->formatNumber($value, null, $grouping));
+                $number = static fn($value): string => Html::e($locale->formatNumber($value, null, $grouping));
+                return [$number, static fn(string $whole, string $fraction, bool $minus): string =>
+                    $number(($minus ? '-' : '') . $whole . ($fraction === '' ? '' : '.' . $fraction))];
             }
             [$point, $separator, $negative] = [Html::e($point), Html::e($separator), Html::e($negative)];
             $plain = static fn($value): string => Html::e(\is_scalar($value) ? (string)$value : '');
         }
         $reversed = \strrev($separator);
-        return static function ($value) use ($point, $separator, $reversed, $negative, $plain): string {
+        $digits = static function (string $whole, string $fraction, bool $minus) use ($point, $separator, $reversed,
+            $negative): string {
+            if ($separator !== '' && \strlen($whole) > 3) {
+                $whole = \strrev(\implode($reversed, \str_split(\strrev($whole), 3)));
+            }
+            $shown = $fraction === '' ? $whole : $whole . $point . $fraction;
+            return $minus ? $negative . $shown : $shown;
+        };
+        $number = static function ($value) use ($point, $separator, $reversed, $negative, $plain): string {
             if (\is_int($value)) {
                 $text = (string)$value;
+            } elseif (\is_string($value)) {
+                if (!\preg_match('/^-?\d+(\.\d+)?$/', $value)) {
+                    return $plain($value);
+                }
+                $text = $value;
             } elseif (\is_float($value) && \is_finite($value)) {
                 $text = \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.');
-            } elseif (\is_string($value) && \preg_match('/^-?\d+(\.\d+)?$/', $value)) {
-                $text = $value;
             } else {
                 return $plain($value);
             }
             $minus = $text[0] === '-';
             if ($minus) {
                 $text = \substr($text, 1);
+                $minus = \strpbrk($text, '123456789') !== false;
             }
+            // As $digits, written out: a report shows thousands of numbers.
             $dot = \strpos($text, '.');
             $whole = $dot === false ? $text : \substr($text, 0, $dot);
             if ($separator !== '' && \strlen($whole) > 3) {
                 $whole = \strrev(\implode($reversed, \str_split(\strrev($whole), 3)));
             }
             $shown = $dot === false ? $whole : $whole . $point . \substr($text, $dot + 1);
-            return $minus && \strpbrk($text, '123456789') !== false ? $negative . $shown : $shown;
+            return $minus ? $negative . $shown : $shown;
         };
+        return [$number, $digits];
     }
 
     /** The levels whose summaries the page needs, the deepest first (its columns carry the types). */
@@ -633,11 +669,21 @@ final class SummaryReport
         }
         $count = $this->groups->count();
         $read = $this->levelsRead($levels);
-        foreach ($this->summaryRows($read, $pageTable, $where, $values) as $row) {
+        $combined = [];
+        foreach (\array_diff($levels, $read) as $level) {
+            $combined[$level] = \max(0, $level);
+        }
+        // The upper levels, the page and the grand total added up by the statement beside the lowest groups.
+        $totals = $count > 0 && $combined ? new SummaryTotals($this->groups, $this->columnsRead, $combined) : null;
+        $keys = [];
+        $previous = null;
+        foreach ($this->summaryRows($read, $pageTable, $where, $values,
+            $totals === null ? [] : $totals->windowColumns(self::SUMMARIES)) as $row) {
             $level = (int)$row[self::LEVEL];
             if ($level === $count && $count > 0) {
                 // The lowest rows' keys at every depth, worked out once for the totals and the lines.
-                $keys = $this->groups->pathKeys($row);
+                $keys = $this->groups->pathKeys($row, $previous, $keys);
+                $previous = $row;
                 $result[$level][$keys[$count]] = $row;
                 $result['ordered'][] = $row;
                 $result['orderedKeys'][] = $keys;
@@ -645,24 +691,23 @@ final class SummaryReport
             }
             $result[$level][$this->groups->pathKey($row, \max(0, $level))] = $row;
         }
-        $combined = [];
-        foreach (\array_diff($levels, $read) as $level) {
-            $combined[$level] = \max(0, $level);
-        }
         if ($count === 0) {
             // Page and grand total are both every row.
             foreach ($combined as $level => $depth) {
                 $result[$level] = $result[$read[0]] ?? [];
             }
-        } elseif ($combined) {
-            $totals = new SummaryTotals($this->groups, $this->columnsRead);
-            $result = $totals->rows($result['ordered'], $combined, self::LEVEL, $result['orderedKeys']) + $result;
+        } elseif ($totals !== null) {
+            $result = $totals->rows($result['ordered'], self::LEVEL, $result['orderedKeys']) + $result;
         }
         return $result;
     }
 
-    /** The rows of the levels read, the deepest first, each level's in the groups' order. */
-    private function summaryRows(array $levels, string $pageTable, string $where, array $values): array
+    /**
+     * The rows of the levels read, the deepest first, each level's in the groups' order, with the
+     * $windows columns (SQL over the branches' rows, named as self::SUMMARIES).
+     */
+    private function summaryRows(array $levels, string $pageTable, string $where, array $values,
+        array $windows = []): array
     {
         $count = $this->groups->count();
         $branches = [];
@@ -684,9 +729,9 @@ final class SummaryReport
             $bound = \array_merge($bound, $values, $pageValues);
         }
         $order = \array_merge([self::LEVEL . ' DESC'], $this->groups->orderBy($count,
-            static fn(int $g) => 'varnisto_summaries.' . SummaryGroups::alias($g)));
-        $sql = self::with($pageTable) . 'SELECT * FROM (' . \implode(' UNION ALL ', $branches) .
-            ') varnisto_summaries ORDER BY ' . \implode(', ', $order);
+            static fn(int $g) => self::SUMMARIES . '.' . SummaryGroups::alias($g)));
+        $sql = self::with($pageTable) . 'SELECT ' . \implode(', ', \array_merge([self::SUMMARIES . '.*'], $windows)) .
+            ' FROM (' . \implode(' UNION ALL ', $branches) . ') ' . self::SUMMARIES . ' ORDER BY ' . \implode(', ', $order);
         return $this->table->db()->query($sql, $bound)->fetchAll(\PDO::FETCH_ASSOC);
     }
 

@@ -124,21 +124,27 @@ struct TSummary
     QHash<QString, QStringList> values;
 };
 
-// The summary lines of the rows with all of `classes`: a caption row, then a row per type.
+// The summary lines whose caption rows have all of `classes`: a caption row, then a row per type
+// (class varnisto-summary-<type>) up to the next row of another kind.
 QList<TSummary> summariesOf(const QList<TRow> &rows, const QStringList &classes)
 {
     QList<TSummary> found;
-    for (const TRow &row : rowsOf(rows, classes)) {
+    bool open = false;
+    for (const TRow &row : rows) {
         const auto type =
             std::find_if(row.classes.begin(), row.classes.end(), [](const QString &c) {
                 return c.startsWith(QLatin1String("varnisto-summary-")) &&
                        c != QLatin1String("varnisto-summary-total");
             });
-        if (type == row.classes.end())
+        if (type != row.classes.end()) {
+            if (open)
+                found.back().values.insert(type->mid(int(strlen("varnisto-summary-"))),
+                                           row.cells.mid(1));
+            continue;
+        }
+        open = !rowsOf({row}, classes).isEmpty();
+        if (open)
             found.push_back({row.cells.value(0), {}});
-        else if (!found.isEmpty())
-            found.back().values.insert(type->mid(int(strlen("varnisto-summary-"))),
-                                       row.cells.mid(1));
     }
     return found;
 }

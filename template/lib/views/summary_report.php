@@ -5,6 +5,7 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 // first-level groups. Variables: columns, summaries, types, levels, compact, lines, report,
 // reportFile, state, searchPanel, paging, pageNumber, pageCount.
 use Varnisto\Display;
+use Varnisto\Html;
 use Varnisto\DrilldownLinks;
 use Varnisto\SummaryReport;
 
@@ -25,22 +26,26 @@ $summaryValue = function (array $row, string $name, string $type) use ($byField,
     [$index, $summary] = $byField[$name];
     return $report->shownValue($summary, $type, $row[SummaryReport::aggregateAlias($index, $type)] ?? null);
 };
-// A group summary's caption: its phrase read once, its {1} the field's caption and the label.
-$groupCaption = $this->p('ReportSummary');
-$summaryCaption = function (array $line) use ($groupCaption): string {
-    if ($line['level'] === SummaryReport::PAGE_LEVEL) {
-        return $this->p('ReportPageSummary');
-    }
-    if ($line['level'] === SummaryReport::GRAND_LEVEL) {
-        return $this->p('ReportGrandSummary');
+// A summary line's caption, escaped: the total's phrase, or the group summary's phrase with the
+// field's caption and the group's label for its {1}. What does not depend on the group (the
+// phrase around {1}, and each level's field caption) is escaped once: escaping goes character by
+// character, so the parts escaped apart make the escaped whole.
+$captionParts = explode('{1}', $this->e($this->p('ReportSummary')));
+$totalCaptions = [SummaryReport::PAGE_LEVEL => $this->e($this->p('ReportPageSummary')),
+    SummaryReport::GRAND_LEVEL => $this->e($this->p('ReportGrandSummary'))];
+$summaryCaption = static function (array $line, string $fieldCaption) use ($captionParts, $totalCaptions): string {
+    if (isset($totalCaptions[$line['level']])) {
+        return $totalCaptions[$line['level']];
     }
     $label = $line['label'] instanceof \Varnisto\SafeHtml ? strip_tags((string)$line['label']) : (string)$line['label'];
-    return strtr($groupCaption, ['{1}' => $line['field']['caption'] . ': ' . $label]);
+    return implode($fieldCaption . Html::e($label), $captionParts);
 };
 $width = count($columns) + 1;
-// A summary line's row of one type: the type's label, then each column's value of that type,
-// or an empty cell for a column without one. What does not change from line to line is worked
-// out once: each level's row starts, and each cell's alias and value (as HTML) function.
+// A summary line: a caption row with the line's classes, then a row per type with the type's
+// label and each column's value of that type, or an empty cell for a column without one. Each
+// level's rows are put together once but for their values (summaryPartsOf): the caption row's
+// start and each type row's start with its label, and each cell's alias and value (as HTML)
+// function. The lines are printed in the table's loop itself: a report prints thousands.
 $typeLabels = [];
 $typeCells = [];
 foreach ($types as $type) {
@@ -52,44 +57,25 @@ foreach ($types as $type) {
             : null;
     }
 }
-// A group header: its level's start and end once, the value linked where the field drills down.
-$headerParts = [];
-$headerRow = function (array $line) use (&$headerParts, $width, $indent): string {
-    [$start, $links] = $headerParts[$line['level']] ??= ['<tr class="varnisto-group-header varnisto-group-level-' .
-        (int)$line['level'] . "\">\n" . '<th colspan="' . $width . '" class="' . $indent($line['level']) . '">' .
-        $this->e($line['field']['caption']) . ': ', DrilldownLinks::drillsDown($line['field'])];
-    $label = $links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label'];
-    return $start . $this->e($label) . "</th>\n</tr>\n";
-};
-// A summary line: its caption row, then a row per type. Each level's row starts are put
-// together once.
 $levelParts = [];
-$summaryRows = function (array $line) use ($types, $typeLabels, $typeCells, $indent, $width, $summaryCaption,
-    &$levelParts): string {
+$summaryPartsOf = function (array $line) use ($types, $typeLabels, $typeCells, $indent, $width): array {
     $level = $line['level'];
-    if (!isset($levelParts[$level])) {
-        $total = $level <= 0;
-        $class = $total ? 'varnisto-summary-total' : 'varnisto-group-summary varnisto-group-level-' . (int)$level;
-        $starts = [];
-        foreach ($types as $type) {
-            $starts[$type] = '<tr class="' . $class . ' varnisto-summary-' . $this->e($type) . "\">\n" .
-                '<td class="' . $indent(max(1, $level)) . ' text-muted">' . $typeLabels[$type] . "</td>\n";
-        }
-        $levelParts[$level] = ['<tr class="' . $class . " table-active\">\n" . '<th colspan="' . $width . '" class="' .
-            $indent(max(1, $level)) . ' font-italic">', $starts, $total ? '<td class="font-weight-bold">' : '<td>'];
-    }
-    [$caption, $starts, $open] = $levelParts[$level];
-    $row = $line['row'];
-    $html = $caption . $this->e($summaryCaption($line)) . "</th>\n</tr>\n";
+    $total = $level <= 0;
+    $class = $total ? 'varnisto-summary-total' : 'varnisto-group-summary varnisto-group-level-' . (int)$level;
+    $open = $total ? '<td class="font-weight-bold">' : '<td>';
+    $rows = [];
     foreach ($types as $type) {
-        $html .= $starts[$type];
-        foreach ($typeCells[$type] as $cell) {
-            $html .= $open . ($cell === null ? '' : $cell[1]($row[$cell[0]] ?? null)) . "</td>\n";
-        }
-        $html .= "</tr>\n";
+        $rows[] = ['<tr class="varnisto-summary-' . $this->e($type) . '"><td class="' . $indent(max(1, $level)) .
+            ' text-muted">' . $typeLabels[$type] . '</td>', $typeCells[$type]];
     }
-    return $html;
+    return ['<tr class="' . $class . ' table-active"><th colspan="' . $width . '" class="' . $indent(max(1, $level)) .
+        ' font-italic">', $total ? '' : $this->e($line['field']['caption'] . ': '), $rows, $open];
 };
+// A group header's start by level, and whether its value links to the detail page.
+$headerParts = [];
+$headerPartsOf = fn(array $line): array => ['<tr class="varnisto-group-header varnisto-group-level-' .
+    (int)$line['level'] . '"><th colspan="' . $width . '" class="' . $indent($line['level']) . '">' .
+    $this->e($line['field']['caption']) . ': ', DrilldownLinks::drillsDown($line['field'])];
 ?>
 <?php if ($searchPanel !== null): ?>
 <?= $this->partial('summary_search', ['searchPanel' => $searchPanel, 'reportFile' => $reportFile]) ?>
@@ -114,7 +100,7 @@ $summaryRows = function (array $line) use ($types, $typeLabels, $typeCells, $ind
 <?php if ($line['kind'] === 'compact'): foreach ($line['labels'] as $level => $label): ?>
 <td><?= $this->e(DrilldownLinks::linked($levels[$level]['field'], $line['known'], $label)) ?></td>
 <?php endforeach; else: ?>
-<td colspan="<?= count($levels) ?>"><?= $this->e($summaryCaption($line)) ?></td>
+<td colspan="<?= count($levels) ?>"><?= $summaryCaption($line, '') ?></td>
 <?php endif; ?>
 <?php foreach ($summaries as $summary): foreach ($summary['types'] as $type): ?>
 <td class="text-right"><?= $this->e($summaryValue($line['row'], (string)$summary['field']['name'], $type)) ?></td>
@@ -133,18 +119,31 @@ $summaryRows = function (array $line) use ($types, $typeLabels, $typeCells, $ind
 </tr></thead>
 <tbody>
 <?php foreach ($lines as $line): ?>
-<?php if ($line['kind'] === 'header'): ?>
-<?= $headerRow($line) ?>
-<?php elseif ($line['kind'] === 'detail'): ?>
+<?php if ($line['kind'] === 'header'):
+    // A group header: its level's start and end once, the value linked where the field drills down.
+    [$start, $links] = $headerParts[$line['level']] ??= $headerPartsOf($line);
+    echo $start, Html::e($links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label']),
+        "</th></tr>\n";
+elseif ($line['kind'] === 'detail'): ?>
 <tr class="varnisto-detail-row">
 <td></td>
 <?php foreach ($columns as $field): ?>
 <td><?= $this->e(DrilldownLinks::linked($field, $line['known'], Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) ?></td>
 <?php endforeach; ?>
 </tr>
-<?php else: ?>
-<?= $summaryRows($line) ?>
-<?php endif; ?>
+<?php else:
+    [$captionStart, $fieldCaption, $rows, $open] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
+    $row = $line['row'];
+    $html = $captionStart . $summaryCaption($line, $fieldCaption) . "</th></tr>\n";
+    foreach ($rows as [$start, $cells]) {
+        $html .= $start;
+        foreach ($cells as $cell) {
+            $html .= $open . ($cell === null ? '' : $cell[1]($row[$cell[0]] ?? null)) . '</td>';
+        }
+        $html .= "</tr>\n";
+    }
+    echo $html;
+endif; ?>
 <?php endforeach; ?>
 </tbody>
 </table>

@@ -40,6 +40,12 @@ final class SummaryValuesTest extends TestCase
         if ($type === 'avg') {
             $value = \round((float)$value, 2);
             $field['kind'] = ($field['kind'] ?? '') === 'int' ? 'float' : $field['kind'];
+            if (\in_array($field['kind'], ['float', 'decimal'], true) && empty($field['scale'])
+                && Display::simple($field) !== null && \is_finite($value)) {
+                // Two decimals at most, never the float's noise beyond them (1234567.13, not 1234567.1299999999).
+                $value = \rtrim(\rtrim(\number_format($value, 2, '.', ''), '0'), '.');
+                $value = $value === '-0' ? '0' : $value;
+            }
         }
         return Display::value($field, $value, $dialect);
     }
@@ -74,7 +80,7 @@ final class SummaryValuesTest extends TestCase
             ['name' => 'marked', 'kind' => 'decimal', 'viewAttributes' => 'class="x"'],
         ];
         $values = [null, 0, 7, -1234567, 0.5, -0.004, 1234.5, 1.0E20, \INF, '12737.25', '-0.00', '-1234.5',
-            '249.7500000000000000', '123456789012345678901234.5', '1e5', ' 12', '2024-07-07', '<b>A&B</b>'];
+            '249.7500000000000000', '1234567.125', 1234567.125, '123456789012345678901234.5', '1e5', ' 12', '2024-07-07', '<b>A&B</b>'];
         foreach ($fields as $field) {
             foreach (SummaryReport::TYPES as $type) {
                 $summary = ['field' => $field, 'types' => [$type], 'skipNull' => false];
