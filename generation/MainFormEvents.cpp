@@ -108,6 +108,11 @@ void TMainFormEvents::ensureEventsPage()
         return;
     buildEventsPage();
     fillEventsTree();
+    // Selections of objects made before the tree was there left to now what they do to it.
+    if (mainForm().GetCurrentTable()) {
+        FilterEventsTree();
+        DescendEventsTree();
+    }
 }
 
 void TMainFormEvents::buildEventsPage()
@@ -296,7 +301,9 @@ void TMainFormEvents::removeChildren(QTreeWidgetItem *node)
 
 void TMainFormEvents::FilterEventsTree()
 {
-    if (!tvEvents())
+    // A tree not made yet is filtered for the object current when it is made: a selection
+    // does not make it.
+    if (!m_tvEvents)
         return;
     const KTVTablePtr table = mainForm().GetCurrentTable();
     if (!table)
@@ -360,7 +367,7 @@ void TMainFormEvents::FilterEventsTree()
 
 void TMainFormEvents::DescendEventsTree()
 {
-    if (!tvEvents())
+    if (!m_tvEvents)
         return;
     QTreeWidgetItem *node = tvEvents()->currentItem();
     if (!node)

@@ -194,6 +194,18 @@ TEST_F(EventsEditorTest, FilterByObjectKind)
     EXPECT_EQ(form->tvEvents()->currentItem(), form->tvEvents()->topLevelItem(0));
 }
 
+// Catches a selection that makes the Code tab's tree (the first click on an object would pay
+// for it), or a tree made later that shows the groups of every kind instead of the current one's.
+TEST_F(EventsEditorTest, TreeMadeAfterSelectionsIsFilteredForTheCurrentObject)
+{
+    selectObject(QStringLiteral("customers"));
+    selectObject(QStringLiteral("sales"));
+    EXPECT_EQ(form->findChild<QTreeWidget *>(QStringLiteral("tvEvents")), nullptr);
+    EXPECT_EQ(tableGroupTexts(), QStringList{QStringLiteral("Summary Report")});
+    EXPECT_EQ(form->EventsTreeTag(), 7);
+    EXPECT_EQ(form->tvEvents()->currentItem(), form->tvEvents()->topLevelItem(0));
+}
+
 // Catches a group node that leaves the editor writable or the toolbar enabled.
 TEST_F(EventsEditorTest, ReadOnlyFollowsTheNodeKind)
 {
