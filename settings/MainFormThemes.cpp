@@ -213,8 +213,8 @@ void startProjectStyleSheetsAhead(TMainForm &form)
                     frameworkIncludeFolder(tools.baseFolder, sheet),
                     {{kScssVariablesFile, variables.toUtf8()}}));
         }
-    } catch (const std::exception &) {
-        // Without a run started ahead the style build compiles the sheet itself.
+    } catch (...) {
+        // A file that cannot be read stops the style build itself; started ahead, nothing is.
     }
 }
 
