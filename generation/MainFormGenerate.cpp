@@ -12,7 +12,9 @@
 #include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
 #include "platform/SettingsStore.h"
+#include "settings/ProjectStyleSheetsAhead.h"
 #include "settings/StyleChunkMinifier.h"
+#include "settings/StyleSheetsAhead.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -268,6 +270,10 @@ void TMainFormGenerate::openConsole()
 void TMainFormGenerate::generateSteps(QString &generationScript)
 {
     Settings::prepareStyleCompression(mainForm().m_baseFolder, mainForm().m_nodeFolder);
+    // The framework sheets compile while the generator runs; what the style build did not take
+    // ends with the run, however it ends.
+    startProjectStyleSheetsAhead(mainForm());
+    const auto endSheetsAhead = qScopeGuard([] { Settings::dropSasscAhead(); });
     generationScript = mainForm().m_root->CreateGenerationScript();
     saveWithoutGenAll();
     const QString lastError = mainForm().m_root->Project()->LastError().trimmed();

@@ -14,12 +14,14 @@
 #include "generation/ProgressForm.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
+#include "settings/ProjectStyleSheetsAhead.h"
 #include "settings/StyleBuildStamp.h"
 #include "settings/ThemeColorSets.h"
 #include "settings/ThemeDefinitionFile.h"
 #include "settings/ThemeGridBuilder.h"
 #include "settings/ThemePlaceholders.h"
 #include "settings/StyleSheetCache.h"
+#include "settings/StyleSheetsAhead.h"
 #include "settings/ThemeStyleCompiler.h"
 #include "settings/ThemeValueFile.h"
 #include "settings/ThemeValueText.h"
@@ -102,7 +104,119 @@ QString userName()
     return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
 }
 
+// The framework sheets: their project file, their source below the themes folder and the
+// include folder, also below it.
+struct TFrameworkSheet
+{
+    QLatin1String id;
+    QLatin1String source;
+    QLatin1String includeFolder;
+};
+constexpr TFrameworkSheet kFrameworkSheets[] = {
+    {QLatin1String("@bootstrapcss"), QLatin1String("bootstrap/bootstrap.scss"),
+     QLatin1String("/bootstrap")},
+    {QLatin1String("@adminltecss"), QLatin1String("adminlte.scss"), QLatin1String("")},
+};
+
+QString themesFolder(const QString &baseFolder)
+{
+    return baseFolder + QStringLiteral("themes");
+}
+
+QString frameworkSource(const QString &baseFolder, const TFrameworkSheet &sheet)
+{
+    return themesFolder(baseFolder) + QLatin1Char('/') + sheet.source;
+}
+
+QString frameworkIncludeFolder(const QString &baseFolder, const TFrameworkSheet &sheet)
+{
+    return themesFolder(baseFolder) + sheet.includeFolder;
+}
+
+// The framework sheets' variables, before the theme's values fill them; written beside every
+// compiled source under kScssVariablesFile.
+const QString kScssVariablesFile = QStringLiteral("_variables.scss");
+
+QString scssVariablesTemplate(const QString &baseFolder)
+{
+    const QString themes = themesFolder(baseFolder) + QLatin1Char('/');
+    return ReadUtf8File(themes + QStringLiteral("_bootstrap_variables.scss")) +
+           ReadUtf8File(themes + QStringLiteral("_adminlte_variables.scss"));
+}
+
+Settings::TThemePlaceholderSource
+placeholderSourceOf(const TMainForm &form, std::function<QString(const QString &)> setting)
+{
+    Settings::TThemePlaceholderSource source;
+    source.setting = std::move(setting);
+    source.themeRowIsColour = [&form](const QString &name) -> std::optional<bool> {
+        if (!form.vgTheme || !form.vgTheme->hasRow(name) || form.vgTheme->isCategory(name))
+            return std::nullopt;
+        return form.IsThemeColorRow(name);
+    };
+    if (const KTVProjectPtr project = form.PROJECT()) {
+        source.fontName = project->FontName();
+        source.fontSize = project->FontSize();
+    }
+    return source;
+}
+
+// The project's settings as the style build will read them: a colour set that is incomplete
+// taken whole from its defaults file, as LoadDefaultThemeColors completes it (not stored here).
+std::function<QString(const QString &)> completedThemeSettings(const KTVPtr &root,
+                                                               const QString &baseFolder)
+{
+    auto defaults = std::make_shared<QHash<QString, QString>>();
+    const auto setting = [root, defaults](const QString &name) {
+        const auto found = defaults->constFind(name);
+        return found != defaults->constEnd() ? *found : root->Setting(name).toString();
+    };
+    const auto complete = [&](const QStringList &colourSet, const QString &fileName) {
+        const QString path = themesFolder(baseFolder) + QLatin1Char('/') + fileName;
+        if (Settings::hasColorSet(colourSet, setting) || !QFileInfo::exists(path) ||
+            !root->ProjectOpen())
+            return;
+        const theme::TXMLThemeType values = theme::Loadtheme(path);
+        for (int i = 0; i < values.count(); ++i)
+            defaults->insert(values.style(i).id(), values.style(i).value());
+    };
+    complete(Settings::bootstrapColorSettings(), QStringLiteral("bootstrap.xml"));
+    complete(Settings::adminLteColorSettings(), QStringLiteral("adminlte.xml"));
+    return setting;
+}
+
 } // namespace
+
+void startProjectStyleSheetsAhead(TMainForm &form)
+{
+    const KTVProjectPtr project = form.PROJECT();
+    const KTVOtherFilesPtr files = project ? project->OtherFiles() : nullptr;
+    if (!files || !form.ROOT())
+        return;
+    try {
+        const auto setting = completedThemeSettings(form.ROOT(), form.BaseFolder());
+        if (!Settings::hasColorSet(Settings::bootstrapColorSettings(), setting) ||
+            !Settings::hasColorSet(Settings::adminLteColorSettings(), setting))
+            return;
+        const QString variables = Settings::replaceThemePlaceholders(
+            scssVariablesTemplate(form.BaseFolder()), placeholderSourceOf(form, setting));
+        Settings::TStyleTools tools;
+        tools.baseFolder = form.BaseFolder();
+        for (const TFrameworkSheet &sheet : kFrameworkSheets) {
+            const KTVOtherFilePtr file = files->ItemById(sheet.id);
+            if (!file || !file->Output())
+                continue;
+            Settings::startSasscAhead(
+                tools,
+                Settings::sasscInput(
+                    tools, sourceLines(ReadUtf8File(frameworkSource(tools.baseFolder, sheet))),
+                    frameworkIncludeFolder(tools.baseFolder, sheet),
+                    {{kScssVariablesFile, variables.toUtf8()}}));
+        }
+    } catch (...) {
+        // A file that cannot be read stops the style build itself; started ahead, nothing is.
+    }
+}
 
 // ---- the Theme tab
 
@@ -528,18 +642,8 @@ bool TMainFormThemes::LoadDefaultThemeColors()
 
 Settings::TThemePlaceholderSource TMainFormThemes::themePlaceholderSource() const
 {
-    Settings::TThemePlaceholderSource source;
-    source.setting = [this](const QString &name) { return themeSetting(name); };
-    source.themeRowIsColour = [this](const QString &name) -> std::optional<bool> {
-        if (!vgTheme || !vgTheme->hasRow(name) || vgTheme->isCategory(name))
-            return std::nullopt;
-        return IsThemeColorRow(name);
-    };
-    if (mainForm().m_project) {
-        source.fontName = mainForm().m_project->FontName();
-        source.fontSize = mainForm().m_project->FontSize();
-    }
-    return source;
+    return placeholderSourceOf(mainForm(),
+                               [this](const QString &name) { return themeSetting(name); });
 }
 
 QString TMainFormThemes::ReplaceThemePlaceholders(const QString &templateText)
@@ -568,10 +672,8 @@ QString TMainFormThemes::ExtractUserStyles(const QString &css) const
 
 void TMainFormThemes::writeScssVariablesFile()
 {
-    const QString text = ReadUtf8File(themeFile(QStringLiteral("_bootstrap_variables.scss"))) +
-                         ReadUtf8File(themeFile(QStringLiteral("_adminlte_variables.scss")));
-    const QString path =
-        QDir(Settings::themeWorkFolder()).filePath(QStringLiteral("_variables.scss"));
+    const QString text = scssVariablesTemplate(mainForm().m_baseFolder);
+    const QString path = QDir(Settings::themeWorkFolder()).filePath(kScssVariablesFile);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
         file.write(ReplaceThemePlaceholders(text).toUtf8()) < 0)
@@ -809,27 +911,15 @@ void TMainFormThemes::buildProjectStyleSheets(bool compress)
         mainForm().CheckGenerationAborted();
     }
     compileProjectScssFiles(compress);
-    if (const KTVOtherFilePtr bootstrap =
-            files ? files->ItemById(QStringLiteral("@bootstrapcss")) : nullptr;
-        bootstrap && bootstrap->Output()) {
+    const QString base = mainForm().m_baseFolder;
+    for (const TFrameworkSheet &sheet : kFrameworkSheets) {
+        const KTVOtherFilePtr file = files ? files->ItemById(sheet.id) : nullptr;
+        if (!file || !file->Output())
+            continue;
         compileStyleStep(
-            QFileInfo(bootstrap->FullPath()).fileName(),
-            [this] {
-                return sourceLines(
-                    ReadUtf8File(themeFile(QStringLiteral("bootstrap/bootstrap.scss"))));
-            },
-            bootstrap->FullPath(), themes + QStringLiteral("/bootstrap"), compress);
-        mainForm().CheckGenerationAborted();
-    }
-    if (const KTVOtherFilePtr adminLte =
-            files ? files->ItemById(QStringLiteral("@adminltecss")) : nullptr;
-        adminLte && adminLte->Output()) {
-        compileStyleStep(
-            QFileInfo(adminLte->FullPath()).fileName(),
-            [this] {
-                return sourceLines(ReadUtf8File(themeFile(QStringLiteral("adminlte.scss"))));
-            },
-            adminLte->FullPath(), themes, compress);
+            QFileInfo(file->FullPath()).fileName(),
+            [&base, &sheet] { return sourceLines(ReadUtf8File(frameworkSource(base, sheet))); },
+            file->FullPath(), frameworkIncludeFolder(base, sheet), compress);
         mainForm().CheckGenerationAborted();
     }
 }
@@ -888,8 +978,7 @@ bool TMainFormThemes::styleBuildRecord(bool compress, QByteArray &hash, QStringL
                         .arg(rightToLeft)
                         .arg(disabled)
                         .arg(mainForm().m_projectName)
-                 << filled(ReadUtf8File(themeFile(QStringLiteral("_bootstrap_variables.scss"))) +
-                           ReadUtf8File(themeFile(QStringLiteral("_adminlte_variables.scss"))))
+                 << filled(scssVariablesTemplate(mainForm().m_baseFolder))
                  << filled(ReadUtf8File(themeFile(QStringLiteral("qv.scss"))))
                  << mainForm().m_project->UserStyles();
     inputs.outputs = outputs;

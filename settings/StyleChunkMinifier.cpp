@@ -62,13 +62,6 @@ QList<QList<QByteArray>> shareOut(const QList<QByteArray> &pieces)
     return shares;
 }
 
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 // The texts the script wrote, when it wrote one per piece.
 std::optional<QList<QByteArray>> readCompressed(const QString &path, qsizetype count)
 {
@@ -267,7 +260,7 @@ TStyleChunkMinifier::compressPieces(const QList<QByteArray> &pieces) const
         run = {freshWorkFile(QStringLiteral("pieces"), QStringLiteral(".json")),
                freshWorkFile(QStringLiteral("compressed"), QStringLiteral(".json"))};
         runs << run;
-        if (run.input.isEmpty() || run.output.isEmpty() || !writeBytes(run.input, json)) {
+        if (run.input.isEmpty() || run.output.isEmpty() || !writeStyleFile(run.input, json)) {
             removeFiles();
             return std::nullopt;
         }

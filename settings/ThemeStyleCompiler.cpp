@@ -3,6 +3,7 @@
 #include "settings/StyleChunkMinifier.h"
 #include "settings/StyleCompileKey.h"
 #include "settings/StyleSheetCache.h"
+#include "settings/StyleSheetsAhead.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -33,19 +34,6 @@ bool hasContent(const QString &path)
     return info.isFile() && info.size() > 0;
 }
 
-QByteArray readBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(bytes) == bytes.size();
-}
-
 // Writes the kept sheets over the outputs; false when there are none, or not one per output.
 bool restoreSheets(const TStyleSheetCache &cache, const QByteArray &key, const QStringList &outputs)
 {
@@ -53,7 +41,7 @@ bool restoreSheets(const TStyleSheetCache &cache, const QByteArray &key, const Q
     if (!parts || parts->size() != outputs.size())
         return false;
     for (qsizetype i = 0; i < outputs.size(); ++i) {
-        if (!writeBytes(outputs.at(i), parts->at(i)))
+        if (!writeStyleFile(outputs.at(i), parts->at(i)))
             return false;
     }
     return true;
@@ -64,7 +52,7 @@ void storeSheets(const TStyleSheetCache &cache, const QList<QByteArray> &keys,
 {
     QList<QByteArray> parts;
     for (const QString &output : outputs) {
-        parts << readBytes(output);
+        parts << readStyleFile(output);
         if (parts.last().isEmpty())
             return;
     }
@@ -82,6 +70,19 @@ QString safePrefix(const QString &prefix)
 }
 
 } // namespace
+
+QByteArray readStyleFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeStyleFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
 
 QString themeWorkFolder()
 {
@@ -244,7 +245,7 @@ TStyleCompileResult TThemeStyleCompiler::compile(const TStyleCompileRequest &req
     const QByteArray minifyKey =
         m_tools.cacheFolder.isEmpty()
             ? QByteArray()
-            : styleMinifyKey(m_tools, request, readBytes(request.outputPath));
+            : styleMinifyKey(m_tools, request, readStyleFile(request.outputPath));
     if (restoreSheets(cache, minifyKey, outputs)) {
         result.rightToLeftMade = request.rightToLeft;
         result.reuse = TStyleReuse::minification;
@@ -259,6 +260,14 @@ TStyleCompileResult TThemeStyleCompiler::compile(const TStyleCompileRequest &req
 bool TThemeStyleCompiler::compileSource(const TStyleCompileRequest &request,
                                         TStyleCompileResult &result) const
 {
+    // Taken before this compile's source is written beside the files it is compared on.
+    if (sasscAheadCount() > 0 &&
+        takeSasscAhead(sasscInput(m_tools, request.sourceLines, request.includeFolder,
+                                  sassFilesBelow(themeWorkFolder())),
+                       request.outputPath)) {
+        result.compiled = true;
+        return true;
+    }
     QTemporaryFile source(
         QDir(themeWorkFolder())
             .filePath(safePrefix(request.prefix) + QStringLiteral("XXXXXX.scss")));
@@ -317,7 +326,7 @@ bool TThemeStyleCompiler::compressFiles(const QStringList &paths, TStyleCompileR
 {
     QList<QByteArray> kept;
     for (const QString &path : paths) {
-        kept << readBytes(path);
+        kept << readStyleFile(path);
         m_console(QStringLiteral("Compressing ") + fileNameOf(path) + QStringLiteral("..."), false);
     }
     const TStyleMinifyOutcome outcome = TStyleChunkMinifier(m_tools).minify(kept);
@@ -326,10 +335,10 @@ bool TThemeStyleCompiler::compressFiles(const QStringList &paths, TStyleCompileR
     bool compressed = true;
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const std::optional<QByteArray> &sheet = outcome.sheets.at(i);
-        if (sheet && !sheet->isEmpty() && writeBytes(paths.at(i), *sheet))
+        if (sheet && !sheet->isEmpty() && writeStyleFile(paths.at(i), *sheet))
             continue;
         QFile::remove(paths.at(i));
-        writeBytes(paths.at(i), kept.at(i));
+        writeStyleFile(paths.at(i), kept.at(i));
         m_console(QStringLiteral("Failed to generate ") + fileNameOf(paths.at(i)) +
                       QStringLiteral("."),
                   true);

@@ -10,6 +10,11 @@ class QProcess;
 
 namespace Settings {
 
+// A file's bytes, empty when it cannot be read; and the file replaced by the bytes, true when
+// all of them were written.
+QByteArray readStyleFile(const QString &path);
+bool writeStyleFile(const QString &path, const QByteArray &bytes);
+
 // The program's private folder for style-build files (mode 0700, made at first use and
 // removed when the program ends): temporary sources, the run's "_variables.scss" and the
 // preview's style sheets.

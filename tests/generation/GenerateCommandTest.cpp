@@ -7,11 +7,13 @@
 #include "generation/GenerateChecks.h"
 #include "generation/ProgressForm.h"
 #include "platform/SettingsStore.h"
+#include "settings/StyleSheetsAhead.h"
 #include "tests/main/TestEnvironment.h"
 #include "tests/main/BuildTreePath.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -576,4 +578,50 @@ TEST_F(GenerateCommandTest, AutoSyncReadsEveryGeneratedViewAgain)
             EXPECT_TRUE(shown[i].startsWith(c.shown[i])) << shown[i].toStdString();
         newProject();
     }
+}
+
+namespace {
+
+// The sassc processes this program started that have not ended.
+QList<qint64> runningSassc()
+{
+    QList<qint64> found;
+    const QString parent = QString::number(QCoreApplication::applicationPid());
+    for (const QString &entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": a zombie has ended.
+        const QString text = QString::fromLatin1(stat.readAll());
+        const QStringList after = text.mid(text.lastIndexOf(QLatin1Char(')')) + 2).split(' ');
+        if (text.contains(QLatin1String("(sassc)")) && after.value(0) != QLatin1String("Z") &&
+            after.value(1) == parent)
+            found << entry.toLongLong();
+    }
+    return found;
+}
+
+} // namespace
+
+// Catches a stopped run that leaves the style sheets' sassc runs started ahead running, or their
+// files behind.
+TEST_F(GenerateCommandTest, StoppedRunEndsTheStyleSheetsStartedAhead)
+{
+    readyToGenerate();
+    useStandInNode("sleep 1\n");
+    qsizetype aheadWhileRunning = -1;
+    QTimer::singleShot(300, m_form.get(), [&] {
+        aheadWhileRunning = Settings::sasscAheadCount();
+        m_form->ProgressForm->btnCancelClick();
+    });
+    m_form->dxBarBtnGenerateLastClick();
+    EXPECT_EQ(aheadWhileRunning, 2);
+    EXPECT_EQ(Settings::sasscAheadCount(), 0);
+    EXPECT_TRUE(runningSassc().isEmpty());
+    EXPECT_TRUE(QDir(Settings::styleAheadFolder()).isEmpty());
+    ASSERT_NE(m_form->ProgressForm, nullptr);
+    EXPECT_TRUE(m_form->ProgressForm->Aborted());
+    EXPECT_FALSE(m_form->ProgressForm->findChild<QTextEdit *>(QStringLiteral("Memo1"))
+                     ->toPlainText()
+                     .contains(QLatin1String("Compiling")));
 }

@@ -4,7 +4,10 @@
 #include "generation/ProgressForm.h"
 #include "model/OtherFiles.h"
 #include "platform/SettingsStore.h"
+#include "settings/ProjectStyleSheetsAhead.h"
 #include "settings/StyleSheetCache.h"
+#include "settings/StyleSheetsAhead.h"
+#include "settings/ThemeStyleCompiler.h"
 #include "tests/main/MainWindowFixture.h"
 #include "tests/main/BuildTreePath.h"
 
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -320,4 +324,114 @@ TEST_F(ThemeStyleBuildTest, ASecondProjectCopiesTheSheetsTheFirstBuilt)
     for (const QString &name : names)
         EXPECT_EQ(readText(second.filePath(name)), readText(project.filePath(name)))
             << name.toStdString();
+}
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The style build with the framework sheets' sassc runs started ahead, as a generation starts
+// them before its generator runs.
+class ThemeStyleAheadTest : public ThemeStyleBuildTest
+{
+protected:
+    void SetUp() override
+    {
+        ThemeStyleBuildTest::SetUp();
+        form->ROOT()->SetSetting(QStringLiteral("CompressCss"), QStringLiteral("False"));
+        setStyleSheets();
+    }
+    void TearDown() override
+    {
+        Settings::dropSasscAhead();
+        ThemeStyleBuildTest::TearDown();
+    }
+    // The framework sheets as the last build wrote them.
+    QList<QByteArray> frameworkSheets() const
+    {
+        return {readBytes(project.filePath("css/bootstrap.css")),
+                readBytes(project.filePath("css/adminlte.css"))};
+    }
+    // The next build finds neither the sheets nor the cache's copies: sassc runs again.
+    void forgetSheets()
+    {
+        QDir(project.filePath("css")).removeRecursively();
+        QDir(Settings::TStyleSheetCache::userFolder()).removeRecursively();
+    }
+    // What the next build adds to the console.
+    QString consoleOfBuild()
+    {
+        const qsizetype before = console().size();
+        buildStyles();
+        return console().mid(before).trimmed();
+    }
+};
+
+} // namespace
+
+// Catches a sheet taken from a run started ahead that differs from the one sassc writes when the
+// build compiles it, a run left untaken, or console lines that change with it.
+TEST_F(ThemeStyleAheadTest, RunsStartedAheadGiveTheSheetsOfADirectCompile)
+{
+    const QString direct = consoleOfBuild();
+    const QList<QByteArray> sheets = frameworkSheets();
+    ASSERT_FALSE(sheets.contains(QByteArray())) << direct.toStdString();
+    forgetSheets();
+    startProjectStyleSheetsAhead(*form);
+    ASSERT_EQ(Settings::sasscAheadCount(), 2);
+    EXPECT_EQ(consoleOfBuild(), direct);
+    EXPECT_EQ(Settings::sasscAheadCount(), 0);
+    EXPECT_EQ(frameworkSheets(), sheets);
+    EXPECT_FALSE(form->ProgressForm->HasError());
+}
+
+// Catches a run started ahead taken after a theme value changed: its sheet has the old value.
+TEST_F(ThemeStyleAheadTest, AThemeValueChangedAfterTheStartIsNotTaken)
+{
+    buildStyles();
+    forgetSheets();
+    startProjectStyleSheetsAhead(*form);
+    ASSERT_EQ(Settings::sasscAheadCount(), 2);
+    form->SetThemeRowValue(QStringLiteral("ThemePrimary"), QStringLiteral("#13579B"));
+    ASSERT_FALSE(buildStyles());
+    EXPECT_EQ(Settings::sasscAheadCount(), 2);
+    EXPECT_TRUE(frameworkSheets().first().contains("#13579b"));
+    Settings::dropSasscAhead();
+    EXPECT_EQ(Settings::sasscAheadCount(), 0);
+    EXPECT_TRUE(QDir(Settings::styleAheadFolder()).isEmpty());
+}
+
+// Catches a sassc failure of a run started ahead that shows other console lines or another box,
+// or at another point of the build, than the failure of a direct compile.
+TEST_F(ThemeStyleAheadTest, AFailureAheadShowsWhatADirectCompileShows)
+{
+    // A sassc that fails as it does on a broken source: a message and exit code 1.
+    QTemporaryDir programs;
+    writeText(programs.filePath("sassc"),
+              QStringLiteral("#!/bin/sh\necho 'Error: Invalid CSS' >&2\nexit 1\n"));
+    QFile(programs.filePath("sassc"))
+        .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", programs.path().toUtf8() + ':' + path);
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+
+    const QString direct = consoleOfBuild();
+    const QStringList directBoxes = MessageService::shownTexts();
+    ASSERT_TRUE(direct.contains(QStringLiteral("Failed to compile bootstrap.css.")))
+        << direct.toStdString();
+    ASSERT_EQ(directBoxes.size(), 3);
+    MessageService::clearTest();
+    forgetSheets();
+    startProjectStyleSheetsAhead(*form);
+    ASSERT_EQ(Settings::sasscAheadCount(), 2);
+    EXPECT_EQ(consoleOfBuild(), direct);
+    EXPECT_EQ(Settings::sasscAheadCount(), 0);
+    EXPECT_TRUE(QDir(Settings::styleAheadFolder()).isEmpty());
+    const QStringList boxes = MessageService::shownTexts();
+    EXPECT_EQ(boxes, directBoxes);
+    EXPECT_TRUE(boxes.value(1).startsWith(QStringLiteral("Failed to compile .scss file.\r\n")));
 }
