@@ -272,7 +272,7 @@ void TMainFormGenerate::generateSteps(QString &generationScript)
     Settings::prepareStyleCompression(mainForm().m_baseFolder, mainForm().m_nodeFolder);
     // The framework sheets compile while the generator runs; what the style build did not take
     // ends with the run, however it ends.
-    startProjectStyleSheetsAhead(mainForm());
+    Settings::startProjectStyleSheetsAhead(mainForm());
     const auto endSheetsAhead = qScopeGuard([] { Settings::dropSasscAhead(); });
     generationScript = mainForm().m_root->CreateGenerationScript();
     saveWithoutGenAll();

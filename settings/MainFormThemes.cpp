@@ -187,7 +187,7 @@ std::function<QString(const QString &)> completedThemeSettings(const KTVPtr &roo
 
 } // namespace
 
-void startProjectStyleSheetsAhead(TMainForm &form)
+void Settings::startProjectStyleSheetsAhead(TMainForm &form)
 {
     const KTVProjectPtr project = form.PROJECT();
     const KTVOtherFilesPtr files = project ? project->OtherFiles() : nullptr;

@@ -8,4 +8,6 @@ class TMainForm;
 // compiles any other sheet as without it. Nothing starts while the colour sets are incomplete
 // (the build completes them first). Settings::dropSasscAhead ends what was not taken. Defined
 // with the style build, in MainFormThemes.cpp.
+namespace Settings {
 void startProjectStyleSheetsAhead(TMainForm &form);
+} // namespace Settings

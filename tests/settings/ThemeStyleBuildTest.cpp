@@ -381,7 +381,7 @@ TEST_F(ThemeStyleAheadTest, RunsStartedAheadGiveTheSheetsOfADirectCompile)
     const QList<QByteArray> sheets = frameworkSheets();
     ASSERT_FALSE(sheets.contains(QByteArray())) << direct.toStdString();
     forgetSheets();
-    startProjectStyleSheetsAhead(*form);
+    Settings::startProjectStyleSheetsAhead(*form);
     ASSERT_EQ(Settings::sasscAheadCount(), 2);
     EXPECT_EQ(consoleOfBuild(), direct);
     EXPECT_EQ(Settings::sasscAheadCount(), 0);
@@ -394,7 +394,7 @@ TEST_F(ThemeStyleAheadTest, AThemeValueChangedAfterTheStartIsNotTaken)
 {
     buildStyles();
     forgetSheets();
-    startProjectStyleSheetsAhead(*form);
+    Settings::startProjectStyleSheetsAhead(*form);
     ASSERT_EQ(Settings::sasscAheadCount(), 2);
     form->SetThemeRowValue(QStringLiteral("ThemePrimary"), QStringLiteral("#13579B"));
     ASSERT_FALSE(buildStyles());
@@ -426,7 +426,7 @@ TEST_F(ThemeStyleAheadTest, AFailureAheadShowsWhatADirectCompileShows)
     ASSERT_EQ(directBoxes.size(), 3);
     MessageService::clearTest();
     forgetSheets();
-    startProjectStyleSheetsAhead(*form);
+    Settings::startProjectStyleSheetsAhead(*form);
     ASSERT_EQ(Settings::sasscAheadCount(), 2);
     EXPECT_EQ(consoleOfBuild(), direct);
     EXPECT_EQ(Settings::sasscAheadCount(), 0);
