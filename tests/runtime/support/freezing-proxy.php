@@ -43,6 +43,10 @@ while (true) {
             $peers[(int)$server] = $client;
             continue;
         }
+        // Both ends of a connection may be ready in one round: the first to end closes the other.
+        if (!isset($sockets[(int)$socket])) {
+            continue;
+        }
         $data = fread($socket, 65536);
         $peer = $peers[(int)$socket];
         if ($data === '' || $data === false) {
