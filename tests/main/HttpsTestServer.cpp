@@ -12,6 +12,9 @@ namespace HttpsTest {
 
 namespace {
 
+// The socket's property that holds what it received until its request is whole.
+constexpr const char *kReceived = "varnistoReceived";
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -83,8 +86,10 @@ QString TServer::address(const QString &path) const
 void TServer::serve(QSslSocket *socket)
 {
     connect(socket, &QIODevice::readyRead, socket, [this, socket] {
-        QByteArray &seen = m_received[socket];
-        seen += socket->readAll();
+        // What came so far is kept on the socket itself: a socket made later may get the
+        // address of one that is gone, and must not start with its request.
+        const QByteArray seen = socket->property(kReceived).toByteArray() + socket->readAll();
+        socket->setProperty(kReceived, seen);
         if (!seen.contains("\r\n\r\n"))
             return;
         const QString target = QString::fromLatin1(seen.split(' ').value(1));

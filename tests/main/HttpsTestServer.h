@@ -48,7 +48,6 @@ private:
     void serve(QSslSocket *socket);
 
     QByteArray m_contentType;
-    QHash<QSslSocket *, QByteArray> m_received;
 };
 
 } // namespace HttpsTest
