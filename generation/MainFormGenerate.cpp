@@ -12,7 +12,6 @@
 #include "generation/ProgressForm.h"
 #include "model/GenerationScript.h"
 #include "platform/SettingsStore.h"
-#include "settings/ProjectStyleSheetsAhead.h"
 #include "settings/StyleChunkMinifier.h"
 #include "settings/StyleSheetsAhead.h"
 
@@ -272,7 +271,7 @@ void TMainFormGenerate::generateSteps(QString &generationScript)
     Settings::prepareStyleCompression(mainForm().m_baseFolder, mainForm().m_nodeFolder);
     // The framework sheets compile while the generator runs; what the style build did not take
     // ends with the run, however it ends.
-    Settings::startProjectStyleSheetsAhead(mainForm());
+    mainForm().StartStyleSheetsAhead();
     const auto endSheetsAhead = qScopeGuard([] { Settings::dropSasscAhead(); });
     generationScript = mainForm().m_root->CreateGenerationScript();
     saveWithoutGenAll();

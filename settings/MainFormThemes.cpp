@@ -14,7 +14,6 @@
 #include "generation/ProgressForm.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
-#include "settings/ProjectStyleSheetsAhead.h"
 #include "settings/StyleBuildStamp.h"
 #include "settings/ThemeColorSets.h"
 #include "settings/ThemeDefinitionFile.h"
@@ -187,11 +186,12 @@ std::function<QString(const QString &)> completedThemeSettings(const KTVPtr &roo
 
 } // namespace
 
-void Settings::startProjectStyleSheetsAhead(TMainForm &form)
+void TMainFormThemes::StartStyleSheetsAhead()
 {
+    TMainForm &form = mainForm();
     const KTVProjectPtr project = form.PROJECT();
     const KTVOtherFilesPtr files = project ? project->OtherFiles() : nullptr;
-    if (!files || !form.ROOT())
+    if (!files || !form.ROOT() || styleBuildIsUpToDate())
         return;
     try {
         const auto setting = completedThemeSettings(form.ROOT(), form.BaseFolder());
@@ -877,7 +877,7 @@ void TMainFormThemes::BuildProjectStyles()
     if (m_themeGridProject.lock() != mainForm().m_project)
         LoadProjectTheme();
     storeThemeGrid();
-    const bool compress = settingFlag(themeSetting(QStringLiteral("CompressCss")), true);
+    const bool compress = compressesStyles();
     // Nothing the build reads changed since the last build, and its sheets are all there.
     QByteArray hash;
     QStringList outputs;
@@ -893,6 +893,20 @@ void TMainFormThemes::BuildProjectStyles()
     buildProjectStyleSheets(compress);
     if (recorded && !m_styleBuildFailed)
         Settings::writeStyleBuildStamp(stampPath, hash);
+}
+
+bool TMainFormThemes::compressesStyles() const
+{
+    return settingFlag(themeSetting(QStringLiteral("CompressCss")), true);
+}
+
+bool TMainFormThemes::styleBuildIsUpToDate()
+{
+    QByteArray hash;
+    QStringList outputs;
+    QString stampPath;
+    return styleBuildRecord(compressesStyles(), hash, outputs, stampPath) &&
+           Settings::styleBuildIsCurrent(stampPath, hash, outputs);
 }
 
 void TMainFormThemes::buildProjectStyleSheets(bool compress)

@@ -41,6 +41,13 @@ public:
     bool CompileScss(const QStringList &sourceLines, bool compress, const QString &outputPath,
                      const QString &includeFolder);
     QString BuildThemeCss(bool compress, bool returnText);
+    // Starts sassc on the project's Bootstrap and AdminLTE sheets (those it outputs) as its
+    // style build will compile them with the theme's values as they are now, so that they are
+    // compiled while the generator runs: the build takes each run started for exactly its input
+    // and compiles any other sheet as without it. Nothing starts when the build will find its
+    // sheets up to date, or while the colour sets are incomplete (the build completes them
+    // first). Settings::dropSasscAhead ends what was not taken.
+    void StartStyleSheetsAhead();
     QString ReplaceThemePlaceholders(const QString &templateText);
     bool LoadDefaultThemeColors();
     bool HasBootstrapColors() const;
@@ -120,6 +127,9 @@ protected:
     Settings::TThemePlaceholderSource themePlaceholderSource() const;
     // The hash of what the style build reads, the sheets it writes and where its record lies;
     // false when there is nothing to record (no sheet written, colour sets incomplete).
+    bool compressesStyles() const;
+    // Whether the build would find every sheet there and nothing it reads changed.
+    bool styleBuildIsUpToDate();
     bool styleBuildRecord(bool compress, QByteArray &hash, QStringList &outputs,
                           QString &stampPath);
     // A sheet of this run was not written: the run leaves no record.

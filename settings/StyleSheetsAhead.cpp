@@ -83,11 +83,7 @@ std::optional<TAheadRun> startRun(const TStyleTools &tools, const TSasscInput &i
 
 QString styleAheadFolder()
 {
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
-        folder = std::make_unique<QTemporaryDir>(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("varnisto-styles-ahead-XXXXXX")));
-    return folder->isValid() ? folder->path() : QString();
+    return runFolder(QStringLiteral("varnisto-styles-ahead-XXXXXX"));
 }
 
 QMap<QString, QByteArray> sassFilesBelow(const QString &folder)

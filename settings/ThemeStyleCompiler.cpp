@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -84,13 +85,18 @@ bool writeStyleFile(const QString &path, const QByteArray &bytes)
            file.write(bytes) == bytes.size();
 }
 
+QString runFolder(const QString &namePattern)
+{
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir> &folder = folders[namePattern];
+    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
+        folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(namePattern));
+    return folder->isValid() ? folder->path() : QString();
+}
+
 QString themeWorkFolder()
 {
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid() || !QFileInfo(folder->path()).isDir())
-        folder = std::make_unique<QTemporaryDir>(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("varnisto-styles-XXXXXX")));
-    return folder->isValid() ? folder->path() : QString();
+    return runFolder(QStringLiteral("varnisto-styles-XXXXXX"));
 }
 
 QString freshWorkFile(const QString &prefix, const QString &suffix)

@@ -15,6 +15,11 @@ namespace Settings {
 QByteArray readStyleFile(const QString &path);
 bool writeStyleFile(const QString &path, const QByteArray &bytes);
 
+// A private folder of the program's below the temporary folder, named after namePattern (its
+// XXXXXX made unique; mode 0700), made at first use, made again when it was removed, and removed
+// when the program ends; empty when it cannot be made.
+QString runFolder(const QString &namePattern);
+
 // The program's private folder for style-build files (mode 0700, made at first use and
 // removed when the program ends): temporary sources, the run's "_variables.scss" and the
 // preview's style sheets.

@@ -4,7 +4,6 @@
 #include "generation/ProgressForm.h"
 #include "model/OtherFiles.h"
 #include "platform/SettingsStore.h"
-#include "settings/ProjectStyleSheetsAhead.h"
 #include "settings/StyleSheetCache.h"
 #include "settings/StyleSheetsAhead.h"
 #include "settings/ThemeStyleCompiler.h"
@@ -381,7 +380,7 @@ TEST_F(ThemeStyleAheadTest, RunsStartedAheadGiveTheSheetsOfADirectCompile)
     const QList<QByteArray> sheets = frameworkSheets();
     ASSERT_FALSE(sheets.contains(QByteArray())) << direct.toStdString();
     forgetSheets();
-    Settings::startProjectStyleSheetsAhead(*form);
+    form->StartStyleSheetsAhead();
     ASSERT_EQ(Settings::sasscAheadCount(), 2);
     EXPECT_EQ(consoleOfBuild(), direct);
     EXPECT_EQ(Settings::sasscAheadCount(), 0);
@@ -394,7 +393,7 @@ TEST_F(ThemeStyleAheadTest, AThemeValueChangedAfterTheStartIsNotTaken)
 {
     buildStyles();
     forgetSheets();
-    Settings::startProjectStyleSheetsAhead(*form);
+    form->StartStyleSheetsAhead();
     ASSERT_EQ(Settings::sasscAheadCount(), 2);
     form->SetThemeRowValue(QStringLiteral("ThemePrimary"), QStringLiteral("#13579B"));
     ASSERT_FALSE(buildStyles());
@@ -426,7 +425,7 @@ TEST_F(ThemeStyleAheadTest, AFailureAheadShowsWhatADirectCompileShows)
     ASSERT_EQ(directBoxes.size(), 3);
     MessageService::clearTest();
     forgetSheets();
-    Settings::startProjectStyleSheetsAhead(*form);
+    form->StartStyleSheetsAhead();
     ASSERT_EQ(Settings::sasscAheadCount(), 2);
     EXPECT_EQ(consoleOfBuild(), direct);
     EXPECT_EQ(Settings::sasscAheadCount(), 0);
