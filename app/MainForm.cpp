@@ -212,8 +212,14 @@ void TMainForm::SetStatusPanel(int index, const QString &text, const QIcon &icon
     if (index < 0 || index >= m_panels.size())
         return;
     m_panelTexts.at(index)->setText(text);
-    m_panelIcons.at(index)->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(16, 16));
-    m_panelIcons.at(index)->setVisible(!icon.isNull());
+    // A label lays the status bar out again on every new pixmap, and the window's layouts after
+    // it, also for the picture it shows already (each selection in the object tree sets them
+    // all): the same picture is left in place.
+    QLabel *picture = m_panelIcons.at(index);
+    const QPixmap pixmap = icon.isNull() ? QPixmap() : icon.pixmap(16, 16);
+    if (picture->pixmap().cacheKey() != pixmap.cacheKey())
+        picture->setPixmap(pixmap);
+    picture->setVisible(!icon.isNull());
 }
 
 QString TMainForm::StatusPanelText(int index) const

@@ -24,11 +24,15 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStandardItemModel>
+#include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <optional>
 
 using namespace ObjectTree;
 
@@ -81,16 +85,102 @@ private:
     bool m_keptBack = false;
 };
 
+// A tab widget lays its bar and page out again on every layout request it gets, and then asks to
+// draw itself whole, every widget of its page included, also when nothing it lays out changed. A
+// change deep in a page (a grid's header, a panel's bar) reaches it that way on every selection.
+// A request is let through when what the tab widget's layout is worked out from has changed since
+// the last one it took, or when its bar or page was moved or resized meanwhile.
+class TTabLayoutFilter : public QObject
+{
+public:
+    explicit TTabLayoutFilter(QTabWidget &pages)
+        : QObject(&pages)
+        , m_pages(pages)
+        , m_stack(pages.findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly))
+    {
+        pages.installEventFilter(this);
+        pages.tabBar()->installEventFilter(this);
+        if (m_stack)
+            m_stack->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != &m_pages) {
+            if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+                m_last.reset();
+            return QObject::eventFilter(watched, event);
+        }
+        if (event->type() != QEvent::LayoutRequest)
+            return QObject::eventFilter(watched, event);
+        if (!m_pages.isVisible() || !m_stack) {
+            m_last.reset();
+            return false;
+        }
+        const TInputs now = inputs();
+        if (m_last && *m_last == now)
+            return true;
+        m_last = now;
+        return false;
+    }
+
+private:
+    struct TInputs
+    {
+        QSize size, barHint, barMinimum, pageHint, pageMinimum, leftCorner, rightCorner;
+        bool barShown = false;
+        int count = 0, current = 0, position = 0, shape = 0, direction = 0;
+        bool documentMode = false;
+        const QStyle *style = nullptr;
+        bool operator==(const TInputs &) const = default;
+    };
+
+    static QSize cornerHint(const QWidget *corner)
+    {
+        return corner && !corner->isHidden() ? corner->sizeHint() : QSize();
+    }
+
+    TInputs inputs() const
+    {
+        const QTabBar *bar = m_pages.tabBar();
+        return {m_pages.size(),
+                bar->sizeHint(),
+                bar->minimumSizeHint(),
+                m_stack->sizeHint(),
+                m_stack->minimumSizeHint(),
+                cornerHint(m_pages.cornerWidget(Qt::TopLeftCorner)),
+                cornerHint(m_pages.cornerWidget(Qt::TopRightCorner)),
+                bar->isVisibleTo(&m_pages),
+                m_pages.count(),
+                m_pages.currentIndex(),
+                int(m_pages.tabPosition()),
+                int(m_pages.tabShape()),
+                int(m_pages.layoutDirection()),
+                m_pages.documentMode(),
+                m_pages.style()};
+    }
+
+    QTabWidget &m_pages;
+    QStackedWidget *m_stack;
+    std::optional<TInputs> m_last;
+};
+
 class TOptionDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::initStyleOption;
 };
 
+// A tab widget lays itself out and redraws every page it holds on each setTabVisible, also
+// when the tab keeps its state: a tab that stays as it is is left alone.
 void showTab(QTabWidget *pages, QWidget *tab, bool visible)
 {
-    if (pages && tab)
-        pages->setTabVisible(pages->indexOf(tab), visible);
+    if (!pages || !tab)
+        return;
+    const int index = pages->indexOf(tab);
+    if (index >= 0 && pages->isTabVisible(index) != visible)
+        pages->setTabVisible(index, visible);
 }
 
 } // namespace
@@ -191,6 +281,9 @@ void TMainFormObjects::buildObjectPages()
     const int events = mainForm().TabEvents ? pages->indexOf(mainForm().TabEvents) : -1;
     pages->insertTab(events < 0 ? pages->count() : events, TabTable, TMainForm::tr("Table"));
     pages->setTabVisible(pages->indexOf(TabTable), false);
+    new TTabLayoutFilter(*pages);
+    if (mainForm().pcMain)
+        new TTabLayoutFilter(*mainForm().pcMain);
     objectTree();
     // Every key typed into the search box starts the search's wait anew.
     if (QLineEdit *search = mainForm().edSearchTreeView) {
@@ -651,8 +744,11 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
     // show and what an edit in them reaches is the object now selected.
     db->Tables()->SetCurrent(table->TblName());
     state->gridsBusy = true;
+    // A field of the object whose fields the grid shows only moves the grid's focus.
+    const bool reloadFields = role != nrField || !(before && before->TblName() == table->TblName());
     // The fields grid is drawn once it is filled: the pending events let run on the way (when a
-    // field's row is focused) do not draw it half loaded.
+    // field's row is focused) do not draw it half loaded. A grid that is not filled again keeps
+    // drawing, so that only the rows whose focus changes are drawn again.
     struct Busy
     {
         TObjectTreeState &state;
@@ -664,11 +760,10 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
             if (fields && fieldsDrawn)
                 fields->setUpdatesEnabled(true);
         }
-    } busy{*state, mainForm().tlFields,
+    } busy{*state, reloadFields ? mainForm().tlFields : nullptr,
            mainForm().tlFields && mainForm().tlFields->updatesEnabled()};
     if (busy.fields)
         busy.fields->setUpdatesEnabled(false);
-    bool reloadFields = true;
     if (role == nrObject) {
         const QString type = table->TblType();
         const bool loadable = type == QLatin1String("TABLE") || type == QLatin1String("VIEW") ||
@@ -699,7 +794,6 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
         LoadTableSettings();
     } else {
         LoadTableSettings();
-        reloadFields = !(before && before->TblName() == table->TblName());
     }
     if (reloadFields)
         mainForm().LoadFieldGrid(table->TblName(), true);
