@@ -81,9 +81,11 @@ int TObjectKindList::codeOf(const QString &name, int fallback) const
     return index < 0 ? fallback : m_entries.at(index).code;
 }
 
+// The tree appends its objects in their shown order, which is mostly this order already: a
+// check for it costs a tenth of sorting 1,000 names.
 void TObjectKindList::sort()
 {
-    if (!m_sorted)
+    if (!m_sorted && !std::is_sorted(m_entries.begin(), m_entries.end(), less))
         std::stable_sort(m_entries.begin(), m_entries.end(), less);
     m_sorted = true;
 }
