@@ -55,7 +55,7 @@ final class View
 
     public function e($value): string
     {
-        return Html::e($value);
+        return \is_string($value) ? \htmlspecialchars($value, Html::ESCAPING, 'UTF-8') : Html::e($value);
     }
 
     public function attributes(array $attributes): string

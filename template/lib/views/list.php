@@ -205,6 +205,34 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
     }
     return $html;
 };
+// A header's sort link: the list's link with the sort asked for, written once with marks in place
+// of the sort and its direction (each mark found once in it), then with the header's own.
+$sortMarks = ['sort' => "\x01", 'dir' => "\x02", 'page' => ''];
+$sortPattern = $sortLinks ? $this->e($link($sortMarks)) : '';
+$sortPattern = substr_count($sortPattern, '%01') === 1 && substr_count($sortPattern, '%02') === 1 ? $sortPattern : null;
+$sortHref = function (array $sort) use ($link, $sortPattern): string {
+    if ($sortPattern !== null && is_string($sort['sort'] ?? null) && is_string($sort['dir'] ?? null)
+        && $sort['sort'] !== '' && $sort['dir'] !== '' && count($sort) === 2) {
+        return strtr($sortPattern, ['%01' => rawurlencode($sort['sort']), '%02' => rawurlencode($sort['dir'])]);
+    }
+    return $this->e($link($sort + ['page' => '']));
+};
+// Most lists' rows have a one-part key of digits, plain texts and the actions around the key:
+// such a row is written in place by the loop below, with the texts worked out once here.
+$plainRows = $plainKeyName !== null && $keyedActions !== null && $textsOnly && !$highlight && $hasActions
+    && $updateFile === null && !$selecting && !$rowNumbers && !$layout['dropdown'] && !array_filter($details)
+    && $userActions === null && $fields;
+if ($plainRows) {
+    $lastCell = count($fields) - 1;
+    $actionCellOpen = '<td class="varnisto-actions text-nowrap">' . "\n";
+    $plainBetween = $keyedActions['between'];
+    for ($n = count($plainBetween) - 2; $n >= 0; --$n) {
+        $plainBetween[$n] .= $plainKeyName . '=';
+    }
+    $askedOpen = '" data-varnisto-delete="' . $plainKeyJson;
+    $askedMiddle = '&quot;}" data-varnisto-delete-name="';
+    $askedClose = '"' . $keyedActions['asked'];
+}
 ?>
 <?php if (!empty($masterCard)): ?>
 <?php $this->display('master_card', $masterCard + ['dialect' => $dialect]) ?>
@@ -243,7 +271,7 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
 <?php if (!empty($emailExport)): ?>
 <a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($emailExport['action']) ?>" data-varnisto-email><?= $this->e($this->p('EmailExport')) ?></a>
 <?php endif; ?>
-<?php $this->display('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
+<?php if ($exports || ($paging['multiDelete'] && $rows)) $this->display('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
     'exportDropdown' => !empty($exportDropdown),
     'selectionForm' => $selectionForm, 'multiDelete' => $paging['multiDelete'] && $rows,
     'token' => $selectionToken ?? '', 'deleteFile' => $actions['delete'] ?? null]) ?>
@@ -325,7 +353,7 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
     $direction = $sorted[$field['name']] ?? null;
 ?>
 <th<?= $direction !== null ? ' aria-sort="' . ($direction === 'ASC' ? 'ascending' : 'descending') . '"' : '' ?>>
-<a href="<?= $this->e($link($sortLinks[$field['name']] + ['page' => ''])) ?>">
+<a href="<?= $sortHref($sortLinks[$field['name']]) ?>">
 <?= $this->e($field['caption']) ?></a><?php if ($direction !== null): ?>
 <span class="varnisto-sort"><?= $direction === 'ASC' ? '&#9650;' : '&#9660;' ?></span><?php endif; ?>
 </th>
@@ -344,6 +372,29 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
     if ($inline !== null && $inline['index'] === $i) {
         echo $inlineRow();
         continue;
+    }
+    if ($plainRows) {
+        // The common row in place, as the functions above would write it (see $plainRows).
+        $shown = [];
+        foreach ($names as $n => $name) {
+            $value = $row[$name] ?? null;
+            $shown[] = $ownText[$n] && (is_string($value) || is_int($value)) ? (string)$value : ($simple[$n])($value);
+        }
+        $value = $keys[$i][$plainKeyName];
+        $texts = implode("\0", $shown);
+        if (ctype_digit($value) && substr_count($texts, "\0") === $lastCell) {
+            $actionCell = $actionCellOpen . implode($value, $plainBetween);
+            if ($keyedActions['asked'] !== null) {
+                $name = $namedByFirst ? $shown[0] : '';
+                $actionCell .= $askedOpen . $value . $askedMiddle .
+                    htmlspecialchars(trim($name) === '' ? $value : $name, \Varnisto\Html::ESCAPING, 'UTF-8') . $askedClose;
+            }
+            $actionCell .= "</td>\n";
+            $cellsHtml = '<td>' . str_replace("\0", "</td>\n<td>", htmlspecialchars($texts, \Varnisto\Html::ESCAPING, 'UTF-8')) .
+                "</td>\n";
+            echo "<tr>\n", $layout['linksOnLeft'] ? $actionCell . $cellsHtml : $cellsHtml . $actionCell, "</tr>\n";
+            continue;
+        }
     }
     $shown = $shownValues($row);
     $actionCell = $hasActions ? '<td class="varnisto-actions text-nowrap">' . "\n" . $rowActions($i, $shown) . '</td>' . "\n" : '';
