@@ -143,13 +143,17 @@ final class Language
     /** The text of a phrase id: the language's, else its fallback's, else the English one, else the id. */
     private function lookUp(string $id): string
     {
-        foreach ([$this->phrases, $this->fallback, Phrases::ENGLISH] as $source) {
-            // A language file may hold an empty phrase: the next source speaks instead.
-            if (isset($source[$id]) && \is_string($source[$id]) && $source[$id] !== '') {
-                return $source[$id];
-            }
+        // A language file may hold an empty phrase: the next source speaks instead.
+        $text = $this->phrases[$id] ?? null;
+        if (\is_string($text) && $text !== '') {
+            return $text;
         }
-        return $id;
+        $text = $this->fallback[$id] ?? null;
+        if (\is_string($text) && $text !== '') {
+            return $text;
+        }
+        $text = Phrases::ENGLISH[$id] ?? null;
+        return \is_string($text) && $text !== '' ? $text : $id;
     }
 
     /**

@@ -71,7 +71,7 @@ final class View
     /** The active language's phrase of $id (plain text: print it through e()). */
     public function p(string $id, string ...$arguments): string
     {
-        return Language::current()->phrase($id, ...$arguments);
+        return $arguments ? Language::current()->phrase($id, ...$arguments) : Language::current()->phrase($id);
     }
 
     /** A fixed sentence of the runtime in the active language; any other text as it is. */

@@ -4,6 +4,7 @@ declare(strict_types=1);
 namespace Varnisto\Tests;
 
 use PHPUnit\Framework\TestCase;
+use Varnisto\Display;
 use Varnisto\Html;
 use Varnisto\Language;
 use Varnisto\View;
@@ -106,6 +107,41 @@ final class ListRowsTest extends TestCase
         foreach ($variables['sortLinks'] as $sort) {
             $href = Html::e(Html::url('itemslist.php', \array_merge($variables['state'], $sort + ['page' => ''])));
             self::assertStringContainsString('<a href="' . $href . '">', $page);
+        }
+    }
+
+    /** The pager's links and labels, written from the list's link escaped once, are the escaped ones. */
+    public function testThePagerLinksAreTheListLinkWithEachPage(): void
+    {
+        $paging = \Varnisto\Paging::of([]);
+        foreach ([['q' => '', 'sort' => '', 'page' => ''], ['q' => "<a href='x'>&amp; ä", 'sort' => 'name', 'page' => '7']]
+            as $state) {
+            $variables = self::variables(['state' => $state, 'pageNumber' => 7, 'pageCount' => 12,
+                'paging' => ['sortType' => 1, 'sizes' => [], 'size' => 20, 'top' => false, 'bottom' => true,
+                    'items' => $paging->pagerItems(7, 12), 'multiDelete' => false]]);
+            $page = (new View())->render('list', $variables);
+            foreach ($paging->pagerItems(7, 12) as [$label, $number]) {
+                $href = Html::url('itemslist.php', \array_merge($state, ['page' => $number > 1 ? (string)$number : '']));
+                $text = \ctype_digit((string)$label) ? (string)$label : Language::current()->phrase((string)$label);
+                self::assertStringContainsString('href="' . Html::e($href) . '">' . Html::e($text) . '</a>', $page);
+            }
+        }
+    }
+
+    /** The fields' short ways worked out together are each field's own. */
+    public function testTheShortWaysOfTheFieldsAreEachFieldsOwn(): void
+    {
+        $fields = \array_merge(self::FIELDS, [['name' => 'd', 'kind' => 'date'], ['name' => 'f', 'kind' => 'float'],
+            ['name' => 't', 'kind' => 'text', 'format' => ['kind' => 'String']], ['name' => 'b', 'kind' => 'bool']]);
+        [$simple, $ownText] = Display::simpleAndOwnText($fields);
+        foreach ($fields as $i => $field) {
+            self::assertSame(Display::showsOwnText($field), $ownText[$i], $field['name']);
+            self::assertSame(Display::simple($field) === null, $simple[$i] === null, $field['name']);
+            foreach (['12.50', 7, null, 'x'] as $value) {
+                if ($simple[$i] !== null) {
+                    self::assertSame(Display::simple($field)($value), $simple[$i]($value), $field['name']);
+                }
+            }
         }
     }
 }

@@ -8,7 +8,6 @@ $link = fn(array $changes) => $this->url($listFile, array_merge($state, $changes
 $actionLabels = ['view' => $this->p('View'), 'edit' => $this->p('Edit'), 'copy' => $this->p('Copy'),
     'delete' => $this->p('Delete')];
 $hasActions = (bool)array_filter($actions);
-$aggregateLabels = ['COUNT' => $this->p('Count'), 'TOTAL' => $this->p('Total'), 'AVERAGE' => $this->p('Average')];
 // What every row repeats is worked out once: each record action's escaped link without a key
 // and the escaped start to which a row adds its key's query, and its label.
 // The view and edit links carry the list's query where those pages show the previous and
@@ -171,8 +170,7 @@ $selectBox = fn(int $i) => '<input type="checkbox" name="r[]" form="' . $selecti
 // A field shown as its own text or number skips the display rules, worked out once a field; a
 // text or an integer of a field that shows it as it is goes without the call.
 $names = array_map(static fn(array $field) => $field['name'], $fields);
-$simple = array_map([Display::class, 'simple'], $fields);
-$ownText = array_map([Display::class, 'showsOwnText'], $fields);
+[$simple, $ownText] = Display::simpleAndOwnText($fields);
 $shownValues = function (array $row) use ($fields, $names, $dialect, $simple, $ownText): array {
     $shown = [];
     foreach ($names as $n => $name) {
@@ -404,7 +402,8 @@ if ($plainRows) {
         $layout['linksOnLeft'] ? $actionCell . $cells($shown) : $cells($shown) . $actionCell, "</tr>\n";
 endforeach; ?>
 </tbody>
-<?php if ($totals): ?>
+<?php if ($totals):
+    $aggregateLabels = ['COUNT' => $this->p('Count'), 'TOTAL' => $this->p('Total'), 'AVERAGE' => $this->p('Average')]; ?>
 <tfoot>
 <tr>
 <?php if ($extraColumns): ?><td colspan="<?= $extraColumns ?>"></td><?php endif; ?>
