@@ -82,6 +82,8 @@ final class ListRowsTest extends TestCase
             'named by the key' => [['fields' => \array_merge([['name' => 'flag', 'param' => 'flag', 'kind' => 'bool',
                 'caption' => 'Flag']], self::FIELDS)]],
             'a query with the marks in it' => [['state' => $state]],
+            'no action granted' => [['actions' => ['view' => null, 'edit' => null, 'copy' => null, 'delete' => null]]],
+            'no key' => [['actions' => [], 'keys' => \array_fill(0, \count(self::ROWS), [])]],
         ];
     }
 
@@ -96,7 +98,9 @@ final class ListRowsTest extends TestCase
         $full = $view->render('list', self::variables($changes + ['userActions' => ['token' => '', 'names' => [],
             'actions' => []]]));
         self::assertSame($full, $page);
-        self::assertStringContainsString('itemsdelete.php?k_id=22', $page);
+        if (!empty(self::variables($changes)['actions']['delete'])) {
+            self::assertStringContainsString('itemsdelete.php?k_id=22', $page);
+        }
     }
 
     /** @dataProvider cases */

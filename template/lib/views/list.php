@@ -215,13 +215,13 @@ $sortHref = function (array $sort) use ($link, $sortPattern): string {
     }
     return $this->e($link($sort + ['page' => '']));
 };
-// Most lists' rows have a one-part key of digits, plain texts and the actions around the key:
-// such a row is written in place by the loop below, with the texts worked out once here.
-$plainRows = $plainKeyName !== null && $keyedActions !== null && $textsOnly && !$highlight && $hasActions
-    && $updateFile === null && !$selecting && !$rowNumbers && !$layout['dropdown'] && !array_filter($details)
-    && $userActions === null && $fields;
-if ($plainRows) {
-    $lastCell = count($fields) - 1;
+$lastCell = count($fields) - 1;
+// Most lists' rows hold plain texts and either no actions or the actions around a one-part key of
+// digits: such a row is written in place by the loop below, with the texts worked out once here.
+$plainRows = (!$hasActions || ($plainKeyName !== null && $keyedActions !== null)) && $textsOnly
+    && !$highlight && $updateFile === null && !$selecting && !$rowNumbers && !$layout['dropdown']
+    && !array_filter($details) && $userActions === null && $fields;
+if ($plainRows && $hasActions) {
     $actionCellOpen = '<td class="varnisto-actions text-nowrap">' . "\n";
     $plainBetween = $keyedActions['between'];
     for ($n = count($plainBetween) - 2; $n >= 0; --$n) {
@@ -378,16 +378,19 @@ if ($plainRows) {
             $value = $row[$name] ?? null;
             $shown[] = $ownText[$n] && (is_string($value) || is_int($value)) ? (string)$value : ($simple[$n])($value);
         }
-        $value = $keys[$i][$plainKeyName];
+        $value = $hasActions ? $keys[$i][$plainKeyName] : '0';
         $texts = implode("\0", $shown);
         if (ctype_digit($value) && substr_count($texts, "\0") === $lastCell) {
-            $actionCell = $actionCellOpen . implode($value, $plainBetween);
-            if ($keyedActions['asked'] !== null) {
-                $name = $namedByFirst ? $shown[0] : '';
-                $actionCell .= $askedOpen . $value . $askedMiddle .
-                    htmlspecialchars(trim($name) === '' ? $value : $name, \Varnisto\Html::ESCAPING, 'UTF-8') . $askedClose;
+            $actionCell = '';
+            if ($hasActions) {
+                $actionCell = $actionCellOpen . implode($value, $plainBetween);
+                if ($keyedActions['asked'] !== null) {
+                    $name = $namedByFirst ? $shown[0] : '';
+                    $actionCell .= $askedOpen . $value . $askedMiddle .
+                        htmlspecialchars(trim($name) === '' ? $value : $name, \Varnisto\Html::ESCAPING, 'UTF-8') . $askedClose;
+                }
+                $actionCell .= "</td>\n";
             }
-            $actionCell .= "</td>\n";
             $cellsHtml = '<td>' . str_replace("\0", "</td>\n<td>", htmlspecialchars($texts, \Varnisto\Html::ESCAPING, 'UTF-8')) .
                 "</td>\n";
             echo "<tr>\n", $layout['linksOnLeft'] ? $actionCell . $cellsHtml : $cellsHtml . $actionCell, "</tr>\n";
