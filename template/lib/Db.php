@@ -139,7 +139,9 @@ final class Db
         string &$key): ?\PDO
     {
         $pdo = new \PDO($dsn, $config['user'] ?? null, $config['password'] ?? null, $options);
-        $key = \hash('sha256', \serialize([$dsn, $config['user'] ?? null, $config['password'] ?? null,
+        // A digest names the settings without holding the password; a fast one, as it names them
+        // among the few connections of one request only.
+        $key = \hash('xxh128', \serialize([$dsn, $config['user'] ?? null, $config['password'] ?? null,
             $options[\PDO::ATTR_PERSISTENT]]));
         if (isset(self::$inUse[$key]) && self::$inUse[$key]->get() !== null) {
             return $pdo;

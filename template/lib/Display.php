@@ -47,7 +47,25 @@ final class Display
      */
     public static function simple(array $field): ?\Closure
     {
-        $shows = self::simplyShown($field);
+        return self::simpleOf($field, self::simplyShown($field));
+    }
+
+    /** simple() and showsOwnText() of each field, by the field's key, worked out in one pass. */
+    public static function simpleAndOwnText(array $fields): array
+    {
+        $simple = [];
+        $ownText = [];
+        foreach ($fields as $i => $field) {
+            $shows = self::simplyShown($field);
+            $simple[$i] = self::simpleOf($field, $shows);
+            $ownText[$i] = $shows === 'text';
+        }
+        return [$simple, $ownText];
+    }
+
+    /** simple() of a field that simplyShown() shows as $shows. */
+    private static function simpleOf(array $field, ?string $shows): ?\Closure
+    {
         if ($shows === 'number') {
             $locale = Language::current()->locale();
             $scale = (int)($field['scale'] ?? 0);

@@ -18,6 +18,9 @@ final class Html
     /** Text (or SafeHtml) as HTML; null prints as nothing, booleans as 1 / nothing. */
     public static function e($value): string
     {
+        if (\is_string($value)) {
+            return \htmlspecialchars($value, self::ESCAPING, 'UTF-8');
+        }
         if ($value instanceof SafeHtml) {
             return (string)$value;
         }

@@ -19,6 +19,8 @@ final class Language
     private array $phrases;
     private array $fallback;
     private Locale $locale;
+    /** The phrases looked up so far, by id: a page asks for the same few many times. */
+    private array $found = [];
 
     public function __construct(string $id, array $phrases, array $fallback = [], ?Locale $locale = null)
     {
@@ -127,19 +129,31 @@ final class Language
     /** The phrase of $id with "{1}", "{2}" … replaced by $arguments, as plain text. */
     public function phrase(string $id, string ...$arguments): string
     {
-        $text = $id;
-        foreach ([$this->phrases, $this->fallback, Phrases::ENGLISH] as $source) {
-            // A language file may hold an empty phrase: the next source speaks instead.
-            if (isset($source[$id]) && \is_string($source[$id]) && $source[$id] !== '') {
-                $text = $source[$id];
-                break;
-            }
+        $text = $this->found[$id] ??= $this->lookUp($id);
+        if (!$arguments) {
+            return $text;
         }
         $replace = [];
         foreach ($arguments as $i => $argument) {
             $replace['{' . ($i + 1) . '}'] = $argument;
         }
         return $replace ? \strtr($text, $replace) : $text;
+    }
+
+    /** The text of a phrase id: the language's, else its fallback's, else the English one, else the id. */
+    private function lookUp(string $id): string
+    {
+        // A language file may hold an empty phrase: the next source speaks instead.
+        $text = $this->phrases[$id] ?? null;
+        if (\is_string($text) && $text !== '') {
+            return $text;
+        }
+        $text = $this->fallback[$id] ?? null;
+        if (\is_string($text) && $text !== '') {
+            return $text;
+        }
+        $text = Phrases::ENGLISH[$id] ?? null;
+        return \is_string($text) && $text !== '' ? $text : $id;
     }
 
     /**

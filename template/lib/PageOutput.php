@@ -60,10 +60,43 @@ final class PageOutput
         \ob_flush();
         $this->end();
         $last = \count($this->pieces) - 1;
+        $length = 0;
         foreach ($this->pieces as $i => $piece) {
-            echo Charset::output($piece, $i === $last ? \PHP_OUTPUT_HANDLER_FINAL : \PHP_OUTPUT_HANDLER_WRITE);
+            $this->pieces[$i] = Charset::output($piece, $i === $last ? \PHP_OUTPUT_HANDLER_FINAL : \PHP_OUTPUT_HANDLER_WRITE);
+            $length += \strlen($this->pieces[$i]);
+        }
+        // With its length the client has the whole answer when the last byte arrives, not only
+        // when the server closes the connection after the request's own clean-up.
+        if ($length > 0 && self::sentAsItIs()) {
+            \header('Content-Length: ' . $length);
+        }
+        foreach ($this->pieces as $piece) {
+            echo $piece;
         }
         $this->pieces = [];
+    }
+
+    /**
+     * Whether what is echoed now reaches the client as it is: the headers not yet sent, no
+     * buffer of the host's that could change it (PHP's own default buffer changes nothing), no
+     * compression, and a status whose answer has a body.
+     */
+    private static function sentAsItIs(): bool
+    {
+        if (\headers_sent()) {
+            return false;
+        }
+        $compression = \ini_get('zlib.output_compression');
+        if (\is_string($compression) && $compression !== '' && $compression !== '0' && \strcasecmp($compression, 'off') !== 0) {
+            return false;
+        }
+        foreach (\ob_list_handlers() as $handler) {
+            if ($handler !== 'default output handler') {
+                return false;
+            }
+        }
+        $status = \http_response_code();
+        return \is_int($status) && $status >= 200 && $status !== 204 && $status !== 304;
     }
 
     /** Ends the holding and throws what was held away, with what buffers opened after it hold. */

@@ -55,7 +55,7 @@ final class View
 
     public function e($value): string
     {
-        return Html::e($value);
+        return \is_string($value) ? \htmlspecialchars($value, Html::ESCAPING, 'UTF-8') : Html::e($value);
     }
 
     public function attributes(array $attributes): string
@@ -71,7 +71,7 @@ final class View
     /** The active language's phrase of $id (plain text: print it through e()). */
     public function p(string $id, string ...$arguments): string
     {
-        return Language::current()->phrase($id, ...$arguments);
+        return $arguments ? Language::current()->phrase($id, ...$arguments) : Language::current()->phrase($id);
     }
 
     /** A fixed sentence of the runtime in the active language; any other text as it is. */

@@ -14,6 +14,9 @@ use Varnisto\Table;
  */
 final class ListPage extends Page
 {
+    /** The pages of the object linked so far, by kind: the list links each of them often. */
+    private array $pageFiles = [];
+
     public function handle(): void
     {
         $options = (array)($this->app->object['options'] ?? []);
@@ -202,7 +205,10 @@ final class ListPage extends Page
     /** A page of the object is linked only when the user holds its right (Security.php). */
     protected function pageFile(string $kind): ?string
     {
-        return self::permitted($this->app, $this->session(), $kind, parent::pageFile($kind));
+        if (!\array_key_exists($kind, $this->pageFiles)) {
+            $this->pageFiles[$kind] = self::permitted($this->app, $this->session(), $kind, parent::pageFile($kind));
+        }
+        return $this->pageFiles[$kind];
     }
 
     /**

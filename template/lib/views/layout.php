@@ -19,7 +19,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <base href="<?= $this->e($base) ?>">
 <?php endif; ?>
 <title><?= $this->e($title) ?></title>
-<?php foreach (\array_merge((array)$app['styles'], \Varnisto\GlobalAssets::stylesheets($app)) as $sheet): ?>
+<?php foreach (($app['globalStylesheets'] ?? []) === [] ? (array)$app['styles'] : \array_merge((array)$app['styles'], \Varnisto\GlobalAssets::stylesheets($app)) as $sheet): ?>
 <link rel="stylesheet" href="<?= $this->e($sheet) ?>">
 <?php endforeach; ?>
 <?php if (($app['favicon'] ?? '') !== ''): ?>
@@ -29,7 +29,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <?php if ($bare): ?>
 <body class="varnisto-bare">
 <div class="container-fluid p-3">
-<?php $this->display('messages', ['flash' => $flash, 'alert' => $alert]) ?>
+<?php if ($flash !== null || $alert !== null) $this->display('messages', ['flash' => $flash, 'alert' => $alert]) ?>
 <?php $content instanceof \Closure ? $content() : print($content); ?>
 </div>
 <?php else: ?>
@@ -82,7 +82,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 </section>
 <section class="content">
 <div class="container-fluid">
-<?php $this->display('messages', ['flash' => $flash, 'alert' => $alert]) ?>
+<?php if ($flash !== null || $alert !== null) $this->display('messages', ['flash' => $flash, 'alert' => $alert]) ?>
 <?= \Varnisto\Events::slot('Global Code') ?><?= \Varnisto\Events::slot('Header') ?><?= \Varnisto\Events::slot('Page_Top') ?>
 <?php $content instanceof \Closure ? $content() : print($content); ?>
 <?= \Varnisto\Events::slot('Footer') ?>
@@ -92,7 +92,7 @@ $direction = ($app['direction'] ?? 'ltr') === 'rtl' ? 'rtl' : 'ltr';
 <footer class="main-footer"><strong><?= $this->e($footer) ?></strong></footer>
 </div>
 <?php endif; ?>
-<?php foreach (\array_merge((array)$app['scripts'], \Varnisto\GlobalAssets::scripts($app), \Varnisto\Events::scripts()) as $script): ?>
+<?php foreach (\array_merge((array)$app['scripts'], ($app['globalScripts'] ?? []) === [] ? [] : \Varnisto\GlobalAssets::scripts($app), \Varnisto\Events::scripts()) as $script): ?>
 <script src="<?= $this->e($script) ?>"></script>
 <?php endforeach; ?>
 </body>

@@ -8,7 +8,6 @@ $link = fn(array $changes) => $this->url($listFile, array_merge($state, $changes
 $actionLabels = ['view' => $this->p('View'), 'edit' => $this->p('Edit'), 'copy' => $this->p('Copy'),
     'delete' => $this->p('Delete')];
 $hasActions = (bool)array_filter($actions);
-$aggregateLabels = ['COUNT' => $this->p('Count'), 'TOTAL' => $this->p('Total'), 'AVERAGE' => $this->p('Average')];
 // What every row repeats is worked out once: each record action's escaped link without a key
 // and the escaped start to which a row adds its key's query, and its label.
 // The view and edit links carry the list's query where those pages show the previous and
@@ -171,8 +170,7 @@ $selectBox = fn(int $i) => '<input type="checkbox" name="r[]" form="' . $selecti
 // A field shown as its own text or number skips the display rules, worked out once a field; a
 // text or an integer of a field that shows it as it is goes without the call.
 $names = array_map(static fn(array $field) => $field['name'], $fields);
-$simple = array_map([Display::class, 'simple'], $fields);
-$ownText = array_map([Display::class, 'showsOwnText'], $fields);
+[$simple, $ownText] = Display::simpleAndOwnText($fields);
 $shownValues = function (array $row) use ($fields, $names, $dialect, $simple, $ownText): array {
     $shown = [];
     foreach ($names as $n => $name) {
@@ -205,6 +203,34 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
     }
     return $html;
 };
+// A header's sort link: the list's link with the sort asked for, written once with marks in place
+// of the sort and its direction (each mark found once in it), then with the header's own.
+$sortMarks = ['sort' => "\x01", 'dir' => "\x02", 'page' => ''];
+$sortPattern = $sortLinks ? $this->e($link($sortMarks)) : '';
+$sortPattern = substr_count($sortPattern, '%01') === 1 && substr_count($sortPattern, '%02') === 1 ? $sortPattern : null;
+$sortHref = function (array $sort) use ($link, $sortPattern): string {
+    if ($sortPattern !== null && is_string($sort['sort'] ?? null) && is_string($sort['dir'] ?? null)
+        && $sort['sort'] !== '' && $sort['dir'] !== '' && count($sort) === 2) {
+        return strtr($sortPattern, ['%01' => rawurlencode($sort['sort']), '%02' => rawurlencode($sort['dir'])]);
+    }
+    return $this->e($link($sort + ['page' => '']));
+};
+$lastCell = count($fields) - 1;
+// Most lists' rows hold plain texts and either no actions or the actions around a one-part key of
+// digits: such a row is written in place by the loop below, with the texts worked out once here.
+$plainRows = (!$hasActions || ($plainKeyName !== null && $keyedActions !== null)) && $textsOnly
+    && !$highlight && $updateFile === null && !$selecting && !$rowNumbers && !$layout['dropdown']
+    && !array_filter($details) && $userActions === null && $fields;
+if ($plainRows && $hasActions) {
+    $actionCellOpen = '<td class="varnisto-actions text-nowrap">' . "\n";
+    $plainBetween = $keyedActions['between'];
+    for ($n = count($plainBetween) - 2; $n >= 0; --$n) {
+        $plainBetween[$n] .= $plainKeyName . '=';
+    }
+    $askedOpen = '" data-varnisto-delete="' . $plainKeyJson;
+    $askedMiddle = '&quot;}" data-varnisto-delete-name="';
+    $askedClose = '"' . $keyedActions['asked'];
+}
 ?>
 <?php if (!empty($masterCard)): ?>
 <?php $this->display('master_card', $masterCard + ['dialect' => $dialect]) ?>
@@ -243,7 +269,7 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
 <?php if (!empty($emailExport)): ?>
 <a class="btn btn-outline-secondary btn-sm" href="<?= $this->e($emailExport['action']) ?>" data-varnisto-email><?= $this->e($this->p('EmailExport')) ?></a>
 <?php endif; ?>
-<?php $this->display('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
+<?php if ($exports || ($paging['multiDelete'] && $rows)) $this->display('list_tools', ['exports' => $exports, 'exportSelected' => $exportSelected, 'link' => $link,
     'exportDropdown' => !empty($exportDropdown),
     'selectionForm' => $selectionForm, 'multiDelete' => $paging['multiDelete'] && $rows,
     'token' => $selectionToken ?? '', 'deleteFile' => $actions['delete'] ?? null]) ?>
@@ -325,7 +351,7 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
     $direction = $sorted[$field['name']] ?? null;
 ?>
 <th<?= $direction !== null ? ' aria-sort="' . ($direction === 'ASC' ? 'ascending' : 'descending') . '"' : '' ?>>
-<a href="<?= $this->e($link($sortLinks[$field['name']] + ['page' => ''])) ?>">
+<a href="<?= $sortHref($sortLinks[$field['name']]) ?>">
 <?= $this->e($field['caption']) ?></a><?php if ($direction !== null): ?>
 <span class="varnisto-sort"><?= $direction === 'ASC' ? '&#9650;' : '&#9660;' ?></span><?php endif; ?>
 </th>
@@ -345,6 +371,32 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
         echo $inlineRow();
         continue;
     }
+    if ($plainRows) {
+        // The common row in place, as the functions above would write it (see $plainRows).
+        $shown = [];
+        foreach ($names as $n => $name) {
+            $value = $row[$name] ?? null;
+            $shown[] = $ownText[$n] && (is_string($value) || is_int($value)) ? (string)$value : ($simple[$n])($value);
+        }
+        $value = $hasActions ? $keys[$i][$plainKeyName] : '0';
+        $texts = implode("\0", $shown);
+        if (ctype_digit($value) && substr_count($texts, "\0") === $lastCell) {
+            $actionCell = '';
+            if ($hasActions) {
+                $actionCell = $actionCellOpen . implode($value, $plainBetween);
+                if ($keyedActions['asked'] !== null) {
+                    $name = $namedByFirst ? $shown[0] : '';
+                    $actionCell .= $askedOpen . $value . $askedMiddle .
+                        htmlspecialchars(trim($name) === '' ? $value : $name, \Varnisto\Html::ESCAPING, 'UTF-8') . $askedClose;
+                }
+                $actionCell .= "</td>\n";
+            }
+            $cellsHtml = '<td>' . str_replace("\0", "</td>\n<td>", htmlspecialchars($texts, \Varnisto\Html::ESCAPING, 'UTF-8')) .
+                "</td>\n";
+            echo "<tr>\n", $layout['linksOnLeft'] ? $actionCell . $cellsHtml : $cellsHtml . $actionCell, "</tr>\n";
+            continue;
+        }
+    }
     $shown = $shownValues($row);
     $actionCell = $hasActions ? '<td class="varnisto-actions text-nowrap">' . "\n" . $rowActions($i, $shown) . '</td>' . "\n" : '';
     // The row in one piece: its selection box, its number, the actions on their side and the cells.
@@ -353,7 +405,8 @@ $cells = function (array $shown) use ($cell, $highlight, $textsOnly): string {
         $layout['linksOnLeft'] ? $actionCell . $cells($shown) : $cells($shown) . $actionCell, "</tr>\n";
 endforeach; ?>
 </tbody>
-<?php if ($totals): ?>
+<?php if ($totals):
+    $aggregateLabels = ['COUNT' => $this->p('Count'), 'TOTAL' => $this->p('Total'), 'AVERAGE' => $this->p('Average')]; ?>
 <tfoot>
 <tr>
 <?php if ($extraColumns): ?><td colspan="<?= $extraColumns ?>"></td><?php endif; ?>

@@ -52,14 +52,18 @@ $sizes = (array)($paging['sizes'] ?? []);
 <?php if ($pageCount > 1 && empty($paging['bottomOnly'])):
     $pageBase = $link(['page' => '']);
     $pageJoin = strpos($pageBase, '?') === false ? '?page=' : '&page=';
+    // The link and the label of an item as e() gives them: the address is ASCII, so it is escaped
+    // once, and a page's number is its digits.
+    $pageBaseHtml = $this->e($pageBase);
+    $pageJoinHtml = $this->e($pageJoin);
 ?>
 <nav aria-label="<?= $this->e($this->p('Pages')) ?>" class="float-right">
 <ul class="pagination pagination-sm m-0">
 <?php foreach ($paging['items'] as [$label, $page, $enabled, $active]):
-    $href = $page > 1 ? $pageBase . $pageJoin . $page : $pageBase;
-    $text = ctype_digit((string)$label) ? (string)$label : $this->p((string)$label);
+    $href = $page > 1 ? $pageBaseHtml . $pageJoinHtml . (is_int($page) ? $page : $this->e((string)$page)) : $pageBaseHtml;
+    $text = ctype_digit((string)$label) ? (string)$label : $this->e($this->p((string)$label));
 ?>
-<li class="page-item<?= $active ? ' active' : '' ?><?= $enabled ? '' : ' disabled' ?>"<?= $active ? ' aria-current="page"' : '' ?>><a class="page-link" href="<?= $this->e($href) ?>"><?= $this->e($text) ?></a></li>
+<li class="page-item<?= $active ? ' active' : '' ?><?= $enabled ? '' : ' disabled' ?>"<?= $active ? ' aria-current="page"' : '' ?>><a class="page-link" href="<?= $href ?>"><?= $text ?></a></li>
 <?php endforeach; ?>
 </ul>
 </nav>
