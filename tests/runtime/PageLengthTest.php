@@ -12,17 +12,11 @@ use PHPUnit\Framework\TestCase;
  */
 final class PageLengthTest extends TestCase
 {
-    private static string $root;
-    private static HttpServer $server;
+    use OnePageSite;
 
     public static function setUpBeforeClass(): void
     {
-        self::$root = sys_get_temp_dir() . '/varnisto-length-' . bin2hex(random_bytes(6));
-        mkdir(self::$root);
-        $bootstrap = var_export(\dirname(__DIR__, 2) . '/template/lib/bootstrap.php', true);
-        file_put_contents(self::$root . '/page.php', '<?php
-require ' . $bootstrap . ';
-if (($_GET["host"] ?? "") === "upper") {
+        self::servePage('length', 'if (($_GET["host"] ?? "") === "upper") {
     ob_start(static fn(string $text) => strtoupper($text));
 }
 \Varnisto\Charset::begin(["charset" => $_GET["charset"] ?? ""]);
@@ -35,14 +29,6 @@ if (isset($_GET["flush"])) {
 http_response_code((int)($_GET["status"] ?? 200));
 $output->send();
 ');
-        self::$server = new HttpServer(self::$root);
-    }
-
-    public static function tearDownAfterClass(): void
-    {
-        self::$server->stop();
-        unlink(self::$root . '/page.php');
-        rmdir(self::$root);
     }
 
     /** @return array<string, array{array, ?string}> the page's query, the text it sends */

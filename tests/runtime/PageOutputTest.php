@@ -20,17 +20,11 @@ final class PageOutputTest extends TestCase
     private const CUT = 61;
     private const LINES = 60000;
 
-    private static string $root;
-    private static HttpServer $server;
+    use OnePageSite;
 
     public static function setUpBeforeClass(): void
     {
-        self::$root = sys_get_temp_dir() . '/varnisto-output-' . bin2hex(random_bytes(6));
-        mkdir(self::$root);
-        $bootstrap = var_export(\dirname(__DIR__, 2) . '/template/lib/bootstrap.php', true);
-        file_put_contents(self::$root . '/page.php', '<?php
-require ' . $bootstrap . ';
-\Varnisto\Charset::begin(["charset" => $_GET["charset"] ?? ""]);
+        self::servePage('output', '\Varnisto\Charset::begin(["charset" => $_GET["charset"] ?? ""]);
 $output = \Varnisto\PageOutput::start();
 for ($i = 0; $i < ' . self::LINES . '; ++$i) {
     echo ' . var_export(substr(self::LINE, 0, self::CUT), true) . ';
@@ -56,14 +50,6 @@ switch ($_GET["end"] ?? "") {
         $output->send();
 }
 ');
-        self::$server = new HttpServer(self::$root);
-    }
-
-    public static function tearDownAfterClass(): void
-    {
-        self::$server->stop();
-        unlink(self::$root . '/page.php');
-        rmdir(self::$root);
     }
 
     /** @return array<string, array{string, string}> charset, how the page ends */

@@ -7,5 +7,6 @@ require __DIR__ . '/support/AppFixture.php';
 require __DIR__ . '/support/ItemsApp.php';
 require __DIR__ . '/support/Databases.php';
 require __DIR__ . '/support/HttpServer.php';
+require __DIR__ . '/support/OnePageSite.php';
 require __DIR__ . '/support/Pictures.php';
 require __DIR__ . '/support/DatabaseTestCase.php';
