@@ -8,10 +8,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * statements whatever its rows and groups: the page's first-level groups with the number of
  * them all and the grand total beside them (only when the report pages by groups), the page's
  * detail rows (only with details), and the summaries in one statement: the lowest groups' GROUP
- * BY, whose rows carry the upper groups', the page's and, on a report of one page, the grand
- * total's sums added up over windows (SummaryTotals). The other statements keep the page's groups by their values bound
- * in an IN, where a value comes back from the database as it compares (texts, whole numbers);
- * else by the page's groups worked out again in a common table expression.
+ * BY, from whose rows the upper groups', the page's and, on a report of one page, the grand
+ * total's summaries are added up (SummaryTotals). The other statements keep the page's groups by
+ * their values bound in an IN, where a value comes back from the database as it compares (texts,
+ * whole numbers); else by the page's groups worked out again in a common table expression.
  */
 final class SummaryReport
 {
@@ -673,8 +673,9 @@ final class SummaryReport
         foreach (\array_diff($levels, $read) as $level) {
             $combined[$level] = \max(0, $level);
         }
-        // The upper levels, the page and the grand total added up by the statement beside the lowest groups.
-        $totals = $count > 0 && $combined ? new SummaryTotals($this->groups, $this->columnsRead, $combined) : null;
+        // The upper levels, the page and the grand total added up from the lowest groups (SummaryTotals).
+        $totals = $count > 0 && $combined ? new SummaryTotals($this->groups, $this->columnsRead, $combined,
+            $this->dialect->name() === 'sqlite') : null;
         $keys = [];
         $previous = null;
         foreach ($this->summaryRows($read, $pageTable, $where, $values,
