@@ -33,19 +33,24 @@ $summaryValue = function (array $row, string $name, string $type) use ($byField,
 $captionParts = explode('{1}', $this->e($this->p('ReportSummary')));
 $totalCaptions = [SummaryReport::PAGE_LEVEL => $this->e($this->p('ReportPageSummary')),
     SummaryReport::GRAND_LEVEL => $this->e($this->p('ReportGrandSummary'))];
-$summaryCaption = static function (array $line, string $fieldCaption) use ($captionParts, $totalCaptions): string {
+$labelHtml = static fn($label): string => Html::e($label instanceof \Varnisto\SafeHtml ? strip_tags((string)$label)
+    : (string)$label);
+$summaryCaption = static function (array $line, string $fieldCaption) use ($captionParts, $totalCaptions,
+    $labelHtml): string {
     if (isset($totalCaptions[$line['level']])) {
         return $totalCaptions[$line['level']];
     }
-    $label = $line['label'] instanceof \Varnisto\SafeHtml ? strip_tags((string)$line['label']) : (string)$line['label'];
-    return implode($fieldCaption . Html::e($label), $captionParts);
+    return implode($fieldCaption . $labelHtml($line['label']), $captionParts);
 };
 $width = count($columns) + 1;
 // A summary line: a caption row with the line's classes, then a row per type with the type's
 // label and each column's value of that type, or an empty cell for a column without one. Each
-// level's rows are put together once but for their values (summaryPartsOf): the caption row's
-// start and each type row's start with its label, and each cell's alias and value (as HTML)
-// function. The lines are printed in the table's loop itself: a report prints thousands.
+// level's markup is put together once but for the group's label in the caption and the values
+// (summaryPartsOf): the markup before the label, the markup from the label to the first value,
+// and the markup after each value up to the next; each value's alias and its function (the value
+// as HTML); and the field caption where the phrase is put together a line at a time (a phrase
+// without {1} once, or with it more than once), else null. The lines are printed in the table's
+// loop itself: a report prints thousands.
 $typeLabels = [];
 $typeCells = [];
 foreach ($types as $type) {
@@ -58,18 +63,35 @@ foreach ($types as $type) {
     }
 }
 $levelParts = [];
-$summaryPartsOf = function (array $line) use ($types, $typeLabels, $typeCells, $indent, $width): array {
+$summaryPartsOf = function (array $line) use ($types, $typeLabels, $typeCells, $indent, $width, $captionParts,
+    $totalCaptions): array {
     $level = $line['level'];
     $total = $level <= 0;
     $class = $total ? 'varnisto-summary-total' : 'varnisto-group-summary varnisto-group-level-' . (int)$level;
+    $start = '<tr class="' . $class . ' table-active"><th colspan="' . $width . '" class="' .
+        $indent(max(1, $level)) . ' font-italic">';
+    $fieldCaption = $total ? '' : $this->e($line['field']['caption'] . ': ');
+    $around = !$total && count($captionParts) === 2;
+    $markup = $total ? [$start . $totalCaptions[$level], ''] : ($around
+        ? [$start . $captionParts[0] . $fieldCaption, $captionParts[1]] : [$start, '']);
+    $last = 1;
+    $markup[$last] .= "</th></tr>\n";
     $open = $total ? '<td class="font-weight-bold">' : '<td>';
-    $rows = [];
+    $cells = [];
     foreach ($types as $type) {
-        $rows[] = ['<tr class="varnisto-summary-' . $this->e($type) . '"><td class="' . $indent(max(1, $level)) .
-            ' text-muted">' . $typeLabels[$type] . '</td>', $typeCells[$type]];
+        $markup[$last] .= '<tr class="varnisto-summary-' . $this->e($type) . '"><td class="' . $indent(max(1, $level)) .
+            ' text-muted">' . $typeLabels[$type] . '</td>';
+        foreach ($typeCells[$type] as $cell) {
+            $markup[$last] .= $open;
+            if ($cell !== null) {
+                $cells[] = $cell;
+                $markup[++$last] = '';
+            }
+            $markup[$last] .= '</td>';
+        }
+        $markup[$last] .= "</tr>\n";
     }
-    return ['<tr class="' . $class . ' table-active"><th colspan="' . $width . '" class="' . $indent(max(1, $level)) .
-        ' font-italic">', $total ? '' : $this->e($line['field']['caption'] . ': '), $rows, $open];
+    return [$markup, $cells, $total || $around ? null : $fieldCaption];
 };
 // A group header's start by level, and whether its value links to the detail page.
 $headerParts = [];
@@ -132,15 +154,12 @@ elseif ($line['kind'] === 'detail'): ?>
 <?php endforeach; ?>
 </tr>
 <?php else:
-    [$captionStart, $fieldCaption, $rows, $open] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
+    [$markup, $cells, $fieldCaption] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
     $row = $line['row'];
-    $html = $captionStart . $summaryCaption($line, $fieldCaption) . "</th></tr>\n";
-    foreach ($rows as [$start, $cells]) {
-        $html .= $start;
-        foreach ($cells as $cell) {
-            $html .= $open . ($cell === null ? '' : $cell[1]($row[$cell[0]] ?? null)) . '</td>';
-        }
-        $html .= "</tr>\n";
+    $html = $markup[0] . ($line['level'] <= 0 ? '' : ($fieldCaption === null ? $labelHtml($line['label'])
+        : $summaryCaption($line, $fieldCaption))) . $markup[1];
+    foreach ($cells as $i => [$alias, $value]) {
+        $html .= $value($row[$alias] ?? null) . $markup[$i + 2];
     }
     echo $html;
 endif; ?>
