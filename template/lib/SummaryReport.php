@@ -520,13 +520,13 @@ final class SummaryReport
         $simple = Display::simple($field);
         if ($simple !== null && ($kind === 'float' || $kind === 'decimal')) {
             // Display::simple()'s number, with the locale's settings read once (NULL gives '').
-            [$number, $digits] = $this->numberText($html);
+            [$number, $digits, $plainBelow] = $this->numberText($html);
             $scale = (int)($field['scale'] ?? 0);
             if ($type === 'avg') {
                 return $this->shownBy[$key] = $scale > 0
                     ? static fn($value): string => $value === null ? ''
                         : $number(Display::withScale(\round((float)$value, 2), $scale))
-                    : static function ($value) use ($digits, $number): string {
+                    : static function ($value) use ($digits, $number, $plainBelow): string {
                         // Rounded to two decimals and shown by their digits without the zeros that end them
                         // (0.25, 249.5, 3): the float printed with more digits shows its binary noise
                         // (1234567.13 is 1234567.1299999999...).
@@ -534,6 +534,13 @@ final class SummaryReport
                             return '';
                         }
                         $rounded = \round((float)$value, 2);
+                        if ($rounded > 0 && $rounded < $plainBelow && $rounded < 1e13) {
+                            // Its hundredths as a whole number (exact far below 2^53), the usual case, shown as they are.
+                            $cents = (int)\round($rounded * 100);
+                            $fraction = $cents % 100;
+                            return $fraction === 0 ? (string)\intdiv($cents, 100) : \intdiv($cents, 100) . '.' .
+                                ($fraction % 10 === 0 ? \intdiv($fraction, 10) : ($fraction < 10 ? '0' : '') . $fraction);
+                        }
                         if (!\is_finite($rounded)) {
                             return $number($rounded);
                         }
@@ -557,8 +564,10 @@ final class SummaryReport
 
     /**
      * Locale::formatNumber($value, null, grouping by the locale) with the locale's settings read
-     * once, and the function that shows a number's digits (whole part, fraction, whether it is
-     * negative) by them; $html: escaped, where the settings' escaped text is put together once.
+     * once, the function that shows a number's digits (whole part, fraction, whether it is
+     * negative) by them, and the bound below which a number that is not negative shows its own
+     * digits (0 where the locale's point is no "."); $html: escaped, where the settings' escaped
+     * text is put together once.
      */
     private function numberText(bool $html): array
     {
@@ -573,12 +582,15 @@ final class SummaryReport
             if (!\mb_check_encoding($point . $separator . $negative, 'UTF-8')) {
                 $number = static fn($value): string => Html::e($locale->formatNumber($value, null, $grouping));
                 return [$number, static fn(string $whole, string $fraction, bool $minus): string =>
-                    $number(($minus ? '-' : '') . $whole . ($fraction === '' ? '' : '.' . $fraction))];
+                    $number(($minus ? '-' : '') . $whole . ($fraction === '' ? '' : '.' . $fraction)), 0];
             }
             [$point, $separator, $negative] = [Html::e($point), Html::e($separator), Html::e($negative)];
             $plain = static fn($value): string => Html::e(\is_scalar($value) ? (string)$value : '');
         }
         $reversed = \strrev($separator);
+        $plainBelow = $point !== '.' ? 0 : ($separator === '' ? PHP_INT_MAX : 1000);
+        // A database's own digits that show as they are: no minus, no group to mark.
+        $plainText = $separator === '' ? '/^\d+(?:\.\d+)?$/D' : '/^\d{1,3}(?:\.\d+)?$/D';
         $digits = static function (string $whole, string $fraction, bool $minus) use ($point, $separator, $reversed,
             $negative): string {
             if ($separator !== '' && \strlen($whole) > 3) {
@@ -587,10 +599,17 @@ final class SummaryReport
             $shown = $fraction === '' ? $whole : $whole . $point . $fraction;
             return $minus ? $negative . $shown : $shown;
         };
-        $number = static function ($value) use ($point, $separator, $reversed, $negative, $plain): string {
+        $number = static function ($value) use ($point, $separator, $reversed, $negative, $plain, $plainBelow,
+            $plainText): string {
             if (\is_int($value)) {
+                if ($value >= 0 && $value < $plainBelow) {
+                    return (string)$value;
+                }
                 $text = (string)$value;
             } elseif (\is_string($value)) {
+                if ($plainBelow > 0 && \preg_match($plainText, $value)) {
+                    return $value;
+                }
                 if (!\preg_match('/^-?\d+(\.\d+)?$/', $value)) {
                     return $plain($value);
                 }
@@ -614,7 +633,7 @@ final class SummaryReport
             $shown = $dot === false ? $whole : $whole . $point . \substr($text, $dot + 1);
             return $minus ? $negative . $shown : $shown;
         };
-        return [$number, $digits];
+        return [$number, $digits, $plainBelow];
     }
 
     /** The levels whose summaries the page needs, the deepest first (its columns carry the types). */
