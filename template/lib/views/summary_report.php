@@ -143,8 +143,10 @@ $headerPartsOf = fn(array $line): array => ['<tr class="varnisto-group-header va
 <?php foreach ($lines as $line): ?>
 <?php if ($line['kind'] === 'header'):
     // A group header: its level's start and end once, the value linked where the field drills down.
+    // A label that is a text is escaped here, without a call: a report prints thousands.
     [$start, $links] = $headerParts[$line['level']] ??= $headerPartsOf($line);
-    echo $start, Html::e($links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label']),
+    $label = $links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label'];
+    echo $start . (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : Html::e($label)) .
         "</th></tr>\n";
 elseif ($line['kind'] === 'detail'): ?>
 <tr class="varnisto-detail-row">
@@ -156,8 +158,9 @@ elseif ($line['kind'] === 'detail'): ?>
 <?php else:
     [$markup, $cells, $fieldCaption] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
     $row = $line['row'];
-    $html = $markup[0] . ($line['level'] <= 0 ? '' : ($fieldCaption === null ? $labelHtml($line['label'])
-        : $summaryCaption($line, $fieldCaption))) . $markup[1];
+    $label = $line['label'];
+    $html = $markup[0] . ($line['level'] <= 0 ? '' : ($fieldCaption !== null ? $summaryCaption($line, $fieldCaption)
+        : (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : $labelHtml($label)))) . $markup[1];
     foreach ($cells as $i => [$alias, $value]) {
         $html .= $value($row[$alias] ?? null) . $markup[$i + 2];
     }
