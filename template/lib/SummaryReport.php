@@ -405,13 +405,15 @@ final class SummaryReport
         $count = $this->groups->count();
         $levels = $this->groups->levels();
         $aliases = [];
+        $labels = [];
         $levelSummaries = [];
         for ($level = 0; $level < $count; $level++) {
             $aliases[$level] = SummaryGroups::alias($level);
+            $labels[$level] = $this->groups->labeller($level);
             // The summaries of the levels that show them, by path key.
             $levelSummaries[$level] = $levels[$level]['summary'] ? ($summaries[$level + 1] ?? []) : null;
         }
-        // The open groups, level by level: key, label, value.
+        // The open groups, level by level: key, label, value, the stored values it stands for (knownValues()).
         $open = [];
         $lines = [];
         $keys = [];
@@ -427,15 +429,16 @@ final class SummaryReport
                 }
             }
             $this->closeGroups($open, $changed, $lines, $levels, $levelSummaries);
-            $known = null;
             for ($level = $changed; $level < $count; $level++) {
                 $value = $row[$aliases[$level]] ?? null;
-                $label = $this->groups->label($level, $value);
-                $open[$level] = [$keys[$level + 1], $label, $value];
-                // A level of an interval knows what the level above it knows: the same array.
-                if ($known === null || $levels[$level]['code'] === 'n') {
-                    $known = $this->knownValues($row, $level + 1);
+                $label = $labels[$level]($value);
+                // What the level above knows, and a level of the value itself its value: the array of
+                // knownValues() (the level above's, the same array for a level of an interval).
+                $known = $level > 0 ? $open[$level - 1][3] : [];
+                if ($levels[$level]['code'] === 'n') {
+                    $known[(string)$levels[$level]['field']['name']] = $value;
                 }
+                $open[$level] = [$keys[$level + 1], $label, $value, $known];
                 $lines[] = ['kind' => 'header', 'level' => $level + 1, 'field' => $levels[$level]['field'],
                     'label' => $label, 'value' => $value, 'known' => $known];
             }

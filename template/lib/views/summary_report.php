@@ -140,33 +140,39 @@ $headerPartsOf = fn(array $line): array => ['<tr class="varnisto-group-header va
 <?php endforeach; ?>
 </tr></thead>
 <tbody>
-<?php foreach ($lines as $line): ?>
-<?php if ($line['kind'] === 'header'):
-    // A group header: its level's start and end once, the value linked where the field drills down.
-    // A label that is a text is escaped here, without a call: a report prints thousands.
-    [$start, $links] = $headerParts[$line['level']] ??= $headerPartsOf($line);
-    $label = $links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label'];
-    echo $start . (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : Html::e($label)) .
-        "</th></tr>\n";
-elseif ($line['kind'] === 'detail'): ?>
-<tr class="varnisto-detail-row">
-<td></td>
-<?php foreach ($columns as $field): ?>
-<td><?= $this->e(DrilldownLinks::linked($field, $line['known'], Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) ?></td>
-<?php endforeach; ?>
-</tr>
-<?php else:
-    [$markup, $cells, $fieldCaption] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
-    $row = $line['row'];
-    $label = $line['label'];
-    $html = $markup[0] . ($line['level'] <= 0 ? '' : ($fieldCaption !== null ? $summaryCaption($line, $fieldCaption)
-        : (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : $labelHtml($label)))) . $markup[1];
-    foreach ($cells as $i => [$alias, $value]) {
-        $html .= $value($row[$alias] ?? null) . $markup[$i + 2];
-    }
-    echo $html;
-endif; ?>
-<?php endforeach; ?>
+<?php
+// The rows are put together as texts and printed at once: the page goes out in fewer, larger
+// pieces, which a browser takes in sooner than many of the output buffer's size.
+$body = [];
+foreach ($lines as $line):
+    if ($line['kind'] === 'header'):
+        // A group header: its level's start and end once, the value linked where the field drills
+        // down; a label that is a text is escaped here, without a call: a report prints thousands.
+        [$start, $links] = $headerParts[$line['level']] ??= $headerPartsOf($line);
+        $label = $links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label'];
+        $body[] = $start . (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : Html::e($label)) .
+            "</th></tr>\n";
+    elseif ($line['kind'] === 'detail'):
+        $html = "<tr class=\"varnisto-detail-row\">\n<td></td>\n";
+        foreach ($columns as $field) {
+            $html .= '<td>' . $this->e(DrilldownLinks::linked($field, $line['known'],
+                Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) . "</td>\n";
+        }
+        $body[] = $html . "</tr>\n";
+    else:
+        [$markup, $cells, $fieldCaption] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
+        $row = $line['row'];
+        $label = $line['label'];
+        $html = $markup[0] . ($line['level'] <= 0 ? '' : ($fieldCaption !== null ? $summaryCaption($line, $fieldCaption)
+            : (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : $labelHtml($label)))) . $markup[1];
+        foreach ($cells as $i => [$alias, $value]) {
+            $html .= $value($row[$alias] ?? null) . $markup[$i + 2];
+        }
+        $body[] = $html;
+    endif;
+endforeach;
+echo implode('', $body);
+?>
 </tbody>
 </table>
 <?php endif; ?>
