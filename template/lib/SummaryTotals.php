@@ -156,7 +156,8 @@ final class SummaryTotals
                     }
                     continue;
                 }
-                [$units, $scale] = self::units($value);
+                // A count or a whole number comes as a PHP integer, the usual case: read without a call.
+                [$units, $scale] = \is_int($value) ? [$value, 0] : self::units($value);
                 foreach ($depths as $depth) {
                     $key = $keysOfRow[$depth];
                     if (!isset($totals[$alias][$depth][$key])) {
