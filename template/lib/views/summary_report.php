@@ -141,9 +141,11 @@ $headerPartsOf = fn(array $line): array => ['<tr class="varnisto-group-header va
 </tr></thead>
 <tbody>
 <?php
-// The rows are put together as texts and printed at once: the page goes out in fewer, larger
-// pieces, which a browser takes in sooner than many of the output buffer's size.
+// The rows are put together as texts and printed some hundred kilobytes at a time: the page goes
+// out in fewer, larger pieces, which a browser takes in sooner than many of the output buffer's
+// size, while the page holds little of it twice.
 $body = [];
+$held = 0;
 foreach ($lines as $line):
     if ($line['kind'] === 'header'):
         // A group header: its level's start and end once, the value linked where the field drills
@@ -170,6 +172,11 @@ foreach ($lines as $line):
         }
         $body[] = $html;
     endif;
+    $held += strlen(end($body));
+    if ($held >= 262144) {
+        echo implode('', $body);
+        [$body, $held] = [[], 0];
+    }
 endforeach;
 echo implode('', $body);
 ?>
