@@ -132,59 +132,12 @@ final class SummaryTotals
         // 1250 at scale 2), its minimums and maximums as [value, units, scale].
         $totals = [];
         $scales = [];
-        $sqlite = $this->sqlite;
         foreach ($lowest as $i => $row) {
             $keysOfRow = $keys[$i] ?? $this->groups->pathKeys($row);
             foreach ($depths as $depth) {
                 $firsts[$depth][$keysOfRow[$depth]] ??= $row;
             }
-            foreach ($this->sums as $alias) {
-                $value = $row[$alias] ?? null;
-                if ($value === null) {
-                    continue;
-                }
-                if ($sqlite) {
-                    // SQLite's SUM and COUNT give whole numbers and floats.
-                    $value = \is_int($value) || \is_float($value) ? $value : (float)$value;
-                    foreach ($depths as $depth) {
-                        $key = $keysOfRow[$depth];
-                        if (isset($totals[$alias][$depth][$key])) {
-                            $totals[$alias][$depth][$key] += $value;
-                        } else {
-                            $totals[$alias][$depth][$key] = $value;
-                        }
-                    }
-                    continue;
-                }
-                // A count or a whole number comes as a PHP integer, the usual case: read without a call.
-                [$units, $scale] = \is_int($value) ? [$value, 0] : self::units($value);
-                foreach ($depths as $depth) {
-                    $key = $keysOfRow[$depth];
-                    if (!isset($totals[$alias][$depth][$key])) {
-                        $totals[$alias][$depth][$key] = $units;
-                        $scales[$alias][$depth][$key] = $scale;
-                    } elseif ($scales[$alias][$depth][$key] === $scale) {
-                        $totals[$alias][$depth][$key] += $units;
-                    } else {
-                        [$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]] =
-                            self::plus([$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]], [$units, $scale]);
-                    }
-                }
-            }
-            foreach ($this->extremes as $alias => $least) {
-                $value = $row[$alias] ?? null;
-                if ($value === null) {
-                    continue;
-                }
-                $term = $sqlite ? [$value] : [$value, ...self::units($value)];
-                foreach ($depths as $depth) {
-                    $key = $keysOfRow[$depth];
-                    $held = $totals[$alias][$depth][$key] ?? null;
-                    if ($held === null || ($least ? $this->order($term, $held) < 0 : $this->order($term, $held) > 0)) {
-                        $totals[$alias][$depth][$key] = $term;
-                    }
-                }
-            }
+            $this->addRow($row, $keysOfRow, $depths, $totals, $scales);
         }
         $rows = [];
         foreach ($this->levels as $level => $depth) {
@@ -194,6 +147,62 @@ final class SummaryTotals
             }
         }
         return $rows;
+    }
+
+    /**
+     * Adds a lowest row's sums and counts to its groups' totals at each depth and compares its
+     * minimums and maximums with theirs ($keysOfRow: its path keys by depth).
+     */
+    private function addRow(array $row, array $keysOfRow, array $depths, array &$totals, array &$scales): void
+    {
+        $sqlite = $this->sqlite;
+        foreach ($this->sums as $alias) {
+            $value = $row[$alias] ?? null;
+            if ($value === null) {
+                continue;
+            }
+            if ($sqlite) {
+                // SQLite's SUM and COUNT give whole numbers and floats.
+                $value = \is_int($value) || \is_float($value) ? $value : (float)$value;
+                foreach ($depths as $depth) {
+                    $key = $keysOfRow[$depth];
+                    if (isset($totals[$alias][$depth][$key])) {
+                        $totals[$alias][$depth][$key] += $value;
+                    } else {
+                        $totals[$alias][$depth][$key] = $value;
+                    }
+                }
+                continue;
+            }
+            // A count or a whole number comes as a PHP integer, the usual case: read without a call.
+            [$units, $scale] = \is_int($value) ? [$value, 0] : self::units($value);
+            foreach ($depths as $depth) {
+                $key = $keysOfRow[$depth];
+                if (!isset($totals[$alias][$depth][$key])) {
+                    $totals[$alias][$depth][$key] = $units;
+                    $scales[$alias][$depth][$key] = $scale;
+                } elseif ($scales[$alias][$depth][$key] === $scale) {
+                    $totals[$alias][$depth][$key] += $units;
+                } else {
+                    [$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]] =
+                        self::plus([$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]], [$units, $scale]);
+                }
+            }
+        }
+        foreach ($this->extremes as $alias => $least) {
+            $value = $row[$alias] ?? null;
+            if ($value === null) {
+                continue;
+            }
+            $term = $sqlite ? [$value] : [$value, ...self::units($value)];
+            foreach ($depths as $depth) {
+                $key = $keysOfRow[$depth];
+                $held = $totals[$alias][$depth][$key] ?? null;
+                if ($held === null || ($least ? $this->order($term, $held) < 0 : $this->order($term, $held) > 0)) {
+                    $totals[$alias][$depth][$key] = $term;
+                }
+            }
+        }
     }
 
     /**
