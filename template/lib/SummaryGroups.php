@@ -179,6 +179,18 @@ final class SummaryGroups
         return $keys;
     }
 
+    /**
+     * label() of a level as a function of the value alone, worked out once a level: a report
+     * shows thousands of group values.
+     */
+    public function labeller(int $level): \Closure
+    {
+        if ($this->levels[$level]['code'] === 'y') {
+            return static fn($value): string => $value === null ? '' : (string)(\is_numeric($value) ? (int)$value : 0);
+        }
+        return fn($value) => $this->label($level, $value);
+    }
+
     /** A group value as the header shows it (text or SafeHtml). */
     public function label(int $level, $value)
     {

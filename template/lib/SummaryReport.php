@@ -8,10 +8,10 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
  * statements whatever its rows and groups: the page's first-level groups with the number of
  * them all and the grand total beside them (only when the report pages by groups), the page's
  * detail rows (only with details), and the summaries in one statement: the lowest groups' GROUP
- * BY, whose rows carry the upper groups', the page's and, on a report of one page, the grand
- * total's sums added up over windows (SummaryTotals). The other statements keep the page's groups by their values bound
- * in an IN, where a value comes back from the database as it compares (texts, whole numbers);
- * else by the page's groups worked out again in a common table expression.
+ * BY, from whose rows the upper groups', the page's and, on a report of one page, the grand
+ * total's summaries are added up (SummaryTotals). The other statements keep the page's groups by
+ * their values bound in an IN, where a value comes back from the database as it compares (texts,
+ * whole numbers); else by the page's groups worked out again in a common table expression.
  */
 final class SummaryReport
 {
@@ -397,24 +397,25 @@ final class SummaryReport
 
     /**
      * Headers, details and group summaries over rows ordered by their groups; $keysOf: each row's
-     * pathKeys(), where read() worked them out.
+     * pathKeys(), where read() worked them out. A report walks thousands of rows: what a level
+     * needs is looked up once, and a group's summary line is put in place as its group closes.
      */
     private function groupedLines(array $rows, array $summaries, bool $details, array $keysOf): array
     {
         $count = $this->groups->count();
         $levels = $this->groups->levels();
+        $aliases = [];
+        $labels = [];
+        $levelSummaries = [];
+        for ($level = 0; $level < $count; $level++) {
+            $aliases[$level] = SummaryGroups::alias($level);
+            $labels[$level] = $this->groups->labeller($level);
+            // The summaries of the levels that show them, by path key.
+            $levelSummaries[$level] = $levels[$level]['summary'] ? ($summaries[$level + 1] ?? []) : null;
+        }
+        // The open groups, level by level: key, label, value, the stored values it stands for (knownValues()).
         $open = [];
         $lines = [];
-        $close = function (int $from) use (&$open, &$lines, $summaries, $levels): void {
-            for ($level = \count($open) - 1; $level >= $from; $level--) {
-                $row = $summaries[$level + 1][$open[$level]['key']] ?? null;
-                if ($levels[$level]['summary'] && $row !== null) {
-                    $lines[] = ['kind' => 'summary', 'level' => $level + 1, 'field' => $levels[$level]['field'],
-                        'label' => $open[$level]['label'], 'value' => $open[$level]['value'], 'row' => $row];
-                }
-                unset($open[$level]);
-            }
-        };
         $keys = [];
         $previous = null;
         foreach ($rows as $i => $row) {
@@ -422,21 +423,22 @@ final class SummaryReport
             $previous = $row;
             $changed = $count;
             for ($level = 0; $level < $count; $level++) {
-                if (!isset($open[$level]) || $open[$level]['key'] !== $keys[$level + 1]) {
+                if (!isset($open[$level]) || $open[$level][0] !== $keys[$level + 1]) {
                     $changed = $level;
                     break;
                 }
             }
-            $close($changed);
-            $known = null;
+            $this->closeGroups($open, $changed, $lines, $levels, $levelSummaries);
             for ($level = $changed; $level < $count; $level++) {
-                $value = $row[SummaryGroups::alias($level)] ?? null;
-                $label = $this->groups->label($level, $value);
-                $open[$level] = ['key' => $keys[$level + 1], 'label' => $label, 'value' => $value];
-                // A level of an interval knows what the level above it knows: the same array.
-                if ($known === null || $levels[$level]['code'] === 'n') {
-                    $known = $this->knownValues($row, $level + 1);
+                $value = $row[$aliases[$level]] ?? null;
+                $label = $labels[$level]($value);
+                // What the level above knows, and a level of the value itself its value: the array of
+                // knownValues() (the level above's, the same array for a level of an interval).
+                $known = $level > 0 ? $open[$level - 1][3] : [];
+                if ($levels[$level]['code'] === 'n') {
+                    $known[(string)$levels[$level]['field']['name']] = $value;
                 }
+                $open[$level] = [$keys[$level + 1], $label, $value, $known];
                 $lines[] = ['kind' => 'header', 'level' => $level + 1, 'field' => $levels[$level]['field'],
                     'label' => $label, 'value' => $value, 'known' => $known];
             }
@@ -444,8 +446,21 @@ final class SummaryReport
                 $lines[] = ['kind' => 'detail', 'row' => $row];
             }
         }
-        $close(0);
+        $this->closeGroups($open, 0, $lines, $levels, $levelSummaries);
         return $lines;
+    }
+
+    /** The summary lines of the open groups from level $from down, the deepest first; closes them. */
+    private function closeGroups(array &$open, int $from, array &$lines, array $levels, array $levelSummaries): void
+    {
+        for ($level = \count($open) - 1; $level >= $from; $level--) {
+            $row = $levelSummaries[$level] === null ? null : ($levelSummaries[$level][$open[$level][0]] ?? null);
+            if ($row !== null) {
+                $lines[] = ['kind' => 'summary', 'level' => $level + 1, 'field' => $levels[$level]['field'],
+                    'label' => $open[$level][1], 'value' => $open[$level][2], 'row' => $row];
+            }
+            unset($open[$level]);
+        }
     }
 
     /**
@@ -520,13 +535,13 @@ final class SummaryReport
         $simple = Display::simple($field);
         if ($simple !== null && ($kind === 'float' || $kind === 'decimal')) {
             // Display::simple()'s number, with the locale's settings read once (NULL gives '').
-            [$number, $digits] = $this->numberText($html);
+            [$number, $digits, $plainBelow, $hundredths] = $this->numberText($html);
             $scale = (int)($field['scale'] ?? 0);
             if ($type === 'avg') {
                 return $this->shownBy[$key] = $scale > 0
                     ? static fn($value): string => $value === null ? ''
                         : $number(Display::withScale(\round((float)$value, 2), $scale))
-                    : static function ($value) use ($digits, $number): string {
+                    : static function ($value) use ($digits, $number, $plainBelow, $hundredths): string {
                         // Rounded to two decimals and shown by their digits without the zeros that end them
                         // (0.25, 249.5, 3): the float printed with more digits shows its binary noise
                         // (1234567.13 is 1234567.1299999999...).
@@ -534,6 +549,10 @@ final class SummaryReport
                             return '';
                         }
                         $rounded = \round((float)$value, 2);
+                        if ($rounded > 0 && $rounded < $plainBelow && $rounded < 1e13) {
+                            // Its hundredths as a whole number (within far less than a half of one), the usual case.
+                            return $hundredths((int)($rounded * 100 + 0.5));
+                        }
                         if (!\is_finite($rounded)) {
                             return $number($rounded);
                         }
@@ -557,8 +576,11 @@ final class SummaryReport
 
     /**
      * Locale::formatNumber($value, null, grouping by the locale) with the locale's settings read
-     * once, and the function that shows a number's digits (whole part, fraction, whether it is
-     * negative) by them; $html: escaped, where the settings' escaped text is put together once.
+     * once, the function that shows a number's digits (whole part, fraction, whether it is
+     * negative) by them, the bound below which a number that is not negative shows its own
+     * digits (0 where the locale's point is no "."), and the function that shows such a number's
+     * hundredths (1250 is "12.5"); $html: escaped, where the settings' escaped text is put
+     * together once.
      */
     private function numberText(bool $html): array
     {
@@ -573,12 +595,20 @@ final class SummaryReport
             if (!\mb_check_encoding($point . $separator . $negative, 'UTF-8')) {
                 $number = static fn($value): string => Html::e($locale->formatNumber($value, null, $grouping));
                 return [$number, static fn(string $whole, string $fraction, bool $minus): string =>
-                    $number(($minus ? '-' : '') . $whole . ($fraction === '' ? '' : '.' . $fraction))];
+                    $number(($minus ? '-' : '') . $whole . ($fraction === '' ? '' : '.' . $fraction)), 0, null];
             }
             [$point, $separator, $negative] = [Html::e($point), Html::e($separator), Html::e($negative)];
             $plain = static fn($value): string => Html::e(\is_scalar($value) ? (string)$value : '');
         }
         $reversed = \strrev($separator);
+        $plainBelow = $point !== '.' ? 0 : ($separator === '' ? PHP_INT_MAX : 1000);
+        // A database's own digits that show as they are: no minus, no group to mark.
+        $plainText = $separator === '' ? '/^\d+(?:\.\d+)?$/D' : '/^\d{1,3}(?:\.\d+)?$/D';
+        $hundredths = static function (int $cents): string {
+            $fraction = $cents % 100;
+            return $fraction === 0 ? (string)\intdiv($cents, 100) : \intdiv($cents, 100) . '.' .
+                ($fraction % 10 === 0 ? \intdiv($fraction, 10) : ($fraction < 10 ? '0' : '') . $fraction);
+        };
         $digits = static function (string $whole, string $fraction, bool $minus) use ($point, $separator, $reversed,
             $negative): string {
             if ($separator !== '' && \strlen($whole) > 3) {
@@ -587,15 +617,27 @@ final class SummaryReport
             $shown = $fraction === '' ? $whole : $whole . $point . $fraction;
             return $minus ? $negative . $shown : $shown;
         };
-        $number = static function ($value) use ($point, $separator, $reversed, $negative, $plain): string {
+        $number = static function ($value) use ($point, $separator, $reversed, $negative, $plain, $plainBelow,
+            $plainText, $hundredths): string {
             if (\is_int($value)) {
+                if ($value >= 0 && $value < $plainBelow) {
+                    return (string)$value;
+                }
                 $text = (string)$value;
             } elseif (\is_string($value)) {
+                if ($plainBelow > 0 && \preg_match($plainText, $value)) {
+                    return $value;
+                }
                 if (!\preg_match('/^-?\d+(\.\d+)?$/', $value)) {
                     return $plain($value);
                 }
                 $text = $value;
             } elseif (\is_float($value) && \is_finite($value)) {
+                if ($value >= 0 && $value < $plainBelow && $value < 100000 && (float)(int)($cents = $value * 100) === $cents) {
+                    // Whole hundredths below 10^5 (within a float's error), the usual sum: the ten decimals
+                    // below show them.
+                    return $hundredths((int)$cents);
+                }
                 $text = \rtrim(\rtrim(\sprintf('%.10F', $value), '0'), '.');
             } else {
                 return $plain($value);
@@ -614,7 +656,7 @@ final class SummaryReport
             $shown = $dot === false ? $whole : $whole . $point . \substr($text, $dot + 1);
             return $minus ? $negative . $shown : $shown;
         };
-        return [$number, $digits];
+        return [$number, $digits, $plainBelow, $hundredths];
     }
 
     /** The levels whose summaries the page needs, the deepest first (its columns carry the types). */
@@ -673,8 +715,9 @@ final class SummaryReport
         foreach (\array_diff($levels, $read) as $level) {
             $combined[$level] = \max(0, $level);
         }
-        // The upper levels, the page and the grand total added up by the statement beside the lowest groups.
-        $totals = $count > 0 && $combined ? new SummaryTotals($this->groups, $this->columnsRead, $combined) : null;
+        // The upper levels, the page and the grand total added up from the lowest groups (SummaryTotals).
+        $totals = $count > 0 && $combined ? new SummaryTotals($this->groups, $this->columnsRead, $combined,
+            $this->dialect->name() === 'sqlite') : null;
         $keys = [];
         $previous = null;
         foreach ($this->summaryRows($read, $pageTable, $where, $values,

@@ -5,12 +5,15 @@ defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 /**
  * The summaries of a summary report's upper groups, of its page and of its grand total, from the
- * rows of its lowest groups, so that one grouped statement serves every level: that statement
- * adds the lowest groups' sums and counts up and compares their minimums and maximums over a
- * window per level (windowColumns()), so that a level's summaries are the database's own
- * arithmetic of its kind, as its own GROUP BY of the level shows them, and PHP does no sum of
- * its own row by row. An average is the level's sum over its count, never an average of
- * averages, worked out here (rows()).
+ * rows of its lowest groups, so that one grouped statement serves every level, in the database's
+ * own arithmetic of its kind, as its own GROUP BY of the level shows them. The statement's windows
+ * (windowColumns()) cost more than adding up here, so sums and counts add up and minimums and
+ * maximums compare here as the database does: on SQLite whole numbers to a whole number and
+ * floating-point numbers one after another, numbers before texts; on a server whole numbers and
+ * decimals exactly, to the decimal's text at the widest scale of its terms that a server's SUM
+ * gives. A server adds floating-point numbers in an order and to a text of its own: a field of
+ * them on a server has its levels added up over a window per level. An average is the level's
+ * sum over its count, never an average of averages, worked out here (rows()).
  */
 final class SummaryTotals
 {
@@ -22,25 +25,49 @@ final class SummaryTotals
     private array $columns;
     /** The levels worked out: level => depth (the group levels it sums over). */
     private array $levels;
+    /** Whether the database is SQLite (its numbers add as they are), else a server (its decimals add exactly). */
+    private bool $sqlite;
+    /** The columns of sums and counts, added up here. */
+    private array $sums = [];
+    /** The columns of minimums (true) and maximums (false), compared here: alias => whether a minimum. */
+    private array $extremes = [];
     /** Each level's window columns: level => [column alias => window column alias]. */
     private array $windows = [];
+    /** The group levels' column aliases. */
+    private array $groupAliases = [];
 
     /**
      * $columns: alias => ['type' => sum|avg|min|max|count, 'float' => the field holds
      * floating-point numbers, and for avg 'sum' and 'count', the aliases of its parts];
-     * $levels: level => depth, the levels to work out.
+     * $levels: level => depth, the levels to work out; $sqlite: the database is SQLite, else a
+     * server.
      */
-    public function __construct(SummaryGroups $groups, array $columns, array $levels)
+    public function __construct(SummaryGroups $groups, array $columns, array $levels, bool $sqlite)
     {
         $this->groups = $groups;
         $this->columns = $columns;
         $this->levels = $levels;
+        $this->sqlite = $sqlite;
+        for ($g = 0; $g < $groups->count(); $g++) {
+            $this->groupAliases[$g] = SummaryGroups::alias($g);
+        }
+        $windowed = static fn(array $column) => !$sqlite && $column['float'];
+        foreach ($columns as $alias => $column) {
+            if ($windowed($column) || $column['type'] === 'avg') {
+                continue;
+            }
+            if ($column['type'] === 'sum' || $column['type'] === 'count') {
+                $this->sums[] = $alias;
+            } else {
+                $this->extremes[$alias] = $column['type'] === 'min';
+            }
+        }
         $n = 0;
         foreach ($levels as $level => $depth) {
             $this->windows[$level] = [];
             $index = 0;
             foreach ($columns as $alias => $column) {
-                if ($column['type'] !== 'avg') {
+                if ($windowed($column) && $column['type'] !== 'avg') {
                     $this->windows[$level][$alias] = 'varnisto_w' . $n . '_' . $index;
                 }
                 $index++;
@@ -68,7 +95,7 @@ final class SummaryTotals
      * The columns the summaries' statement adds to each lowest group's row, named by the rows
      * of $derived (its lowest groups' columns): each level's sums and counts added up, minimums
      * and maximums compared, over the level's groups (a window partitioned by their values, or
-     * all of the rows for the page and the grand total).
+     * all of the rows for the page and the grand total), for a server's floating-point numbers.
      */
     public function windowColumns(string $derived): array
     {
@@ -97,33 +124,185 @@ final class SummaryTotals
      */
     public function rows(array $lowest, string $levelAlias, array $keys = []): array
     {
-        $aliases = [];
-        for ($g = 0; $g < $this->groups->count(); $g++) {
-            $aliases[$g] = SummaryGroups::alias($g);
-        }
-        $rows = [];
+        // Levels of one depth (the page and the grand total of a report of one page) add up once.
+        $depths = \array_unique($this->levels);
+        $firsts = [];
+        // Each column's totals by depth and group, added in place: a report adds thousands of rows.
+        // SQLite's numbers as they are; a server's sums as units, their scale beside them (12.50 is
+        // 1250 at scale 2), its minimums and maximums as [value, units, scale].
+        $totals = [];
+        $scales = [];
         foreach ($lowest as $i => $row) {
             $keysOfRow = $keys[$i] ?? $this->groups->pathKeys($row);
-            foreach ($this->levels as $level => $depth) {
-                $key = $keysOfRow[$depth];
-                if (isset($rows[$level][$key])) {
-                    continue;
-                }
-                $first = [$levelAlias => $level];
-                foreach ($aliases as $g => $alias) {
-                    $first[$alias] = $g < $depth ? ($row[$alias] ?? null) : null;
-                }
-                $windows = $this->windows[$level];
-                foreach ($this->columns as $alias => $column) {
-                    $first[$alias] = $column['type'] === 'avg'
-                        ? self::averageOf($row[$windows[$column['sum']]] ?? null, $row[$windows[$column['count']]] ?? null,
-                            $column['float'])
-                        : ($row[$windows[$alias]] ?? null);
-                }
-                $rows[$level][$key] = $first;
+            foreach ($depths as $depth) {
+                $firsts[$depth][$keysOfRow[$depth]] ??= $row;
+            }
+            $this->addRow($row, $keysOfRow, $depths, $totals, $scales);
+        }
+        $rows = [];
+        foreach ($this->levels as $level => $depth) {
+            foreach ($firsts[$depth] ?? [] as $key => $first) {
+                $rows[$level][$key] = $this->levelRow($level, $depth, $levelAlias, $first, $totals, $scales,
+                    (string)$key);
             }
         }
         return $rows;
+    }
+
+    /**
+     * Adds a lowest row's sums and counts to its groups' totals at each depth and compares its
+     * minimums and maximums with theirs ($keysOfRow: its path keys by depth).
+     */
+    private function addRow(array $row, array $keysOfRow, array $depths, array &$totals, array &$scales): void
+    {
+        $sqlite = $this->sqlite;
+        foreach ($this->sums as $alias) {
+            $value = $row[$alias] ?? null;
+            if ($value === null) {
+                continue;
+            }
+            if ($sqlite) {
+                // SQLite's SUM and COUNT give whole numbers and floats.
+                $value = \is_int($value) || \is_float($value) ? $value : (float)$value;
+                foreach ($depths as $depth) {
+                    $key = $keysOfRow[$depth];
+                    if (isset($totals[$alias][$depth][$key])) {
+                        $totals[$alias][$depth][$key] += $value;
+                    } else {
+                        $totals[$alias][$depth][$key] = $value;
+                    }
+                }
+                continue;
+            }
+            // A count or a whole number comes as a PHP integer, the usual case: read without a call.
+            [$units, $scale] = \is_int($value) ? [$value, 0] : self::units($value);
+            foreach ($depths as $depth) {
+                $key = $keysOfRow[$depth];
+                if (!isset($totals[$alias][$depth][$key])) {
+                    $totals[$alias][$depth][$key] = $units;
+                    $scales[$alias][$depth][$key] = $scale;
+                } elseif ($scales[$alias][$depth][$key] === $scale) {
+                    $totals[$alias][$depth][$key] += $units;
+                } else {
+                    [$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]] =
+                        self::plus([$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]], [$units, $scale]);
+                }
+            }
+        }
+        foreach ($this->extremes as $alias => $least) {
+            $value = $row[$alias] ?? null;
+            if ($value === null) {
+                continue;
+            }
+            $term = $sqlite ? [$value] : [$value, ...self::units($value)];
+            foreach ($depths as $depth) {
+                $key = $keysOfRow[$depth];
+                $held = $totals[$alias][$depth][$key] ?? null;
+                if ($held === null || ($least ? $this->order($term, $held) < 0 : $this->order($term, $held) > 0)) {
+                    $totals[$alias][$depth][$key] = $term;
+                }
+            }
+        }
+    }
+
+    /**
+     * A level's row: its level, the group values of its first lowest row $first, and its
+     * summaries: the window columns of $first, and the totals added up here of its $key at its
+     * depth (a server's sums as their decimal's text); the averages from them.
+     */
+    private function levelRow(int $level, int $depth, string $levelAlias, array $first, array $totals,
+        array $scales, string $key): array
+    {
+        $row = [$levelAlias => $level];
+        foreach ($this->groupAliases as $g => $alias) {
+            $row[$alias] = $g < $depth ? ($first[$alias] ?? null) : null;
+        }
+        foreach ($this->windows[$level] as $alias => $window) {
+            $row[$alias] = $first[$window] ?? null;
+        }
+        foreach ($this->sums as $alias) {
+            $total = $totals[$alias][$depth][$key] ?? null;
+            $row[$alias] = $this->sqlite || $total === null ? $total
+                : self::decimalText($total, $scales[$alias][$depth][$key]);
+        }
+        foreach ($this->extremes as $alias => $least) {
+            $row[$alias] = $totals[$alias][$depth][$key][0] ?? null;
+        }
+        foreach ($this->columns as $alias => $column) {
+            if ($column['type'] !== 'avg') {
+                continue;
+            }
+            $sum = $totals[$column['sum']][$depth][$key] ?? null;
+            $count = $totals[$column['count']][$depth][$key] ?? null;
+            $row[$alias] = !$this->sqlite && \is_int($sum) && \is_int($count) && $count > 0
+                // A server's decimal over its count, from its units (as averageOf() of its text).
+                ? self::average(['d', $sum, $scales[$column['sum']][$depth][$key]], $count)
+                : self::averageOf($row[$column['sum']] ?? null, $row[$column['count']] ?? null, $column['float']);
+        }
+        return $row;
+    }
+
+    /**
+     * The order of two minimums' or maximums' terms (negative when $a is less): on SQLite numbers
+     * before texts, texts by their bytes; a server's numbers exactly.
+     */
+    private function order(array $a, array $b): int
+    {
+        if (!$this->sqlite) {
+            [$x, $y] = [$a[1], $b[1]];
+            if ($a[2] !== $b[2]) {
+                [$x, $y] = $a[2] < $b[2] ? [$x * 10 ** ($b[2] - $a[2]), $y] : [$x, $y * 10 ** ($a[2] - $b[2])];
+            }
+            return $x <=> $y;
+        }
+        [$a, $b] = [$a[0], $b[0]];
+        $text = \is_string($a);
+        if ($text !== \is_string($b)) {
+            return $text ? 1 : -1;
+        }
+        return $text ? \strcmp($a, $b) <=> 0 : $a <=> $b;
+    }
+
+    /**
+     * A server's whole number or decimal as [units, scale] (-12.50 is [-1250, 2]); a float of the
+     * units where its digits do not fit a PHP integer.
+     */
+    private static function units($value): array
+    {
+        if (\is_int($value)) {
+            return [$value, 0];
+        }
+        if (\is_string($value) && \strlen($value) <= 19 && \is_numeric($value) && \strpbrk($value, 'eE') === false) {
+            // A server's own text of a decimal of at most 18 digits, the usual case, read in place.
+            $dot = \strpos($value, '.');
+            return $dot === false ? [(int)$value, 0] : [(int)\str_replace('.', '', $value), \strlen($value) - $dot - 1];
+        }
+        $term = self::term((string)$value, false);
+        return $term[0] === 'd' ? [$term[1], $term[2]] : [$term[1], 0];
+    }
+
+    /** Two sums' [units, scale] added at the wider scale; a float where the units do not fit. */
+    private static function plus(array $a, array $b): array
+    {
+        if ($a[1] !== $b[1]) {
+            [$a, $b] = $a[1] < $b[1] ? [[$a[0] * 10 ** ($b[1] - $a[1]), $b[1]], $b]
+                : [$a, [$b[0] * 10 ** ($a[1] - $b[1]), $a[1]]];
+        }
+        return [$a[0] + $b[0], $a[1]];
+    }
+
+    /** Units at a scale as the decimal's text a server's SUM gives ("-12.50"). */
+    private static function decimalText($units, int $scale): string
+    {
+        if (!\is_int($units)) {
+            // Digits past a PHP integer's: as near as a float comes.
+            return \sprintf('%.' . $scale . 'F', $units / 10 ** $scale);
+        }
+        if ($scale === 0) {
+            return (string)$units;
+        }
+        $digits = \str_pad((string)\abs($units), $scale + 1, '0', STR_PAD_LEFT);
+        return ($units < 0 ? '-' : '') . \substr($digits, 0, -$scale) . '.' . \substr($digits, -$scale);
     }
 
     /** The sum over the count, NULL over no values. */

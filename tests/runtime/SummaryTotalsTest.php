@@ -42,16 +42,16 @@ final class SummaryTotalsTest extends TestCase
         }
     }
 
-    private function createTable(string $type): void
+    private function createTable(string $type, string $amount = 'DECIMAL(10,2)', array $rows = self::ROWS): void
     {
         $this->db = Databases::connect($type, $this);
         $this->name = Databases::tableName('totals');
         $float = ['sqlite' => 'REAL', 'pgsql' => 'DOUBLE PRECISION', 'mysql' => 'DOUBLE'][$type];
         Databases::dropTable($this->db, $this->name);
         $this->db->pdo()->exec('CREATE TABLE ' . $this->name . ' (id INTEGER PRIMARY KEY, region VARCHAR(20), ' .
-            "city VARCHAR(20), amount DECIMAL(10,2), qty INTEGER, ratio $float)");
+            "city VARCHAR(20), amount $amount, qty INTEGER, ratio $float)");
         $insert = $this->db->pdo()->prepare('INSERT INTO ' . $this->name . ' VALUES (?, ?, ?, ?, ?, ?)');
-        foreach (self::ROWS as $row) {
+        foreach ($rows as $row) {
             $insert->execute($row);
         }
     }
@@ -159,5 +159,33 @@ final class SummaryTotalsTest extends TestCase
         self::assertSame(['amount avg ' . ($type === 'mysql' ? '32.02' : '40.00')],
             self::shown($report, $summaries[1][$east]), $type);
         self::assertSame(['amount avg 15.69'], self::shown($report, $summaries[SummaryReport::GRAND_LEVEL]['']), $type);
+    }
+
+    /**
+     * PostgreSQL's NUMERIC without a scale keeps each value's own: a level's sum has the widest
+     * scale of its rows, as the database's own GROUP BY of the level gives it ("3.625" and "3"),
+     * its minimum and maximum the value as stored, and its average and count show the same.
+     */
+    public function testDecimalsOfSeveralScalesSumAtTheWidestScaleOfTheirGroup(): void
+    {
+        $rows = [[1, 'East', 'Aby', '1.5', 1, 0.5], [2, 'East', 'Bco', '2', 2, 0.5], [3, 'East', 'Bco', '0.125', 3, 0.5],
+            [4, 'West', 'Aby', '1', 4, 0.5], [5, 'West', 'Bco', '2', 5, 0.5], [6, 'North', 'Aby', '-3.10', 6, 0.5],
+            [7, 'North', 'Bco', '1.000', 7, 0.5], [8, 'North', 'Bco', '12345678901234.5', 8, 0.5]];
+        $this->createTable('pgsql', 'NUMERIC', $rows);
+        $types = ['sum', 'avg', 'min', 'max', 'count'];
+        $report = $this->report(['region', 'city'], [], false, ['amount'], $types);
+        $summaries = $report->read('', [], 1)['summaries'];
+        $raw = static fn(array $row) => \array_map(static fn(string $t) => $row[SummaryReport::aggregateAlias(0, $t)],
+            ['sum' => 'sum', 'min' => 'min', 'max' => 'max']);
+        $byRegion = $this->report(['region'], [], false, ['amount'], $types);
+        foreach ($byRegion->read('', [], 1)['summaries'][1] as $key => $expected) {
+            self::assertSame($raw($expected), $raw($summaries[1][$key]), 'region ' . $key);
+            self::assertSame(self::shown($byRegion, $expected), self::shown($report, $summaries[1][$key]), 'region ' . $key);
+        }
+        $none = $this->report([], [], false, ['amount'], $types);
+        $all = $none->read('', [], 1)['summaries'][SummaryReport::GRAND_LEVEL][''];
+        self::assertSame($raw($all), $raw($summaries[SummaryReport::GRAND_LEVEL]['']), 'grand total');
+        self::assertSame(self::shown($none, $all), self::shown($report, $summaries[SummaryReport::GRAND_LEVEL]['']));
+        self::assertSame('12345678901239.025', $summaries[SummaryReport::GRAND_LEVEL]['']['varnisto_s0_sum']);
     }
 }

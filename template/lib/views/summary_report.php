@@ -33,19 +33,24 @@ $summaryValue = function (array $row, string $name, string $type) use ($byField,
 $captionParts = explode('{1}', $this->e($this->p('ReportSummary')));
 $totalCaptions = [SummaryReport::PAGE_LEVEL => $this->e($this->p('ReportPageSummary')),
     SummaryReport::GRAND_LEVEL => $this->e($this->p('ReportGrandSummary'))];
-$summaryCaption = static function (array $line, string $fieldCaption) use ($captionParts, $totalCaptions): string {
+$labelHtml = static fn($label): string => Html::e($label instanceof \Varnisto\SafeHtml ? strip_tags((string)$label)
+    : (string)$label);
+$summaryCaption = static function (array $line, string $fieldCaption) use ($captionParts, $totalCaptions,
+    $labelHtml): string {
     if (isset($totalCaptions[$line['level']])) {
         return $totalCaptions[$line['level']];
     }
-    $label = $line['label'] instanceof \Varnisto\SafeHtml ? strip_tags((string)$line['label']) : (string)$line['label'];
-    return implode($fieldCaption . Html::e($label), $captionParts);
+    return implode($fieldCaption . $labelHtml($line['label']), $captionParts);
 };
 $width = count($columns) + 1;
 // A summary line: a caption row with the line's classes, then a row per type with the type's
 // label and each column's value of that type, or an empty cell for a column without one. Each
-// level's rows are put together once but for their values (summaryPartsOf): the caption row's
-// start and each type row's start with its label, and each cell's alias and value (as HTML)
-// function. The lines are printed in the table's loop itself: a report prints thousands.
+// level's markup is put together once but for the group's label in the caption and the values
+// (summaryPartsOf): the markup before the label, the markup from the label to the first value,
+// and the markup after each value up to the next; each value's alias and its function (the value
+// as HTML); and the field caption where the phrase is put together a line at a time (a phrase
+// without {1} once, or with it more than once), else null. The lines are printed in the table's
+// loop itself: a report prints thousands.
 $typeLabels = [];
 $typeCells = [];
 foreach ($types as $type) {
@@ -58,18 +63,35 @@ foreach ($types as $type) {
     }
 }
 $levelParts = [];
-$summaryPartsOf = function (array $line) use ($types, $typeLabels, $typeCells, $indent, $width): array {
+$summaryPartsOf = function (array $line) use ($types, $typeLabels, $typeCells, $indent, $width, $captionParts,
+    $totalCaptions): array {
     $level = $line['level'];
     $total = $level <= 0;
     $class = $total ? 'varnisto-summary-total' : 'varnisto-group-summary varnisto-group-level-' . (int)$level;
+    $start = '<tr class="' . $class . ' table-active"><th colspan="' . $width . '" class="' .
+        $indent(max(1, $level)) . ' font-italic">';
+    $fieldCaption = $total ? '' : $this->e($line['field']['caption'] . ': ');
+    $around = !$total && count($captionParts) === 2;
+    $markup = $total ? [$start . $totalCaptions[$level], ''] : ($around
+        ? [$start . $captionParts[0] . $fieldCaption, $captionParts[1]] : [$start, '']);
+    $last = 1;
+    $markup[$last] .= "</th></tr>\n";
     $open = $total ? '<td class="font-weight-bold">' : '<td>';
-    $rows = [];
+    $cells = [];
     foreach ($types as $type) {
-        $rows[] = ['<tr class="varnisto-summary-' . $this->e($type) . '"><td class="' . $indent(max(1, $level)) .
-            ' text-muted">' . $typeLabels[$type] . '</td>', $typeCells[$type]];
+        $markup[$last] .= '<tr class="varnisto-summary-' . $this->e($type) . '"><td class="' . $indent(max(1, $level)) .
+            ' text-muted">' . $typeLabels[$type] . '</td>';
+        foreach ($typeCells[$type] as $cell) {
+            $markup[$last] .= $open;
+            if ($cell !== null) {
+                $cells[] = $cell;
+                $markup[++$last] = '';
+            }
+            $markup[$last] .= '</td>';
+        }
+        $markup[$last] .= "</tr>\n";
     }
-    return ['<tr class="' . $class . ' table-active"><th colspan="' . $width . '" class="' . $indent(max(1, $level)) .
-        ' font-italic">', $total ? '' : $this->e($line['field']['caption'] . ': '), $rows, $open];
+    return [$markup, $cells, $total || $around ? null : $fieldCaption];
 };
 // A group header's start by level, and whether its value links to the detail page.
 $headerParts = [];
@@ -118,33 +140,46 @@ $headerPartsOf = fn(array $line): array => ['<tr class="varnisto-group-header va
 <?php endforeach; ?>
 </tr></thead>
 <tbody>
-<?php foreach ($lines as $line): ?>
-<?php if ($line['kind'] === 'header'):
-    // A group header: its level's start and end once, the value linked where the field drills down.
-    [$start, $links] = $headerParts[$line['level']] ??= $headerPartsOf($line);
-    echo $start, Html::e($links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label']),
-        "</th></tr>\n";
-elseif ($line['kind'] === 'detail'): ?>
-<tr class="varnisto-detail-row">
-<td></td>
-<?php foreach ($columns as $field): ?>
-<td><?= $this->e(DrilldownLinks::linked($field, $line['known'], Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) ?></td>
-<?php endforeach; ?>
-</tr>
-<?php else:
-    [$captionStart, $fieldCaption, $rows, $open] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
-    $row = $line['row'];
-    $html = $captionStart . $summaryCaption($line, $fieldCaption) . "</th></tr>\n";
-    foreach ($rows as [$start, $cells]) {
-        $html .= $start;
-        foreach ($cells as $cell) {
-            $html .= $open . ($cell === null ? '' : $cell[1]($row[$cell[0]] ?? null)) . '</td>';
+<?php
+// The rows are put together as texts and printed some hundred kilobytes at a time: the page goes
+// out in fewer, larger pieces, which a browser takes in sooner than many of the output buffer's
+// size, while the page holds little of it twice.
+$body = [];
+$held = 0;
+foreach ($lines as $line):
+    if ($line['kind'] === 'header'):
+        // A group header: its level's start and end once, the value linked where the field drills
+        // down; a label that is a text is escaped here, without a call: a report prints thousands.
+        [$start, $links] = $headerParts[$line['level']] ??= $headerPartsOf($line);
+        $label = $links ? DrilldownLinks::linked($line['field'], $line['known'], $line['label']) : $line['label'];
+        $body[] = $start . (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : Html::e($label)) .
+            "</th></tr>\n";
+    elseif ($line['kind'] === 'detail'):
+        $html = "<tr class=\"varnisto-detail-row\">\n<td></td>\n";
+        foreach ($columns as $field) {
+            $html .= '<td>' . $this->e(DrilldownLinks::linked($field, $line['known'],
+                Display::value($field, $line['row'][$field['name']] ?? null, $report->dialect()))) . "</td>\n";
         }
-        $html .= "</tr>\n";
+        $body[] = $html . "</tr>\n";
+    else:
+        [$markup, $cells, $fieldCaption] = $levelParts[$line['level']] ??= $summaryPartsOf($line);
+        $row = $line['row'];
+        $label = $line['label'];
+        $html = $markup[0] . ($line['level'] <= 0 ? '' : ($fieldCaption !== null ? $summaryCaption($line, $fieldCaption)
+            : (is_string($label) ? htmlspecialchars($label, Html::ESCAPING, 'UTF-8') : $labelHtml($label)))) . $markup[1];
+        foreach ($cells as $i => [$alias, $value]) {
+            $html .= $value($row[$alias] ?? null) . $markup[$i + 2];
+        }
+        $body[] = $html;
+    endif;
+    $held += strlen(end($body));
+    if ($held >= 262144) {
+        echo implode('', $body);
+        [$body, $held] = [[], 0];
     }
-    echo $html;
-endif; ?>
-<?php endforeach; ?>
+endforeach;
+echo implode('', $body);
+?>
 </tbody>
 </table>
 <?php endif; ?>

@@ -54,6 +54,7 @@ final class SummaryValuesTest extends TestCase
     {
         return [
             'plain, grouped' => [['decimal_point' => '.', 'thousands_sep' => ',', 'use_grouping' => 1]],
+            'plain, not grouped' => [['decimal_point' => '.', 'thousands_sep' => ',', 'use_grouping' => 0]],
             'comma, not grouped' => [['decimal_point' => ',', 'thousands_sep' => '.', 'use_grouping' => 0]],
             'separators that escape' => [['decimal_point' => '&', 'thousands_sep' => "'", 'negative_sign' => '<',
                 'use_grouping' => 1]],
@@ -80,7 +81,10 @@ final class SummaryValuesTest extends TestCase
             ['name' => 'marked', 'kind' => 'decimal', 'viewAttributes' => 'class="x"'],
         ];
         $values = [null, 0, 7, -1234567, 0.5, -0.004, 1234.5, 1.0E20, \INF, '12737.25', '-0.00', '-1234.5',
-            '249.7500000000000000', '1234567.125', 1234567.125, '123456789012345678901234.5', '1e5', ' 12', '2024-07-07', '<b>A&B</b>'];
+            '249.7500000000000000', '1234567.125', 1234567.125, '123456789012345678901234.5', '1e5', ' 12', '2024-07-07', '<b>A&B</b>',
+            // Around the bounds below which a number shows its own digits.
+            999, 1000, '999.99', '1000.5', '12.50', "12.5\n", '.5', '5.', 0.005, 0.004999, 0.015, 1.005, 999.994, 999.995,
+            0.29, 12345678901.125, 99999999999.995, 1.0E13, 123456789012.34567, 0.1 + 0.2];
         foreach ($fields as $field) {
             foreach (SummaryReport::TYPES as $type) {
                 $summary = ['field' => $field, 'types' => [$type], 'skipNull' => false];
