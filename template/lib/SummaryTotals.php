@@ -182,7 +182,9 @@ final class SummaryTotals
                     $totals[$alias][$depth][$key] = $units;
                     $scales[$alias][$depth][$key] = $scale;
                 } elseif ($scales[$alias][$depth][$key] === $scale) {
-                    $totals[$alias][$depth][$key] += $units;
+                    $held = $totals[$alias][$depth][$key];
+                    $sum = \is_int($held) && \is_int($units) ? $held + $units : null;
+                    $totals[$alias][$depth][$key] = \is_int($sum) ? $sum : self::add($held, $units);
                 } else {
                     [$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]] =
                         self::plus([$totals[$alias][$depth][$key], $scales[$alias][$depth][$key]], [$units, $scale]);
@@ -251,9 +253,10 @@ final class SummaryTotals
         if (!$this->sqlite) {
             [$x, $y] = [$a[1], $b[1]];
             if ($a[2] !== $b[2]) {
-                [$x, $y] = $a[2] < $b[2] ? [$x * 10 ** ($b[2] - $a[2]), $y] : [$x, $y * 10 ** ($a[2] - $b[2])];
+                [$x, $y] = $a[2] < $b[2] ? [self::scaled($x, $b[2] - $a[2]), $y] : [$x, self::scaled($y, $a[2] - $b[2])];
             }
-            return $x <=> $y;
+            return (\is_string($x) || \is_string($y)) && !\is_float($x) && !\is_float($y)
+                ? WholeText::order((string)$x, (string)$y) : $x <=> $y;
         }
         [$a, $b] = [$a[0], $b[0]];
         $text = \is_string($a);
@@ -277,32 +280,73 @@ final class SummaryTotals
             $dot = \strpos($value, '.');
             return $dot === false ? [(int)$value, 0] : [(int)\str_replace('.', '', $value), \strlen($value) - $dot - 1];
         }
+        if (\is_string($value) && \preg_match('/^(-?)(\d+)(?:\.(\d+))?$/', $value, $m)) {
+            // More digits than a PHP integer holds: the units as their text.
+            $digits = \ltrim($m[2] . ($m[3] ?? ''), '0');
+            $units = \strlen($digits) <= 18 ? (int)$digits : $digits;
+            return [$m[1] === '-' && $digits !== '' ? (\is_int($units) ? -$units : '-' . $units) : $units,
+                \strlen($m[3] ?? '')];
+        }
         $term = self::term((string)$value, false);
         return $term[0] === 'd' ? [$term[1], $term[2]] : [$term[1], 0];
     }
 
-    /** Two sums' [units, scale] added at the wider scale; a float where the units do not fit. */
+    /** Two sums' [units, scale] added at the wider scale, exactly. */
     private static function plus(array $a, array $b): array
     {
         if ($a[1] !== $b[1]) {
-            [$a, $b] = $a[1] < $b[1] ? [[$a[0] * 10 ** ($b[1] - $a[1]), $b[1]], $b]
-                : [$a, [$b[0] * 10 ** ($a[1] - $b[1]), $a[1]]];
+            [$a, $b] = $a[1] < $b[1] ? [[self::scaled($a[0], $b[1] - $a[1]), $b[1]], $b]
+                : [$a, [self::scaled($b[0], $a[1] - $b[1]), $a[1]]];
         }
-        return [$a[0] + $b[0], $a[1]];
+        return [self::add($a[0], $b[0]), $a[1]];
+    }
+
+    /**
+     * Whole numbers added exactly: a PHP integer while the sum fits one, else the sum's decimal
+     * text ("-12" and 5 give -7). A float, which only a text the units could not be read from
+     * gives, is added as a float.
+     */
+    private static function add($a, $b)
+    {
+        if (\is_float($a) || \is_float($b)) {
+            return (float)$a + (float)$b;
+        }
+        if (\is_int($a) && \is_int($b)) {
+            $sum = $a + $b;
+            if (\is_int($sum)) {
+                return $sum;
+            }
+        }
+        return WholeText::sum((string)$a, (string)$b);
+    }
+
+    /** Units moved up by $places decimal places, exactly. */
+    private static function scaled($units, int $places)
+    {
+        if (\is_float($units)) {
+            return $units * 10 ** $places;
+        }
+        $limit = \intdiv(PHP_INT_MAX, 10 ** \min($places, 18));
+        if (\is_int($units) && $places <= 18 && $units <= $limit && $units >= -$limit) {
+            return $units * 10 ** $places;
+        }
+        return $units === 0 || $units === '0' ? 0 : $units . \str_repeat('0', $places);
     }
 
     /** Units at a scale as the decimal's text a server's SUM gives ("-12.50"). */
     private static function decimalText($units, int $scale): string
     {
-        if (!\is_int($units)) {
-            // Digits past a PHP integer's: as near as a float comes.
+        if (\is_float($units)) {
+            // Units a text could not be read as: as near as a float comes.
             return \sprintf('%.' . $scale . 'F', $units / 10 ** $scale);
         }
         if ($scale === 0) {
             return (string)$units;
         }
-        $digits = \str_pad((string)\abs($units), $scale + 1, '0', STR_PAD_LEFT);
-        return ($units < 0 ? '-' : '') . \substr($digits, 0, -$scale) . '.' . \substr($digits, -$scale);
+        $text = (string)$units;
+        $negative = $text[0] === '-';
+        $digits = \str_pad($negative ? \substr($text, 1) : $text, $scale + 1, '0', STR_PAD_LEFT);
+        return ($negative ? '-' : '') . \substr($digits, 0, -$scale) . '.' . \substr($digits, -$scale);
     }
 
     /** The sum over the count, NULL over no values. */

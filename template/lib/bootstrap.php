@@ -124,7 +124,7 @@ if (\realpath((string)($_SERVER['SCRIPT_FILENAME'] ?? '')) === __FILE__) {
         'Varnisto\\Table' => 'Table', 'Varnisto\\UpdateConflict' => 'UpdateConflict',
         'Varnisto\\Upload' => 'Upload', 'Varnisto\\UserListActions' => 'UserListActions',
         'Varnisto\\UserTable' => 'UserTable', 'Varnisto\\Validation' => 'Validation',
-        'Varnisto\\View' => 'View',
+        'Varnisto\\View' => 'View', 'Varnisto\\WholeText' => 'WholeText',
     ];
     if (isset($core[$class])) {
         require __DIR__ . '/' . $core[$class] . '.php';

@@ -188,4 +188,35 @@ final class SummaryTotalsTest extends TestCase
         self::assertSame(self::shown($none, $all), self::shown($report, $summaries[SummaryReport::GRAND_LEVEL]['']));
         self::assertSame('12345678901239.025', $summaries[SummaryReport::GRAND_LEVEL]['']['varnisto_s0_sum']);
     }
+
+    /**
+     * Sums past a PHP integer's digits, on the servers: every level's sum, minimum and maximum is
+     * the database's own text, digit for digit, also where the signs of its terms differ.
+     * @dataProvider serverTypes
+     */
+    public function testSumsPastAWholeNumbersDigitsStayExact(string $type): void
+    {
+        $big = '40000000000000000.75';
+        $rows = [[1, 'East', 'Aby', $big, 1, 0.5], [2, 'East', 'Aby', $big, 2, 0.5], [3, 'East', 'Bco', $big, 3, 0.5],
+            [4, 'West', 'Aby', '-' . $big, 4, 0.5], [5, 'West', 'Bco', '-' . $big, 5, 0.5], [6, 'West', 'Cde', '0.25', 6, 0.5],
+            [7, 'North', 'Aby', '99999999999999999.99', 7, 0.5], [8, 'North', 'Bco', '-1.01', 8, 0.5]];
+        $this->createTable($type, 'DECIMAL(38,2)', $rows);
+        $types = ['sum', 'min', 'max', 'count'];
+        $raw = static fn(array $row) => \array_map(static fn(string $t) => (string)$row[SummaryReport::aggregateAlias(0, $t)],
+            ['sum' => 'sum', 'min' => 'min', 'max' => 'max']);
+        $summaries = $this->report(['region', 'city'], [], false, ['amount'], $types)->read('', [], 1)['summaries'];
+        $byRegion = $this->report(['region'], [], false, ['amount'], $types)->read('', [], 1)['summaries'][1];
+        foreach ($byRegion as $key => $expected) {
+            self::assertSame($raw($expected), $raw($summaries[1][$key]), "$type, region $key");
+        }
+        $all = $this->report([], [], false, ['amount'], $types)->read('', [], 1)['summaries'][SummaryReport::GRAND_LEVEL][''];
+        self::assertSame($raw($all), $raw($summaries[SummaryReport::GRAND_LEVEL]['']), "$type, grand total");
+        self::assertSame('120000000000000002.25', $raw($summaries[1][\array_key_first(\array_filter($byRegion,
+            static fn(array $r) => $r['varnisto_g1'] === 'East'))])['sum'], $type);
+    }
+
+    public static function serverTypes(): array
+    {
+        return \array_filter(Databases::provider(), static fn(array $type) => $type[0] !== 'sqlite');
+    }
 }
