@@ -1,7 +1,7 @@
 <?php
-declare(strict_types=1);
-
 namespace Varnisto;
+
+defined('VARNISTO_RUNTIME') || (http_response_code(404) && exit);
 
 /**
  * Whole numbers of any length as their decimal text ("-120000000000000000225"): added and
