@@ -280,12 +280,9 @@ final class SummaryTotals
             $dot = \strpos($value, '.');
             return $dot === false ? [(int)$value, 0] : [(int)\str_replace('.', '', $value), \strlen($value) - $dot - 1];
         }
-        if (\is_string($value) && \preg_match('/^(-?)(\d+)(?:\.(\d+))?$/', $value, $m)) {
-            // More digits than a PHP integer holds: the units as their text.
-            $digits = \ltrim($m[2] . ($m[3] ?? ''), '0');
-            $units = \strlen($digits) <= 18 ? (int)$digits : $digits;
-            return [$m[1] === '-' && $digits !== '' ? (\is_int($units) ? -$units : '-' . $units) : $units,
-                \strlen($m[3] ?? '')];
+        $units = \is_string($value) ? self::decimalUnits($value) : null;
+        if ($units !== null) {
+            return $units;
         }
         $term = self::term((string)$value, false);
         return $term[0] === 'd' ? [$term[1], $term[2]] : [$term[1], 0];
@@ -384,14 +381,28 @@ final class SummaryTotals
                 return ['d', $start === 1 ? -(int)$digits : (int)$digits, \strlen($text) - $dot - 1];
             }
         }
-        if (!$float && \preg_match('/^(-?)(\d+)(?:\.(\d+))?$/', $text, $m)) {
-            $digits = \ltrim($m[2] . ($m[3] ?? ''), '0');
-            if (\strlen($digits) <= 18) {
-                $units = (int)$digits;
-                return ['d', $m[1] === '-' ? -$units : $units, \strlen($m[3] ?? '')];
-            }
+        $units = $float ? null : self::decimalUnits($text);
+        if ($units !== null && \is_int($units[0])) {
+            return ['d', $units[0], $units[1]];
         }
         return ['f', (float)$text];
+    }
+
+    /**
+     * A decimal's text ("-0012.50") as [units, scale] ([-1250, 2]), the units as their text where
+     * they have more digits than a PHP integer holds; null for a text of another form.
+     */
+    private static function decimalUnits(string $text): ?array
+    {
+        if (!\preg_match('/^(-?)(\d+)(?:\.(\d+))?$/', $text, $m)) {
+            return null;
+        }
+        $digits = \ltrim($m[2] . ($m[3] ?? ''), '0');
+        $units = \strlen($digits) <= 18 ? (int)$digits : $digits;
+        if ($m[1] === '-' && $digits !== '') {
+            $units = \is_int($units) ? -$units : '-' . $units;
+        }
+        return [$units, \strlen($m[3] ?? '')];
     }
 
     /**

@@ -3,7 +3,6 @@
 // with the output folder as its argument.
 #include "app/MainForm.h"
 
-#include "ui/MessageService.h"
 #include "generation/frmCodeEditor.h"
 #include "generation/frmCodeRepository.h"
 #include "model/ProjectBuilder.h"
@@ -11,7 +10,7 @@
 #include "platform/CodeEditor.h"
 #include "platform/SettingsStore.h"
 
-#include "tests/main/Screens.h"
+#include "tests/main/DemoScreens.h"
 #include "tests/main/BuildTreePath.h"
 #include <QApplication>
 #include <QDir>
@@ -39,10 +38,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir settings;
-    Screens::useSettings(settings, buildTreePath(VARNISTO_BASE_FOLDER));
-    MessageService::setTestMode(true);
-    TMainForm form;
-    MessageService::clearTest();
+    const auto window = Screens::openWindow(settings, buildTreePath(VARNISTO_BASE_FOLDER));
+    TMainForm &form = *window;
     Model::ProjectBuilder builder(QStringLiteral("shop"));
     builder.project()->database()->SetDbName(QStringLiteral("shop"));
     auto customers = builder.addTable(QStringLiteral("customers"));

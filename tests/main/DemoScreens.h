@@ -15,18 +15,27 @@
 
 namespace Screens {
 
+// The main window on the program's settings in `settings` (git looked for in `gitFolder`), the
+// messages of its start-up cleared.
+inline std::unique_ptr<TMainForm> openWindow(const QTemporaryDir &settings,
+                                             const QString &gitFolder)
+{
+    useSettings(settings, gitFolder);
+    MessageService::setTestMode(true);
+    auto form = std::make_unique<TMainForm>();
+    MessageService::clearTest();
+    return form;
+}
+
 // The window shown at `size` on demo.qrx and demo.db copied from `demoFolder` into `work`,
 // with the program's settings there too; the messages of its start-up cleared.
 inline std::unique_ptr<TMainForm> openDemo(const QTemporaryDir &work, const QString &baseFolder,
                                            const QString &demoFolder, QSize size)
 {
-    useSettings(work, baseFolder);
     for (const char *file : {"demo.qrx", "demo.db"})
         QFile::copy(demoFolder + QLatin1Char('/') + QLatin1String(file),
                     work.filePath(QString::fromLatin1(file)));
-    MessageService::setTestMode(true);
-    auto form = std::make_unique<TMainForm>();
-    MessageService::clearTest();
+    auto form = openWindow(work, baseFolder);
     form->resize(size);
     form->show();
     form->OpenProjFile(work.filePath(QStringLiteral("demo.qrx")), false);

@@ -5,9 +5,8 @@
 
 #include "model/Root.h"
 #include "tests/main/BuildTreePath.h"
-#include "tests/main/Screens.h"
+#include "tests/main/DemoScreens.h"
 #include "tests/objects/ObjectFixtures.h"
-#include "ui/MessageService.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,10 +32,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir settings;
-    Screens::useSettings(settings, buildTreePath(VARNISTO_BASE_FOLDER));
-    MessageService::setTestMode(true);
-    TMainForm form;
-    MessageService::clearTest();
+    const auto window = Screens::openWindow(settings, buildTreePath(VARNISTO_BASE_FOLDER));
+    TMainForm &form = *window;
     auto root = std::static_pointer_cast<Model::Root>(form.ROOT());
     root->adoptProject(ObjectFixtures::objectKinds());
     form.SetPROJECT(root->Project());

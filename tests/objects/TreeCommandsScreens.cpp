@@ -2,14 +2,13 @@
 // display shows. Run under Xvfb with a window manager, with the output folder as its argument.
 #include "app/MainForm.h"
 
-#include "ui/MessageService.h"
 #include "model/ProjectBuilder.h"
 #include "model/Root.h"
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/frmSetting.h"
 
-#include "tests/main/Screens.h"
+#include "tests/main/DemoScreens.h"
 #include "tests/main/BuildTreePath.h"
 #include <QApplication>
 #include <QDir>
@@ -25,10 +24,8 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const QString out = Screens::outputFolder(argc, argv, QDir::currentPath());
     QTemporaryDir settings;
-    Screens::useSettings(settings, buildTreePath(VARNISTO_BASE_FOLDER));
-    MessageService::setTestMode(true);
-    TMainForm form;
-    MessageService::clearTest();
+    const auto window = Screens::openWindow(settings, buildTreePath(VARNISTO_BASE_FOLDER));
+    TMainForm &form = *window;
     Model::ProjectBuilder builder(QStringLiteral("shop"));
     builder.project()->database()->SetDbName(QStringLiteral("shop"));
     auto orders = builder.addTable(QStringLiteral("orders"), QStringLiteral("TABLE"));

@@ -373,11 +373,7 @@ if ($plainRows && $hasActions) {
     }
     if ($plainRows) {
         // The common row in place, as the functions above would write it (see $plainRows).
-        $shown = [];
-        foreach ($names as $n => $name) {
-            $value = $row[$name] ?? null;
-            $shown[] = $ownText[$n] && (is_string($value) || is_int($value)) ? (string)$value : ($simple[$n])($value);
-        }
+        $shown = $shownValues($row);
         $value = $hasActions ? $keys[$i][$plainKeyName] : '0';
         $texts = implode("\0", $shown);
         if (ctype_digit($value) && substr_count($texts, "\0") === $lastCell) {
