@@ -61,12 +61,12 @@ async function main() {
         const page = await browserSupport.watchedPage(chrome);
         await check('the German list shows the phrases, the logo and the footer', async () => {
             await page.goto(server.url + '/' + list, { waitUntil: 'networkidle0' });
-            await Promise.all([page.waitForNavigation({ waitUntil: 'networkidle0' }),
-                page.evaluate(() => {
-                    const select = document.querySelector('select[name="varnisto_language"]');
-                    select.value = 'de-DE';
-                    select.form.submit();
-                })]);
+            // Chosen as a visitor does; the German page is waited for by its own content, which
+            // holds however chromium swaps the frame for the post's answer.
+            await page.select('select[name="varnisto_language"]', 'de-DE');
+            await page.click('form.varnisto-language button[type="submit"]');
+            await page.waitForSelector('html[lang="de-DE"] .main-footer');
+            await page.waitForNetworkIdle();
             const shown = await page.evaluate(() => ({
                 lang: document.documentElement.lang,
                 header: document.querySelector('.content-header h1').textContent.trim(),
