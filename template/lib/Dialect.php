@@ -40,6 +40,16 @@ abstract class Dialect
     }
 
     /**
+     * One page of "SELECT <list>" . $from with the number of all the rows $from finds as its
+     * last column, an uncorrelated subquery the database runs once. The subquery's placeholders
+     * come first in the text, then those of the page's own $from.
+     */
+    public function countedPage(string $select, string $from, string $orderBy, int $limit, int $offset): string
+    {
+        return $this->page($select . ', (SELECT COUNT(*)' . $from . ')' . $from, $orderBy, $limit, $offset);
+    }
+
+    /**
      * A condition that is true when the column contains the pattern's text, folding case where
      * the database does. The pattern is bound to the one "?" the condition holds.
      */

@@ -258,9 +258,8 @@ final class Table
         int $offset): array
     {
         $from = ' FROM ' . $this->quotedName() . $this->filtered($where);
-        $sql = $this->dialect->page('SELECT ' . $this->selectList($fields) . ', (SELECT COUNT(*)' . $from . ')' .
-            $from, $orderBy, $limit, $offset);
-        // The subquery's placeholders come first in the text, then the outer WHERE's: the same list.
+        $sql = $this->dialect->countedPage('SELECT ' . $this->selectList($fields), $from, $orderBy, $limit, $offset);
+        // The count's placeholders come first in the text, then the page's: the same list twice.
         $statement = $this->db->query($sql, \array_merge($this->bound($values), $this->bound($values)));
         $names = \array_map(static fn($f) => (string)$f['name'], \array_values($fields));
         $rows = [];

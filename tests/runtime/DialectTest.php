@@ -97,6 +97,56 @@ final class DialectTest extends TestCase
         }
     }
 
+    /**
+     * PostgreSQL sorts a page of many rows found (no index for the order, no statistics yet)
+     * without the count's column: were the count beside the row's own columns, every row found
+     * would carry it through the sort, which made such a page take twice as long as the page and
+     * the count apart. The page and its count stay right.
+     */
+    public function testPostgreSqlSortsThePageWithoutItsCount(): void
+    {
+        $db = Databases::connect('pgsql', $this);
+        $name = Databases::tableName('counted_page');
+        $q = $db->dialect()->quoteIdentifier($name);
+        $db->pdo()->exec('DROP TABLE IF EXISTS ' . $q);
+        $db->pdo()->exec('CREATE TABLE ' . $q . ' (id integer PRIMARY KEY, name text) ' .
+            'WITH (autovacuum_enabled = false)');
+        $db->pdo()->exec('INSERT INTO ' . $q . " SELECT i, 'name ' || (i * 7919 % 500) FROM generate_series(1, 500) i");
+        try {
+            $fields = array_map([AppFixture::class, 'field'], [['name' => 'id', 'kind' => 'int'],
+                ['name' => 'name', 'kind' => 'text']]);
+            $table = new Table($db, ['name' => $name, 'key' => ['id'], 'fields' => $fields]);
+            $order = $table->orderBy($table->field('name'), 'DESC', []);
+            [$where, $values] = $table->searchWhere('name', [$table->field('name')]);
+            $sql = $db->dialect()->countedPage('SELECT "id", "name"', ' FROM ' . $table->quotedName() .
+                $table->filtered($where), $order, 20, 100);
+            $statement = $db->pdo()->prepare('EXPLAIN (VERBOSE, FORMAT JSON) ' . $sql);
+            $statement->execute(array_merge($values, $values));
+            $sorts = self::planNodes(json_decode((string)$statement->fetchColumn(), true)[0]['Plan'], 'Sort');
+            self::assertNotEmpty($sorts, 'the page is sorted');
+            foreach ($sorts as $sort) {
+                self::assertSame([], preg_grep('/\$\d/', $sort['Output']), 'the sort carries only the rows\' columns');
+            }
+            [$rows, $total] = $table->selectCounted($fields, $where, $values, $order, 20, 100);
+            $expected = $db->pdo()->query('SELECT id FROM ' . $q . ' ORDER BY name DESC, id ASC LIMIT 20 OFFSET 100')
+                ->fetchAll(\PDO::FETCH_COLUMN);
+            self::assertSame(array_map('intval', $expected), array_map('intval', array_column($rows, 'id')));
+            self::assertSame(500, $total);
+        } finally {
+            $db->pdo()->exec('DROP TABLE IF EXISTS ' . $q);
+        }
+    }
+
+    /** The nodes of this type in a plan of EXPLAIN's JSON, the plan's own among them. */
+    private static function planNodes(array $plan, string $type): array
+    {
+        $nodes = ($plan['Node Type'] ?? '') === $type ? [$plan] : [];
+        foreach ($plan['Plans'] ?? [] as $child) {
+            $nodes = array_merge($nodes, self::planNodes($child, $type));
+        }
+        return $nodes;
+    }
+
     private function createHostileTable(Db $db, string $type): Table
     {
         $d = $db->dialect();

@@ -26,6 +26,18 @@ final class PostgreSQL extends Dialect
         return '"' . \str_replace('"', '""', $name) . '"';
     }
 
+    /**
+     * The count is added around the page: beside the row's own columns, PostgreSQL would work
+     * it into every row it sorts (each row found, where no index gives the order or the table
+     * has no statistics yet) rather than into the page's rows alone. The page's order holds, as
+     * nothing over the page sorts, joins or groups.
+     */
+    public function countedPage(string $select, string $from, string $orderBy, int $limit, int $offset): string
+    {
+        return 'SELECT varnisto_page.*, (SELECT COUNT(*)' . $from . ') FROM (' .
+            $this->page($select . $from, $orderBy, $limit, $offset) . ') varnisto_page';
+    }
+
     public function containsCondition(string $quotedColumn, string $kind): string
     {
         return $this->asText($quotedColumn, $kind) . " ILIKE ? ESCAPE '" . self::LIKE_ESCAPE . "'";
