@@ -24,7 +24,7 @@ QLineEdit *lineEditOf(QWidget *editor)
 } // namespace
 
 TBandedGridDelegate::TBandedGridDelegate(TBandedTreeGrid *grid)
-    : QStyledItemDelegate(grid), m_grid(grid)
+    : TMeasuredItemDelegate(grid), m_grid(grid)
 {}
 
 Qt::CheckState TBandedGridDelegate::checkStateOf(const QString &text)
@@ -102,7 +102,7 @@ QSize TBandedGridDelegate::sizeHint(const QStyleOptionViewItem &option,
     if (editor != TBandedEditor::Check) {
         // Room for the editor's own button or arrows, so that a best fit does not hide the text.
         const int extra = editor == TBandedEditor::None || editor == TBandedEditor::Text ? 8 : 32;
-        return textCellSize(option, index) + QSize(extra, 4);
+        return TMeasuredItemDelegate::sizeHint(option, index) + QSize(extra, 4);
     }
     QStyleOptionViewItem box = option;
     box.features |= QStyleOptionViewItem::HasCheckIndicator;
@@ -111,48 +111,6 @@ QSize TBandedGridDelegate::sizeHint(const QStyleOptionViewItem &option,
     const QSize indicator =
         style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &box, widget).size();
     return indicator + QSize(12, 6);
-}
-
-// QStyledItemDelegate::sizeHint, with the style's answer kept for the same inputs.
-QSize TBandedGridDelegate::textCellSize(const QStyleOptionViewItem &option,
-                                        const QModelIndex &index) const
-{
-    const QVariant given = index.data(Qt::SizeHintRole);
-    if (given.isValid())
-        return qvariant_cast<QSize>(given);
-    QStyleOptionViewItem cell = option;
-    initStyleOption(&cell, index);
-    const QWidget *widget = option.widget;
-    QStyle *style = widget ? widget->style() : QApplication::style();
-    // A style sheet can size a cell from its state too: nothing is kept under one.
-    if (style->inherits("QStyleSheetStyle"))
-        return style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
-    if (m_cellSizesStyle != style) {
-        m_cellSizes.clear();
-        m_cellSizesStyle = style;
-    }
-    TCellKey key;
-    key.text = cell.text;
-    key.font = cell.font;
-    key.icon = cell.icon.isNull() ? 0 : cell.icon.cacheKey();
-    key.decorationSize = cell.decorationSize;
-    if (cell.features & QStyleOptionViewItem::WrapText)
-        key.wrapBounds = cell.rect.size();
-    key.features = int(cell.features);
-    key.displayAlignment = int(cell.displayAlignment);
-    key.decorationPosition = int(cell.decorationPosition);
-    key.decorationAlignment = int(cell.decorationAlignment);
-    key.direction = int(cell.direction);
-    key.dpi = widget ? widget->logicalDpiX() : 0;
-    key.widget = widget;
-    const auto kept = m_cellSizes.constFind(key);
-    if (kept != m_cellSizes.constEnd())
-        return *kept;
-    const QSize size = style->sizeFromContents(QStyle::CT_ItemViewItem, &cell, QSize(), widget);
-    if (m_cellSizes.size() >= 4096)
-        m_cellSizes.clear();
-    m_cellSizes.insert(key, size);
-    return size;
 }
 
 QWidget *TBandedGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,

@@ -2,6 +2,7 @@
 
 #include "platform/DrawingHold.h"
 #include "platform/EditableCombo.h"
+#include "platform/MeasuredItemDelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -98,6 +99,8 @@ TPropertyGrid::TPropertyGrid(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(2);
     setHeaderLabels({tr("Property"), tr("Value")});
     setUniformRowHeights(false);
+    // Each refill lays the rows out from their captions' sizes again.
+    setItemDelegate(new TMeasuredItemDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
