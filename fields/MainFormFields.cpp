@@ -20,6 +20,7 @@
 #include "objects/ObjectTreeState.h"
 #include "platform/BandHeader.h"
 #include "platform/BandedTreeGrid.h"
+#include "platform/DrawingHold.h"
 #include "platform/SettingsStore.h"
 #include "reports/ChartRowRules.h"
 #include "reports/ReportFieldPredicates.h"
@@ -75,23 +76,6 @@ bool cellEditable(const Fields::TFieldGridColumn &column)
     return column.editor != Fields::TColumnEditor::ReadOnly &&
            column.editor != Fields::TColumnEditor::CheckBox;
 }
-
-// Painting stays off while the rows are rebuilt, and comes back on every path.
-class TPaintingSuspended
-{
-public:
-    explicit TPaintingSuspended(QWidget *widget) : m_widget(widget), m_was(widget->updatesEnabled())
-    {
-        m_widget->setUpdatesEnabled(false);
-    }
-    ~TPaintingSuspended() { m_widget->setUpdatesEnabled(m_was); }
-    TPaintingSuspended(const TPaintingSuspended &) = delete;
-    TPaintingSuspended &operator=(const TPaintingSuspended &) = delete;
-
-private:
-    QWidget *m_widget;
-    bool m_was;
-};
 
 QString propertyText(const KTVField &field, const QString &property)
 {
@@ -490,7 +474,8 @@ void TMainFormFields::LoadFieldGrid(const QString &tableName, bool clear)
     }
     const KTVFieldsPtr fields = table->Fields();
     {
-        TPaintingSuspended painting(tlFields);
+        // Painting stays off while the rows are rebuilt, and comes back on every path.
+        const TUpdatesOff painting(tlFields);
         applyFieldGridLayout(Reports::isFieldGridReportMode(*table));
         TBookmarkScope bookmark(mainForm().objectTree()->current);
         const int count = fields->Count();
@@ -712,6 +697,7 @@ void TMainFormFields::tlFieldsFocusedNodeChanged(const QModelIndex &current)
 {
     if (!current.isValid())
         return;
+    ++m_focusedNodeChanges;
     const QString name = fieldRowName(current.row());
     if (const KTVTablePtr table = mainForm().GetCurrentTable())
         table->Fields()->SetCurrent(name);
@@ -925,7 +911,8 @@ void TMainFormFields::FieldGridSetAll(bool value)
     const int cellColumn = focused.column();
     {
         TBookmarkScope bookmark(mainForm().objectTree()->current);
-        TPaintingSuspended painting(tlFields);
+        // Painting stays off while the rows are rebuilt, and comes back on every path.
+        const TUpdatesOff painting(tlFields);
         for (int row = 0; row < m_fieldGridModel->rowCount(); ++row) {
             const KTVFieldPtr field = table->Fields()->ItemByName(fieldRowName(row));
             if (!field)

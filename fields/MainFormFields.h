@@ -22,6 +22,9 @@ public:
     void tlFieldsEditValueChanged(const QModelIndex &index, const QString &text);
     void tlFieldsEdited(const QModelIndex &index, const QString &text);
     void tlFieldsFocusedNodeChanged(const QModelIndex &current);
+    // How many times the panels followed a focused row: a caller that moves the focus sees
+    // whether the grid's own handling already did.
+    int FocusedNodeChanges() const { return m_focusedNodeChanges; }
     void tlFieldsFocusedColumnChanged(int column);
     void colAggregatePropertiesCloseUp(const QString &value);
     void colAutoUpdateValuePropertiesCloseUp(const QString &value);
@@ -175,6 +178,7 @@ protected:
     QStringList m_searchOperator2Items;
     bool m_fieldGridReportMode = false;
     int m_fieldGridColumn = 0;
+    int m_focusedNodeChanges = 0;
     int m_widthCommandTag = 0;
 
     TMainFormFields() = default;

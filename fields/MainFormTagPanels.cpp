@@ -12,6 +12,7 @@
 #include "fields/TagGridRules.h"
 #include "fields/TagPanels.h"
 #include "platform/BandedTreeGrid.h"
+#include "platform/DrawingHold.h"
 #include "platform/PropertyGrid.h"
 
 #include <QAction>
@@ -493,9 +494,7 @@ void TMainFormFields::ReShowTab()
     if (!Fields::lookupPanelsMayStay(edit, lookupKind))
         showSidePanels(false, false);
     {
-        const bool was = vgEditTag->updatesEnabled();
-        vgEditTag->setUpdatesEnabled(false);
-        const auto restore = qScopeGuard([&] { vgEditTag->setUpdatesEnabled(was); });
+        const TUpdatesOff held(vgEditTag);
         if (!edit.isEmpty())
             loadEditTagPage(edit);
         ShowFieldProperties();
@@ -508,9 +507,7 @@ void TMainFormFields::ReShowTab()
 
     const QString view = GetSelectedTag(QString::fromLatin1(Fields::viewTagBarName));
     {
-        const bool was = vgViewTag->updatesEnabled();
-        vgViewTag->setUpdatesEnabled(false);
-        const auto restore = qScopeGuard([&] { vgViewTag->setUpdatesEnabled(was); });
+        const TUpdatesOff held(vgViewTag);
         if (!view.isEmpty())
             loadViewTagPage(view);
     }

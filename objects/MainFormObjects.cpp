@@ -6,6 +6,7 @@
 #include "ui/TreeSearches.h"
 #include "ui/WaitCursor.h"
 #include "platform/BandedTreeGrid.h"
+#include "platform/DrawingHold.h"
 #include "objects/ObjectKinds.h"
 #include "objects/ObjectTreeRoles.h"
 #include "objects/ObjectTreeNodes.h"
@@ -39,51 +40,6 @@ using namespace ObjectTree;
 namespace {
 
 const QString kShowLoadedTablesOnly = QStringLiteral("ShowLoadedTablesOnly");
-
-// Holds the drawing of a window from its creation to its end: the window's requests to draw
-// what changed are kept back, and one request at the end draws all that changed meanwhile, once.
-// A hold inside another one leaves that to the outer one.
-class TDrawingHeld : public QObject
-{
-public:
-    explicit TDrawingHeld(QWidget &window) : m_window(&window)
-    {
-        if (window.property(kDrawingHeld).toBool())
-            return;
-        window.setProperty(kDrawingHeld, true);
-        window.installEventFilter(this);
-        m_outer = true;
-    }
-    ~TDrawingHeld() override
-    {
-        if (!m_outer || !m_window)
-            return;
-        m_window->removeEventFilter(this);
-        m_window->setProperty(kDrawingHeld, false);
-        if (m_keptBack)
-            QCoreApplication::postEvent(m_window, new QEvent(QEvent::UpdateRequest),
-                                        Qt::LowEventPriority);
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        // Under a message the selection brought up the window draws as usual: it may be
-        // uncovered while the message waits.
-        if (watched == m_window && event->type() == QEvent::UpdateRequest &&
-            !QApplication::activeModalWidget()) {
-            m_keptBack = true;
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    static constexpr const char *kDrawingHeld = "varnistoDrawingHeld";
-    QPointer<QWidget> m_window;
-    bool m_outer = false;
-    bool m_keptBack = false;
-};
 
 // A tab widget lays its bar and page out again on every layout request it gets, and then asks to
 // draw itself whole, every widget of its page included, also when nothing it lays out changed. A
@@ -682,8 +638,12 @@ void TMainFormObjects::focusFieldRow(const KTVTablePtr &table, const QString &fi
         return;
     processPendingEvents();
     const QModelIndex index = rows->index(found, 0);
+    // The grid's own handling of its focus change loads the panels; they are loaded here only
+    // when it did not (the row was focused already).
+    const int followed = mainForm().FocusedNodeChanges();
     mainForm().tlFields->setCurrentIndex(index);
-    mainForm().tlFieldsFocusedNodeChanged(index);
+    if (mainForm().FocusedNodeChanges() == followed)
+        mainForm().tlFieldsFocusedNodeChanged(index);
 }
 
 void TMainFormObjects::restoreTreeSelection()
@@ -746,24 +706,16 @@ void TMainFormObjects::TreeView1Change(QTreeWidgetItem *node)
     state->gridsBusy = true;
     // A field of the object whose fields the grid shows only moves the grid's focus.
     const bool reloadFields = role != nrField || !(before && before->TblName() == table->TblName());
-    // The fields grid is drawn once it is filled: the pending events let run on the way (when a
-    // field's row is focused) do not draw it half loaded. A grid that is not filled again keeps
-    // drawing, so that only the rows whose focus changes are drawn again.
     struct Busy
     {
         TObjectTreeState &state;
-        QWidget *fields;
-        bool fieldsDrawn;
-        ~Busy()
-        {
-            state.gridsBusy = false;
-            if (fields && fieldsDrawn)
-                fields->setUpdatesEnabled(true);
-        }
-    } busy{*state, reloadFields ? mainForm().tlFields : nullptr,
-           mainForm().tlFields && mainForm().tlFields->updatesEnabled()};
-    if (busy.fields)
-        busy.fields->setUpdatesEnabled(false);
+        ~Busy() { state.gridsBusy = false; }
+    } busy{*state};
+    // The fields grid is drawn once it is filled: the pending events let run on the way (when a
+    // field's row is focused) do not draw it half loaded. A grid that is not filled again keeps
+    // drawing, so that only the rows whose focus changes are drawn again. Under the window's
+    // hold (a selection in the tree) nothing is drawn on the way anyway.
+    const TUpdatesOff fieldsDrawnFilled(reloadFields ? mainForm().tlFields : nullptr);
     if (role == nrObject) {
         const QString type = table->TblType();
         const bool loadable = type == QLatin1String("TABLE") || type == QLatin1String("VIEW") ||

@@ -2,6 +2,32 @@
 
 #include <algorithm>
 
+namespace {
+
+// QString::compare ignoring case, the same sign, with a short way for the ASCII letters that
+// names mostly are: sorting a tree's thousand names compares them some ten thousand times.
+int caselessCompare(const QString &a, const QString &b)
+{
+    const qsizetype length = std::min(a.size(), b.size());
+    const QChar *left = a.constData();
+    const QChar *right = b.constData();
+    for (qsizetype i = 0; i < length; ++i) {
+        char16_t l = left[i].unicode();
+        char16_t r = right[i].unicode();
+        if (l >= 0x80 || r >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive);
+        if (l >= u'A' && l <= u'Z')
+            l += u'a' - u'A';
+        if (r >= u'A' && r <= u'Z')
+            r += u'a' - u'A';
+        if (l != r)
+            return l < r ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
 void TObjectKindList::clear()
 {
     m_entries.clear();
@@ -10,7 +36,7 @@ void TObjectKindList::clear()
 
 bool TObjectKindList::less(const Entry &a, const Entry &b)
 {
-    const int caseless = a.name.compare(b.name, Qt::CaseInsensitive);
+    const int caseless = caselessCompare(a.name, b.name);
     if (caseless != 0)
         return caseless < 0;
     return a.name < b.name;
@@ -20,7 +46,7 @@ int TObjectKindList::lowerBound(const QString &name) const
 {
     const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), name,
                                      [](const Entry &entry, const QString &key) {
-                                         return entry.name.compare(key, Qt::CaseInsensitive) < 0;
+                                         return caselessCompare(entry.name, key) < 0;
                                      });
     return int(at - m_entries.begin());
 }
@@ -54,7 +80,7 @@ int TObjectKindList::indexOf(const QString &name) const
         const QString &entryName = m_entries.at(i).name;
         if (entryName == name)
             return i;
-        if (caseless < 0 && entryName.compare(name, Qt::CaseInsensitive) == 0)
+        if (caseless < 0 && caselessCompare(entryName, name) == 0)
             caseless = i;
     }
     return caseless;
@@ -67,7 +93,7 @@ int TObjectKindList::find(const QString &name)
     const int first = index;
     for (; index < m_entries.size(); ++index) {
         const QString &entryName = m_entries.at(index).name;
-        if (entryName.compare(name, Qt::CaseInsensitive) != 0)
+        if (caselessCompare(entryName, name) != 0)
             break;
         if (entryName == name)
             return index;

@@ -1,7 +1,10 @@
 #include "platform/BandHeader.h"
 
+#include <QEvent>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStyleOptionHeader>
 
 #include <algorithm>
@@ -35,6 +38,52 @@ QSize TBandHeader::sizeHint() const
     QSize hint = QHeaderView::sizeHint();
     hint.rheight() += bandHeight();
     return hint;
+}
+
+QSize TBandHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    ensurePolished();
+    const QAbstractItemModel *source = model();
+    if (!source || logicalIndex < 0)
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    // A size the model gives is the model's to change at any time: it is not kept.
+    if (source->headerData(logicalIndex, orientation(), Qt::SizeHintRole).isValid())
+        return QHeaderView::sectionSizeFromContents(logicalIndex);
+    TSectionKey key;
+    key.text = source->headerData(logicalIndex, orientation(), Qt::DisplayRole).toString();
+    const QVariant font = source->headerData(logicalIndex, orientation(), Qt::FontRole);
+    key.font =
+        font.isValid() && font.canConvert<QFont>() ? qvariant_cast<QFont>(font) : this->font();
+    const QVariant decoration = source->headerData(logicalIndex, orientation(), Qt::DecorationRole);
+    if (decoration.isValid()) {
+        const QIcon icon = qvariant_cast<QIcon>(decoration);
+        key.icon = icon.isNull() ? qvariant_cast<QPixmap>(decoration).cacheKey() : icon.cacheKey();
+    }
+    key.sortIndicator = isSortIndicatorShown();
+    const auto kept = m_sectionSizes.constFind(key);
+    if (kept != m_sectionSizes.constEnd())
+        return *kept;
+    const QSize size = QHeaderView::sectionSizeFromContents(logicalIndex);
+    if (m_sectionSizes.size() >= 1024)
+        m_sectionSizes.clear();
+    m_sectionSizes.insert(key, size);
+    return size;
+}
+
+bool TBandHeader::event(QEvent *event)
+{
+    // What the kept sizes were measured with: the style, the fonts and the screen.
+    switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ScreenChangeInternal:
+        m_sectionSizes.clear();
+        break;
+    default:
+        break;
+    }
+    return QHeaderView::event(event);
 }
 
 QList<QRect> TBandHeader::bandRects(const QList<TBandSection> &sections, int bandCount, int height)

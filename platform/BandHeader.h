@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QHash>
 #include <QHeaderView>
 #include <QList>
 #include <QRect>
+#include <QSize>
 #include <QStringList>
 
 // One header section as the band row sees it: in visual order, with its position in the
@@ -41,6 +44,10 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // A section's size from its caption is worked out once for each caption and font: a best
+    // fit asks for every section's and each band row height for all of them, on every refill.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void paintSection(QPainter *painter, const QRect &rect, int logicalIndex) const override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -52,6 +59,21 @@ private:
     void paintBand(QPainter &painter, const QRect &rect, const QString &caption) const;
     bool inBandRow(const QPoint &position) const;
 
+    // What a section's size from its contents is worked out from.
+    struct TSectionKey
+    {
+        QString text;
+        QFont font;
+        qint64 icon = 0;
+        bool sortIndicator = false;
+        bool operator==(const TSectionKey &) const = default;
+    };
+    friend size_t qHash(const TSectionKey &key, size_t seed)
+    {
+        return qHashMulti(seed, key.text, key.font, key.icon, key.sortIndicator);
+    }
+
     QStringList m_captions;
     QList<int> m_bandOfSection;
+    mutable QHash<TSectionKey, QSize> m_sectionSizes;
 };

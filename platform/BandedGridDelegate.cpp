@@ -24,7 +24,7 @@ QLineEdit *lineEditOf(QWidget *editor)
 } // namespace
 
 TBandedGridDelegate::TBandedGridDelegate(TBandedTreeGrid *grid)
-    : QStyledItemDelegate(grid), m_grid(grid)
+    : TMeasuredItemDelegate(grid), m_grid(grid)
 {}
 
 Qt::CheckState TBandedGridDelegate::checkStateOf(const QString &text)
@@ -102,7 +102,7 @@ QSize TBandedGridDelegate::sizeHint(const QStyleOptionViewItem &option,
     if (editor != TBandedEditor::Check) {
         // Room for the editor's own button or arrows, so that a best fit does not hide the text.
         const int extra = editor == TBandedEditor::None || editor == TBandedEditor::Text ? 8 : 32;
-        return QStyledItemDelegate::sizeHint(option, index) + QSize(extra, 4);
+        return TMeasuredItemDelegate::sizeHint(option, index) + QSize(extra, 4);
     }
     QStyleOptionViewItem box = option;
     box.features |= QStyleOptionViewItem::HasCheckIndicator;

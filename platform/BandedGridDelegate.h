@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "platform/MeasuredItemDelegate.h"
 
 class TBandedTreeGrid;
 
 // Paints the cells of a banded grid (check boxes from their texts, grid lines) and makes the
 // editor of a column's kind. Edits are committed on every change, so the model holds what the
 // user typed at once.
-class TBandedGridDelegate : public QStyledItemDelegate
+class TBandedGridDelegate : public TMeasuredItemDelegate
 {
     Q_OBJECT
 

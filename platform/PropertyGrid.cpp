@@ -1,6 +1,8 @@
 #include "platform/PropertyGrid.h"
 
+#include "platform/DrawingHold.h"
 #include "platform/EditableCombo.h"
+#include "platform/MeasuredItemDelegate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,6 +99,8 @@ TPropertyGrid::TPropertyGrid(QWidget *parent) : QTreeWidget(parent)
     setColumnCount(2);
     setHeaderLabels({tr("Property"), tr("Value")});
     setUniformRowHeights(false);
+    // Each refill lays the rows out from their captions' sizes again.
+    setItemDelegate(new TMeasuredItemDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAlternatingRowColors(true);
@@ -640,8 +644,11 @@ int TPropertyGrid::captionWidth() const
 
 void TPropertyGrid::beginUpdate()
 {
-    if (m_updateDepth++ == 0)
-        setUpdatesEnabled(false);
+    if (m_updateDepth++ == 0) {
+        m_updatesTurnedOff = !TDrawingHeld::holds(this);
+        if (m_updatesTurnedOff)
+            setUpdatesEnabled(false);
+    }
 }
 
 void TPropertyGrid::endUpdate()
@@ -652,7 +659,9 @@ void TPropertyGrid::endUpdate()
         m_visibilityPending = false;
         applyVisibility();
     }
-    setUpdatesEnabled(true);
+    if (m_updatesTurnedOff)
+        setUpdatesEnabled(true);
+    m_updatesTurnedOff = false;
 }
 
 bool TPropertyGrid::eventFilter(QObject *watched, QEvent *event)
@@ -760,9 +769,15 @@ bool TPropertyGrid::matchesSearch(const TRowState &state) const
 
 void TPropertyGrid::applyVisibility()
 {
+    // The view lays every row out again and draws them all on each row hidden or shown, also
+    // one that already is: only a row whose state changes is told.
+    const auto setHidden = [](QTreeWidgetItem *item, bool hidden) {
+        if (item->isHidden() != hidden)
+            item->setHidden(hidden);
+    };
     for (const TRowState &rowState : std::as_const(m_rows)) {
         if (!rowState.category)
-            rowState.item->setHidden(rowState.hiddenByOwner || !matchesSearch(rowState));
+            setHidden(rowState.item, rowState.hiddenByOwner || !matchesSearch(rowState));
     }
     // A category is shown while it holds a shown row, or when it is empty and nothing is sought.
     for (const TRowState &rowState : std::as_const(m_rows)) {
@@ -772,8 +787,8 @@ void TPropertyGrid::applyVisibility()
         for (int child = 0; child < rowState.item->childCount(); ++child)
             anyShown = anyShown || !rowState.item->child(child)->isHidden();
         const bool emptyShown = rowState.item->childCount() == 0 && m_searchText.isEmpty();
-        rowState.item->setHidden(rowState.hiddenByOwner ||
-                                 !(anyShown || emptyShown || m_keepCategoriesVisible));
+        setHidden(rowState.item,
+                  rowState.hiddenByOwner || !(anyShown || emptyShown || m_keepCategoriesVisible));
         if (anyShown && !m_searchText.isEmpty())
             rowState.item->setExpanded(true);
     }

@@ -102,7 +102,9 @@ public:
     void setNull(const QString &name, bool null);
     bool isNull(const QString &name) const;
     // Between beginUpdate and endUpdate the grid neither repaints nor works out which rows show;
-    // both happen once at the end. Pairs nest.
+    // both happen once at the end. Pairs nest. Under a held window (TDrawingHeld) nothing is
+    // drawn meanwhile anyway, and the grid's updates stay on: at the end only what changed is
+    // drawn again.
     void beginUpdate();
     void endUpdate();
     // Makes the first shown category row current and scrolls to it; returns its name, empty
@@ -199,6 +201,7 @@ private:
     QHash<QString, TRowState> m_rows;
     QHash<const QTreeWidgetItem *, QString> m_names;
     int m_updateDepth = 0;
+    bool m_updatesTurnedOff = false;
     QSet<QString> m_unsettled;
     bool m_visibilityPending = false;
     TValueCheck m_valueCheck;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -167,3 +168,35 @@ TEST(ObjectKindListTest, SortedModeInsertsInPlaceAndRenameKeepsCode)
 }
 
 } // namespace
+
+// Catches the list's own caseless comparison sorting names in another order than Qt's
+// QString::compare ignoring case (then by case): ASCII letters and digits, letters past ASCII,
+// prefixes and names that differ only in case.
+TEST(ObjectKindListTest, SortsAsQtComparesIgnoringCase)
+{
+    const QStringList names = {
+        QStringLiteral("table10"), QStringLiteral("Table2"), QStringLiteral("TABLE1"),
+        QStringLiteral("table1"),  QStringLiteral("Äpfel"),  QStringLiteral("apfel"),
+        QStringLiteral("äpfel"),   QStringLiteral("Zebra"),  QStringLiteral("éclair"),
+        QStringLiteral("Eclair"),  QStringLiteral("a_b"),    QStringLiteral("a[b"),
+        QStringLiteral("A@"),      QStringLiteral("tab"),    QStringLiteral("Straße"),
+        QStringLiteral("STRASSE"), QStringLiteral("x9"),     QStringLiteral("X10")};
+    TObjectKindList list;
+    for (int i = 0; i < names.size(); ++i)
+        list.append(names.at(i), i);
+    list.sort();
+
+    QStringList expected = names;
+    std::stable_sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int caseless = a.compare(b, Qt::CaseInsensitive);
+        return caseless != 0 ? caseless < 0 : a < b;
+    });
+    EXPECT_EQ(list.names(), expected);
+    for (const QString &name : names) {
+        SCOPED_TRACE(name.toStdString());
+        const int index = list.find(name);
+        ASSERT_GE(index, 0);
+        EXPECT_EQ(list.name(index), name);
+        EXPECT_EQ(list.codeOf(name), names.indexOf(name));
+    }
+}

@@ -3,6 +3,8 @@
 #include "model/ProjectBuilder.h"
 #include "objects/ObjectKinds.h"
 #include "platform/BandedTreeGrid.h"
+#include "platform/DrawingHold.h"
+#include "platform/PropertyGrid.h"
 #include "tests/objects/ObjectTreeFixture.h"
 #include "ui/Icons.h"
 
@@ -104,6 +106,41 @@ TEST_F(ObjectTreeTest, FieldOfTheShownObjectKeepsTheFieldsGridDrawing)
     EXPECT_TRUE(form->tlFields->updatesEnabled());
     EXPECT_EQ(form->tlFields->currentIndex().row(), 0);
     EXPECT_EQ(form->GetCurrentTable()->TblName(), QStringLiteral("table2"));
+}
+
+// Catches the panels loaded twice for a field selected in the tree (once by the fields grid's own
+// focus handling and again after it), and a selection that leaves the window held or a grid
+// without drawing now that grids refilled under the held window keep their updates on.
+TEST_F(ObjectTreeTest, FieldSelectionLoadsThePanelsOnceAndLeavesEveryGridDrawing)
+{
+    Model::ProjectBuilder builder;
+    builder.addTables(2, 3);
+    open(builder);
+    form->show();
+    settle();
+    QTreeWidgetItem *first = child(category(0), QStringLiteral("table1"));
+    click(first);
+    int loads = form->FocusedNodeChanges();
+    click(first->child(2));
+    EXPECT_EQ(form->FocusedNodeChanges(), loads + 1);
+    ASSERT_NE(form->GetCurrentField(), nullptr);
+    EXPECT_EQ(form->GetCurrentField()->Name(), first->child(2)->text(0));
+    EXPECT_EQ(form->tlFields->currentIndex().row(), 2);
+    loads = form->FocusedNodeChanges();
+    click(child(category(0), QStringLiteral("table2"))->child(1));
+    EXPECT_GE(form->FocusedNodeChanges(), loads + 1);
+    EXPECT_EQ(form->GetCurrentTable()->TblName(), QStringLiteral("table2"));
+    EXPECT_EQ(form->tlFields->currentIndex().row(), 1);
+    settle();
+
+    EXPECT_FALSE(TDrawingHeld::holds(form.get()));
+    EXPECT_TRUE(form->tlFields->updatesEnabled());
+    const QList<TPropertyGrid *> grids = form->findChildren<TPropertyGrid *>();
+    EXPECT_FALSE(grids.isEmpty());
+    for (const TPropertyGrid *grid : grids) {
+        SCOPED_TRACE(grid->objectName().toStdString());
+        EXPECT_TRUE(grid->updatesEnabled());
+    }
 }
 
 } // namespace
