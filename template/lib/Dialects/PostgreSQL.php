@@ -56,16 +56,18 @@ final class PostgreSQL extends Dialect
 
     protected function datePart(string $quotedColumn, string $code): string
     {
-        $part = static fn(string $field) => 'CAST(EXTRACT(' . $field . ' FROM ' . $quotedColumn . ') AS INTEGER)';
+        // date_part() answers in double precision, EXTRACT in NUMERIC, which costs more on
+        // every row grouped; both are whole numbers here.
+        $part = static fn(string $field) => "CAST(date_part('" . $field . "', " . $quotedColumn . ') AS INTEGER)';
         switch ($code) {
             case 'y':
-                return $part('YEAR');
+                return $part('year');
             case 'q':
-                return $part('YEAR') . ' * 10 + ' . $part('QUARTER');
+                return $part('year') . ' * 10 + ' . $part('quarter');
             case 'm':
-                return $part('YEAR') . ' * 100 + ' . $part('MONTH');
+                return $part('year') . ' * 100 + ' . $part('month');
             case 'w':
-                return $part('ISOYEAR') . ' * 100 + ' . $part('WEEK');
+                return $part('isoyear') . ' * 100 + ' . $part('week');
             case 'd':
                 return 'CAST(' . $quotedColumn . ' AS DATE)';
             case 'h':
