@@ -2,13 +2,13 @@
 // The generated chart page over 100,000 rows, served by php -S: a multi-series column chart of
 // the amount by region (1,000 regions) and a series field of five values, in one grouped
 // statement. Prints the page's median time and its ratio to the 1 s goal, and its ratio to a
-// hand-written PDO page running the same GROUP BY and printing its rows as JSON, measured in the
-// same run, against the 1.2x limit. OPcache is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0:
-// off). Exits with 1 when a ratio is over its limit.
+// hand-written PDO page running the same GROUP BY and printing its rows as JSON, the two
+// requested in turn in the same run, against the 1.2x limit. OPcache is on, as on a PHP host
+// (VARNISTO_BENCH_OPCACHE=0: off). Exits with 1 when a ratio is over its limit.
 // Usage: node ChartPageBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
 const path = require('path');
-const { timed, medianOf, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
+const { timed, interleavedMedians, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
     require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
@@ -70,8 +70,7 @@ async function benchOne(kind, work) {
         const categories = (page.body.match(/&quot;categories&quot;:\[(.*?)\]/) || ['', ''])[1].split(',').length;
         console.log(`${kind}: ${ROWS} rows, ${REGIONS} regions, ${SERIES} series; OPcache ${opcache ? 'on' : 'off'}; ` +
             `statements ${page.statements}; categories shown ${categories}`);
-        const hand = await medianOf(server.url + 'handwritten.php', ROUNDS);
-        const ms = await medianOf(server.url + 'chartrepSaleschart.php', ROUNDS);
+        const [hand, ms] = await interleavedMedians(server.url, ['handwritten.php', 'chartrepSaleschart.php'], ROUNDS);
         const label = `${kind}, chart page (median of ${ROUNDS})`;
         console.log(`${label}: ${ms.toFixed(1)} ms, to the ${GOAL_MS} ms goal ${verdict(label + ' to the goal', ms / GOAL_MS, 1)}; ` +
             `the hand-written GROUP BY page ${hand.toFixed(1)} ms, to it ${verdict(label, ms / hand, LIMIT)}`);

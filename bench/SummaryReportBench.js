@@ -9,7 +9,7 @@
 // Usage: node SummaryReportBench.js <build folder> [SQLite] [MariaDB] [PostgreSQL]
 
 const path = require('path');
-const { timed, median, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
+const { timed, interleavedMedians, phpQuoted, generateSite, verdict, runForDatabases, fillTable, benchServedSite } =
     require('./benchSupport');
 
 const [buildArg, ...kinds] = process.argv.slice(2);
@@ -110,19 +110,6 @@ function goalLine(label, ms, handMs) {
         `the hand-written GROUP BY page ${handMs.toFixed(1)} ms, to it ${verdict(label, ms / handMs, LIMIT)}`);
 }
 
-// The median times of the pages, requested in turn round after round (after three rounds that
-// warm the caches), so that each ratio compares pages timed under the same load of the machine.
-async function interleavedMedians(url, pages) {
-    const times = pages.map(() => []);
-    for (let round = -3; round < ROUNDS; ++round) {
-        for (const [i, page] of pages.entries()) {
-            const { ms } = await timed(url + page);
-            if (round >= 0) times[i].push(ms);
-        }
-    }
-    return times.map(median);
-}
-
 async function benchOne(kind, work) {
     const options = {
         fill, generate: (site, db) => generate(work, site, db, kind),
@@ -138,7 +125,7 @@ async function benchOne(kind, work) {
             `${count(detailed.body, 'varnisto-group-header varnisto-group-level-1')} and ` +
             `${count(summaries.body, 'varnisto-group-header varnisto-group-level-1')}`);
         const [hand, detailedMs, summariesMs] = await interleavedMedians(server.url,
-            ['handwritten.php', 'detailedsummary.php', 'summariessummary.php']);
+            ['handwritten.php', 'detailedsummary.php', 'summariessummary.php'], ROUNDS);
         goalLine(`${kind}, detail and summary, ${GROUPS_A_PAGE} groups a page (median of ${ROUNDS})`, detailedMs, hand);
         goalLine(`${kind}, summary only, every group (median of ${ROUNDS})`, summariesMs, hand);
     });

@@ -32,6 +32,19 @@ async function medianOf(url, rounds) {
     return median(times);
 }
 
+// The median times of the pages, requested in turn round after round (after three rounds that
+// warm the caches), so that each ratio compares pages timed under the same load of the machine.
+async function interleavedMedians(url, pages, rounds) {
+    const times = pages.map(() => []);
+    for (let round = -3; round < rounds; ++round) {
+        for (const [i, page] of pages.entries()) {
+            const { ms } = await timed(url + page);
+            if (round >= 0) times[i].push(ms);
+        }
+    }
+    return times.map(median);
+}
+
 // A text as a PHP single-quoted literal.
 function phpQuoted(text) {
     return "'" + text.replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
@@ -141,5 +154,5 @@ async function benchServedSite(kind, work, { fill, generate, handWritten, table,
     }
 }
 
-module.exports = { timed, median, medianOf, phpQuoted, databaseOf, generateSite, verdict, runForDatabases, fillTable,
+module.exports = { timed, median, medianOf, interleavedMedians, phpQuoted, databaseOf, generateSite, verdict, runForDatabases, fillTable,
     benchServedSite };

@@ -15,12 +15,14 @@ final class Db
     private \PDO $pdo;
     private Dialect $dialect;
     /**
-     * Whether a statement without values goes as plain text: one round trip instead of the
+     * Whether a statement without values may go as plain text: one round trip instead of the
      * server-side prepare, execute and close. Its text holds no request value (identifiers come
      * from the description, paging numbers are formatted integers), so nothing is lost; every
-     * statement with a value still binds it through a real prepare.
+     * statement with a value still has it bound on the server.
      */
     private bool $plainWithoutValues;
+    /** PDO::prepare's options for a statement (Dialect::statementOptions). */
+    private array $statementOptions;
     private bool $searchReady = false;
     private bool $writesReady = false;
     /** The kept connection's key in $inUse and $pendingResets; null for a connection of its own. */
@@ -38,6 +40,7 @@ final class Db
         $this->pdo = $pdo;
         $this->dialect = $dialect;
         $this->plainWithoutValues = $dialect->name() === 'mysql' || $dialect->name() === 'pgsql';
+        $this->statementOptions = $dialect->statementOptions();
         if (!$prepared) {
             self::$statements += $dialect->prepareConnection($pdo);
         }
@@ -248,10 +251,12 @@ final class Db
     {
         ++self::$statements;
         try {
-            if (!$values && $this->plainWithoutValues) {
+            $reset = $this->pendingReset();
+            // A dialect whose statements take one round trip anyway sends plain text only to
+            // carry the kept connection's reset along.
+            if (!$values && $this->plainWithoutValues && ($reset !== '' || !$this->statementOptions)) {
                 // The server runs the statements of one text in order and answers with the
                 // last one's rows; one that fails leaves the reset due for the next statement.
-                $reset = $this->pendingReset();
                 $statement = $this->plainStatement($reset !== '' ? $reset . '; ' . $sql : $sql);
                 $statement->execute();
                 if ($reset !== '') {
@@ -260,7 +265,7 @@ final class Db
                 return $statement;
             }
             $this->runPendingReset();
-            $statement = $this->pdo->prepare($sql);
+            $statement = $this->pdo->prepare($sql, $this->statementOptions);
             foreach (\array_values($values) as $i => $value) {
                 $statement->bindValue($i + 1, ...$this->dialect->bindable($value));
             }

@@ -76,6 +76,12 @@ abstract class Dialect
         return $quotedColumn;
     }
 
+    /** PDO::prepare's options for a statement: none, a real prepare, executed and closed. */
+    public function statementOptions(): array
+    {
+        return [];
+    }
+
     /** A value and its PDO type for bindValue(). */
     public function bindable($value): array
     {
