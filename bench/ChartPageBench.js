@@ -18,7 +18,7 @@ const REGIONS = 1000;
 const SERIES = 5;
 const GOAL_MS = 1000;
 const LIMIT = 1.2;
-const ROUNDS = 15;
+const ROUNDS = 41;
 const TABLE = 'bench_chart_sales';
 const PG_SCHEMA = 'bench_chart';
 

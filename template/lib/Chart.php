@@ -148,12 +148,14 @@ final class Chart
         $categories = [];
         $names = [];
         $cells = [];
+        $value = self::VALUE . '0';
         foreach ($rows as $row) {
-            $category = self::label($row[self::X] ?? null);
-            $name = self::label($row[self::SERIES] ?? null);
+            // A label is text; NULL is the empty label (label()).
+            $category = (string)($row[self::X] ?? '');
+            $name = (string)($row[self::SERIES] ?? '');
             $categories[$category] ??= \count($categories);
             $names[$name] ??= \count($names);
-            $cells[$name][$category] = self::number($row[self::VALUE . '0'] ?? null);
+            $cells[$name][$category] = self::number($row[$value] ?? null);
         }
         $names = \array_keys($names);
         $order = (string)($this->chart['seriesOrder'] ?? '');
@@ -176,13 +178,17 @@ final class Chart
             return $data;
         }
         $totals = [];
-        foreach (\array_keys($data['categories']) as $c) {
-            $totals[$c] = \array_sum(\array_map(static fn(array $s) => (float)($s['values'][$c] ?? 0), $data['series']));
+        foreach ($data['categories'] as $c => $label) {
+            $totals[$c] = 0.0;
         }
-        $order = \array_keys($data['categories']);
-        $direction = $sortType === self::Y_DESC ? -1 : 1;
-        \usort($order, static fn($a, $b) => ($totals[$a] <=> $totals[$b]) * $direction ?: $a <=> $b);
-        return self::reordered($data, $order);
+        foreach ($data['series'] as $series) {
+            foreach ($totals as $c => $total) {
+                $totals[$c] = $total + (float)($series['values'][$c] ?? 0);
+            }
+        }
+        // PHP's sort is stable: categories of equal totals keep their order.
+        $sortType === self::Y_DESC ? \arsort($totals) : \asort($totals);
+        return self::reordered($data, \array_keys($totals));
     }
 
     /** The categories named in the custom sequence first, in its order; the rest after them as they were. */
@@ -205,10 +211,17 @@ final class Chart
 
     private static function reordered(array $data, array $order): array
     {
-        $data['categories'] = \array_map(static fn($c) => $data['categories'][$c], $order);
-        foreach ($data['series'] as &$series) {
-            $values = $series['values'];
-            $series['values'] = \array_map(static fn($c) => $values[$c] ?? null, $order);
+        $categories = [];
+        foreach ($order as $c) {
+            $categories[] = $data['categories'][$c];
+        }
+        $data['categories'] = $categories;
+        foreach ($data['series'] as $i => $series) {
+            $values = [];
+            foreach ($order as $c) {
+                $values[] = $series['values'][$c] ?? null;
+            }
+            $data['series'][$i]['values'] = $values;
         }
         return $data;
     }

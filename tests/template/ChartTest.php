@@ -135,6 +135,17 @@ final class ChartTest extends TestCase
         $this->assertSame($values, $data['series'][0]['values']);
     }
 
+    public function testValueSortsAddTheSeriesAndKeepTiesInTheirOrder(): void
+    {
+        $data = ['categories' => ['a', 'b', 'c', 'd', 'e'],
+            'series' => [['name' => 'S1', 'values' => [5, 3, null, 7, 2.5]], ['name' => 'S2', 'values' => [null, 4, 5, 0, 2.5]]]];
+        $ascending = Chart::sorted($data, Chart::Y_ASC);
+        $this->assertSame(['a', 'c', 'e', 'b', 'd'], $ascending['categories']);
+        $this->assertSame([[5, null, 2.5, 3, 7], [null, 5, 2.5, 4, 0]], \array_column($ascending['series'], 'values'));
+        $this->assertSame(['b', 'd', 'a', 'c', 'e'], Chart::sorted($data, Chart::Y_DESC)['categories']);
+        $this->assertSame($data, Chart::sorted($data, Chart::X_ASC));
+    }
+
     /** @dataProvider \Varnisto\Tests\Databases::provider */
     public function testNoSortLeavesTheDatabaseOrderButTheSameGroups(string $type): void
     {
