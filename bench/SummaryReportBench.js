@@ -19,7 +19,7 @@ const REGIONS = 1000;
 const GROUPS_A_PAGE = 10;
 const GOAL_MS = 1000;
 const LIMIT = 1.2;
-const ROUNDS = 15;
+const ROUNDS = 31;
 const TABLE = 'bench_sales';
 const PG_SCHEMA = 'bench_summary';
 
