@@ -18,7 +18,7 @@ const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
 const support = require('../tests/e2e/e2eSupport');
-const { timed, median, verdict, runForDatabases } = require('./benchSupport');
+const { OPCACHE_INI, timed, median, verdict, runForDatabases } = require('./benchSupport');
 
 const [baseFolder, siteTool, ...kinds] = process.argv.slice(2);
 const ROWS = 10000;
@@ -125,7 +125,7 @@ function ratioLine(label, generated, hand) {
 async function serve(work, site, env = {}) {
     const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
     const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4', ...env },
-        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+        ini: opcache ? OPCACHE_INI : [] });
     return { server, opcache };
 }
 

@@ -10,7 +10,7 @@ const fs = require('fs');
 const os = require('os');
 const path = require('path');
 const support = require('../tests/e2e/e2eSupport');
-const { timed, median } = require('./benchSupport');
+const { OPCACHE_INI, timed, median } = require('./benchSupport');
 
 const [baseFolder, siteTool] = process.argv.slice(2);
 const ROWS = 10000;
@@ -85,7 +85,7 @@ async function main() {
     const list = support.readSite(site).objects.orders.pages.list;
     fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db));
     const server = await support.startPhp(work, site, { env: { PHP_CLI_SERVER_WORKERS: '4', VARNISTO_BENCH_COUNT: '1' },
-        ini: ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] });
+        ini: OPCACHE_INI });
     try {
         const generated = server.url + list;
         const hand = server.url + 'handwritten.php';

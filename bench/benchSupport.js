@@ -45,6 +45,11 @@ async function interleavedMedians(url, pages, rounds) {
     return times.map(median);
 }
 
+// OPcache as on a PHP host, whose scripts are older than the two seconds OPcache otherwise leaves
+// a script uncached after it was written: a bench serves a site it has just generated, and each of
+// its requests would compile every runtime file again until then.
+const OPCACHE_INI = ['opcache.enable_cli=1', 'opcache.validate_timestamps=0', 'opcache.file_update_protection=0'];
+
 // A text as a PHP single-quoted literal.
 function phpQuoted(text) {
     return "'" + text.replace(/\\/g, '\\\\').replace(/'/g, "\\'") + "'";
@@ -144,7 +149,7 @@ async function benchServedSite(kind, work, { fill, generate, handWritten, table,
     fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, filled));
     const opcache = process.env.VARNISTO_BENCH_OPCACHE !== '0';
     const server = await support.startPhp(work, site, { env: { VARNISTO_BENCH_COUNT: '1' },
-        ini: opcache ? ['opcache.enable_cli=1', 'opcache.validate_timestamps=0'] : [] });
+        ini: opcache ? OPCACHE_INI : [] });
     try {
         await measure(server, opcache);
     } finally {
@@ -154,5 +159,5 @@ async function benchServedSite(kind, work, { fill, generate, handWritten, table,
     }
 }
 
-module.exports = { timed, median, medianOf, interleavedMedians, phpQuoted, databaseOf, generateSite, verdict, runForDatabases, fillTable,
-    benchServedSite };
+module.exports = { OPCACHE_INI, timed, median, medianOf, interleavedMedians, phpQuoted, databaseOf, generateSite, verdict,
+    runForDatabases, fillTable, benchServedSite };
