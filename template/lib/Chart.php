@@ -148,14 +148,12 @@ final class Chart
         $categories = [];
         $names = [];
         $cells = [];
-        $value = self::VALUE . '0';
         foreach ($rows as $row) {
-            // A label is text; NULL is the empty label (label()).
-            $category = (string)($row[self::X] ?? '');
-            $name = (string)($row[self::SERIES] ?? '');
+            $category = self::label($row[self::X] ?? null);
+            $name = self::label($row[self::SERIES] ?? null);
             $categories[$category] ??= \count($categories);
             $names[$name] ??= \count($names);
-            $cells[$name][$category] = self::number($row[$value] ?? null);
+            $cells[$name][$category] = self::number($row[self::VALUE . '0'] ?? null);
         }
         $names = \array_keys($names);
         $order = (string)($this->chart['seriesOrder'] ?? '');
@@ -177,17 +175,18 @@ final class Chart
         if ($sortType !== self::Y_ASC && $sortType !== self::Y_DESC) {
             return $data;
         }
-        $totals = [];
-        foreach ($data['categories'] as $c => $label) {
-            $totals[$c] = 0.0;
-        }
+        $totals = \array_fill_keys(\array_keys($data['categories']), 0.0);
         foreach ($data['series'] as $series) {
             foreach ($totals as $c => $total) {
                 $totals[$c] = $total + (float)($series['values'][$c] ?? 0);
             }
         }
         // PHP's sort is stable: categories of equal totals keep their order.
-        $sortType === self::Y_DESC ? \arsort($totals) : \asort($totals);
+        if ($sortType === self::Y_DESC) {
+            \arsort($totals);
+        } else {
+            \asort($totals);
+        }
         return self::reordered($data, \array_keys($totals));
     }
 

@@ -15,14 +15,14 @@ final class Db
     private \PDO $pdo;
     private Dialect $dialect;
     /**
-     * Whether a statement without values may go as plain text: one round trip instead of the
-     * server-side prepare, execute and close. Its text holds no request value (identifiers come
-     * from the description, paging numbers are formatted integers), so nothing is lost; every
-     * statement with a value still has it bound on the server.
+     * Whether a statement without values goes as plain text (MySQL/MariaDB): one round trip
+     * instead of the server-side prepare, execute and close. Its text holds no request value
+     * (identifiers come from the description, paging numbers are formatted integers), so nothing
+     * is lost; every statement with a value still has it bound on the server. PostgreSQL's
+     * statements take one round trip anyway (Dialect::statementOptions): plain text there only
+     * carries a kept connection's pending reset along.
      */
     private bool $plainWithoutValues;
-    /** PDO::prepare's options for a statement (Dialect::statementOptions). */
-    private array $statementOptions;
     private bool $searchReady = false;
     private bool $writesReady = false;
     /** The kept connection's key in $inUse and $pendingResets; null for a connection of its own. */
@@ -39,8 +39,7 @@ final class Db
         }
         $this->pdo = $pdo;
         $this->dialect = $dialect;
-        $this->plainWithoutValues = $dialect->name() === 'mysql' || $dialect->name() === 'pgsql';
-        $this->statementOptions = $dialect->statementOptions();
+        $this->plainWithoutValues = $dialect->name() === 'mysql';
         if (!$prepared) {
             self::$statements += $dialect->prepareConnection($pdo);
         }
@@ -252,9 +251,7 @@ final class Db
         ++self::$statements;
         try {
             $reset = $this->pendingReset();
-            // A dialect whose statements take one round trip anyway sends plain text only to
-            // carry the kept connection's reset along.
-            if (!$values && $this->plainWithoutValues && ($reset !== '' || !$this->statementOptions)) {
+            if (!$values && ($this->plainWithoutValues || $reset !== '')) {
                 // The server runs the statements of one text in order and answers with the
                 // last one's rows; one that fails leaves the reset due for the next statement.
                 $statement = $this->plainStatement($reset !== '' ? $reset . '; ' . $sql : $sql);
@@ -265,7 +262,7 @@ final class Db
                 return $statement;
             }
             $this->runPendingReset();
-            $statement = $this->pdo->prepare($sql, $this->statementOptions);
+            $statement = $this->pdo->prepare($sql, $this->dialect->statementOptions());
             foreach (\array_values($values) as $i => $value) {
                 $statement->bindValue($i + 1, ...$this->dialect->bindable($value));
             }
