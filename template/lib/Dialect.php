@@ -243,6 +243,15 @@ abstract class Dialect
         return '(' . $left . ' = ' . $right . ' OR (' . $left . ' IS NULL AND ' . $right . ' IS NULL))';
     }
 
+    /**
+     * A condition that at most a row or two of its table meet (a user's login name), marked so
+     * for the planner where it would guess otherwise; the default leaves it as it is.
+     */
+    public function selectsFewRows(string $condition): string
+    {
+        return $condition;
+    }
+
     /** Whether GROUP BY takes texts that differ only in letter case as one group (the collation). */
     public function groupsIgnoreCase(): bool
     {

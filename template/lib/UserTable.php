@@ -211,11 +211,7 @@ final class UserTable
         if ($name === '') {
             return [null, []];
         }
-        $q = [$this->db->dialect(), 'quoteIdentifier'];
-        $statement = $this->db->query('SELECT u.*, p.' . $q((string)$dynamic['nameField']) . ' AS ' . self::RIGHT_NAME .
-            ', p.' . $q((string)$dynamic['maskField']) . ' AS ' . self::RIGHT_MASK . ' FROM ' . $q($this->column('table')) .
-            ' u LEFT JOIN ' . $q((string)$dynamic['table']) . ' p ON p.' . $q((string)$dynamic['levelField']) . ' = u.' .
-            $q($this->column('level')) . ' WHERE u.' . $q($this->column('login')) . ' = ?', [$name]);
+        $statement = $this->db->query($this->withRightsStatement($dynamic), [$name]);
         $row = null;
         $masks = [];
         while (($joined = $statement->fetch(\PDO::FETCH_ASSOC)) !== false) {
@@ -230,6 +226,17 @@ final class UserTable
             }
         }
         return [$row, $masks];
+    }
+
+    /** findWithRights()'s statement, the login name its one value. */
+    public function withRightsStatement(array $dynamic): string
+    {
+        $dialect = $this->db->dialect();
+        $q = [$dialect, 'quoteIdentifier'];
+        return 'SELECT u.*, p.' . $q((string)$dynamic['nameField']) . ' AS ' . self::RIGHT_NAME .
+            ', p.' . $q((string)$dynamic['maskField']) . ' AS ' . self::RIGHT_MASK . ' FROM ' . $q($this->column('table')) .
+            ' u LEFT JOIN ' . $q((string)$dynamic['table']) . ' p ON p.' . $q((string)$dynamic['levelField']) . ' = u.' .
+            $q($this->column('level')) . ' WHERE ' . $dialect->selectsFewRows('u.' . $q($this->column('login')) . ' = ?');
     }
 
     private function findBy(string $column, string $value): ?array

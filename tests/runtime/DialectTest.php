@@ -137,6 +137,39 @@ final class DialectTest extends TestCase
         }
     }
 
+    /**
+     * SQLite reads a signed-in user with its level's rights without building a transient index
+     * over the permission table on every request (without statistics it expects many users of
+     * the name), and uses an index of the level column where there is one; the rights found
+     * stay the same.
+     */
+    public function testSqliteReadsAUserWithItsRightsWithoutIndexingThePermissions(): void
+    {
+        $db = Databases::connect('sqlite', $this);
+        $db->pdo()->exec('CREATE TABLE users (login varchar(40), pwd varchar(255), lvl integer)');
+        $db->pdo()->exec('CREATE TABLE perms (obj varchar(80), lvl_id integer, mask integer)');
+        $db->pdo()->exec("INSERT INTO users VALUES ('sam', 'pw', 1), ('ann', 'pw', 2)");
+        $insert = $db->pdo()->prepare('INSERT INTO perms VALUES (?, ?, ?)');
+        foreach (range(1, 200) as $n) {
+            $insert->execute(['table' . $n, $n % 4, $n % 4 === 1 ? 8 : 0]);
+        }
+        $users = new \Varnisto\UserTable($db, ['userTable' => ['table' => 'users', 'login' => 'login',
+            'password' => 'pwd', 'level' => 'lvl']]);
+        $dynamic = ['table' => 'perms', 'nameField' => 'obj', 'levelField' => 'lvl_id', 'maskField' => 'mask'];
+        $plan = fn() => implode(' | ', $db->pdo()->query('EXPLAIN QUERY PLAN ' .
+            str_replace('?', "'sam'", $users->withRightsStatement($dynamic)))->fetchAll(\PDO::FETCH_COLUMN, 3));
+
+        self::assertStringNotContainsString('AUTOMATIC', $plan());
+        [$row, $masks] = $users->findWithRights('sam', $dynamic);
+        self::assertSame('sam', $row['login']);
+        self::assertCount(50, $masks);
+        self::assertSame([8], array_values(array_unique($masks)));
+
+        $db->pdo()->exec('CREATE INDEX perms_level ON perms (lvl_id)');
+        self::assertStringContainsString('USING INDEX perms_level', $plan());
+        self::assertSame([$row, $masks], $users->findWithRights('sam', $dynamic));
+    }
+
     /** The nodes of this type in a plan of EXPLAIN's JSON, the plan's own among them. */
     private static function planNodes(array $plan, string $type): array
     {

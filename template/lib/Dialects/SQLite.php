@@ -73,6 +73,19 @@ final class SQLite extends Dialect
     }
 
     /**
+     * Without statistics SQLite guesses that an equality on a column without an index holds for
+     * a large share of the table, and for each of those rows joined to a table on a column
+     * without an index it builds a transient index over that whole table on every run: on a
+     * permission table of 10,000 rows the user's row with its rights took 8 ms instead of 0.5.
+     * Told that the condition is nearly never true, it scans the joined table once, or uses an
+     * index of the joined column where there is one; the rows are the same.
+     */
+    public function selectsFewRows(string $condition): string
+    {
+        return 'likelihood(' . $condition . ', 0.000000001)';
+    }
+
+    /**
      * A database file's connection stays open in the server's process from one request to the
      * next (PDO's persistent connection), so that a request does not read the schema and every
      * page of the file anew: SQLite keeps its cache while the file is unchanged and drops it
