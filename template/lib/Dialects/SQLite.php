@@ -74,11 +74,11 @@ final class SQLite extends Dialect
 
     /**
      * Without statistics SQLite guesses that an equality on a column without an index holds for
-     * a large share of the table, and for each of those rows joined to a table on a column
-     * without an index it builds a transient index over that whole table on every run: on a
-     * permission table of 10,000 rows the user's row with its rights took 8 ms instead of 0.5.
-     * Told that the condition is nearly never true, it scans the joined table once, or uses an
-     * index of the joined column where there is one; the rows are the same.
+     * a large share of the table, so where the joined table's column has no index it builds a
+     * transient index over that whole table on every run to serve the many rows it expects: on
+     * a permission table of 10,000 rows the user's row with its rights took 7 ms instead of 0.4.
+     * Told that the condition is nearly never true, it scans the joined table once for the one
+     * row, or uses an index of the joined column where there is one; the rows are the same.
      */
     public function selectsFewRows(string $condition): string
     {
