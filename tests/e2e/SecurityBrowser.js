@@ -88,6 +88,8 @@ runBrowserChecks('security', shots, async ({ browser, page }) => {
     await page.waitForSelector('#varnisto-page-modal.show #email', { visible: true, timeout: 10000 });
     assert.ok(page.url().includes('login.php'), 'the registration opened as a page: ' + page.url());
     assert.deepStrictEqual(page.problems, [], page.problems.join('\n'));
+    // The dialog fades in after it is shown; the picture is of it at rest.
+    await new Promise((resolve) => setTimeout(resolve, 400));
     await page.screenshot({ path: path.join(shots, 'register-modal.png') });
 
     const remembered = await persistentCookiesAfterLogin(browser, true);
