@@ -77,8 +77,16 @@ final class Display
             // A database's own text of a decimal (digits, the point, the column's digits after
             // it) that needs no grouping is the number's text but for the point.
             $point = $locale->setting('decimal_point');
-            $ungrouped = $grouping && $locale->setting('thousands_sep') !== '' ? 3 : PHP_INT_MAX;
-            return static function ($value) use ($number, $scale, $point, $ungrouped): string {
+            $separator = $grouping ? $locale->setting('thousands_sep') : '';
+            $ungrouped = $separator !== '' ? 3 : PHP_INT_MAX;
+            return static function ($value) use ($number, $scale, $point, $separator, $ungrouped): string {
+                // A number of the database's own type (SQLite gives floats and integers) that
+                // has no more digits than the column's is number_format()'s text of it; a
+                // negative one keeps the locale's minus sign, and a huge one its digits.
+                if ((\is_float($value) || \is_int($value)) && $value >= 0 && $value < 1e15
+                    && \round($value, $scale) == $value) {
+                    return \number_format($value, $scale, $point, $separator);
+                }
                 if (\is_string($value) && ($dot = \strpos($value, '.')) !== false && $dot <= $ungrouped
                     && \strlen($value) === $dot + 1 + $scale && \ctype_digit(\substr($value, 0, $dot))
                     && \ctype_digit(\substr($value, $dot + 1))) {
