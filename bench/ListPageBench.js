@@ -10,13 +10,15 @@
 // is on, as on a PHP host (VARNISTO_BENCH_OPCACHE=0: off).
 // A second variant secures the list page with a user table and dynamic user levels (the user's
 // row and its level's rights read in one statement a request) and times it for a logged-in user
-// against the same hand-written page, with the same limit, with the statements it runs.
+// against the hand-written page secured the same way (the session's user, its row and its right
+// on the table read in one statement), with the same limit, with the statements it runs.
 // Exits with 1 when a ratio is over its limit.
 // Usage: node ListPageBench.js <base folder> <varnisto_e2e_site> [SQLite] [MariaDB] [PostgreSQL]
 
 const fs = require('fs');
 const path = require('path');
 const { spawnSync } = require('child_process');
+const { Worker } = require('worker_threads');
 const support = require('../tests/e2e/e2eSupport');
 const { OPCACHE_INI, timed, median, verdict, runForDatabases } = require('./benchSupport');
 
@@ -50,19 +52,36 @@ function fill(db) {
 // A page as a PHP developer would write it by hand: PDO, one prepared SELECT, escaped output,
 // the count of the table's rows that its pager line shows, and a delete form carrying the
 // session's form token (the session read, without its lock kept, when the client has one), as
-// the generated page's do; with `persistent`, a connection kept between requests.
-function handWritten(db, table, persistent = false) {
+// the generated page's do; with `persistent`, a connection kept between requests. With
+// `signedIn` ({ users, perms, object }) the page is a secured one: it reads the session's user
+// first, sends a client without one to the login page, and reads the user's row with its
+// level's mask on the object in one prepared statement, refusing a user without the List right.
+function handWritten(db, table, { persistent = false, signedIn = null } = {}) {
+    const signIn = signedIn ? `session_start(['read_and_close' => true]);
+$login = (string)($_SESSION['varnisto_user']['name'] ?? '');
+if ($login === '') {
+    header('Location: login.php', true, 303);
+    exit;
+}
+$user = $pdo->prepare('SELECT u.*, p.mask FROM ${signedIn.users} u LEFT JOIN ${signedIn.perms} p ON p.lvl_id = u.lvl AND p.obj = ? WHERE u.login = ?');
+$user->execute([${JSON.stringify(signedIn.object)}, $login]);
+$row = $user->fetch(PDO::FETCH_ASSOC);
+if ($row === false || ((int)$row['mask'] & 8) === 0) {
+    http_response_code(403);
+    exit;
+}
+` : '';
     return `<?php
 declare(strict_types=1);
 $pdo = new PDO(${JSON.stringify(db.dsn)}, ${JSON.stringify(db.user)}, ${JSON.stringify(db.password)},
     [PDO::ATTR_ERRMODE => PDO::ERRMODE_EXCEPTION, PDO::ATTR_EMULATE_PREPARES => false${persistent ? ', PDO::ATTR_PERSISTENT => true' : ''}]);
-$page = max(1, (int)($_GET['page'] ?? 1));
+${signIn}$page = max(1, (int)($_GET['page'] ?? 1));
 $statement = $pdo->prepare('SELECT id, name, city, price, quantity, note FROM ${table} ORDER BY id LIMIT 20 OFFSET ?');
 $statement->bindValue(1, ($page - 1) * 20, PDO::PARAM_INT);
 $statement->execute();
 $total = (int)$pdo->query('SELECT COUNT(*) FROM ${table}')->fetchColumn();
 $h = static fn($v): string => htmlspecialchars((string)$v, ENT_QUOTES | ENT_SUBSTITUTE, 'UTF-8');
-if (isset($_COOKIE[session_name()])) {
+if (!isset($_SESSION) && isset($_COOKIE[session_name()])) {
     session_start(['read_and_close' => true]);
 }
 $token = (string)($_SESSION['varnisto_token'] ?? '');
@@ -90,17 +109,37 @@ async function freshClients(generated, hand) {
     return { generated: median(times.generated), hand: median(times.hand) };
 }
 
+// The four senders of a burst, each a thread of its own sending one request at a time: one
+// thread sending all four does more work on its side of the requests than the four server
+// workers do answering them, and the burst then times the client (a burst of an empty PHP page
+// took 80-95% of the hand-written page's). Made once; each burst hands them the page, the cookie
+// and the shared count of the requests sent.
+const SENDER = `
+const { parentPort } = require('worker_threads');
+const { timed } = require(${JSON.stringify(path.join(__dirname, 'benchSupport'))});
+parentPort.on('message', async ({ url, cookie, sent, total }) => {
+    const count = new Int32Array(sent);
+    for (let next = Atomics.add(count, 0, 1); next < total; next = Atomics.add(count, 0, 1)) {
+        await timed(url + '?page=' + (1 + (next % 50)), cookie);
+    }
+    parentPort.postMessage('done');
+});`;
+let senders = null;
+
 // BURST requests, four at a time, all with one session cookie: the wall time of the burst.
 async function parallelSession(url, cookie) {
-    let next = 0;
+    senders ??= Array.from({ length: 4 }, () => new Worker(SENDER, { eval: true }));
+    const sent = new SharedArrayBuffer(4);
     const started = process.hrtime.bigint();
-    const worker = async () => {
-        while (next < BURST) {
-            const page = 1 + (next++ % 50);
-            await timed(url + '?page=' + page, cookie);
-        }
-    };
-    await Promise.all([worker(), worker(), worker(), worker()]);
+    await Promise.all(senders.map((sender) => new Promise((resolve, reject) => {
+        const onError = (error) => reject(error);
+        sender.once('error', onError);
+        sender.once('message', () => {
+            sender.off('error', onError);
+            resolve();
+        });
+        sender.postMessage({ url, cookie, sent, total: BURST });
+    })));
     return Number(process.hrtime.bigint() - started) / 1e6;
 }
 
@@ -214,7 +253,7 @@ async function benchOne(kind, work) {
         } else if (db.dialect === 'pgsql') {
             // Both pages again with the connection kept between requests.
             server.php.kill();
-            fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table, true));
+            fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table, { persistent: true }));
             ({ server } = await serve(work, site, { VARNISTO_BENCH_COUNT: '1' }));
             const kept = server.url + list;
             const keptHand = server.url + 'handwritten.php';
@@ -284,8 +323,10 @@ async function benchSecured(kind, work) {
     const source = { SQLite: ['sqlite', db.file], MariaDB: ['mariadb', 'yes'], PostgreSQL: ['postgres', PG_SCHEMA] }[kind];
     generateSecured(db, kind, work, site, source);
     const { objects } = support.readSite(site);
-    support.sql(db, [`INSERT INTO ${prefix}${PERMS} (obj, lvl_id, mask) VALUES ('${PROJECT_ID}${objects[TABLE].security.name}', 1, 8)`]);
-    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table));
+    const securedObject = PROJECT_ID + objects[TABLE].security.name;
+    support.sql(db, [`INSERT INTO ${prefix}${PERMS} (obj, lvl_id, mask) VALUES ('${securedObject}', 1, 8)`]);
+    fs.writeFileSync(path.join(site, 'handwritten.php'), handWritten(db, table,
+        { signedIn: { users: prefix + USERS, perms: prefix + PERMS, object: securedObject } }));
     const { server } = await serve(work, site, { VARNISTO_BENCH_COUNT: '1' });
     try {
         const generated = server.url + objects[TABLE].pages.list;
@@ -295,6 +336,10 @@ async function benchSecured(kind, work) {
         const rows = support.tableRows(first.body).length;
         console.log(`${kind}, logged in with dynamic levels: the list page shows ${rows} rows; statements the ` +
             `runtime ran ${first.statements} (the user with its rights, then the page)`);
+        // The secured hand-written page shows the same rows to the user, not a refusal.
+        const handRows = support.tableRows((await timed(hand, cookie)).body).length;
+        console.log(`${kind}, logged in: the hand-written page shows ${handRows} rows`);
+        if (handRows !== rows) throw new Error(`the hand-written page shows ${handRows} rows, the list page ${rows}`);
         if (db.dialect === 'mysql') {
             const plain = await mariaDbQueries(db, generated, cookie);
             const handQueries = await mariaDbQueries(db, hand, cookie);
@@ -320,4 +365,7 @@ async function benchSecured(kind, work) {
 runForDatabases('listbench', kinds, async (kind, work) => {
     await benchOne(kind, work);
     await benchSecured(kind, work);
+    // The senders' threads would keep the process from ending.
+    for (const sender of senders ?? []) await sender.terminate();
+    senders = null;
 });

@@ -4,19 +4,35 @@
 // ends with 1 when a figure was over its limit.
 
 const fs = require('fs');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { spawnSync } = require('child_process');
 
 // One request, redirects not followed, with the session cookie when given: its time in ms, its
-// body and the runtime's statement count header. A status other than 200 throws.
-async function timed(url, cookie) {
-    const started = process.hrtime.bigint();
-    const response = await fetch(url, { headers: cookie ? { cookie } : {}, redirect: 'manual' });
-    const body = await response.text();
-    const ms = Number(process.hrtime.bigint() - started) / 1e6;
-    if (response.status !== 200) throw new Error(url + ' answered ' + response.status + ': ' + body.slice(0, 300));
-    return { ms, body, statements: response.headers.get('x-varnisto-statements') };
+// body and the runtime's statement count header. A status other than 200 throws. Sent by node's
+// own HTTP client on a connection of its own: fetch() spends about a millisecond of its own on
+// each request and a quarter more on 15 KB of body (read as a stream), which would be timed as
+// the page's.
+function timed(url, cookie) {
+    return new Promise((resolve, reject) => {
+        const started = process.hrtime.bigint();
+        const request = http.get(url, { agent: false, headers: cookie ? { cookie } : {} }, (response) => {
+            const chunks = [];
+            response.on('data', (chunk) => chunks.push(chunk));
+            response.on('error', reject);
+            response.on('end', () => {
+                const ms = Number(process.hrtime.bigint() - started) / 1e6;
+                const body = Buffer.concat(chunks).toString('utf8');
+                if (response.statusCode !== 200) {
+                    reject(new Error(url + ' answered ' + response.statusCode + ': ' + body.slice(0, 300)));
+                    return;
+                }
+                resolve({ ms, body, statements: response.headers['x-varnisto-statements'] ?? null });
+            });
+        });
+        request.on('error', reject);
+    });
 }
 
 function median(values) {
