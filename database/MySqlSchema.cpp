@@ -109,8 +109,10 @@ void readColumns(const QSqlDatabase &db, const QString &schema, QList<TSchemaObj
         applyMappedType(field, type);
         field.notNull = q.value(7).toString() == QLatin1String("NO");
         // MariaDB writes a missing default as the text NULL, MySQL as a NULL value.
-        field.hasDefault = !q.value(8).isNull() && q.value(8).toString() != QLatin1String("NULL");
-        field.defaultValue = field.hasDefault ? q.value(8).toString() : QString();
+        const QVariant defaultValue = q.value(8);
+        field.hasDefault =
+            !defaultValue.isNull() && defaultValue.toString() != QLatin1String("NULL");
+        field.defaultValue = field.hasDefault ? defaultValue.toString() : QString();
         field.unique = q.value(9).toString() == QLatin1String("UNI");
         field.autoIncrement =
             q.value(10).toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive);

@@ -1,5 +1,7 @@
 #include "database/TypeMapping.h"
 
+#include <QHash>
+
 #include <QRegularExpression>
 
 #include <climits>
@@ -231,19 +233,26 @@ TMappedType mysqlType(const QString &dataType, const QString &columnType, qint64
                                    {"point", adUserDefined, adUserDefined, 255},
                                    {"linestring", adUserDefined, adUserDefined, 255},
                                    {"polygon", adUserDefined, adUserDefined, 255}};
+    // A schema read maps every column of the database: a look-up by name, not a comparison
+    // with each type in turn.
+    static const QHash<QString, const TMySql *> byName = [] {
+        QHash<QString, const TMySql *> names;
+        for (const TMySql &type : types)
+            names.insert(QString::fromLatin1(type.name), &type);
+        return names;
+    }();
+    const QString name = dataType.toLower();
     const bool isUnsigned = columnType.contains(QLatin1String("unsigned"), Qt::CaseInsensitive);
     TMappedType t;
     t.adoType = adUserDefined;
-    for (const TMySql &type : types) {
-        if (dataType.compare(QLatin1String(type.name), Qt::CaseInsensitive) == 0) {
-            t.adoType = isUnsigned ? type.unsignedAdoType : type.adoType;
-            t.nativeTypeCode = type.protocolType;
-        }
+    if (const TMySql *type = byName.value(name)) {
+        t.adoType = isUnsigned ? type->unsignedAdoType : type->adoType;
+        t.nativeTypeCode = type->protocolType;
     }
     if (t.adoType == adBoolean && numericPrecision > 1)
         t.adoType = adBinary; // bit(n) with n above 1 is a bit string
     // BOOLEAN is a synonym of tinyint(1), and tinyint(1) is how the server writes it back.
-    if (dataType.compare(QLatin1String("tinyint"), Qt::CaseInsensitive) == 0 &&
+    if (name == QLatin1String("tinyint") &&
         columnType.startsWith(QLatin1String("tinyint(1)"), Qt::CaseInsensitive))
         t.adoType = adBoolean;
     t.size = clampSize(charLength);
