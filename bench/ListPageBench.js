@@ -98,13 +98,14 @@ $token = (string)($_SESSION['varnisto_token'] ?? '');
 `;
 }
 
-// Fresh clients, one request at a time, the two pages taking turns.
-async function freshClients(generated, hand) {
+// Fresh clients, one request at a time, the two pages taking turns; with the session cookie
+// when given.
+async function freshClients(generated, hand, cookie = '') {
     const times = { generated: [], hand: [] };
     for (let i = 0; i < FRESH; ++i) {
         const page = 1 + (i % 50);
-        times.generated.push((await timed(generated + '?page=' + page)).ms);
-        times.hand.push((await timed(hand + '?page=' + page)).ms);
+        times.generated.push((await timed(generated + '?page=' + page, cookie)).ms);
+        times.hand.push((await timed(hand + '?page=' + page, cookie)).ms);
     }
     return { generated: median(times.generated), hand: median(times.hand) };
 }
@@ -347,14 +348,9 @@ async function benchSecured(kind, work) {
                 `${Math.round(plain)}, hand-written page ${Math.round(handQueries)}`);
         }
         for (let i = 0; i < 20; ++i) { await timed(generated, cookie); await timed(hand, cookie); }
-        const times = { generated: [], hand: [] };
-        for (let i = 0; i < FRESH; ++i) {
-            const page = '?page=' + (1 + (i % 50));
-            times.generated.push((await timed(generated + page, cookie)).ms);
-            times.hand.push((await timed(hand + page, cookie)).ms);
-        }
-        ratioLine(`${kind}, a logged-in user with dynamic levels (median of ${FRESH})`, median(times.generated),
-            median(times.hand));
+        const signedIn = await freshClients(generated, hand, cookie);
+        ratioLine(`${kind}, a logged-in user with dynamic levels (median of ${FRESH})`, signedIn.generated,
+            signedIn.hand);
     } finally {
         server.php.kill();
         if (db.dialect === 'mysql') support.sql(db, [TABLE, USERS, PERMS].map((t) => `DROP TABLE IF EXISTS ${t}`));
