@@ -18,10 +18,10 @@ function statements(dialect, table) {
     return [
         `CREATE TABLE ${table} (id ${autoIdColumn(dialect)}, code VARCHAR(20), qty INTEGER, mail VARCHAR(60), ` +
             'price DECIMAL(10,2), ratio DECIMAL(10,4), born DATE, label VARCHAR(40), site VARCHAR(200), ' +
-            'note VARCHAR(40), home VARCHAR(100))',
-        `INSERT INTO ${table} (code, qty, mail, price, ratio, born, label, site, note, home) VALUES ` +
+            'note VARCHAR(40), home VARCHAR(100), amount DECIMAL(12,2))',
+        `INSERT INTO ${table} (code, qty, mail, price, ratio, born, label, site, note, home, amount) VALUES ` +
             "('ABC', 3, 'a@example.org', 1234.5, 0.256, '2024-07-04', 'hello', 'javascript:alert(1)', " +
-            "'A \"note\"', 'https://example.org/a?b=1')",
+            "'A \"note\"', 'https://example.org/a?b=1', 1234567.5)",
     ];
 }
 
@@ -79,11 +79,13 @@ async function rulesChecks() {
     const p = (field) => 'x_' + param(meta, field);
     const count = () => Number(sql(db, `SELECT COUNT(*) AS n FROM ${table}`)[0].n);
     try {
+        // A decimal without a format shows the column's digits, grouped, whether the database gives
+        // it as a text (MariaDB, PostgreSQL) or as a number (SQLite).
         await check('the list page shows the formats, and a javascript: address as text', async () => {
             const response = await browser.request(meta.pages.list);
             assert.strictEqual(response.status, 200, response.body.slice(0, 500));
             const row = tableRows(response.body)[0];
-            for (const text of ['$1,234.50', '25.6%', '07/04/2024', 'HELLO', 'javascript:alert(1)'])
+            for (const text of ['$1,234.50', '25.6%', '07/04/2024', 'HELLO', 'javascript:alert(1)', '1,234,567.50'])
                 assert.ok(row.includes(text), text + ' in ' + JSON.stringify(row));
             assert.ok(!/href="\s*javascript:/i.test(response.body), 'no javascript: link');
         });
