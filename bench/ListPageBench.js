@@ -20,7 +20,7 @@ const path = require('path');
 const { spawnSync } = require('child_process');
 const { Worker } = require('worker_threads');
 const support = require('../tests/e2e/e2eSupport');
-const { OPCACHE_INI, timed, median, verdict, runForDatabases } = require('./benchSupport');
+const { OPCACHE_INI, timed, median, verdict, runForDatabases, settle } = require('./benchSupport');
 
 const [baseFolder, siteTool, ...kinds] = process.argv.slice(2);
 const ROWS = 10000;
@@ -46,6 +46,7 @@ function fill(db) {
         statements.push(`INSERT INTO ${table} (id, name, city, price, quantity, note) VALUES ${values.join(', ')}`);
     }
     support.sql(db, statements);
+    settle(db, table);
     return table;
 }
 

@@ -144,7 +144,16 @@ function fillTable(db, { schema, table, columns, rows, rowValues, after = [] }) 
     }
     for (const statement of after) statements.push(statement.replaceAll('{table}', qualified));
     require('../tests/e2e/e2eSupport').sql(db, statements);
+    settle(db, qualified);
     return qualified;
+}
+
+// A PostgreSQL table filled just now, vacuumed and analysed as autovacuum leaves it within its
+// minute: the pages are timed on the table as it stands in use, not before, during or after
+// autovacuum's run by chance (a count of 10,000 rows just filled takes 740-795 us, vacuumed
+// 667-696 us).
+function settle(db, qualified) {
+    if (db.dialect === 'pgsql') require('../tests/e2e/e2eSupport').sql(db, [`VACUUM ANALYZE ${qualified}`]);
 }
 
 // One database's run of a page bench: opens the database of `kind` (a kind without settings is
@@ -176,4 +185,4 @@ async function benchServedSite(kind, work, { fill, generate, handWritten, table,
 }
 
 module.exports = { OPCACHE_INI, timed, median, medianOf, interleavedMedians, phpQuoted, databaseOf, generateSite, verdict,
-    runForDatabases, fillTable, benchServedSite };
+    runForDatabases, fillTable, settle, benchServedSite };
