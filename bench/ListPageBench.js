@@ -20,7 +20,7 @@ const path = require('path');
 const { spawnSync } = require('child_process');
 const { Worker } = require('worker_threads');
 const support = require('../tests/e2e/e2eSupport');
-const { OPCACHE_INI, timed, median, verdict, runForDatabases, settle } = require('./benchSupport');
+const { OPCACHE_INI, timed, median, verdict, runForDatabases, fillTable } = require('./benchSupport');
 
 const [baseFolder, siteTool, ...kinds] = process.argv.slice(2);
 const ROWS = 10000;
@@ -32,22 +32,12 @@ const TABLE = 'bench_items';
 const PG_SCHEMA = 'bench_list';
 
 function fill(db) {
-    const id = { sqlite: 'INTEGER PRIMARY KEY', pgsql: 'integer PRIMARY KEY', mysql: 'int PRIMARY KEY' }[db.dialect];
-    const table = db.dialect === 'pgsql' ? PG_SCHEMA + '.' + TABLE : TABLE;
-    const statements = db.dialect === 'pgsql'
-        ? [`DROP SCHEMA IF EXISTS ${PG_SCHEMA} CASCADE`, `CREATE SCHEMA ${PG_SCHEMA}`] : [`DROP TABLE IF EXISTS ${TABLE}`];
-    statements.push(`CREATE TABLE ${table} (id ${id}, name varchar(60) NOT NULL, city varchar(40), ` +
-        `price decimal(10,2), quantity integer, note varchar(200))`);
-    // Inserted a thousand rows a statement, the same on every database.
-    for (let start = 1; start <= ROWS; start += 1000) {
-        const values = [];
-        for (let i = start; i < start + 1000; ++i)
-            values.push(`(${i}, 'Item ${i}', 'City ${i % 97}', ${(i % 500) / 4}, ${i % 31}, 'A note on item ${i}')`);
-        statements.push(`INSERT INTO ${table} (id, name, city, price, quantity, note) VALUES ${values.join(', ')}`);
-    }
-    support.sql(db, statements);
-    settle(db, table);
-    return table;
+    return fillTable(db, {
+        schema: PG_SCHEMA, table: TABLE, rows: ROWS,
+        columns: ['name varchar(60) NOT NULL', 'city varchar(40)', 'price decimal(10,2)', 'quantity integer',
+            'note varchar(200)'],
+        rowValues: (i) => `'Item ${i}', 'City ${i % 97}', ${(i % 500) / 4}, ${i % 31}, 'A note on item ${i}'`,
+    });
 }
 
 // A page as a PHP developer would write it by hand: PDO, one prepared SELECT, escaped output,

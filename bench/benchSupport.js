@@ -185,4 +185,4 @@ async function benchServedSite(kind, work, { fill, generate, handWritten, table,
 }
 
 module.exports = { OPCACHE_INI, timed, median, medianOf, interleavedMedians, phpQuoted, databaseOf, generateSite, verdict,
-    runForDatabases, fillTable, settle, benchServedSite };
+    runForDatabases, fillTable, benchServedSite };

@@ -1,7 +1,6 @@
 #include "database/TypeMapping.h"
 
 #include <QHash>
-
 #include <QRegularExpression>
 
 #include <climits>

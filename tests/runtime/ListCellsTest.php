@@ -31,7 +31,8 @@ final class ListCellsTest extends TestCase
 
     /** Values a number column may hold, as each database gives them, and some it should not. */
     private const VALUES = [null, 0, 7, -7, 1234567, -1234567, 0.5, -0.5, 10.25, -0.0, 1e15, 1234.5678, 1.0E-7,
-        INF, NAN, 0.1 + 0.2, 1.005, 999.995, 123456.78, 99999999999999.99, 1e14, 2.5E-3, '10.25', '10.5', '10', '1234567.89', '-1234567.89', '-0.00', '0.001', '007.50', '12.', '.5',
+        INF, NAN, 0.1 + 0.2, 1.005, 999.995, 123456.78, 99999999999999.99, 1e14, 2.5E-3,
+        '10.25', '10.5', '10', '1234567.89', '-1234567.89', '-0.00', '0.001', '007.50', '12.', '.5',
         '-', '', 'abc', "12\n", "12.5\n", '1e3', '+5', '--5', true, false];
 
     public static function locales(): array
