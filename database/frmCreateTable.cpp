@@ -3,6 +3,7 @@
 #include "ui/Icons.h"
 #include "ui/qvMessageBoxDlg.h"
 #include "database/DatabaseError.h"
+#include "platform/DrawingHold.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>
@@ -105,7 +106,7 @@ bool TfrmCreateTable::loadStatements()
         showError(failure.message());
         return false;
     }
-    tlNames->setUpdatesEnabled(false);
+    const TUpdatesOff drawnOnce(tlNames);
     for (const auto &statement : std::as_const(m_statements)) {
         auto *table = new QTreeWidgetItem(tlNames);
         table->setText(columnTableField, statement.table.desc);
@@ -125,7 +126,6 @@ bool TfrmCreateTable::loadStatements()
     }
     tlNames->expandAll();
     tlNames->resizeColumnToContents(columnTableField);
-    tlNames->setUpdatesEnabled(true);
     m_loaded = true;
     return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/CodeEditor.h"
 #include "platform/FindReplaceDialog.h"
 #include "platform/SettingsStore.h"
+#include "platform/DrawingHold.h"
 
 #include <QAction>
 #include <QApplication>
@@ -249,17 +250,18 @@ void TMainFormEvents::LoadEventsTree()
 void TMainFormEvents::fillEventsTree()
 {
     const QSignalBlocker block(m_tvEvents);
-    m_tvEvents->setUpdatesEnabled(false);
-    for (const CatalogueSide &side : m_eventsCatalogue.sides) {
-        auto *top = new QTreeWidgetItem(m_tvEvents, {side.desc});
-        for (const CatalogueGroup &group : side.groups) {
-            auto *groupNode = new QTreeWidgetItem(top, {group.desc});
-            for (const CatalogueScripts &scripts : group.scripts)
-                addScripts(groupNode, side, group, scripts);
+    {
+        const TUpdatesOff drawnOnce(m_tvEvents);
+        for (const CatalogueSide &side : m_eventsCatalogue.sides) {
+            auto *top = new QTreeWidgetItem(m_tvEvents, {side.desc});
+            for (const CatalogueGroup &group : side.groups) {
+                auto *groupNode = new QTreeWidgetItem(top, {group.desc});
+                for (const CatalogueScripts &scripts : group.scripts)
+                    addScripts(groupNode, side, group, scripts);
+            }
         }
+        m_tvEvents->expandAll();
     }
-    m_tvEvents->expandAll();
-    m_tvEvents->setUpdatesEnabled(true);
     if (m_tvEvents->topLevelItemCount() > 0) {
         m_tvEvents->setCurrentItem(m_tvEvents->topLevelItem(0));
         m_tvEvents->scrollToItem(m_tvEvents->topLevelItem(0));
@@ -331,8 +333,7 @@ void TMainFormEvents::FilterEventsTree()
     bool selectionDeleted = false;
     {
         const QSignalBlocker block(tvEvents());
-        tvEvents()->setUpdatesEnabled(false);
-        const auto restore = qScopeGuard([this] { tvEvents()->setUpdatesEnabled(true); });
+        const TUpdatesOff drawnOnce(tvEvents());
         const auto &sides = m_eventsCatalogue.sides;
         for (int s = 0; s < int(sides.size()) && s < tvEvents()->topLevelItemCount(); ++s) {
             QTreeWidgetItem *top = tvEvents()->topLevelItem(s);

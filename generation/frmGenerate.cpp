@@ -9,6 +9,7 @@
 #include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
 #include "platform/WindowPlacement.h"
+#include "platform/DrawingHold.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -410,8 +411,7 @@ QList<KTVTablePtr> TfrmGenerate::listedObjects() const
 void TfrmGenerate::buildTree()
 {
     QTreeWidget *tree = ui->tlGenerate;
-    tree->setUpdatesEnabled(false);
-    const auto repaint = qScopeGuard([tree] { tree->setUpdatesEnabled(true); });
+    const TUpdatesOff drawnOnce(tree);
     tree->clear();
     for (const KTVTablePtr &table : listedObjects()) {
         QTreeWidgetItem *node = addObjectNode(table);

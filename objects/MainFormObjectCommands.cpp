@@ -6,6 +6,7 @@
 #include "objects/ObjectTreeRoles.h"
 #include "objects/ObjectTreeState.h"
 #include "reports/ReportKinds.h"
+#include "platform/DrawingHold.h"
 
 #include <QAction>
 #include <QCursor>
@@ -53,10 +54,11 @@ void TMainFormObjects::dxBarBtnUnloadTableClick()
     state->selected = nullptr;
     if (state->previous && state->previous->parent() == node)
         state->previous = node;
-    TreeView1()->setUpdatesEnabled(false);
-    while (node->childCount() > 0)
-        delete node->takeChild(node->childCount() - 1);
-    TreeView1()->setUpdatesEnabled(true);
+    {
+        const TUpdatesOff drawnOnce(TreeView1());
+        while (node->childCount() > 0)
+            delete node->takeChild(node->childCount() - 1);
+    }
     RefreshGenerateStateIcons(name);
 }
 
@@ -178,29 +180,30 @@ void TMainFormObjects::UpdateTreeViewOrder(const QString &type)
     {
         TBookmarkScope bookmark(objectTree()->current);
         const QScopedValueRollback restoring(objectTree()->restoringSelection, true);
-        tree->setUpdatesEnabled(false);
-        if (!fieldOrder) {
-            QTreeWidgetItem *category = categoryNode(treeRoot(), type);
-            QStringList names;
-            const KTVTablesPtr tables = db->Tables();
-            for (int i = 1; tables && i <= tables->Count(); ++i) {
-                const KTVTablePtr table = tables->Item(i);
-                if (table && Objects::categoryOfKind(Objects::objectKindCode(*table),
-                                                     table->TblType()) == type)
-                    names << table->TblName();
-            }
-            followOrder(category, names, RoleObject);
-        } else if (nodeRole(objectNode) == nrObject) {
-            const KTVTablePtr current = GetCurrentTable();
-            if (current && current->TblName() == objectNameOf(objectNode)) {
+        {
+            const TUpdatesOff drawnOnce(tree);
+            if (!fieldOrder) {
+                QTreeWidgetItem *category = categoryNode(treeRoot(), type);
                 QStringList names;
-                const KTVFieldsPtr fields = current->Fields();
-                for (int i = 1; fields && i <= fields->Count(); ++i)
-                    names << fields->Item(i)->Name();
-                followOrder(objectNode, names, RoleField);
+                const KTVTablesPtr tables = db->Tables();
+                for (int i = 1; tables && i <= tables->Count(); ++i) {
+                    const KTVTablePtr table = tables->Item(i);
+                    if (table && Objects::categoryOfKind(Objects::objectKindCode(*table),
+                                                         table->TblType()) == type)
+                        names << table->TblName();
+                }
+                followOrder(category, names, RoleObject);
+            } else if (nodeRole(objectNode) == nrObject) {
+                const KTVTablePtr current = GetCurrentTable();
+                if (current && current->TblName() == objectNameOf(objectNode)) {
+                    QStringList names;
+                    const KTVFieldsPtr fields = current->Fields();
+                    for (int i = 1; fields && i <= fields->Count(); ++i)
+                        names << fields->Item(i)->Name();
+                    followOrder(objectNode, names, RoleField);
+                }
             }
         }
-        tree->setUpdatesEnabled(true);
         if (selected && !fieldOrder)
             tree->setCurrentItem(selected);
     }

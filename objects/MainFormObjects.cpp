@@ -424,6 +424,8 @@ void TMainFormObjects::BrowseData()
     const bool connectWasEnabled = connect && connect->isEnabled();
     if (connect)
         connect->setEnabled(false);
+    // Declared before the restore below, so the tree is put in place before it is drawn again.
+    const TUpdatesOff drawnOnce(tree);
     struct Restore
     {
         QPushButton *connect;
@@ -438,10 +440,8 @@ void TMainFormObjects::BrowseData()
             }
             if (connect)
                 connect->setEnabled(enabled);
-            tree->setUpdatesEnabled(true);
         }
     } restore{connect, connectWasEnabled, tree, *objectTree()};
-    tree->setUpdatesEnabled(false);
     const KTVTablesPtr tables = db->Tables();
     const bool loadedOnly = IsShowLoadedTablesOnly();
     const int count = tables ? tables->Count() : 0;

@@ -20,6 +20,7 @@
 #include "platform/BandedTreeGrid.h"
 #include "reports/ReportKinds.h"
 #include "tables/TableGridModel.h"
+#include "platform/DrawingHold.h"
 
 #include <QAction>
 #include <QApplication>
@@ -507,8 +508,7 @@ void TMainFormObjects::dxBarBtnDeleteInvalidObjectsClick()
         }
     }
     QTreeWidget *tree = TreeView1();
-    tree->setUpdatesEnabled(false);
-    const auto unfreeze = qScopeGuard([tree] { tree->setUpdatesEnabled(true); });
+    const TUpdatesOff drawnOnce(tree);
     bool removed = false;
     for (const TInvalid &object : invalid) {
         const QString &name = object.name;
@@ -551,8 +551,7 @@ void TMainFormObjects::UpdateReportSourceImages()
     if (!db || !reports)
         return;
     TBookmarkScope bookmark(objectTree()->current);
-    TreeView1()->setUpdatesEnabled(false);
-    const auto unfreeze = qScopeGuard([this] { TreeView1()->setUpdatesEnabled(true); });
+    const TUpdatesOff drawnOnce(TreeView1());
     for (int i = 0; i < reports->childCount(); ++i) {
         QTreeWidgetItem *node = reports->child(i);
         const KTVTablePtr report = db->TableByName(objectNameOf(node));

@@ -24,6 +24,7 @@
 #include "settings/ThemeStyleCompiler.h"
 #include "settings/ThemeValueFile.h"
 #include "settings/ThemeValueText.h"
+#include "platform/DrawingHold.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -400,8 +401,7 @@ void TMainFormThemes::selectThemeItem(int index)
 void TMainFormThemes::ApplyThemeValues(const theme::TXMLThemeType &document)
 {
     const TWaitCursor wait;
-    vgTheme->setUpdatesEnabled(false);
-    const auto restore = qScopeGuard([this] { vgTheme->setUpdatesEnabled(true); });
+    const TUpdatesOff drawnOnce(vgTheme);
     for (int i = 0; i < document.count(); ++i) {
         const theme::TXMLStyleType style = document.style(i);
         SetThemeRowValue(style.id(), style.value());
@@ -471,8 +471,7 @@ void TMainFormThemes::vgThemeEditorRowEditPropertiesSelectCustomColor(const QStr
 void TMainFormThemes::edSearchThemePropertiesChange()
 {
     const TWaitCursor wait;
-    vgTheme->setUpdatesEnabled(false);
-    const auto restore = qScopeGuard([this] { vgTheme->setUpdatesEnabled(true); });
+    const TUpdatesOff drawnOnce(vgTheme);
     const QString text = edSearchThemeProperties->text().trimmed();
     for (const QString &row : std::as_const(m_themeRowNames))
         vgTheme->setRowVisible(row, text.isEmpty() ||
@@ -559,8 +558,7 @@ void TMainFormThemes::LoadProjectTheme()
         const QSignalBlocker blocker(cbTheme);
         cbTheme->setCurrentIndex(-1);
     }
-    vgTheme->setUpdatesEnabled(false);
-    const auto restore = qScopeGuard([this] { vgTheme->setUpdatesEnabled(true); });
+    const TUpdatesOff drawnOnce(vgTheme);
     for (const QString &row : std::as_const(m_themeRowNames))
         SetThemeRowValue(row, themeSetting(row));
 }

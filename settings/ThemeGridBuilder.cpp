@@ -1,6 +1,7 @@
 #include "settings/ThemeGridBuilder.h"
 
 #include "ui/WebColorForm.h"
+#include "platform/DrawingHold.h"
 
 #include <QColor>
 #include <QHeaderView>
@@ -81,7 +82,7 @@ TPropertyRow themeRow(const qvtheme::TXMLStyleType &style)
 TThemeGridRows buildThemeGrid(TPropertyGrid &grid, const qvtheme::TXMLQvthemeType &definition)
 {
     TThemeGridRows rows;
-    grid.setUpdatesEnabled(false);
+    const TUpdatesOff drawnOnce(&grid);
     grid.clearRows();
     grid.header()->resizeSection(0, 277);
     grid.header()->setMinimumSectionSize(100);
@@ -99,7 +100,6 @@ TThemeGridRows buildThemeGrid(TPropertyGrid &grid, const qvtheme::TXMLQvthemeTyp
                 rows.colourRows.insert(row.name);
         }
     }
-    grid.setUpdatesEnabled(true);
     return rows;
 }
 

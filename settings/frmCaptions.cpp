@@ -7,6 +7,7 @@
 #include "ui/WaitCursor.h"
 #include "ui/qvMessageBoxDlg.h"
 #include "platform/SettingsStore.h"
+#include "platform/DrawingHold.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -338,15 +339,15 @@ void TfrmCaptions::LoadProperty(int kind)
     m_loadedKind = kind;
     {
         TWaitCursor wait;
-        Grid->setUpdatesEnabled(false);
+        // Declared before the updates are turned off, so it runs once they are on again.
         const auto restore = qScopeGuard([this, kind] {
-            Grid->setUpdatesEnabled(true);
             Grid->expandAll();
             for (int column = 0; column < Grid->columnCount(); ++column)
                 Grid->resizeColumnToContents(column);
             setWindowTitle(Settings::captionEditorTitle(kind));
             FOld = gridContent();
         });
+        const TUpdatesOff drawnOnce(Grid);
         // Pending events run before each object so the window repaints during a long load;
         // the user's input waits, so nothing can change the grid while it is built.
         const std::vector<TCaptionRow> rows = Settings::buildCaptionRows(*m_root, kind, SL2, [] {

@@ -6,6 +6,7 @@
 #include "platform/PropertyGrid.h"
 #include "platform/SettingsStore.h"
 #include "settings/PackageRegistry.h"
+#include "platform/DrawingHold.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -274,10 +275,11 @@ void TfrmSetting::LoadFromFile(const QString &fileNameOrXml, bool useCheckbox)
     sources.projectFile = ProjectFile;
     const QList<TSheetRow> rows = Settings::sheetRows(definition, useCheckbox, sources);
     clearAll();
-    vgSetting->setUpdatesEnabled(false);
-    for (const TSheetRow &row : rows)
-        addSheetRow(row);
-    vgSetting->setUpdatesEnabled(true);
+    {
+        const TUpdatesOff drawnOnce(vgSetting);
+        for (const TSheetRow &row : rows)
+            addSheetRow(row);
+    }
     m_gridTag = useCheckbox ? 1 : 0;
 }
 

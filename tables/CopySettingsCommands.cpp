@@ -7,8 +7,8 @@
 #include "ui/WaitCursor.h"
 #include "settings/frmSetting.h"
 #include "tables/CopySettingsSheet.h"
+#include "platform/DrawingHold.h"
 
-#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -41,13 +41,7 @@ void TMainFormTableSpecific::dxBarBtnCopyTableSettingsClick()
     const QString source = rows.source();
     const QString target = rows.target();
     TWaitCursor wait;
-    QTreeWidget *tree = form.TreeView1();
-    if (tree)
-        tree->setUpdatesEnabled(false);
-    const auto resume = qScopeGuard([tree] {
-        if (tree)
-            tree->setUpdatesEnabled(true);
-    });
+    const TUpdatesOff drawnOnce(form.TreeView1());
     form.ROOT()->CopyTableSettings(source, target, true);
     const KTVDatabasePtr db = form.PROJECT() ? form.PROJECT()->Database() : nullptr;
     const KTVTablePtr table = db ? db->TableByName(target) : nullptr;

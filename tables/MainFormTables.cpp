@@ -20,6 +20,7 @@
 #include "tables/TableGridPlanExecutor.h"
 #include "tables/TableGridRules.h"
 #include "tables/TableSortText.h"
+#include "platform/DrawingHold.h"
 
 #include <QAction>
 #include <QEventLoop>
@@ -633,8 +634,7 @@ bool loadClickedObject(TMainForm &form, const KTVTablePtr &table)
         node = category ? FindTreeNodeByText(tree, category, table->TblName(), true) : nullptr;
     }
     if (node) {
-        tree->setUpdatesEnabled(false);
-        const auto updated = qScopeGuard([tree] { tree->setUpdatesEnabled(true); });
+        const TUpdatesOff drawnOnce(tree);
         form.RefreshObjectNode(table, node);
         form.RefreshTableGridRow(table);
     }

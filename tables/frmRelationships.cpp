@@ -2,6 +2,7 @@
 
 #include "platform/DbDiagram.h"
 #include "ui_frmRelationships.h"
+#include "platform/DrawingHold.h"
 
 #include <QAction>
 #include <QMenu>
@@ -79,12 +80,11 @@ TfrmRelationships::~TfrmRelationships() = default;
 
 void TfrmRelationships::FormCreate(const std::vector<TRelationshipListEntry> &entries)
 {
-    tvTables->setUpdatesEnabled(false);
+    const TUpdatesOff drawnOnce(tvTables);
     for (const TRelationshipListEntry &entry : entries) {
         auto *node = new QTreeWidgetItem(tvTables, {entry.name});
         node->setIcon(0, entry.icon);
     }
-    tvTables->setUpdatesEnabled(true);
 }
 
 void TfrmRelationships::SetCaption(const QString &name)
