@@ -8,6 +8,7 @@ const http = require('http');
 const os = require('os');
 const path = require('path');
 const { spawnSync } = require('child_process');
+const support = require('../tests/e2e/e2eSupport');
 
 // One request, redirects not followed, with the session cookie when given: its time in ms, its
 // body and the runtime's statement count header. A status other than 200 throws. Sent by node's
@@ -143,7 +144,7 @@ function fillTable(db, { schema, table, columns, rows, rowValues, after = [] }) 
         statements.push(`INSERT INTO ${qualified} (${names}) VALUES ${values.join(', ')}`);
     }
     for (const statement of after) statements.push(statement.replaceAll('{table}', qualified));
-    require('../tests/e2e/e2eSupport').sql(db, statements);
+    support.sql(db, statements);
     settle(db, qualified);
     return qualified;
 }
@@ -153,7 +154,7 @@ function fillTable(db, { schema, table, columns, rows, rowValues, after = [] }) 
 // autovacuum's run by chance (a count of 10,000 rows just filled takes 740-795 us, vacuumed
 // 667-696 us).
 function settle(db, qualified) {
-    if (db.dialect === 'pgsql') require('../tests/e2e/e2eSupport').sql(db, [`VACUUM ANALYZE ${qualified}`]);
+    if (db.dialect === 'pgsql') support.sql(db, [`VACUUM ANALYZE ${qualified}`]);
 }
 
 // One database's run of a page bench: opens the database of `kind` (a kind without settings is
@@ -162,7 +163,6 @@ function settle(db, qualified) {
 // the site with php -S (OPcache on unless VARNISTO_BENCH_OPCACHE=0) and runs
 // `measure(server, opcache)`; drops the bench's table (or its PostgreSQL schema) at the end.
 async function benchServedSite(kind, work, { fill, generate, handWritten, table, pgSchema }, measure) {
-    const support = require('../tests/e2e/e2eSupport');
     const db = kind === 'SQLite' ? support.sqliteDatabase(path.join(work, 'bench.db')) : support.database(kind);
     if (!db) {
         console.log(kind + ': not configured, skipped');

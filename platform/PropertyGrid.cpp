@@ -1,6 +1,5 @@
 #include "platform/PropertyGrid.h"
 
-#include "platform/DrawingHold.h"
 #include "platform/EditableCombo.h"
 #include "platform/MeasuredItemDelegate.h"
 
@@ -644,11 +643,8 @@ int TPropertyGrid::captionWidth() const
 
 void TPropertyGrid::beginUpdate()
 {
-    if (m_updateDepth++ == 0) {
-        m_updatesTurnedOff = !TDrawingHeld::holds(this);
-        if (m_updatesTurnedOff)
-            setUpdatesEnabled(false);
-    }
+    if (m_updateDepth++ == 0)
+        m_updatesOff.emplace(this);
 }
 
 void TPropertyGrid::endUpdate()
@@ -659,9 +655,7 @@ void TPropertyGrid::endUpdate()
         m_visibilityPending = false;
         applyVisibility();
     }
-    if (m_updatesTurnedOff)
-        setUpdatesEnabled(true);
-    m_updatesTurnedOff = false;
+    m_updatesOff.reset();
 }
 
 bool TPropertyGrid::eventFilter(QObject *watched, QEvent *event)

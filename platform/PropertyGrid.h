@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/DrawingHold.h"
+
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 
 class QLineEdit;
 class QTreeWidgetItem;
@@ -201,7 +204,7 @@ private:
     QHash<QString, TRowState> m_rows;
     QHash<const QTreeWidgetItem *, QString> m_names;
     int m_updateDepth = 0;
-    bool m_updatesTurnedOff = false;
+    std::optional<TUpdatesOff> m_updatesOff;
     QSet<QString> m_unsettled;
     bool m_visibilityPending = false;
     TValueCheck m_valueCheck;

@@ -275,11 +275,9 @@ void TfrmSetting::LoadFromFile(const QString &fileNameOrXml, bool useCheckbox)
     sources.projectFile = ProjectFile;
     const QList<TSheetRow> rows = Settings::sheetRows(definition, useCheckbox, sources);
     clearAll();
-    {
-        const TUpdatesOff drawnOnce(vgSetting);
-        for (const TSheetRow &row : rows)
-            addSheetRow(row);
-    }
+    const TUpdatesOff drawnOnce(vgSetting);
+    for (const TSheetRow &row : rows)
+        addSheetRow(row);
     m_gridTag = useCheckbox ? 1 : 0;
 }
 
